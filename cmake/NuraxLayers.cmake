@@ -1,0 +1,100 @@
+# One static library per layer of src/, one test program per layer of tests/,
+# one program per benchmark file of bench/. Adding any of them is one line.
+
+include(GoogleTest)
+
+# The sources of a layer's folder: its files and, unless FLAT, those of its
+# sub-folders, leaving out sub-folders that are layers of their own.
+function(_nurax_layer_sources out root dir flat)
+  if(flat)
+    file(GLOB _sources CONFIGURE_DEPENDS ${root}/${dir}/*.cpp)
+  else()
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${root}/${dir}/*.cpp)
+    get_property(_layers GLOBAL PROPERTY NURAX_LAYERS)
+    foreach(_other IN LISTS _layers)
+      get_property(_odir GLOBAL PROPERTY NURAX_LAYER_DIR_${_other})
+      if(NOT _odir STREQUAL dir)
+        list(FILTER _sources EXCLUDE REGEX "^${root}/${_odir}/")
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${_sources} PARENT_SCOPE)
+endfunction()
+
+# Sources are gathered once every layer is declared, so that a parent folder
+# knows which of its sub-folders are layers of their own.
+function(_nurax_finish_layer name)
+  get_property(_dir GLOBAL PROPERTY NURAX_LAYER_DIR_${name})
+  get_property(_flat GLOBAL PROPERTY NURAX_LAYER_FLAT_${name})
+  _nurax_layer_sources(_sources ${PROJECT_SOURCE_DIR}/src ${_dir} "${_flat}")
+  if(NOT _sources)
+    message(FATAL_ERROR "Layer ${name} has no sources in src/${_dir}")
+  endif()
+  target_sources(nurax_${name} PRIVATE ${_sources})
+endfunction()
+
+function(_nurax_finish_tests name)
+  get_property(_dir GLOBAL PROPERTY NURAX_LAYER_DIR_${name})
+  get_property(_flat GLOBAL PROPERTY NURAX_LAYER_FLAT_${name})
+  _nurax_layer_sources(_sources ${PROJECT_SOURCE_DIR}/tests ${_dir} "${_flat}")
+  if(NOT _sources)
+    return()
+  endif()
+  get_property(_libs GLOBAL PROPERTY NURAX_TEST_LIBS_${name})
+  add_executable(test_${name} ${_sources})
+  target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
+                        GTest::gtest_main GTest::gmock ${_libs})
+  nurax_apply_policy(test_${name})
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "NURAX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# nurax_layer(<name> [DIR <folder under src/>] [FLAT] [DEPS <layers>...]
+#             [LIBS <link items>...])
+# Declares the static library nurax_<name> over src/<folder> (default: the
+# name). DEPS name lower layers; LIBS are other link items.
+function(nurax_layer name)
+  cmake_parse_arguments(L "FLAT" "DIR" "DEPS;LIBS" ${ARGN})
+  if(NOT L_DIR)
+    set(L_DIR ${name})
+  endif()
+  add_library(nurax_${name} STATIC)
+  target_include_directories(nurax_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  foreach(_dep IN LISTS L_DEPS)
+    target_link_libraries(nurax_${name} PUBLIC nurax_${_dep})
+  endforeach()
+  if(L_LIBS)
+    target_link_libraries(nurax_${name} PUBLIC ${L_LIBS})
+  endif()
+  nurax_apply_policy(nurax_${name})
+  set_property(GLOBAL APPEND PROPERTY NURAX_LAYERS ${name})
+  set_property(GLOBAL PROPERTY NURAX_LAYER_DIR_${name} ${L_DIR})
+  set_property(GLOBAL PROPERTY NURAX_LAYER_FLAT_${name} ${L_FLAT})
+  # Deferred arguments are expanded at call time: bind the name now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_layer [[${name}]])")
+endfunction()
+
+# nurax_layer_tests(<layer> [LIBS <link items>...])
+# Builds test_<layer> from tests/<layer folder> (mirroring src/) and
+# registers every test with ctest.
+function(nurax_layer_tests name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  set_property(GLOBAL PROPERTY NURAX_TEST_LIBS_${name} ${T_LIBS})
+  # Deferred arguments are expanded at call time: bind the name now.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_tests [[${name}]])")
+endfunction()
+
+# nurax_benchmark(<file stem> DEPS <layers>... [LIBS <link items>...])
+function(nurax_benchmark stem)
+  cmake_parse_arguments(B "" "" "DEPS;LIBS" ${ARGN})
+  add_executable(bench_${stem} ${PROJECT_SOURCE_DIR}/bench/${stem}.cpp)
+  foreach(_dep IN LISTS B_DEPS)
+    target_link_libraries(bench_${stem} PRIVATE nurax_${_dep})
+  endforeach()
+  target_link_libraries(bench_${stem} PRIVATE benchmark::benchmark ${B_LIBS})
+  nurax_apply_policy(bench_${stem})
+endfunction()

@@ -1,0 +1,32 @@
+// A fresh folder for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace nurax::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of a name inside the folder, as text.
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  // Writes bytes to a file inside the folder (creating its folders).
+  void write(const std::string& name, const std::string& bytes) const;
+  // Reads a whole file inside the folder; empty when missing.
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The project's source folder (for data fixtures).
+std::filesystem::path source_dir();
+
+}  // namespace nurax::test
