@@ -3,7 +3,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <map>
+#include <iosfwd>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -87,7 +87,9 @@ class LogChannel {
   int detail() const { return detail_; }
 
  private:
-  LogMessage open_message(const char* name, int detail) const;
+  // The message under `name` when the global filter and `own` (the default
+  // filter when null) pass it.
+  LogMessage open_message(const char* name, const LogFilter* own, int detail) const;
 
   mutable LogStream* sink_ = nullptr;
   SinkMaker make_sink_ = nullptr;
@@ -113,6 +115,8 @@ extern const LogChannel log_warning;  // "nurax.io", warning
 extern const LogChannel log_error;    // "nurax.io", error
 }  // namespace io
 
+class LogFilterTable;
+
 // The filter table: "!" (global), "*" (default) or the named filter,
 // inserted as a copy of the default filter when missing.
 LogFilter& log_filter_for(const std::string& name);
@@ -120,11 +124,20 @@ LogFilter& log_filter_for(const std::string& name);
 void limit_log(int level_flags, int n);
 // Reads the ".log.ini" beside the executable (once per run; later calls do nothing).
 void read_log_ini();
-// Applies the ".log.ini" language read from `in` to the filter table.
-void parse_log_ini(std::istream& in);
+// Applies the ".log.ini" language read from `in` to the filter table (the
+// process's, or the given one). Returns how many "+=" and "-=" were ignored.
+int parse_log_ini(std::istream& in);
+int parse_log_ini(std::istream& in, LogFilterTable& table);
 // The main log's stream, created on first use.
 LogStream* main_log_stream();
 // The executable's base name followed by ".log".
 const std::string& log_file_name();
+// The path of the main log file once it is open; empty before.
+std::string main_log_path();
+// Writes text into the main log past every filter, as continuation lines of
+// the last message (for crash reports: they reach the log even when logging
+// is off). Waits at most a second for a writer that holds the log; false
+// when the text could not be written.
+bool write_main_log_unfiltered(const std::string& text);
 
 }  // namespace nurax

@@ -1,0 +1,181 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace nurax::platform {
+
+namespace {
+
+bool exists_as_written(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case; the
+// smallest in byte order when several do, so the choice never depends on the
+// order of the folder's entries. Empty when none.
+std::string find_without_case(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0 && (best.empty() || entry->d_name < best)) {
+      best = entry->d_name;
+    }
+  }
+  ::closedir(dir);
+  return best;
+}
+
+int open_flags(const FileOpenOptions& options) {
+  int flags = O_CLOEXEC;
+  switch (options.access) {
+    case FileAccess::read: flags |= O_RDONLY; break;
+    case FileAccess::write: flags |= O_WRONLY; break;
+    case FileAccess::read_write: flags |= O_RDWR; break;
+  }
+  switch (options.creation) {
+    case FileCreation::open_existing: break;
+    case FileCreation::open_always: flags |= O_CREAT; break;
+    case FileCreation::create_always: flags |= O_CREAT | O_TRUNC; break;
+  }
+  if (options.owner_only) flags |= O_NOFOLLOW;
+  return flags;
+}
+
+}  // namespace
+
+std::string host_path(std::string_view path) {
+  std::string written(path);
+  for (char& c : written) {
+    if (c == '\\') c = '/';
+  }
+  if (written.empty() || exists_as_written(written)) return written;
+
+  std::string built = written.front() == '/' ? "/" : "";
+  std::size_t pos = built.size();
+  while (pos < written.size()) {
+    std::size_t end = written.find('/', pos);
+    if (end == std::string::npos) end = written.size();
+    const std::string component = written.substr(pos, end - pos);
+    pos = end + 1;
+    if (component.empty()) continue;
+    std::string candidate = built + component;
+    if (component != "." && component != ".." && !exists_as_written(candidate)) {
+      const std::string found = find_without_case(built, component);
+      if (found.empty()) {
+        // Nothing further can exist: keep the rest as written.
+        return built + written.substr(end - component.size());
+      }
+      candidate = built + found;
+    }
+    built = candidate;
+    if (end < written.size()) built += '/';
+  }
+  return built;
+}
+
+FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
+  const mode_t mode = options.owner_only ? 0600 : 0666;
+  int fd;
+  do {
+    fd = ::open(host_path(path).c_str(), open_flags(options), mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? invalid_file_handle : fd;
+}
+
+bool close_file(FileHandle handle) { return ::close(handle) == 0; }
+
+std::int64_t read_file(FileHandle handle, void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::read(handle, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::int64_t write_file(FileHandle handle, const void* data, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::write(handle, data, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::int64_t seek_file(FileHandle handle, std::int64_t offset, int whence) {
+  const int how = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
+  if (how < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::lseek(handle, static_cast<off_t>(offset), how);
+}
+
+std::int64_t file_size(FileHandle handle) {
+  struct stat st;
+  return ::fstat(handle, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+bool flush_file(FileHandle handle) {
+  if (::fsync(handle) == 0) return true;
+  // Pipes, terminals and the like hold nothing to push to a device.
+  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+std::size_t page_size() {
+  const long size = ::sysconf(_SC_PAGESIZE);
+  return size > 0 ? static_cast<std::size_t>(size) : 4096;
+}
+
+PathStatus path_status(const std::string& path) {
+  PathStatus status;
+  struct stat st;
+  const std::string host = host_path(path);
+  if (::stat(host.c_str(), &st) != 0) return status;
+  status.exists = true;
+  status.directory = S_ISDIR(st.st_mode);
+  status.regular = S_ISREG(st.st_mode);
+  status.size = static_cast<std::uint64_t>(st.st_size);
+  if (status.directory) status.attributes |= attribute_directory;
+  if (status.regular) status.attributes |= attribute_archive;
+  if ((st.st_mode & S_IWUSR) == 0) status.attributes |= attribute_read_only;
+  const std::size_t slash = host.find_last_of('/');
+  const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (name.size() > 1 && name[0] == '.' && name != "..") status.attributes |= attribute_hidden;
+  return status;
+}
+
+bool remove_file(const std::string& path) { return ::unlink(host_path(path).c_str()) == 0; }
+
+bool rename_path(const std::string& from, const std::string& to) {
+  return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+}
+
+bool make_directory(const std::string& path, unsigned mode) {
+  return ::mkdir(host_path(path).c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool set_read_only(const std::string& path, bool read_only) {
+  const std::string host = host_path(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return false;
+  const mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t mode = read_only ? (st.st_mode & ~write_bits) : (st.st_mode | S_IWUSR);
+  return ::chmod(host.c_str(), mode & 07777) == 0;
+}
+
+bool is_writable_folder(const std::string& path) {
+  const std::string host = host_path(path);
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::access(host.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace nurax::platform

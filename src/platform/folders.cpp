@@ -1,0 +1,79 @@
+#include "platform/folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace nurax::platform {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string home_folder() {
+  std::string home = environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  return {};
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the
+// XDG rule: relative values are ignored), else the fallback under home.
+std::string xdg_folder(const char* variable, const char* below_home) {
+  std::string value = environment(variable);
+  if (!value.empty() && value.front() == '/') return value;
+  const std::string home = home_folder();
+  return home.empty() ? std::string() : home + "/" + below_home;
+}
+
+std::string without_trailing_slash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string executable_path() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string user_data_root() {
+  return without_trailing_slash(xdg_folder("XDG_DATA_HOME", ".local/share"));
+}
+
+std::string common_data_root() {
+  const std::string configured = environment("NURAX_COMMON_DATA");
+  if (!configured.empty()) return without_trailing_slash(configured);
+  const std::string user = user_data_root();
+  return user.empty() ? std::string() : user + "/common";
+}
+
+std::string user_state_folder() {
+  const std::string state = without_trailing_slash(xdg_folder("XDG_STATE_HOME", ".local/state"));
+  return state.empty() ? std::string() : state + "/" + product_sub_folder;
+}
+
+std::string temp_folder() {
+  std::string folder = environment("TMPDIR");
+  if (folder.empty()) folder = "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string current_folder() {
+  std::vector<char> buffer(4096);
+  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data())
+                                                          : std::string();
+}
+
+}  // namespace nurax::platform

@@ -1,0 +1,30 @@
+// Where the program and its per-user and machine-wide data live.
+#pragma once
+
+#include <string>
+
+namespace nurax::platform {
+
+// The folder below the data roots that holds the game's own data.
+inline constexpr const char* product_sub_folder = "Tavrisk/Ostrel";
+
+// The executable's full path (/proc/self/exe); empty when unknown.
+std::string executable_path();
+
+// The per-user application-data root: $XDG_DATA_HOME, else ~/.local/share.
+// The game's data lives in its product_sub_folder.
+std::string user_data_root();
+// The machine-wide application-data root: $NURAX_COMMON_DATA when set, else
+// the folder "common" in the per-user root (one user owns this machine's
+// copy of the game).
+std::string common_data_root();
+// The per-user folder for logs and crash reports:
+// $XDG_STATE_HOME/Tavrisk/Ostrel, else ~/.local/state/Tavrisk/Ostrel.
+std::string user_state_folder();
+
+// The temporary folder ($TMPDIR, else /tmp), ending with '/'.
+std::string temp_folder();
+// The current folder; empty when it cannot be read.
+std::string current_folder();
+
+}  // namespace nurax::platform

@@ -1,0 +1,37 @@
+// Modal message boxes. Without a display the text goes to stderr and the
+// default answer is taken; the window layer plugs in a real box.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace nurax::platform {
+
+enum class MessageBoxButtons { ok, ok_cancel, abort_retry_ignore, yes_no_cancel, yes_no, retry_cancel };
+enum class MessageBoxIcon { none, error, warning, information, question };
+// The answers, numbered as the original's message boxes numbered them.
+enum class MessageBoxAnswer { ok = 1, cancel = 2, abort = 3, retry = 4, ignore = 5, yes = 6, no = 7 };
+
+struct MessageBoxRequest {
+  std::string title;
+  std::string text;
+  MessageBoxButtons buttons = MessageBoxButtons::ok;
+  int default_button = 0;  // index into the buttons, left to right
+  MessageBoxIcon icon = MessageBoxIcon::none;
+  bool top_most = false;
+};
+
+// A box the window layer can show; nullopt when it could not show one.
+using MessageBoxHandler = std::function<std::optional<MessageBoxAnswer>(const MessageBoxRequest&)>;
+
+// Installs the handler (an empty one puts back the stderr stand-in).
+void set_message_box_handler(MessageBoxHandler handler);
+
+// Shows the box and waits for the answer.
+MessageBoxAnswer show_message_box(const MessageBoxRequest& request);
+
+// The answer of the default button.
+MessageBoxAnswer default_answer(const MessageBoxRequest& request);
+
+}  // namespace nurax::platform

@@ -1,0 +1,333 @@
+#include "foundation/log.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/log_filter_table.h"
+#include "foundation/log_stream.h"
+#include "foundation/file.h"
+#include "log_capture.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax {
+namespace {
+
+using test::LogCapture;
+using test::log_everything;
+
+// ---- the ".log.ini" language on a fresh table ----
+
+struct Limits {
+  const char* ini;
+  int error, warning, info;  // of the filter "x"
+  friend void PrintTo(const Limits& c, std::ostream* out) { *out << '"' << c.ini << '"'; }
+};
+
+class LogIniLimits : public ::testing::TestWithParam<Limits> {};
+
+TEST_P(LogIniLimits, SetsTheLimitsOfTheSection) {
+  const Limits& c = GetParam();
+  LogFilterTable table;
+  std::istringstream in(c.ini);
+  EXPECT_EQ(parse_log_ini(in, table), 0);
+  const LogFilter& x = table.filter_for("x");
+  EXPECT_EQ(x.max_detail[0], c.error) << c.ini;
+  EXPECT_EQ(x.max_detail[1], c.warning) << c.ini;
+  EXPECT_EQ(x.max_detail[2], c.info) << c.ini;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LogIniLimits,
+    ::testing::Values(
+        Limits{"[x]", INT_MAX, INT_MAX, INT_MAX},
+        Limits{"[x] -*", -1, -1, -1},
+        Limits{"[x] = -*", -1, -1, -1},
+        Limits{"[x] -", -1, -1, -1},             // a sign alone is its extreme
+        Limits{"[x] =0", 0, 0, 0},               // 0 sets exactly 0
+        Limits{"[x] =", 0, 0, 0},                // "=" alone is 0
+        Limits{"[x] = -3", 2, 2, 2},             // -n lowers to n - 1
+        Limits{"[x] -* =12", 12, 12, 12},        // n raises
+        Limits{"[x] -* +", INT_MAX, INT_MAX, INT_MAX},
+        Limits{"[x] -* *", INT_MAX, INT_MAX, INT_MAX},
+        Limits{"[x] -* + 7", 7, 7, 7},
+        Limits{"[x] -* error=3", 3, -1, -1},
+        Limits{"[x] -* err = 3 warn=4 i=5", 3, 4, 5},
+        Limits{"[x] -* error 5", -1, -1, -1},    // a bare digit is no number
+        Limits{"[x] -* error\n; why\n// and why\n=5", 5, -1, -1},  // comments keep the level
+        Limits{"[x] -* error #pragma\n=5", 5, 5, 5},               // a directive does not
+        Limits{"[x] -* error, =5", 5, 5, 5},
+        Limits{"[x] -* error/=5", -1, -1, -1},   // "/" takes the "=" with it
+        Limits{"[ 'x' ] -*", -1, -1, -1},
+        Limits{"[\"x\"]-*", -1, -1, -1},
+        Limits{"[\\x] -*", -1, -1, -1},          // an escaped ordinary character
+        Limits{"[x] -* [*] =2", INT_MAX, INT_MAX, INT_MAX},  // "*" overrides every named filter
+        Limits{"[x] -* [*] -* [x] =2", 2, 2, 2},
+        Limits{"[x] =99999999999", INT_MAX, INT_MAX, INT_MAX}));
+
+TEST(LogIni, SectionNamesTakeEscapesAndQuotes) {
+  LogFilterTable table;
+  std::istringstream in("[a\\tb] -*\n[\"c]d\"] -*\n['e f'] -*\n[g\\]h] -*\n");
+  parse_log_ini(in, table);
+  for (const char* name : {"a\tb", "c", "e f", "g]h"}) {
+    ASSERT_NE(table.find(name), nullptr) << name;
+    EXPECT_EQ(table.find(name)->max_detail[0], -1) << name;
+  }
+}
+
+TEST(LogIni, NumbersBeforeAnySectionGoToTheEmptyName) {
+  LogFilterTable table;
+  std::istringstream in("-*");
+  parse_log_ini(in, table);
+  ASSERT_NE(table.find(""), nullptr);
+  EXPECT_EQ(table.find("")->max_detail[0], -1);
+  EXPECT_EQ(table.defaults().max_detail[0], INT_MAX);
+}
+
+TEST(LogIni, IncrementsAreIgnoredAndCounted) {
+  LogFilterTable table;
+  std::istringstream in("[x] -*\n+= 3\nerror -=*\n=2");
+  EXPECT_EQ(parse_log_ini(in, table), 2);
+  // Neither increment changed the limits, nor did they leave "error" current.
+  EXPECT_EQ(table.filter_for("x").max_detail[0], 2);
+  EXPECT_EQ(table.filter_for("x").max_detail[2], 2);
+}
+
+TEST(LogFilter, LowerRaiseAndCopies) {
+  LogFilter f;
+  EXPECT_EQ(f.untouched, 1);
+  f.lower(log_warning_flag, 5);
+  EXPECT_EQ(f.max_detail[1], 4);
+  EXPECT_EQ(f.untouched, 0);
+  f.lower(log_warning_flag, 9);  // never raises
+  EXPECT_EQ(f.max_detail[1], 4);
+  f.lower(log_error_flag | log_info_flag, INT_MIN + 1);
+  EXPECT_EQ(f.max_detail[0], INT_MIN);
+  f.lower(log_error_flag, INT_MIN);  // no overflow below INT_MIN
+  EXPECT_EQ(f.max_detail[0], INT_MIN);
+  f.raise(log_error_flag, 3);
+  EXPECT_EQ(f.max_detail[0], 3);
+  EXPECT_FALSE(f.passes(log_level_error, 4));
+  EXPECT_TRUE(f.passes(log_level_error, 3));
+  const LogFilter copy = f;
+  EXPECT_EQ(copy.untouched, 1);
+  EXPECT_EQ(copy.max_detail[0], 3);
+}
+
+// ---- the main log, as the program starts it ----
+
+struct Line {
+  const LogChannel* channel;
+  int detail;
+  const char* text;
+};
+
+struct LogCase {
+  const char* name;
+  const char* ini;
+  std::vector<Line> lines;
+  const char* expected;
+  friend void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MainLog : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(MainLog, WritesExactlyTheLinesTheIniLetThrough) {
+  const LogCase& c = GetParam();
+  LogCapture log(c.ini);
+  for (const Line& line : c.lines) line.channel->message(line.detail) << line.text;
+  EXPECT_EQ(log.text(), c.expected);
+}
+
+const LogCase main_log_cases[] = {
+    {"everything", log_everything,
+     {{&io::log_warning, 0, "w"},
+      {&io::log_error, 0, "e"},
+      {&io::log_info, 0, "i"},
+      {&default_log, 0, "two\nlines"},
+      {&default_error_log, 0, "bad\n"}},
+     "[nurax.io] warning: w\n"
+     "[nurax.io] error: e\n"
+     "[nurax.io] i\n"
+     "[] two\n"
+     "   lines\n"
+     "[] error: bad\n"},
+    {"silenced_io_errors", "[!] *\n[*] *\n[nurax.io]\nerror = -*\n",
+     {{&io::log_error, 0, "e"}, {&io::log_warning, 0, "w"}, {&io::log_info, 0, "i"}},
+     "[nurax.io] warning: w\n"
+     "[nurax.io] i\n"},
+    {"global_info_up_to_3", "[!]\ninfo = 3\n",
+     {{&io::log_info, 3, "three"},
+      {&io::log_info, 4, "four"},
+      {&io::log_warning, 0, "w"},
+      {&exception_log, 0, "x"},
+      {&default_log, 0, "the default filter stays closed"}},
+     "[nurax.io] three\n"},
+    {"star_reopens_named", "[!] *\n[nurax.io] = -*\n[*] = 2\n",
+     {{&io::log_info, 2, "two"}, {&io::log_info, 3, "three"}, {&io::log_error, 0, "e"}},
+     "[nurax.io] two\n"
+     "[nurax.io] error: e\n"},
+    {"level_word_and_bare_digit", "[!] *\n[nurax.io] -*\nerror 5\n",
+     {{&io::log_error, 0, "e"}},
+     ""},
+    {"level_word_and_number", "[!] *\n[nurax.io] -*\nerror = 5\n",
+     {{&io::log_error, 5, "five"}, {&io::log_error, 6, "six"}, {&io::log_warning, 0, "w"}},
+     "[nurax.io] error: five\n"},
+    {"global_only_keeps_named", "[!] *\n",
+     {{&exception_log, 0, "x"}, {&default_log, 0, "unnamed use the closed default"}},
+     "[exception] error: x\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ini, MainLog, ::testing::ValuesIn(main_log_cases),
+                         [](const ::testing::TestParamInfo<LogCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MainLogFile, NoIniMeansNoLogFile) {
+  LogCapture log;
+  exception_log.message() << "x";
+  io::log_error.message() << "y";
+  default_log.message() << "z";
+  EXPECT_FALSE(log.has_log());
+  EXPECT_FALSE(exception_log.message());  // a filtered message has no stream
+}
+
+TEST(MainLogFile, IniIsReadOnceAtTheFirstMessageEvenWhenFiltered) {
+  LogCapture log;
+  default_log.message() << "before";
+  log.dir.write("game.log.ini", log_everything);
+  exception_log.message() << "after";
+  EXPECT_FALSE(log.has_log());
+}
+
+TEST(MainLogFile, IncrementInIniGivesOneWarningAndLogsOn) {
+  LogCapture log(std::string(log_everything) + "[nurax.io] += 3\n-= 1\n");
+  EXPECT_NO_THROW(exception_log.message() << "x");
+  EXPECT_EQ(log.text(),
+            "[nurax.io] warning: '" + log.ini_path() +
+                "': \"+=\" and \"-=\" are not supported; ignored\n"
+                "[exception] error: x\n");
+}
+
+TEST(MainLogFile, PreviousLogIsKeptAsPrev) {
+  LogCapture log(log_everything);
+  log.dir.write("game.log", "last run\n");
+  log.dir.write("game.prev.log", "run before\n");
+  default_log.message() << "this run";
+  EXPECT_EQ(log.text(), "[] this run\n");
+  EXPECT_EQ(log.dir.read("game.prev.log"), "last run\n");
+  EXPECT_EQ(main_log_path(), log.log_path());
+}
+
+TEST(MainLogFile, MessageAsUsesTheOtherNameAndItsFilter) {
+  LogCapture log("[!] *\n[*] *\n[other] -*\n");
+  io::log_warning.message_as("game.thing", 0) << "as";
+  io::log_warning.message_as("other", 0) << "closed";
+  EXPECT_EQ(log.text(), "[game.thing] warning: as\n");
+}
+
+TEST(MainLogFile, HelpersAndFileName) {
+  LogCapture log(log_everything);
+  log_message(default_log, "a");
+  log_message_char(default_log, 'b');
+  default_log.message_text("c");
+  EXPECT_EQ(log.text(), "[] a\n[] b\n[] c\n");
+  ASSERT_NE(default_log.file_name(), nullptr);
+  EXPECT_EQ(std::string(default_log.file_name()), log.log_path());
+}
+
+TEST(MainLogFile, SilentLogDropsEverything) {
+  LogCapture log(log_everything);
+  silent_log.message() << "nothing";
+  EXPECT_FALSE(log.has_log());
+}
+
+TEST(MainLogFile, UnfilteredTextReachesTheLogWhileLoggingIsOff) {
+  LogCapture log;
+  ASSERT_TRUE(write_main_log_unfiltered("frame 1\nframe 2\n"));
+  EXPECT_EQ(log.text(), "frame 1\nframe 2\n");
+}
+
+TEST(MainLogFile, UnfilteredTextContinuesTheLastMessage) {
+  LogCapture log(log_everything);
+  exception_log.message() << "crash";
+  ASSERT_TRUE(write_main_log_unfiltered("frame 1\nframe 2\n"));
+  const std::string indent(19, ' ');
+  EXPECT_EQ(log.text(), "[exception] error: crash\n" + indent + "frame 1\n" + indent + "frame 2\n");
+}
+
+TEST(MainLogFile, ThreadsNeverInterleaveTheLinesOfAMessage) {
+  LogCapture log(log_everything);
+  const LogChannel a("thread.a", log_info_flag, 0);
+  const LogChannel b("thread.b", log_info_flag, 0);
+  constexpr int messages = 200;
+  auto run = [&](const LogChannel& channel) {
+    for (int i = 0; i < messages; ++i) channel.message() << "first\nsecond\nthird";
+  };
+  std::thread ta(run, std::cref(a));
+  std::thread tb(run, std::cref(b));
+  ta.join();
+  tb.join();
+
+  std::istringstream text(log.text());
+  std::string line;
+  int count = 0;
+  while (std::getline(text, line)) {
+    ASSERT_TRUE(line == "[thread.a] first" || line == "[thread.b] first") << line;
+    std::string second, third;
+    ASSERT_TRUE(std::getline(text, second) && std::getline(text, third));
+    EXPECT_EQ(second, std::string(11, ' ') + "second");
+    EXPECT_EQ(third, std::string(11, ' ') + "third");
+    ++count;
+  }
+  EXPECT_EQ(count, 2 * messages);
+}
+
+// ---- a log buffer of its own ----
+
+TEST(LogFileBuf, LongMessagesKeepTheirIndentAcrossWriteOuts) {
+  test::TempDir dir;
+  LogFileBuf buffer;
+  LogStream stream(buffer, dir / "own.log", file_mode::out | file_mode::trunc);
+  const LogChannel channel(&stream, "d3d", log_warning_flag, 0);
+  LogCapture log(log_everything);  // opens the filters; the main log stays empty
+
+  // Lines of several lengths, so write-outs fall both inside a line and
+  // just after a line break.
+  std::string message, expected = "[d3d] warning: ";
+  const std::string indent(15, ' ');
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line(static_cast<std::size_t>(i % 7), 'a' + i % 26);
+    message += line + "\n";
+    expected += (i == 0 ? "" : indent) + line + "\n";
+  }
+  channel.message() << message;
+  EXPECT_EQ(dir.read("own.log"), expected);
+  EXPECT_FALSE(log.has_log());
+}
+
+TEST(LogFileBuf, UnnamedChannelHasNoBracketsAndAMissingNewlineIsAdded) {
+  test::TempDir dir;
+  LogFileBuf buffer;
+  LogStream stream(buffer, dir / "own.log", file_mode::out);
+  const LogChannel plain(&stream, log_error_flag, 0);
+  LogCapture log(log_everything);
+  plain.message() << "one";
+  plain.message() << "two\n";
+  EXPECT_EQ(dir.read("own.log"), "error: one\nerror: two\n");
+}
+
+TEST(LogFileBuf, ABufferWithoutFileDropsItsText) {
+  LogFileBuf buffer;
+  LogStream stream(buffer);
+  stream << "text";
+  stream.flush();
+  EXPECT_TRUE(stream.bad());
+}
+
+}  // namespace
+}  // namespace nurax
