@@ -1,0 +1,91 @@
+#include "foundation/call_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace nurax {
+namespace {
+
+TEST(CallStack, FrameLinesReadLikeCalls) {
+  const std::int32_t five = 5;
+  TypeDescription d{"int", "int", 0, "x"};
+  TypeAndValue x(d, symbol_tag_base_type, base_int, 4, reinterpret_cast<std::uintptr_t>(&five));
+  x.read_values();
+  d.name = "y";
+  TypeAndValue y(d, symbol_tag_base_type, base_int, 4, reinterpret_cast<std::uintptr_t>(&five));
+  y.read_values();
+
+  EXPECT_EQ(frame_line("game::step", 0x401000, {x, y}), "game::step(int x = 5, int y = 5);");
+  EXPECT_EQ(frame_line("main", 0x401000, {}), "main();");
+  // Without a symbol: the low 32 bits of the address, eight upper-case digits.
+  EXPECT_EQ(frame_line("", 0x7f12abcdef01ULL, {}), "0xABCDEF01();");
+  EXPECT_EQ(frame_line("", 0x1234, {}), "0x00001234();");
+}
+
+TEST(CallStack, FunctionNamesLoseParametersReturnTypesAndQualifiers) {
+  const struct {
+    const char* symbol;
+    const char* name;
+  } cases[] = {
+      {"main", "main"},
+      {"_ZN5nurax4Game6updateEf", "nurax::Game::update"},
+      {"_ZNK5nurax4Game5scoreEv", "nurax::Game::score"},
+      {"_Z3maxIiET_S0_S0_", "max<int>"},
+      {"_ZN12_GLOBAL__N_19crash_nowEv", "(anonymous namespace)::crash_now"},
+      {"_Z4stepi.cold", "step"},
+      {"__libc_start_main@@GLIBC_2.34", "__libc_start_main"},
+      {"not a mangled name", "not a mangled name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame_function_name(c.symbol), c.name) << c.symbol;
+}
+
+[[gnu::noinline]] std::string report_from_here() {
+  std::ostringstream out;
+  CallStack().write(out);
+  return out.str();
+}
+
+TEST(CallStack, WritesTheCallingThreadsFramesWithNames) {
+  const std::string report = report_from_here();
+  ASSERT_EQ(report.rfind("\nCallStack:\n\n", 0), 0u) << report;
+  EXPECT_NE(report.find("report_from_here("), std::string::npos) << report;
+  EXPECT_NE(report.find("\nmain("), std::string::npos) << report;
+  EXPECT_EQ(report.substr(report.size() - 4), ");\n\n") << report;
+  EXPECT_EQ(report.find("timeout"), std::string::npos);
+}
+
+TEST(CallStack, AWalkOverItsTimeLeavesWhatItWroteAndTheTimeoutLine) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Shared: the walker still holds it after the test has moved on.
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::ostringstream out;
+  const bool in_time =
+      write_within(out, std::chrono::milliseconds(20), [released, done](const CallStackSink& sink) {
+        sink("\nCallStack:\n\n");
+        sink("first();\n");
+        released.wait();
+        sink("late();\n");
+        done->set_value();
+      });
+  EXPECT_FALSE(in_time);
+  EXPECT_EQ(out.str(), "\nCallStack:\n\nfirst();\n\nCallStack - log timeout error ( 20 ms )\n");
+  release.set_value();
+  finished.wait();
+  EXPECT_EQ(out.str().find("late"), std::string::npos);
+}
+
+TEST(CallStack, AWalkInTimeWritesEverything) {
+  std::ostringstream out;
+  EXPECT_TRUE(write_within(out, std::chrono::milliseconds(5000),
+                           [](const CallStackSink& sink) { sink("a();\n"); }));
+  EXPECT_EQ(out.str(), "a();\n");
+}
+
+}  // namespace
+}  // namespace nurax

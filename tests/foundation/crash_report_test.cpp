@@ -1,0 +1,170 @@
+#include "foundation/crash_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/call_stack.h"
+#include "platform/folders.h"
+#include "testkit/temp_dir.h"
+
+extern char** environ;
+
+namespace nurax {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a copy of the crash_child helper named `name` in `dir` (so that its
+// executable's folder, where the log and the dump go, is `dir`) and returns
+// its wait status.
+int run_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
+  const fs::path helper = fs::path(platform::executable_path()).parent_path() / "crash_child";
+  const fs::path copy = dir.path() / name;
+  fs::copy_file(helper, copy, fs::copy_options::overwrite_existing);
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+  }
+  // The sanitizer's own handlers would report the fault and exit instead of
+  // letting ours run and the process die with its signal.
+  env.emplace_back(
+      "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+      "handle_abort=0:detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = copy.string();
+  std::string argument = mode;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const std::string folder = dir.path().string();
+
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) == 0) execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+bool died_with(int status, int signal_number) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
+// The frame lines of the first report in a log, without their indentation.
+std::vector<std::string> frame_lines(const std::string& log) {
+  std::vector<std::string> frames;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line) && line.find("CallStack:") == std::string::npos) {
+  }
+  std::getline(in, line);  // the blank line after the heading
+  while (std::getline(in, line)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) break;
+    frames.push_back(line);
+  }
+  return frames;
+}
+
+bool has_frame(const std::vector<std::string>& frames, const std::string& start) {
+  for (const std::string& f : frames) {
+    if (f.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
+unsigned permissions(const fs::path& path) {
+  struct stat s {};
+  stat(path.c_str(), &s);
+  return s.st_mode & 0777u;
+}
+
+TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingOff) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
+
+  const std::string log = dir.read("game.log");
+  EXPECT_EQ(log.find("filtered out"), std::string::npos);
+  const std::vector<std::string> frames = frame_lines(log);
+  ASSERT_FALSE(frames.empty()) << log;
+  // The faulting function first, then its caller with real parameter values.
+  EXPECT_EQ(frames.front(), "(anonymous namespace)::write_nowhere();") << log;
+  ASSERT_GE(frames.size(), 2u);
+  const std::string& caller = frames[1];
+  EXPECT_EQ(
+      caller.rfind("(anonymous namespace)::crash_with_params(int x = 5, char* text = \"abc\", "
+                   "bool flag = true, Vector3F* where = 0x00000000(<bad ptr>), "
+                   "string* name = 0x",
+                   0),
+      0u)
+      << log;
+  EXPECT_EQ(caller.substr(caller.size() - 11), "(\"hello\"));") << log;
+  EXPECT_TRUE(has_frame(frames, "main(int argc = 2, char** argv = 0x")) << log;
+
+  const std::string dump = dir.read("game.dmp");
+  EXPECT_EQ(dump.rfind("nurax crash dump 1\nreason signal\n"
+                       "signal 11 code 1 address 0x0000000000000000\n",
+                       0),
+            0u)
+      << dump.substr(0, 200);
+  EXPECT_NE(dump.find("\nrip 0x"), std::string::npos);
+  EXPECT_NE(dump.find("\nstack 0x"), std::string::npos);
+  EXPECT_NE(dump.find("\nmaps\n"), std::string::npos);
+  EXPECT_EQ(dump.substr(dump.size() - 4), "end\n");
+  EXPECT_EQ(permissions(dir.path() / "game.dmp"), 0600u);
+}
+
+TEST(CrashReport, ASecondCrashKeepsThePreviousDumpAsPrev) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "game", "abort"), SIGABRT));
+  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")),
+                        "(anonymous namespace)::abort_here(int code = 3);"))
+      << dir.read("game.log");
+  const std::string first = dir.read("game.dmp");
+  EXPECT_NE(first.find("\nsignal 6 "), std::string::npos);
+
+  ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
+  EXPECT_EQ(dir.read("game.prev.dmp"), first);
+  EXPECT_NE(dir.read("game.dmp").find("\nsignal 11 "), std::string::npos);
+  EXPECT_FALSE(frame_lines(dir.read("game.prev.log")).empty());
+}
+
+TEST(CrashReport, AnUncaughtExceptionIsReportedThroughTerminate) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "game", "throw"), SIGABRT));
+  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")),
+                        "(anonymous namespace)::throw_out(float factor = 1.5);"))
+      << dir.read("game.log");
+  EXPECT_EQ(dir.read("game.dmp").rfind("nurax crash dump 1\nreason terminate\n", 0), 0u);
+}
+
+TEST(CrashReport, AStackDeeperThanTheLimitStopsAfter512Frames) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "deep", "deep"), SIGSEGV));
+  const std::vector<std::string> frames = frame_lines(dir.read("deep.log"));
+  EXPECT_EQ(frames.size(), static_cast<std::size_t>(CallStack::max_frames));
+  EXPECT_TRUE(has_frame(frames, "(anonymous namespace)::recurse(int depth = 0);"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "deep.dmp"));
+}
+
+TEST(CrashReport, AnOverflowingStackIsReportedFromTheAlternateStack) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "game", "overflow"), SIGSEGV));
+  const std::vector<std::string> frames = frame_lines(dir.read("game.log"));
+  EXPECT_EQ(frames.size(), static_cast<std::size_t>(CallStack::max_frames));
+  EXPECT_TRUE(has_frame(frames, "(anonymous namespace)::overflow(int depth = "));
+  EXPECT_NE(dir.read("game.dmp").find("\nend\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nurax
