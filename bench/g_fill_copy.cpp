@@ -1,0 +1,141 @@
+// Fill and copy with format conversion of whole images, each case run both
+// by the raster library and by pixman on the same pixel layouts, so that the
+// two can be read side by side ("fill/Rgb565/800x600/ours" against
+// ".../pixman").
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "g/image_row.h"
+#include "g/pixel_types.h"
+
+namespace {
+
+using nurax::g::ImageRow;
+using nurax::g::PelFmt;
+using nurax::g::PelFmtId;
+
+struct Format {
+  const char* name;
+  PelFmtId id;
+  pixman_format_code_t pixman;
+};
+
+const Format rgba8888{"Rgba8888", nurax::g::Rgba8888::id, PIXMAN_a8r8g8b8};
+const Format rgbx8888{"Rgbx8888", nurax::g::Rgbx8888::id, PIXMAN_x8r8g8b8};
+const Format rgb888{"Rgb888", nurax::g::Rgb888::id, PIXMAN_r8g8b8};
+const Format rgb565{"Rgb565", nurax::g::Rgb565::id, PIXMAN_r5g6b5};
+const Format rgba5551{"Rgba5551", nurax::g::Rgba5551::id, PIXMAN_a1r5g5b5};
+const Format rgba4444{"Rgba4444", nurax::g::Rgba4444::id, PIXMAN_a4r4g4b4};
+
+struct Size {
+  int width, height;
+};
+
+const Size sizes[] = {{800, 600}, {1024, 1024}};
+
+// An image of random pixels.
+std::unique_ptr<ImageRow> random_image(const Format& format, const Size& size) {
+  auto image = std::make_unique<ImageRow>();
+  image->reallocate(size.width, size.height, PelFmt(format.id));
+  std::mt19937 random(7);
+  const std::size_t bytes = static_cast<std::size_t>(image->pitch()) * size.height;
+  for (std::size_t i = 0; i < bytes; ++i) image->bits()[i] = static_cast<std::uint8_t>(random());
+  return image;
+}
+
+// A pixman image over the pixels of an ImageRow. Pixman wants rows at a
+// multiple of 4 bytes, which every width here gives.
+pixman_image_t* pixman_view(const Format& format, ImageRow& image) {
+  return pixman_image_create_bits(format.pixman, image.width(), image.height(),
+                                  reinterpret_cast<std::uint32_t*>(image.bits()), image.pitch());
+}
+
+void set_pixels(benchmark::State& state, const Size& size) {
+  state.SetItemsProcessed(state.iterations() * size.width * size.height);
+}
+
+void fill_ours(benchmark::State& state, Format format, Size size) {
+  auto image = random_image(format, size);
+  for (auto _ : state) {
+    image->fill(0x80402010);
+    benchmark::ClobberMemory();
+  }
+  set_pixels(state, size);
+}
+
+void fill_pixman(benchmark::State& state, Format format, Size size) {
+  auto image = random_image(format, size);
+  pixman_image_t* view = pixman_view(format, *image);
+  const pixman_color_t colour{0x4040, 0x2020, 0x1010, 0x8080};
+  const pixman_box32_t box{0, 0, size.width, size.height};
+  for (auto _ : state) {
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, view, &colour, 1, &box);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(view);
+  set_pixels(state, size);
+}
+
+void copy_ours(benchmark::State& state, Format from, Format to, Size size, bool keyed) {
+  auto source = random_image(from, size);
+  auto destination = random_image(to, size);
+  if (keyed) source->set_color_key(source->get_pixel(0, 0));
+  for (auto _ : state) {
+    destination->assign(0, 0, *source);
+    benchmark::ClobberMemory();
+  }
+  set_pixels(state, size);
+}
+
+void copy_pixman(benchmark::State& state, Format from, Format to, Size size) {
+  auto source = random_image(from, size);
+  auto destination = random_image(to, size);
+  pixman_image_t* src = pixman_view(from, *source);
+  pixman_image_t* dst = pixman_view(to, *destination);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size.width,
+                             size.height);
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+  set_pixels(state, size);
+}
+
+std::string size_name(const Size& size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Registered in pairs so that each result of ours sits beside pixman's.
+const bool registered = [] {
+  for (const Size& size : sizes) {
+    for (const Format& format : {rgba8888, rgb888, rgb565}) {
+      const std::string name = std::string("fill/") + format.name + "/" + size_name(size);
+      benchmark::RegisterBenchmark((name + "/ours").c_str(), fill_ours, format, size);
+      benchmark::RegisterBenchmark((name + "/pixman").c_str(), fill_pixman, format, size);
+    }
+    const std::pair<Format, Format> pairs[] = {
+        {rgba8888, rgba8888}, {rgba8888, rgbx8888}, {rgb888, rgbx8888}, {rgba8888, rgb888},
+        {rgba8888, rgb565},   {rgb565, rgbx8888},   {rgba8888, rgba4444}, {rgba4444, rgba8888},
+        {rgba8888, rgba5551}, {rgb888, rgb565},
+    };
+    for (const auto& [from, to] : pairs) {
+      const std::string name =
+          std::string("copy/") + from.name + "_to_" + to.name + "/" + size_name(size);
+      benchmark::RegisterBenchmark((name + "/ours").c_str(), copy_ours, from, to, size, false);
+      benchmark::RegisterBenchmark((name + "/pixman").c_str(), copy_pixman, from, to, size);
+      benchmark::RegisterBenchmark((name + "/ours_keyed").c_str(), copy_ours, from, to, size, true);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

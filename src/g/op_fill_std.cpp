@@ -1,0 +1,75 @@
+#include "g/op_fill_std.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "g/image.h"
+#include "g/image_context.h"
+#include "g/pixel_types.h"
+
+namespace nurax::g {
+
+namespace {
+
+// One routine per pixel width serves every format of that width: the value
+// is stored as it is, with no conversion.
+template <int Bytes>
+void fill_rect(Image& image, const Rect& rect, std::uint32_t colour) {
+  if (rect.empty()) return;
+  Image::Lock lock(image, &rect, Image::lock_read_write);
+  if (!lock.bits) return;
+  const auto width = static_cast<std::size_t>(rect.width());
+  const auto height = static_cast<std::int32_t>(rect.height());
+  const std::size_t row_bytes = width * Bytes;
+  std::uint8_t* first = lock.bits;
+  for (std::size_t i = 0; i < width; ++i) store_bytes<Bytes>(first + i * Bytes, colour);
+  // The other rows are copies of the first.
+  std::uint8_t* row = first;
+  for (std::int32_t y = 1; y < height; ++y) {
+    row += lock.pitch;
+    std::memcpy(row, first, row_bytes);
+  }
+}
+
+}  // namespace
+
+// The fill for destination type T. Re-applied to the destination, it runs
+// the routine for the width of the destination's format.
+template <class T>
+class UOpFillStdImplementation : public FormatSlots<UOpFillStdImplementation<T>, UOpFillStd> {
+ public:
+  explicit UOpFillStdImplementation(const UOpFillStd& fill)
+      : FormatSlots<UOpFillStdImplementation<T>, UOpFillStd>(fill) {}
+
+ private:
+  template <class, class>
+  friend class FormatSlots;
+
+  template <class Format>
+  void run_format() {
+    fill_rect<Format::bytes>(*this->destination, this->target_in_destination(), this->colour);
+  }
+};
+
+UOpFillStd::UOpFillStd() = default;
+UOpFillStd::UOpFillStd(std::uint32_t colour) : colour(colour) {}
+UOpFillStd::~UOpFillStd() = default;
+
+template <class T>
+void UOpFillStd::run_format() {
+  UOpFillStdImplementation<T> implementation(*this);
+  destination->apply(implementation);
+}
+
+OpPtr<UOpFillStd> ImageContext::new_fill(std::uint32_t colour) const {
+  return OpPtr<UOpFillStd>(new UOpFillStd(colour));
+}
+
+void Image::fill(std::uint32_t colour, const Rect* rect) {
+  const OpPtr<UOpFillStd> op = context().new_fill(colour);
+  op->destination = this;
+  if (rect) op->target = *rect;
+  apply(*op);
+}
+
+}  // namespace nurax::g
