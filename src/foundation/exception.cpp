@@ -48,17 +48,22 @@ std::string_view qualified_function_name(std::string_view signature) {
       break;
     }
   }
-  // The name starts after the last blank outside template brackets.
-  std::size_t begin = 0;
-  depth = 0;
-  for (std::size_t i = open; i-- > 0;) {
-    const char c = signature[i];
-    if (c == '>') ++depth;
-    if (c == '<') --depth;
-    if (c == ' ' && depth == 0) {
-      begin = i + 1;
-      break;
+  // The name starts after the last blank outside template brackets, or
+  // before "operator" when the name is that of a conversion operator
+  // ("a::B::operator int").
+  const auto name_start = [&](std::size_t end) {
+    int level = 0;
+    for (std::size_t i = end; i-- > 0;) {
+      const char c = signature[i];
+      if (c == '>') ++level;
+      if (c == '<') --level;
+      if (c == ' ' && level == 0) return i + 1;
     }
+    return std::size_t{0};
+  };
+  std::size_t begin = name_start(open);
+  if (begin > 0 && signature.substr(0, begin - 1).ends_with("operator")) {
+    begin = name_start(begin - 1);
   }
   while (begin < open && (signature[begin] == '*' || signature[begin] == '&')) ++begin;
   return signature.substr(begin, open - begin);

@@ -115,6 +115,8 @@ TEST(SourceLocation, QualifiedNamesOfSignatures) {
   EXPECT_EQ(qualified_function_name("std::map<int, int> a::b<std::pair<int, int> >::c(int) const"),
             "a::b<std::pair<int, int> >::c");
   EXPECT_EQ(qualified_function_name("bool a::B::operator()(int)"), "a::B::operator()");
+  EXPECT_EQ(qualified_function_name("nurax::lark::ConfigAttribute::operator int() const"),
+            "nurax::lark::ConfigAttribute::operator int");
   EXPECT_EQ(qualified_function_name("main"), "main");
   EXPECT_STREQ(NURAX_HERE.file, "tests/foundation/exception_test.cpp");
 }
