@@ -8,4 +8,21 @@ bash scripts/deps.sh
 jobs="$(nproc)"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
+# Tests that open windows need a display: without one, a private Xvfb runs
+# for the length of the tests. Audio goes to SDL's dummy driver and OpenGL to
+# Mesa's software renderer, so results do not depend on the machine.
+if [[ -z "${DISPLAY:-}" ]]; then
+  display_number=99
+  while [[ -e "/tmp/.X${display_number}-lock" ]]; do display_number=$((display_number + 1)); done
+  Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  export DISPLAY=":${display_number}"
+  for _ in $(seq 50); do
+    [[ -e "/tmp/.X11-unix/X${display_number}" ]] && break
+    sleep 0.1
+  done
+fi
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
 ctest --preset asan -j "$jobs"

@@ -1,0 +1,195 @@
+// Frames per second of 1,000 and 5,000 textured, alpha-blended 64 x 64
+// quads per frame: through the Direct3D stand-in (batched into a dynamic
+// vertex buffer, 50 quads a lock, as the renderer batches) and, for
+// comparison, through SDL2's own renderer. Needs a display (Xvfb will do).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/direct3d.h"
+#include "platform/window/display.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using namespace nurax::platform;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kSize = 64;
+constexpr UINT kQuadsPerBatch = 50;
+
+struct Vertex {
+  float x, y, z, rhw;
+  DWORD diffuse, specular;
+  float u, v, u2, v2;
+};
+constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+
+// A soft disc: opaque in the middle, fading to transparent.
+std::vector<std::uint32_t> sprite() {
+  std::vector<std::uint32_t> pixels(kSize * kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = x - kSize / 2;
+      const int dy = y - kSize / 2;
+      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (kSize * kSize / 4));
+      pixels[static_cast<std::size_t>(y * kSize + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
+    }
+  }
+  return pixels;
+}
+
+// Quad positions that cover the screen the same way in both runs.
+std::pair<float, float> place(int i) {
+  return {static_cast<float>((i * 37) % (kWidth - kSize)), static_cast<float>((i * 61) % (kHeight - kSize))};
+}
+
+LRESULT procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void BM_Direct3DStandIn(benchmark::State& state) {
+  if (!video_available()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  static const bool registered = [] {
+    WNDCLASSW window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.lpszClassName = L"BenchQuads";
+    return RegisterClassW(&window_class) != 0;
+  }();
+  (void)registered;
+  HWND window = CreateWindowExW(0, L"BenchQuads", L"quads", WS_POPUP | WS_BORDER, 0, 0, kWidth, kHeight, nullptr,
+                                nullptr, nullptr, nullptr);
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS parameters;
+  parameters.BackBufferWidth = kWidth;
+  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.hDeviceWindow = window;
+  parameters.Windowed = TRUE;
+  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  IDirect3DDevice9* device = nullptr;
+  if (direct3d == nullptr ||
+      direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device) !=
+          D3D_OK) {
+    state.SkipWithError("no device");
+    return;
+  }
+  ShowWindow(window, SW_SHOW);
+  IDirect3DTexture9* texture = nullptr;
+  device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  const auto pixels = sprite();
+  for (int y = 0; y < kSize; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[static_cast<std::size_t>(y * kSize)], kSize * 4);
+  }
+  texture->UnlockRect(0);
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  const UINT batch_bytes = kQuadsPerBatch * 6 * sizeof(Vertex);
+  device->CreateVertexBuffer(batch_bytes * 40, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                             nullptr);
+  device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device->SetFVF(kFvf);
+  device->SetTexture(0, texture);
+  device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+  const int quads = static_cast<int>(state.range(0));
+  UINT write = batch_bytes * 40;  // the first lock of a run discards
+  for (auto _ : state) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    for (int first = 0; first < quads; first += kQuadsPerBatch) {
+      const int count = std::min<int>(kQuadsPerBatch, quads - first);
+      const DWORD flags = write + batch_bytes > batch_bytes * 40 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
+      if (flags == D3DLOCK_DISCARD) write = 0;
+      void* data = nullptr;
+      buffer->Lock(write, static_cast<UINT>(count) * 6 * sizeof(Vertex), &data, flags);
+      auto* v = static_cast<Vertex*>(data);
+      for (int q = 0; q < count; ++q) {
+        const auto [x, y] = place(first + q);
+        const float l = x - 0.5f;
+        const float t = y - 0.5f;
+        const float r = l + kSize;
+        const float b = t + kSize;
+        const Vertex corners[4] = {{l, t, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                   {r, t, 0, 1, 0xFFFFFFFF, 0, 1, 0, 0, 0},
+                                   {l, b, 0, 1, 0xFFFFFFFF, 0, 0, 1, 0, 0},
+                                   {r, b, 0, 1, 0xFFFFFFFF, 0, 1, 1, 0, 0}};
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int k = 0; k < 6; ++k) *v++ = corners[order[k]];
+      }
+      buffer->Unlock();
+      device->DrawPrimitive(D3DPT_TRIANGLELIST, write / sizeof(Vertex), static_cast<UINT>(count) * 2);
+      write += static_cast<UINT>(count) * 6 * sizeof(Vertex);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
+  device->SetTexture(0, nullptr);
+  device->SetStreamSource(0, nullptr, 0, 0);
+  buffer->Release();
+  texture->Release();
+  device->Release();
+  direct3d->Release();
+  DestroyWindow(window);
+}
+
+void BM_SdlRenderer(benchmark::State& state) {
+  if (!video_available()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("quads", 0, 0, kWidth, kHeight, 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) {
+    state.SkipWithError("no SDL renderer");
+    SDL_DestroyWindow(window);
+    return;
+  }
+  auto pixels = sprite();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  const int quads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int i = 0; i < quads; ++i) {
+      const auto [x, y] = place(i);
+      const SDL_Rect target{static_cast<int>(x), static_cast<int>(y), kSize, kSize};
+      SDL_RenderCopy(renderer, texture, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer);
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+}
+
+BENCHMARK(BM_Direct3DStandIn)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SdlRenderer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

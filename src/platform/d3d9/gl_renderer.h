@@ -1,0 +1,83 @@
+// The OpenGL side of a device: its context, the pipeline program, and the
+// drawing, clearing, copying and presenting the device asks for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/d3d9/device_state.h"
+#include "platform/d3d9/shaders.h"
+#include "platform/d3d9/vertex_layout.h"
+
+struct SDL_Window;
+
+namespace nurax::platform {
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Makes the context and the program; false (with a message on stderr)
+  // when OpenGL 3.3 core is not available.
+  bool create(HWND window, bool vertical_sync);
+  // Makes the context current on this thread; false once the window is gone.
+  bool make_current();
+
+  // OpenGL objects of textures, surfaces and buffers.
+  unsigned create_texture(D3DFORMAT format, UINT width, UINT height, UINT levels);
+  void upload(unsigned texture, D3DFORMAT format, UINT level, UINT width, UINT height, const std::uint8_t* pixels);
+  unsigned create_renderbuffer(D3DFORMAT format, UINT width, UINT height);
+  unsigned create_buffer(UINT size);
+  void upload_buffer(unsigned buffer, UINT offset, UINT size, const std::uint8_t* data, bool orphan, UINT total);
+  void delete_texture(unsigned texture);
+  void delete_renderbuffer(unsigned renderbuffer);
+  void delete_framebuffer(unsigned framebuffer);
+  void delete_buffer(unsigned buffer);
+
+  // Draws with the state; the vertices come from a buffer (gl_buffer, from
+  // the byte offset of the first vertex) or from memory (gl_buffer 0).
+  void draw(const IDirect3DDevice9::State& state, const VertexLayout& layout, D3DPRIMITIVETYPE type, UINT vertices,
+            unsigned gl_buffer, UINT offset, const void* memory, UINT stride);
+  void clear(const IDirect3DDevice9::State& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+             float z, DWORD stencil);
+  // Copies between render-target surfaces.
+  void blit(IDirect3DSurface9* source, const RECT& source_rect, IDirect3DSurface9* destination,
+            const RECT& destination_rect, bool linear);
+  // Reads a render target's pixels, top row first.
+  void read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch);
+  // Shows the back buffer in the window, scaled to the window's drawable size.
+  void present(IDirect3DSurface9* back_buffer, const RECT* source, const RECT* destination);
+
+ private:
+  void bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth);
+  // False when the state's program cannot be built.
+  bool apply_state(const IDirect3DDevice9::State& state, const VertexLayout& layout);
+  void apply_samplers(const IDirect3DDevice9::State& state, int stages);
+  struct Program {
+    unsigned id = 0;
+    std::map<std::string, int> uniforms;
+  };
+  Program* program_for(const PipelineKey& key);
+  int uniform(const char* name);
+  void set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base);
+
+  HWND window_ = nullptr;
+  SDL_Window* sdl_window_ = nullptr;
+  void* context_ = nullptr;
+  std::map<PipelineKey, Program> programs_;
+  Program* program_ = nullptr;  // in use
+  unsigned vertex_array_ = 0;
+  unsigned stream_buffer_ = 0;
+  unsigned samplers_[kShaderStages] = {};
+  std::map<unsigned, unsigned> attached_depth_;  // framebuffer -> renderbuffer
+  UINT target_width_ = 0;
+  UINT target_height_ = 0;
+  bool target_has_alpha_ = true;
+  bool target_has_depth_ = false;
+};
+
+}  // namespace nurax::platform

@@ -1,0 +1,298 @@
+#include "platform/registry/registry_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace nurax::platform {
+namespace {
+
+// File layout, little-endian: magic, u32 version, u32 key count, then per
+// key its path and u32 value count, per value its name, u32 type and data
+// (texts and data as u32 length + bytes); last a u32 FNV-1a hash of all
+// bytes before it, so a torn or damaged file is recognised.
+constexpr char kMagic[8] = {'N', 'X', 'R', 'E', 'G', 'S', 'T', 'R'};
+constexpr std::uint32_t kVersion = 1;
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::uint32_t fnv1a(const char* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= static_cast<std::uint8_t>(data[i]);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void put_bytes(std::string& out, const void* data, std::size_t size) {
+  put_u32(out, static_cast<std::uint32_t>(size));
+  out.append(static_cast<const char*>(data), size);
+}
+
+// Reads with a check of every size against the bytes that remain.
+class Reader {
+ public:
+  Reader(const char* data, std::size_t size) : data_(data), size_(size) {}
+  bool u32(std::uint32_t& v) {
+    if (size_ - pos_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+  bool bytes(std::string& out) {
+    std::uint32_t n = 0;
+    if (!u32(n) || size_ - pos_ < n) return false;
+    out.assign(data_ + pos_, n);
+    pos_ += n;
+    return true;
+  }
+  std::size_t remaining() const { return size_ - pos_; }
+
+ private:
+  const char* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool RegistryNameLess::operator()(const std::string& a, const std::string& b) const {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char ca = ascii_lower(a[i]);
+    const char cb = ascii_lower(b[i]);
+    if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+  }
+  return a.size() < b.size();
+}
+
+RegistryStore::RegistryStore(std::string file_path) : file_path_(std::move(file_path)) {}
+
+std::string RegistryStore::normalise(std::uint32_t root, const std::string& path) {
+  std::string out = std::to_string(root);
+  std::string part;
+  auto flush = [&] {
+    if (!part.empty()) out += '\\' + part;
+    part.clear();
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      flush();
+    } else {
+      part.push_back(c);
+    }
+  }
+  flush();
+  return out;
+}
+
+std::string RegistryStore::encode(const Keys& keys) {
+  std::string out(kMagic, sizeof kMagic);
+  put_u32(out, kVersion);
+  put_u32(out, static_cast<std::uint32_t>(keys.size()));
+  for (const auto& [path, values] : keys) {
+    put_bytes(out, path.data(), path.size());
+    put_u32(out, static_cast<std::uint32_t>(values.size()));
+    for (const auto& [name, value] : values) {
+      put_bytes(out, name.data(), name.size());
+      put_u32(out, value.type);
+      put_bytes(out, value.data.data(), value.data.size());
+    }
+  }
+  return seal(std::move(out));
+}
+
+std::string RegistryStore::seal(std::string body) {
+  put_u32(body, fnv1a(body.data(), body.size()));
+  return body;
+}
+
+std::optional<RegistryStore::Keys> RegistryStore::decode(const std::string& bytes) {
+  if (bytes.size() < sizeof kMagic + 12 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    return std::nullopt;
+  }
+  const std::size_t body = bytes.size() - 4;
+  Reader hash_reader(bytes.data() + body, 4);
+  std::uint32_t stored_hash = 0;
+  hash_reader.u32(stored_hash);
+  if (stored_hash != fnv1a(bytes.data(), body)) return std::nullopt;
+
+  Reader in(bytes.data() + sizeof kMagic, body - sizeof kMagic);
+  std::uint32_t version = 0;
+  std::uint32_t key_count = 0;
+  if (!in.u32(version) || version != kVersion || !in.u32(key_count)) return std::nullopt;
+  Keys keys;
+  for (std::uint32_t k = 0; k < key_count; ++k) {
+    std::string path;
+    std::uint32_t value_count = 0;
+    if (!in.bytes(path) || !in.u32(value_count)) return std::nullopt;
+    Values& values = keys[path];
+    for (std::uint32_t v = 0; v < value_count; ++v) {
+      std::string name;
+      std::string data;
+      RegistryValue value;
+      if (!in.bytes(name) || !in.u32(value.type) || !in.bytes(data)) return std::nullopt;
+      value.data.assign(data.begin(), data.end());
+      values[name] = std::move(value);
+    }
+  }
+  if (in.remaining() != 0) return std::nullopt;
+  return keys;
+}
+
+void RegistryStore::load_locked() {
+  if (loaded_) return;
+  loaded_ = true;
+  std::ifstream in(file_path_, std::ios::binary);
+  if (!in) return;  // no store yet: empty
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (auto keys = decode(bytes)) {
+    keys_ = std::move(*keys);
+    return;
+  }
+  // A damaged store is set aside (not lost) and replaced by an empty one.
+  const std::string aside = file_path_ + ".damaged";
+  std::fprintf(stderr, "registry: the settings store \"%s\" is damaged; it was moved to \"%s\" and starts empty\n",
+               file_path_.c_str(), aside.c_str());
+  std::rename(file_path_.c_str(), aside.c_str());
+  keys_.clear();
+}
+
+bool RegistryStore::save_locked(const Keys& keys) {
+  const std::filesystem::path target(file_path_);
+  std::error_code ec;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::string temp = file_path_ + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), std::strerror(errno));
+    return false;
+  }
+  fchmod(fd, 0600);
+  const std::string bytes = encode(keys);
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temp.c_str(), file_path_.c_str()) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), std::strerror(errno));
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+bool RegistryStore::key_exists(std::uint32_t root, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  load_locked();
+  const std::string key = normalise(root, path);
+  if (keys_.count(key) != 0) return true;
+  // A key also exists when it only has sub-keys: the first key at or after
+  // "<key>\\" then starts with that text.
+  const std::string prefix = key + '\\';
+  const auto it = keys_.lower_bound(prefix);
+  if (it == keys_.end() || it->first.size() < prefix.size()) return false;
+  const std::string head = it->first.substr(0, prefix.size());
+  return !RegistryNameLess()(head, prefix) && !RegistryNameLess()(prefix, head);
+}
+
+bool RegistryStore::create_key(std::uint32_t root, const std::string& path) {
+  std::lock_guard lock(mutex_);
+  load_locked();
+  const std::string key = normalise(root, path);
+  if (keys_.count(key) != 0) return true;
+  Keys next = keys_;
+  next[key];
+  if (!save_locked(next)) return false;
+  keys_ = std::move(next);
+  return true;
+}
+
+std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::string& path,
+                                                 const std::string& name) {
+  std::lock_guard lock(mutex_);
+  load_locked();
+  const auto key = keys_.find(normalise(root, path));
+  if (key == keys_.end()) return std::nullopt;
+  const auto value = key->second.find(name);
+  if (value == key->second.end()) return std::nullopt;
+  return value->second;
+}
+
+bool RegistryStore::set(std::uint32_t root, const std::string& path, const std::string& name,
+                        RegistryValue value) {
+  std::lock_guard lock(mutex_);
+  load_locked();
+  Keys next = keys_;
+  next[normalise(root, path)][name] = std::move(value);
+  if (!save_locked(next)) return false;
+  keys_ = std::move(next);
+  return true;
+}
+
+bool RegistryStore::erase(std::uint32_t root, const std::string& path, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  load_locked();
+  const std::string key = normalise(root, path);
+  const auto it = keys_.find(key);
+  if (it == keys_.end() || it->second.count(name) == 0) return false;
+  Keys next = keys_;
+  next[key].erase(name);
+  if (!save_locked(next)) return false;
+  keys_ = std::move(next);
+  return true;
+}
+
+std::string registry_folder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home != nullptr ? home : ".") + "/.config";
+  }
+  return base + "/Tavrisk/Ostrel";
+}
+
+namespace {
+std::mutex g_store_mutex;
+std::unique_ptr<RegistryStore> g_store;
+}  // namespace
+
+RegistryStore& registry_store() {
+  std::lock_guard lock(g_store_mutex);
+  if (!g_store) g_store = std::make_unique<RegistryStore>(registry_folder() + "/registry.dat");
+  return *g_store;
+}
+
+void set_registry_file(const std::string& file_path) {
+  std::lock_guard lock(g_store_mutex);
+  g_store = std::make_unique<RegistryStore>(file_path);
+}
+
+}  // namespace nurax::platform

@@ -1,0 +1,79 @@
+// The settings store behind the registry calls: typed values under key
+// paths, kept per user in one file that is rewritten whole on every change.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nurax::platform {
+
+// One stored value: its registry type and its bytes.
+struct RegistryValue {
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+  bool operator==(const RegistryValue&) const = default;
+};
+
+// Key and value names compare without regard to ASCII case, as the
+// registry's do; the case of the first spelling is kept.
+struct RegistryNameLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+class RegistryStore {
+ public:
+  // The store of the file; nothing is read until the first access.
+  explicit RegistryStore(std::string file_path);
+
+  const std::string& file_path() const { return file_path_; }
+
+  // Key paths are "<root>\<sub>\<sub>", '\' separated; empty parts and a
+  // trailing separator are ignored. The root is a number (0 current user,
+  // 1 local machine) so that both trees share the file.
+  bool key_exists(std::uint32_t root, const std::string& path);
+  // Creates the key and its parents; false when the file cannot be written.
+  bool create_key(std::uint32_t root, const std::string& path);
+  std::optional<RegistryValue> get(std::uint32_t root, const std::string& path,
+                                    const std::string& name);
+  // Creates the key when missing; false when the file cannot be written
+  // (the value is then not kept either).
+  bool set(std::uint32_t root, const std::string& path, const std::string& name,
+           RegistryValue value);
+  // False when the value does not exist or the file cannot be written.
+  bool erase(std::uint32_t root, const std::string& path, const std::string& name);
+
+  // Encoding of the whole tree (exposed for tests of damaged files).
+  using Values = std::map<std::string, RegistryValue, RegistryNameLess>;
+  using Keys = std::map<std::string, Values, RegistryNameLess>;
+  static std::string encode(const Keys& keys);
+  // nullopt when the bytes are not a complete, intact store.
+  static std::optional<Keys> decode(const std::string& bytes);
+  // Appends the check value that closes an encoded store.
+  static std::string seal(std::string body);
+
+ private:
+  void load_locked();
+  bool save_locked(const Keys& keys);
+  static std::string normalise(std::uint32_t root, const std::string& path);
+
+  std::string file_path_;
+  std::mutex mutex_;
+  bool loaded_ = false;
+  Keys keys_;
+};
+
+// The folder of the per-user store: $XDG_CONFIG_HOME/Tavrisk/Ostrel, else
+// ~/.config/Tavrisk/Ostrel.
+std::string registry_folder();
+
+// The process-wide store the registry calls use; its file is
+// registry_folder() + "/registry.dat" unless replaced.
+RegistryStore& registry_store();
+// Points the process-wide store at another file (tests, portable runs).
+void set_registry_file(const std::string& file_path);
+
+}  // namespace nurax::platform

@@ -1,0 +1,125 @@
+#include "platform/window/display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <mutex>
+
+#include "platform/window/message_box_sdl.h"
+
+namespace nurax::platform {
+namespace {
+
+constexpr DisplayMode kNoDisplay{800, 600, 60};
+constexpr UINT kHoverTimeMs = 400;
+
+}  // namespace
+
+bool video_available() {
+  static std::once_flag once;
+  static bool available = false;
+  std::call_once(once, [] {
+    // A full-screen window must not minimise itself when it loses focus,
+    // and the click that activates a window still reaches it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // SDL falls back to drivers without a screen; they count as a display
+    // only when asked for by name.
+    if (available) {
+      const std::string driver = SDL_GetCurrentVideoDriver();
+      const char* wanted = std::getenv("SDL_VIDEODRIVER");
+      if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display (only the %s video driver)", driver.c_str());
+        available = false;
+      }
+    }
+    if (available) {
+      install_sdl_message_box();
+    } else {
+      std::fprintf(stderr, "video: no display (%s)\n", SDL_GetError());
+    }
+  });
+  return available;
+}
+
+DisplayMode desktop_display_mode() {
+  SDL_DisplayMode mode;
+  if (!video_available() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return kNoDisplay;
+  return {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(std::max(mode.refresh_rate, 0))};
+}
+
+std::vector<DisplayMode> display_modes() {
+  const DisplayMode desktop = desktop_display_mode();
+  std::vector<DisplayMode> modes;
+  if (video_available()) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) == 0) {
+        modes.push_back({static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
+                         static_cast<UINT>(std::max(mode.refresh_rate, 0))});
+      }
+    }
+  }
+  modes.push_back(desktop);
+  static constexpr UINT kUsual[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 720},
+                                       {1280, 960}, {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
+  for (const auto& size : kUsual) {
+    if (size[0] <= desktop.width && size[1] <= desktop.height) {
+      modes.push_back({size[0], size[1], desktop.refresh_rate});
+    }
+  }
+  std::sort(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
+    if (a.width != b.width) return a.width > b.width;
+    if (a.height != b.height) return a.height > b.height;
+    return a.refresh_rate > b.refresh_rate;
+  });
+  modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+  return modes;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return static_cast<int>(desktop_display_mode().width);
+    case SM_CYSCREEN:
+      return static_cast<int>(desktop_display_mode().height);
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
+  switch (action) {
+    case SPI_GETWORKAREA: {
+      if (data == nullptr) return FALSE;
+      RECT& rect = *static_cast<RECT*>(data);
+      SDL_Rect usable;
+      if (video_available() && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        rect = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+      } else {
+        const DisplayMode desktop = desktop_display_mode();
+        rect = {0, 0, static_cast<LONG>(desktop.width), static_cast<LONG>(desktop.height)};
+      }
+      return TRUE;
+    }
+    case SPI_GETMOUSEHOVERTIME:
+      if (data == nullptr) return FALSE;
+      *static_cast<UINT*>(data) = kHoverTimeMs;
+      return TRUE;
+    case SPI_SETSCREENSAVERRUNNING:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace nurax::platform
