@@ -19,4 +19,10 @@ void copy_indexes(Image& destination, std::int32_t x, std::int32_t y, Image& sou
                });
 }
 
+void copy_into_index_image(Image& destination, std::int32_t x, std::int32_t y, Image& source,
+                           const Rect& source_rect) {
+  if (source.format().id() != pel_fmt_index8) return;
+  copy_indexes(destination, x, y, source, source_rect);
+}
+
 }  // namespace nurax::g

@@ -86,4 +86,10 @@ void copy_palette_entries(Image& destination, std::int32_t x, std::int32_t y, Im
 void copy_indexes(Image& destination, std::int32_t x, std::int32_t y, Image& source,
                   const Rect& source_rect);
 
+// A copy into an index image (id 9 or paletted): the index copy from an
+// index source; any other source leaves it untouched, since colours are
+// never turned into indexes.
+void copy_into_index_image(Image& destination, std::int32_t x, std::int32_t y, Image& source,
+                           const Rect& source_rect);
+
 }  // namespace nurax::g

@@ -45,9 +45,7 @@ void OpAssignStd::run_palette() { copy_index_source(); }
 void OpAssignStd::run_fmt9() { copy_index_source(); }
 
 void OpAssignStd::copy_index_source() {
-  // Colours are never turned into indexes: other sources leave it untouched.
-  if (source->format().id() != pel_fmt_index8) return;
-  copy_indexes(*destination, target->left, target->top, *source, source_rect_or_bounds());
+  copy_into_index_image(*destination, target->left, target->top, *source, source_rect_or_bounds());
 }
 
 template <class D>

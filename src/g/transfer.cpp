@@ -45,4 +45,14 @@ Transfer clip_transfer(const Rect& destination_bounds, std::int32_t x, std::int3
   return Transfer{rect(h.at, v.at, h.length, v.length), rect(h.from, v.from, h.length, v.length)};
 }
 
+TransferOrder transfer_order(const Image& destination, const Image& source,
+                             const Transfer& transfer) {
+  const Rect& to = transfer.destination;
+  const Rect& from = transfer.source;
+  if (&destination != &source || intersect(to, from).empty()) return TransferOrder{};
+  if (to.top > from.top) return TransferOrder{true, 0};
+  if (to.top == from.top && to.left > from.left) return TransferOrder{false, to.left - from.left};
+  return TransferOrder{};
+}
+
 }  // namespace nurax::g
