@@ -7,6 +7,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 set(NURAX_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. address,undefined)")
+option(NURAX_FUZZ "Build the libFuzzer targets of fuzz/ (clang): every target gets the fuzzer's coverage" OFF)
 
 find_program(NURAX_CCACHE ccache)
 if(NURAX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
@@ -29,5 +30,9 @@ function(nurax_apply_policy target)
     target_compile_options(${target} PRIVATE
       -fsanitize=${NURAX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=${NURAX_SANITIZE})
+  endif()
+  if(NURAX_FUZZ)
+    # Coverage for libFuzzer; only the fuzz programs link its driver.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()

@@ -26,3 +26,4 @@ fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 ctest --preset asan -j "$jobs"
+bash scripts/fuzz.sh

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the fuzz programs (clang, libFuzzer) and runs each for a bounded time
+# (NURAX_FUZZ_SECONDS, 30 by default) from its seed folders. A crash fails
+# the script; the input that caused it stays under build/fuzz/artifacts/ to
+# be turned into a regression fixture.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+seconds="${NURAX_FUZZ_SECONDS:-30}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+status=0
+while IFS=$'\t' read -r name program seeds; do
+  corpus="build/fuzz/corpus/$name"
+  artifacts="build/fuzz/artifacts/$name"
+  mkdir -p "$corpus" "$artifacts"
+  IFS=';' read -r -a seed_folders <<<"$seeds"
+  echo "fuzzing $name for ${seconds}s"
+  if ! "$program" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$corpus" "${seed_folders[@]}" \
+      >"build/fuzz/$name.log" 2>&1; then
+    tail -n 40 "build/fuzz/$name.log"
+    echo "FAILED: $name; its input is in $root/$artifacts/ (make it a test fixture)"
+    status=1
+  fi
+done <build/fuzz/fuzz_targets.txt
+exit "$status"

@@ -1,0 +1,243 @@
+#include "config/config.h"
+
+#include <algorithm>
+
+#include "config/config_value.h"
+#include "config/xml_entities.h"
+#include "config/xml_parser.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "framework/pak/replace_file.h"
+
+namespace nurax::lark {
+
+namespace {
+
+const LogChannel config_error_log("config", log_error_flag, 0);
+const LogChannel config_warning_log("config", log_warning_flag, 0);
+
+// The elements as a tree, so that a path of several elements is written as
+// nested elements.
+struct ElementNode {
+  const Config::Entries* entries = nullptr;
+  std::map<std::string, ElementNode> children;
+};
+
+void WriteNode(std::string& out, const std::string& name, const ElementNode& node, std::size_t depth) {
+  const std::string indent(2 * depth, ' ');
+  out += indent + "<" + name;
+  if (node.entries != nullptr) {
+    for (const Config::Entry& entry : *node.entries) {
+      out += "\r\n" + indent + "  " + entry.first + "=\"" + Lark::EncodeXmlEntities(entry.second.text()) + "\"";
+    }
+  }
+  if (node.children.empty()) {
+    out += "/>\r\n";
+    return;
+  }
+  out += ">\r\n";
+  for (const auto& [child_name, child] : node.children) WriteNode(out, child_name, child, depth + 1);
+  out += indent + "</" + name + ">\r\n";
+}
+
+// A file read without a byte-order mark gives one character per byte; those
+// bytes are the stored text, whatever encoding they were written in.
+std::string Narrow(const std::wstring& text, bool bytes) {
+  if (!bytes) return to_narrow(text);
+  std::string out(text.size(), '\0');
+  std::transform(text.begin(), text.end(), out.begin(),
+                 [](wchar_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
+  return out;
+}
+
+}  // namespace
+
+Config& Config::application() {
+  static Config store;
+  return store;
+}
+
+Config& Config::user() {
+  static Config store;
+  return store;
+}
+
+void Config::register_value(BasicConfigValue* value) { mValues.push_back(value); }
+
+void Config::unregister_value(BasicConfigValue* value) {
+  mValues.erase(std::remove(mValues.begin(), mValues.end(), value), mValues.end());
+}
+
+bool Config::load_values() {
+  bool added = false;
+  for (BasicConfigValue* value : mValues) {
+    if (value->load()) added = true;
+  }
+  return added;
+}
+
+void Config::split_key(const std::string& key, std::string& path, std::string& name) {
+  const std::size_t at = key.rfind('@');
+  if (at == std::string::npos) {
+    path = name = key;
+    return;
+  }
+  name = key.substr(at + 1);
+  path = key.substr(0, at > 0 ? at - 1 : 0);
+}
+
+const ConfigAttribute* Config::find(const char* key) const {
+  std::string path;
+  std::string name;
+  split_key(key, path, name);
+  const auto element = mElements.find(path);
+  if (element == mElements.end()) return nullptr;
+  for (const Entry& entry : element->second) {
+    if (entry.first == name) return &entry.second;
+  }
+  return nullptr;
+}
+
+ConfigAttribute* Config::find(const char* key) {
+  return const_cast<ConfigAttribute*>(static_cast<const Config&>(*this).find(key));
+}
+
+template <>
+bool Config::get<bool>(const char* key, const bool& default_value) const {
+  const ConfigAttribute* found = find(key);
+  return found != nullptr ? static_cast<bool>(*found) : default_value;
+}
+
+template <>
+int Config::get<int>(const char* key, const int& default_value) const {
+  const ConfigAttribute* found = find(key);
+  return found != nullptr ? static_cast<int>(*found) : default_value;
+}
+
+template <>
+unsigned int Config::get<unsigned int>(const char* key, const unsigned int& default_value) const {
+  const ConfigAttribute* found = find(key);
+  return found != nullptr ? static_cast<unsigned int>(*found) : default_value;
+}
+
+template <>
+float Config::get<float>(const char* key, const float& default_value) const {
+  const ConfigAttribute* found = find(key);
+  return found != nullptr ? static_cast<float>(*found) : default_value;
+}
+
+template <>
+std::string Config::get<std::string>(const char* key, const std::string& default_value) const {
+  const ConfigAttribute* found = find(key);
+  return found != nullptr ? found->text() : default_value;
+}
+
+std::string Config::get_string(const char* key) const { return get<std::string>(key, std::string()); }
+
+namespace {
+
+template <class T>
+void SetValue(Config& config, const char* key, const T& value) {
+  ConfigAttribute text;
+  text = value;
+  if (ConfigAttribute* found = config.find(key)) {
+    *found = text.text();
+  } else {
+    config.add(key, text.text());
+  }
+}
+
+}  // namespace
+
+template <>
+void Config::set<bool>(const char* key, const bool& value) {
+  // An existing entry takes the short form; both forms read back.
+  if (ConfigAttribute* found = find(key)) {
+    *found = value ? "1" : "0";
+  } else {
+    add(key, value ? "true" : "false");
+  }
+}
+
+template <>
+void Config::set<int>(const char* key, const int& value) { SetValue(*this, key, value); }
+
+template <>
+void Config::set<unsigned int>(const char* key, const unsigned int& value) {
+  SetValue(*this, key, value);
+}
+
+template <>
+void Config::set<float>(const char* key, const float& value) { SetValue(*this, key, value); }
+
+template <>
+void Config::set<std::string>(const char* key, const std::string& value) {
+  SetValue(*this, key, value);
+}
+
+void Config::add(const std::string& key, const std::string& text) {
+  std::string path;
+  std::string name;
+  split_key(key, path, name);
+  mElements[path].emplace_back(std::move(name), ConfigAttribute(text));
+}
+
+bool Config::load(const std::string& file_name) {
+  mElements.clear();
+  Lark::XMLParser parser;
+  if (!parser.OpenFile(file_name)) return false;
+  read_xml(parser);
+  return true;
+}
+
+void Config::read_xml(Lark::XMLParser& parser) {
+  const bool bytes = parser.GetEncoding() == Lark::XMLParser::Encoding::single_byte;
+  Lark::XMLElement element;
+  // A parse error ends the reading; what was read before it stays.
+  while (parser.NextElement(&element)) {
+    if (element.mType != Lark::XMLElement::TYPE_START || element.mAttributes.empty()) continue;
+    std::wstring path = element.mSection + L"/" + element.mValue;
+    path.erase(0, path.find(L'/') + 1);
+    Entries& entries = mElements[Narrow(path, bytes)];
+    for (const auto& [name, value] : element.mAttributes) {
+      entries.emplace_back(Narrow(name, bytes), ConfigAttribute(Narrow(value, bytes)));
+    }
+  }
+}
+
+std::string Config::to_xml() const {
+  ElementNode root;
+  for (const auto& [path, entries] : mElements) {
+    ElementNode* node = &root;
+    bool valid = !path.empty();
+    for (std::size_t begin = 0; valid && begin <= path.size();) {
+      std::size_t end = path.find('/', begin);
+      if (end == std::string::npos) end = path.size();
+      if (end == begin) {
+        valid = false;
+        break;
+      }
+      node = &node->children[path.substr(begin, end - begin)];
+      begin = end + 1;
+    }
+    if (!valid) {
+      config_warning_log.message() << "element path '" << path << "' cannot be written; its "
+                                   << entries.size() << " values are left out";
+      continue;
+    }
+    node->entries = &entries;
+  }
+  std::string out = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n";
+  for (const auto& [name, child] : root.children) WriteNode(out, name, child, 1);
+  out += "</root>\r\n";
+  return out;
+}
+
+bool Config::save(const std::string& file_name) const {
+  std::string error;
+  if (Lark::ReplaceFileContents(file_name, to_xml(), error)) return true;
+  config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
+  return false;
+}
+
+}  // namespace nurax::lark

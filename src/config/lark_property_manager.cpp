@@ -1,0 +1,168 @@
+#include "config/lark_property_manager.h"
+
+#include <exception>
+#include <map>
+#include <vector>
+
+#include "config/number_text.h"
+#include "config/property.h"
+#include "config/pugi_xml_node_reader.h"
+#include "foundation/file_functions.h"
+#include "foundation/log.h"
+#include "framework/pak/replace_file.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+
+namespace nurax::lark {
+
+namespace {
+
+using IndexedName = xml::PugiXmlNodeReader::IndexedName;
+
+// A list member's segment "item.00002" -> ("item.", 2). Only five digits
+// that make a number from 1 count; any other segment is a plain name and is
+// written under its own name, so that it reads back the same.
+bool numbered_segment(const std::string& segment, IndexedName& out) {
+  const std::size_t dot = segment.rfind('.');
+  if (dot == std::string::npos || segment.size() - dot - 1 != 5) return false;
+  int number = 0;
+  for (std::size_t i = dot + 1; i < segment.size(); ++i) {
+    if (segment[i] < '0' || segment[i] > '9') return false;
+    number = number * 10 + (segment[i] - '0');
+  }
+  if (number < 1) return false;
+  out.name = segment.substr(0, dot + 1);
+  out.position = number;
+  return true;
+}
+
+// The element that stands for a node's path, made in the document; empty
+// for a path with an empty segment.
+pugi::xml_node element_for(xml::PugiXmlNodeReader& document, const std::string& path) {
+  std::vector<IndexedName> steps;
+  bool numbered = false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find('/', start);
+    const std::string segment = path.substr(start, end == std::string::npos ? end : end - start);
+    if (segment.empty()) return {};
+    IndexedName& step = steps.emplace_back();
+    if (numbered_segment(segment, step)) {
+      numbered = true;
+    } else {
+      step.name = segment;
+      step.position = 1;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return numbered ? document.make_indexed_node(steps) : document.make_node(path);
+}
+
+// The whole file, for the backup; false when it cannot be read.
+bool read_file(const std::string& path, std::string& bytes) {
+  const platform::FileHandle handle = platform::open_file(path, {});
+  if (handle == platform::invalid_file_handle) return false;
+  char piece[4096];
+  std::int64_t n = 0;
+  while ((n = platform::read_file(handle, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(n));
+  platform::close_file(handle);
+  return n == 0;
+}
+
+bool report_not_saved(const std::string& file_name, const std::string& reason) {
+  platform::remove_file(file_name + ".tmp");
+  io::log_error.message() << "Properties was not saved: " << file_name << ": " << reason;
+  platform::MessageBoxRequest box;
+  box.title = "Error";
+  box.text = "Properties was not saved: " + file_name;
+  box.icon = platform::MessageBoxIcon::information;
+  platform::show_message_box(box);
+  return false;
+}
+
+}  // namespace
+
+LarkPropertyManager::~LarkPropertyManager() {
+  try {
+    save();
+  } catch (...) {
+    // save_file reports its own failures; nothing may leave a destructor.
+  }
+}
+
+void LarkPropertyManager::load_file(const std::string& file_name) {
+  xml::PugiXmlNodeReader reader;
+  reader.load(file_name);
+  // One counter per full path, so list members are numbered per parent.
+  std::map<std::string, int> counters;
+  // Depth-first in document order, without recursion: the paths of the
+  // open elements stand in for the call stack.
+  std::vector<std::string> open_paths;
+  pugi::xml_node node = reader.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      const std::string name = node.name();
+      std::string path = open_paths.empty() || open_paths.back().empty() ? name : open_paths.back() + "/" + name;
+      if (!path.empty() && path.back() == '.') path += format_number5(++counters[path]);
+      if (node.first_attribute() && !find_properties(path)) {
+        properties::Properties* properties = create_properties(path);
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+          // A name the element repeats keeps its first value.
+          if (properties->property(attribute.name())) continue;
+          properties->add_property(
+              properties::PropertyPtr(new properties::Property(attribute.name(), attribute.value())));
+        }
+      }
+      if (pugi::xml_node child = node.first_child()) {
+        open_paths.push_back(std::move(path));
+        node = child;
+        continue;
+      }
+    }
+    while (!node.next_sibling()) {
+      node = node.parent();
+      if (node == reader) return;
+      open_paths.pop_back();
+    }
+    node = node.next_sibling();
+  }
+}
+
+bool LarkPropertyManager::save_file(const std::string& file_name) {
+  try {
+    const platform::PathStatus status = platform::path_status(file_name);
+    if (status.exists && (status.attributes & platform::attribute_read_only)) {
+      platform::set_read_only(file_name, false);
+    }
+    platform::remove_file(file_name + ".tmp");
+    if (!create_directories_for(file_name)) return report_not_saved(file_name, "cannot create its folder");
+
+    xml::PugiXmlNodeReader document;
+    for (const auto& [path, node] : nodes()) {
+      if (node->properties().empty()) continue;
+      pugi::xml_node element = element_for(document, path);
+      if (!element) continue;
+      for (const properties::Property* property : node->properties()) {
+        if (property->is_transient()) continue;
+        element.append_attribute(property->name().c_str()).set_value(property->value().c_str());
+      }
+    }
+
+    std::string previous;
+    const bool had_previous = status.exists && read_file(file_name, previous);
+    std::string error;
+    if (!Lark::ReplaceFileContents(file_name, document.save_to_string(), error)) {
+      return report_not_saved(file_name, error);
+    }
+    // The new file is in place; a backup that cannot be written costs no data.
+    if (had_previous && !Lark::ReplaceFileContents(file_name + ".bak", previous, error)) {
+      io::log_warning.message() << "no backup of " << file_name << ": " << error;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return report_not_saved(file_name, e.what());
+  }
+}
+
+}  // namespace nurax::lark

@@ -1,0 +1,209 @@
+#include "config/pugi_xml_node_reader.h"
+
+#include <string_view>
+
+#include "foundation/exception.h"
+#include "foundation/file_functions.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "framework/pak/pak_functions.h"
+#include "framework/pak/replace_file.h"
+
+namespace nurax::lark::xml {
+
+namespace {
+
+// Names between separators; "" gives one empty name.
+std::vector<std::string_view> split_names(std::string_view path, std::string_view separators = "/") {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find_first_of(separators, start);
+    names.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return names;
+    start = end + 1;
+  }
+}
+
+bool is_element_named(const pugi::xml_node& node, std::string_view name) {
+  return node.type() == pugi::node_element && name == node.name();
+}
+
+// The first element down the names, trying every element of a name in turn.
+pugi::xml_node find_path(const pugi::xml_node& context, const std::vector<std::string_view>& names,
+                         std::size_t index) {
+  if (index == names.size()) return context;
+  for (pugi::xml_node child : context.children()) {
+    if (!is_element_named(child, names[index])) continue;
+    if (pugi::xml_node found = find_path(child, names, index + 1)) return found;
+  }
+  return {};
+}
+
+pugi::xml_node child_element(const pugi::xml_node& parent, std::string_view name) {
+  for (pugi::xml_node child : parent.children()) {
+    if (is_element_named(child, name)) return child;
+  }
+  return {};
+}
+
+pugi::xml_node append_element(pugi::xml_node& parent, std::string_view name) {
+  return parent.append_child(std::string(name).c_str());
+}
+
+// "name[n]" -> name and n; a name without brackets is position 1. False for
+// an empty name or a position outside 1..max_position.
+bool parse_indexed_name(std::string_view text, PugiXmlNodeReader::IndexedName& out) {
+  out.position = 1;
+  const std::size_t open = text.rfind('[');
+  const std::size_t close = text.rfind(']');
+  if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
+    const std::string_view digits = text.substr(open + 1, close - open - 1);
+    if (close != text.size() - 1 || digits.empty() || digits.size() > 5) return false;
+    int position = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      position = position * 10 + (c - '0');
+    }
+    if (position < 1) return false;
+    out.position = position;
+    text = text.substr(0, open);
+  }
+  out.name = text;
+  return !out.name.empty();
+}
+
+struct StringWriter : pugi::xml_writer {
+  void write(const void* data, std::size_t size) override {
+    bytes.append(static_cast<const char*>(data), size);
+  }
+  std::string bytes;
+};
+
+}  // namespace
+
+pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document) {
+  pugi::xml_parse_result result;
+  if (!Lark::PakFileExists(file_name.c_str())) {
+    result.status = pugi::status_file_not_found;
+    return result;
+  }
+  Lark::PakFile* file = Lark::PakFOpen(file_name.c_str(), "rb");
+  if (!file) {
+    result.status = pugi::status_io_error;
+    return result;
+  }
+  std::string buffer;
+  char piece[1024];
+  for (;;) {
+    const std::int32_t n = Lark::PakFRead(piece, 1, sizeof piece, file);
+    if (n <= 0) break;
+    buffer.append(piece, static_cast<std::size_t>(n));
+  }
+  Lark::PakFClose(file);
+  return document.load_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+}
+
+PugiXmlNodeReader::PugiXmlNodeReader(const std::string& file_name) {
+  if (!file_name.empty()) load(file_name);
+}
+
+bool PugiXmlNodeReader::load(const std::string& file_name) {
+  const pugi::xml_parse_result result = read_xml_file(file_name, *this);
+  if (result.status == pugi::status_file_not_found) {
+    encoding_ = pugi::encoding_auto;
+    return true;
+  }
+  // A document without elements is what an emptied property tree saves; it
+  // reads back as an empty document.
+  if (!result && result.status != pugi::status_no_document_element) {
+    const std::string message = "Error loading " + file_name + " error offset: " + std::to_string(result.offset) +
+                                " error description: " + result.description();
+    throw_runtime_error(NURAX_HERE, message.c_str());
+  }
+  encoding_ = result.encoding;
+  return true;
+}
+
+std::string PugiXmlNodeReader::save_to_string() const {
+  StringWriter writer;
+  pugi::xml_document::save(writer, "  ", pugi::format_indent | pugi::format_write_bom, encoding_);
+  return std::move(writer.bytes);
+}
+
+bool PugiXmlNodeReader::save(const std::string& file_name) const {
+  std::string error;
+  if (create_directories_for(file_name) && Lark::ReplaceFileContents(file_name, save_to_string(), error)) return true;
+  io::log_error.message() << "cannot save " << file_name << (error.empty() ? "" : ": ") << error;
+  return false;
+}
+
+pugi::xml_node PugiXmlNodeReader::node(const std::string& path) const {
+  const std::vector<std::string_view> names = split_names(path);
+  for (std::string_view name : names) {
+    if (name.empty()) return {};
+  }
+  return find_path(*this, names, 0);
+}
+
+bool PugiXmlNodeReader::attribute(const std::string& path, const std::string& name, std::wstring& out) const {
+  const pugi::xml_attribute found = node(path).attribute(name.c_str());
+  if (!found) return false;
+  out = to_wide(found.value());
+  return true;
+}
+
+void PugiXmlNodeReader::remove_attribute(const std::string& path, const std::string& name) {
+  pugi::xml_node element = node(path);
+  if (element) element.remove_attribute(name.c_str());
+}
+
+pugi::xml_node PugiXmlNodeReader::make_node(const std::string& path) {
+  const std::vector<std::string_view> names = split_names(path);
+  pugi::xml_node current = *this;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) return {};
+    pugi::xml_node next = i + 1 < names.size() ? child_element(current, names[i]) : pugi::xml_node();
+    current = next ? next : append_element(current, names[i]);
+  }
+  return current == *this ? pugi::xml_node() : current;
+}
+
+void PugiXmlNodeReader::set_attribute(const std::string& path, const std::string& name, const std::wstring& text) {
+  pugi::xml_node element = node(path);
+  if (!element) element = make_node(path);
+  if (element) element.append_attribute(name.c_str()).set_value(to_narrow(text).c_str());
+}
+
+pugi::xml_node PugiXmlNodeReader::make_indexed_node(const std::string& path) {
+  std::vector<IndexedName> names;
+  for (std::string_view text : split_names(path, "/\\")) {
+    if (!parse_indexed_name(text, names.emplace_back())) return {};
+  }
+  return make_indexed_node(names);
+}
+
+pugi::xml_node PugiXmlNodeReader::make_indexed_node(const std::vector<IndexedName>& names) {
+  pugi::xml_node current = *this;
+  for (const IndexedName& step : names) {
+    if (step.name.empty() || step.position < 1 || step.position > max_position) return {};
+    int seen = 0;
+    pugi::xml_node found;
+    for (pugi::xml_node child : current.children()) {
+      if (is_element_named(child, step.name) && ++seen == step.position) {
+        found = child;
+        break;
+      }
+    }
+    // Members missing before the wanted position are created empty, in order.
+    while (!found) {
+      const pugi::xml_node added = append_element(current, step.name);
+      if (!added) return {};
+      if (++seen == step.position) found = added;
+    }
+    current = found;
+  }
+  return current == *this ? pugi::xml_node() : current;
+}
+
+}  // namespace nurax::lark::xml

@@ -1,0 +1,386 @@
+#include "config/xml_parser.h"
+
+#include <cstdio>
+
+#include "config/xml_entities.h"
+#include "framework/pak/pak_functions.h"
+
+namespace Lark {
+
+namespace {
+
+// White space as Unicode's White_Space property has it, so that parsing does
+// not depend on the process's locale.
+bool IsSpace(wchar_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+bool EndsWith(const std::wstring& text, const wchar_t* tail, std::size_t length) {
+  return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// A decoded value above the last code point keeps its low 16 bits, as the
+// framework's 16-bit characters did.
+wchar_t Character(std::uint32_t value) {
+  return static_cast<wchar_t>(value <= 0x10FFFF ? value : value & 0xFFFF);
+}
+
+}  // namespace
+
+XMLElement::XMLElement(const XMLElement& other)
+    : mType(other.mType),
+      mSection(other.mSection),
+      mValue(other.mValue),
+      mInstruction(other.mInstruction),
+      mAttributes(other.mAttributes) {
+  for (const AttributeMap::value_type* entry : other.mAttributeOrder) {
+    mAttributeOrder.push_back(&*mAttributes.find(entry->first));
+  }
+}
+
+XMLElement& XMLElement::operator=(const XMLElement& other) {
+  if (this != &other) {
+    XMLElement copy(other);
+    mType = copy.mType;
+    mSection = std::move(copy.mSection);
+    mValue = std::move(copy.mValue);
+    mInstruction = std::move(copy.mInstruction);
+    // Moving a map keeps its nodes, so the order's pointers stay valid.
+    mAttributes = std::move(copy.mAttributes);
+    mAttributeOrder = std::move(copy.mAttributeOrder);
+  }
+  return *this;
+}
+
+XMLParser::~XMLParser() { Close(); }
+
+void XMLParser::Close() {
+  if (mFile != nullptr) PakFClose(mFile);
+  mFile = nullptr;
+  mPushedBack.clear();
+}
+
+void XMLParser::Fail(const std::wstring& text) {
+  mHasFailed = true;
+  mErrorText = text;
+}
+
+bool XMLParser::OpenFile(const std::string& file_name) {
+  Close();
+  mFile = PakFOpen(file_name.c_str(), "r");
+  if (mFile == nullptr) {
+    mLineNum = 0;
+    std::wstring name;
+    for (const char c : file_name) name += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    Fail(L"Unable to open file " + name);
+    return false;
+  }
+  PakFSeek(mFile, 0, SEEK_END);
+  const std::int32_t size = PakFTell(mFile);
+  PakFSeek(mFile, 0, SEEK_SET);
+  mEncoding = Encoding::single_byte;
+  if (size > 1) {
+    const int first = PakFGetC(mFile);
+    const int second = PakFGetC(mFile);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+      mEncoding = Encoding::utf16;
+    } else if (size > 2 && first == 0xEF && second == 0xBB && PakFGetC(mFile) == 0xBF) {
+      mEncoding = Encoding::utf8;
+    }
+    // The readers see the byte-order mark themselves.
+    PakFSeek(mFile, 0, SEEK_SET);
+  }
+  mFileName = file_name;
+  mSection.clear();
+  mErrorText.clear();
+  mLineNum = 1;
+  mHasFailed = false;
+  mFirstChar = true;
+  mByteSwap = false;
+  return true;
+}
+
+XMLParser::Read XMLParser::ReadChar(wchar_t& c) {
+  switch (mEncoding) {
+    case Encoding::utf8: return ReadUtf8(c);
+    case Encoding::utf16: return ReadUtf16(c);
+    case Encoding::single_byte: break;
+  }
+  return ReadSingleByte(c);
+}
+
+XMLParser::Read XMLParser::ReadSingleByte(wchar_t& c) {
+  const int byte = PakFGetC(mFile);
+  if (byte == pak_eof) return Read::end;
+  c = static_cast<wchar_t>(byte);
+  return Read::ok;
+}
+
+XMLParser::Read XMLParser::ReadUtf8(wchar_t& c) {
+  static constexpr std::uint32_t masks[] = {0x00C0, 0x00E0, 0x00F0, 0x00F8, 0x00FC};
+  for (;;) {
+    const int lead = PakFGetC(mFile);
+    if (lead == pak_eof) return Read::end;
+    if (lead < 0x80) {
+      c = static_cast<wchar_t>(lead);
+      return Read::ok;
+    }
+    if ((lead & 0xC0) != 0xC0) return Read::invalid;
+    int count = -1;
+    std::uint32_t mask = 0;
+    for (int n = 0; n < 5; ++n) {
+      if ((lead & masks[n]) == ((masks[n] << 1) & masks[n])) {
+        count = n;
+        mask = masks[n];
+        break;
+      }
+    }
+    if (count <= 0) return Read::invalid;
+    std::uint32_t value = static_cast<std::uint32_t>(lead) & ~mask;
+    int second = 0;
+    for (int i = 0; i < count; ++i) {
+      const int next = PakFGetC(mFile);
+      if (next == pak_eof || (next & 0xC0) != 0x80) return Read::invalid;
+      if (i == 0) second = next;
+      value = (value << 6) | static_cast<std::uint32_t>(next & 0x3F);
+    }
+    const bool overlong = (count == 1 && (lead & 0x3E) == 0) ||
+                          (count == 2 && (lead & 0x1F) == 0 && (second & 0x20) == 0) ||
+                          (count == 3 && (lead & 0x0F) == 0 && (second & 0x30) == 0) ||
+                          (count == 4 && (lead & 0x07) == 0 && (second & 0x38) == 0);
+    if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF) {
+      return Read::invalid;
+    }
+    if (value == 0xFEFF && mFirstChar) {
+      mFirstChar = false;
+      continue;
+    }
+    c = Character(value);
+    return Read::ok;
+  }
+}
+
+int XMLParser::ReadUnit() {
+  const int unit = PakFGetWC(mFile);
+  if (unit == pak_weof || !mByteSwap) return unit;
+  return ((unit & 0xFF) << 8) | (unit >> 8);
+}
+
+XMLParser::Read XMLParser::ReadUtf16(wchar_t& c) {
+  for (;;) {
+    const int unit = ReadUnit();
+    if (unit == pak_weof) return Read::end;
+    if (mFirstChar) {
+      mFirstChar = false;
+      if (unit == 0xFEFF) continue;
+      if (unit == 0xFFFE) {
+        mByteSwap = true;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const int low = ReadUnit();
+      if (low == pak_weof || low < 0xDC00 || low > 0xDFFF) return Read::end;
+      c = Character(0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                    (static_cast<std::uint32_t>(low) - 0xDC00));
+      return Read::ok;
+    }
+    c = static_cast<wchar_t>(unit);
+    return Read::ok;
+  }
+}
+
+void XMLParser::PutAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value) {
+  const auto entry = element->mAttributes.insert_or_assign(name, value).first;
+  if (name != L"/") element->mAttributeOrder.push_back(&*entry);
+}
+
+bool XMLParser::NextElement(XMLElement* element) {
+  for (;;) {
+    element->mType = XMLElement::TYPE_NONE;
+    element->mSection = mSection;
+    element->mValue.clear();
+    element->mAttributes.clear();
+    element->mAttributeOrder.clear();
+    element->mInstruction.clear();
+    std::int32_t& type = element->mType;
+    std::wstring& value = element->mValue;
+
+    bool in_quote = false;
+    bool got_end_quote = false;
+    bool has_space = false;
+    bool doing_attribute = false;
+    bool in_attribute_value = false;
+    std::wstring key;
+    std::wstring attribute_value;
+    std::wstring last_key;
+
+    auto commit = [&] {
+      PutAttribute(element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
+      key.clear();
+      attribute_value.clear();
+      last_key.clear();
+      in_attribute_value = false;
+    };
+
+    for (bool finished = false; !finished;) {
+      wchar_t c;
+      if (!mPushedBack.empty()) {
+        c = mPushedBack.back();
+        mPushedBack.pop_back();
+      } else {
+        const Read read = mFile != nullptr ? ReadChar(c) : Read::end;
+        if (read != Read::ok) {
+          if (read == Read::invalid) Fail(L"Illegal Character");
+          if (type != XMLElement::TYPE_NONE) Fail(L"Unexpected End of File");
+          return false;
+        }
+      }
+      if (c == L'\n') ++mLineNum;
+
+      if (type == XMLElement::TYPE_COMMENT) {
+        element->mInstruction += c;
+        if (c == L'>' && EndsWith(element->mInstruction, L"-->", 3)) {
+          element->mInstruction.resize(element->mInstruction.size() - 3);
+          finished = true;
+        }
+        continue;
+      }
+      if (type == XMLElement::TYPE_INSTRUCTION) {
+        std::wstring& target =
+            element->mInstruction.empty() && !IsSpace(c) ? value : element->mInstruction;
+        target += c;
+        if (c == L'>' && EndsWith(target, L"?>", 2)) {
+          target.resize(target.size() - 2);
+          finished = true;
+        }
+        continue;
+      }
+
+      if (c == L'"') {
+        in_quote = !in_quote;
+        if (!in_quote) got_end_quote = true;
+        if (type != XMLElement::TYPE_NONE && type != XMLElement::TYPE_TEXT) continue;
+      } else if (in_quote) {
+        // Every other character of a quotation is ordinary.
+      } else if (c == L'<') {
+        if (type == XMLElement::TYPE_TEXT) {
+          mPushedBack.push_back(c);
+          break;
+        }
+        if (type == XMLElement::TYPE_NONE) {
+          type = XMLElement::TYPE_START;
+          continue;
+        }
+        Fail(L"Unexpected '<'");
+        return false;
+      } else if (c == L'>') {
+        if (type == XMLElement::TYPE_START) {
+          got_end_quote = false;
+          bool self_closing = false;
+          if (key == L"/") {
+            self_closing = true;
+          } else if (!key.empty()) {
+            key = DecodeXmlEntities(key);
+            attribute_value = DecodeXmlEntities(attribute_value);
+            last_key = key;
+            PutAttribute(element, key, attribute_value);
+            key.clear();
+            attribute_value.clear();
+          }
+          if (!last_key.empty()) {
+            const std::wstring& stored = element->mAttributes[last_key];
+            if (!stored.empty() && stored.back() == L'/') {
+              PutAttribute(element, last_key, DecodeXmlEntities(stored.substr(0, stored.size() - 1)));
+              self_closing = true;
+            }
+          } else if (!value.empty() && value.back() == L'/') {
+            value.pop_back();
+            self_closing = true;
+          }
+          if (self_closing) {
+            // Read next: "</", the tag name, ">".
+            mPushedBack.push_back(L'>');
+            mPushedBack.insert(mPushedBack.end(), value.rbegin(), value.rend());
+            mPushedBack.push_back(L'/');
+            mPushedBack.push_back(L'<');
+            key.clear();
+          }
+          if (!mSection.empty()) mSection += L'/';
+          mSection += value;
+          break;
+        }
+        if (type == XMLElement::TYPE_END) {
+          const std::size_t slash = mSection.rfind(L'/');
+          if (slash == std::wstring::npos && mSection.empty()) {
+            Fail(L"Unexpected End");
+            return false;
+          }
+          const std::size_t name_start = slash == std::wstring::npos ? 0 : slash + 1;
+          const std::wstring name = mSection.substr(name_start);
+          if (name != value) {
+            Fail(L"End '" + value + L"' Doesn't Match Start '" + name + L"'");
+            return false;
+          }
+          mSection.erase(slash == std::wstring::npos ? 0 : slash);
+          break;
+        }
+        Fail(L"Unexpected '>'");
+        return false;
+      } else if (c == L'/' && type == XMLElement::TYPE_START && value.empty()) {
+        type = XMLElement::TYPE_END;
+        continue;
+      } else if (c == L'?' && type == XMLElement::TYPE_START && value.empty()) {
+        type = XMLElement::TYPE_INSTRUCTION;
+        continue;
+      } else if (IsSpace(c)) {
+        if (!value.empty()) has_space = true;
+        if (type == XMLElement::TYPE_START && value == L"!--") type = XMLElement::TYPE_COMMENT;
+        continue;
+      } else if (c < 0x21) {
+        Fail(L"Illegal Character");
+        return false;
+      }
+
+      // An ordinary character.
+      if (type == XMLElement::TYPE_NONE) type = XMLElement::TYPE_TEXT;
+      if (type == XMLElement::TYPE_START) {
+        if (has_space) {
+          if (!doing_attribute) {
+            doing_attribute = true;
+            in_attribute_value = false;
+          } else if (!in_attribute_value) {
+            if (c != L'=') commit();
+          } else if (!attribute_value.empty() || got_end_quote) {
+            commit();
+          }
+          has_space = false;
+        }
+        if (!doing_attribute) {
+          value += c;
+        } else if (c == L'=' && !in_quote) {
+          in_attribute_value = true;
+          got_end_quote = false;
+        } else if (in_attribute_value) {
+          attribute_value += c;
+        } else {
+          key += c;
+        }
+      } else {
+        if (has_space) {
+          value += L' ';
+          has_space = false;
+        }
+        value += c;
+      }
+    }
+
+    if (!key.empty()) PutAttribute(element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
+    value = DecodeXmlEntities(value);
+    if (type != XMLElement::TYPE_COMMENT) return true;
+  }
+}
+
+}  // namespace Lark

@@ -1,0 +1,56 @@
+// A whole XML file as one flat, read-only map from attribute path to value,
+// for data files read with plain keys such as "level/@id". The outermost
+// element is left out of the keys; list members ("item.") are numbered per
+// parent: "list/item.00001/@name". Text content is ignored.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "config/config_attribute.h"
+
+namespace Lark {
+class XMLParser;
+}
+
+namespace nurax::lark {
+
+class XmlValueMap {
+ public:
+  using Values = std::map<std::string, ConfigAttribute>;
+
+  XmlValueMap() = default;
+
+  // Empties the map and reads the file; false when it cannot be opened. A
+  // parse error ends the reading quietly, keeping what was read.
+  bool load(const char* file_name);
+  void read_xml(Lark::XMLParser& parser);
+
+  // The value's text, or the default when the key is missing.
+  std::string get(const char* key, const std::string& default_value) const;
+  std::string get(const char* key) const { return get(key, std::string()); }
+  // The value, for the typed conversions of ConfigAttribute; null when missing.
+  const ConfigAttribute* find(const char* key) const;
+
+  bool loaded() const { return loaded_; }
+  const Values& values() const { return values_; }
+
+ private:
+  Values values_;
+  bool loaded_ = false;
+};
+
+// Occurrence counters of list members by raw path ("/r/list/item.").
+using XmlIndexCounters = std::map<std::string, int>;
+
+// The raw path with every list member numbered: a path ending in '.' first
+// raises its own counter (the first occurrence gets 1); then each name whose
+// raw path up to it has a counter is followed by that count in five digits.
+std::string xml_indexed_path(const std::string& raw_path, XmlIndexCounters& counters);
+// Forgets every counter whose raw path holds the closed path somewhere with
+// at least one more character after it: the closed element's own counter
+// stays (its next sibling goes on counting), the members inside it start
+// again from 1 in the next such element.
+void xml_reset_indices(const std::string& closed_path, XmlIndexCounters& counters);
+
+}  // namespace nurax::lark

@@ -1,0 +1,139 @@
+// The skin: the read-only store of layout values and texts that controls,
+// screens, renderers and effects take by path. A node path names an
+// element ("menu/main"); a node path, "/@" and a name name an attribute of
+// it ("menu/main/@position"). Values come from the skin file's attributes,
+// texts from the per-language text file. A property of the same node path
+// and name overrides a value, and reading a value registers it as that
+// property, so the property files and the developer editor can change any
+// value while the program runs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "config/pugi_xml_node_reader.h"
+#include "foundation/dimensions2.h"
+#include "foundation/point2.h"
+#include "foundation/str_map.h"
+#include "framework/color.h"
+
+namespace Lark {
+class ResourceManager;
+}
+
+namespace nurax::lark {
+
+class LarkPropertyHolder;
+
+class Skin {
+ public:
+  // The main skin reads the language property file, the common skin the
+  // common one.
+  enum class Kind { main, common };
+
+  // Reads the skin file into the values (a missing file or a parse error
+  // leaves what was read, silently) and, for the main skin, loads the text
+  // file (a missing one gives no texts; a malformed one raises the node
+  // reader's "Error loading " error).
+  Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file,
+       const std::string& localization, const std::string& text_file = std::string());
+  Skin(const Skin&) = delete;
+  Skin& operator=(const Skin&) = delete;
+
+  bool is_common() const { return common_; }
+  const std::string& localization() const { return localization_; }
+  const std::string& text_file() const { return text_file_; }
+  Lark::ResourceManager* resource_manager() const { return resources_; }
+
+  // ---- values
+
+  // The skin file's value of node + "/@" + name, or the default; no
+  // property is consulted.
+  std::string lookup(const std::string& node, const std::string& name, const std::string& default_value) const;
+  // Whether a property or a skin value exists at the attribute path; a
+  // skin value found is registered. A path without '@' raises "Invalid path
+  // at attempt to check up existence of attribute".
+  bool value_exist(const std::string& attribute_path);
+  bool attribute_exist(const std::string& node, const std::string& name);
+  // value (node, name, "") into out when attribute_exist; out stays as it
+  // was otherwise.
+  bool value_if_exists(const std::string& node, const std::string& name, std::string& out);
+
+  // The typed readers: a property wins; otherwise the skin file's text is
+  // read (or the default taken) and registered as the property.
+  std::string value(const std::string& node, const std::string& name, const std::string& default_value);
+  // True exactly for "true" in any letter case; an empty skin text reads as
+  // the default.
+  bool bool_value(const std::string& node, const std::string& name, bool default_value);
+  // A text that is not a whole number (Boost lexical_cast rules), or a
+  // missing one without a default, raises "Attempt to read incorrect value
+  // of parameter '<name>' on a path '<node>'"; a property that is not a
+  // number raises even when a default is given.
+  float float_variator_(const std::string& node, const std::string& name, bool has_default, float default_value);
+  float float_value(const std::string& node, const std::string& name);
+  float float_value_or(const std::string& node, const std::string& name, float default_value);
+  // The float value truncated toward zero.
+  int int_value(const std::string& node, const std::string& name);
+  int int_value_or(const std::string& node, const std::string& name, int default_value);
+  // "position", "dimensions", "offset": exactly two numbers, else (0, 0).
+  math::Point2<int> position(const std::string& node);
+  math::Dimensions2<int> dimensions(const std::string& node);
+  math::Point2<int> offset(const std::string& node);
+  // "color": three numbers and an optional alpha (255 without), else opaque
+  // black; components are not clamped.
+  Lark::Color color(const std::string& node);
+  // The data folder followed by the node's "path" value, with the
+  // variables substituted.
+  std::string file_path(const std::string& node);
+  std::string file_path(const std::string& node, const StrMap& variables);
+
+  // ---- texts
+
+  // The element's text (its first character data, trimmed) or the
+  // attribute's value (untrimmed). A missing text is its own path; with
+  // "debug/@create_path_in_language_xml" on it is first created (set_text)
+  // and looked up again.
+  std::wstring text(const std::string& path);
+  // The same with the variables substituted into a text found in the file.
+  std::wstring substituted_text(const std::string& path, const WStrMap& variables);
+  bool text_exists(const std::string& path) const;
+  bool text_attribute_exists(const std::string& node, const std::string& name) const;
+  // Writes into the text document in memory only: a missing attribute gets
+  // the value (its own name when the value is empty), an existing one is
+  // replaced, a missing element is created. Nothing for an empty path.
+  void set_text(const std::string& path, const std::wstring& value);
+  void remove_text(const std::string& path);
+  void remove_text_attribute(const std::string& node, const std::string& name);
+
+ private:
+  bool find_text(const std::string& path, std::wstring& out) const;
+  template <class T>
+  T pair_value(const std::string& node, const char* name);
+
+  bool common_;
+  std::string text_file_;
+  std::map<std::string, std::wstring> values_;
+  xml::PugiXmlNodeReader texts_;
+  std::string localization_;
+  Lark::ResourceManager* resources_;
+};
+
+// Reads up to n integers separated by any one character (parse_ints).
+unsigned read_ints(const std::string& text, unsigned n, int* out);
+
+// Raises the skin's cast error for the value name at the node path.
+[[noreturn]] void report_cast_error(const std::string& node, const std::string& name);
+
+// The main skin and the common skin, built from the settings of
+// skin_settings.h. A new skin is complete before it replaces the old one,
+// so a failure leaves the old one in place.
+void create_skin(Lark::ResourceManager* resources);
+void create_common_skin(Lark::ResourceManager* resources);
+void destroy_skin();
+void destroy_common_skin();
+// Null before creation.
+Skin* skin();
+Skin* common_skin();
+
+}  // namespace nurax::lark

@@ -1,0 +1,14 @@
+// Names read from data files (a language code, a folder name) become part
+// of file paths only when they are plain: letters, digits, '_' and '-', at
+// most 32 characters. Anything else could reach outside the data.
+#pragma once
+
+#include <string_view>
+
+namespace nurax::lark {
+
+inline constexpr std::size_t max_plain_name_length = 32;
+
+bool is_plain_name(std::string_view name);
+
+}  // namespace nurax::lark

@@ -1,0 +1,15 @@
+#include "lark/property_wnd.h"
+
+namespace nurax::lark {
+
+PropertyWnd& PropertyWnd::instance() {
+  static PropertyWnd bridge;
+  return bridge;
+}
+
+// No window is ever attached here (is_available), so there is nobody to tell.
+void PropertyWnd::add_manager(LarkPropertyManager&) {}
+
+void PropertyWnd::remove_manager(LarkPropertyManager&) {}
+
+}  // namespace nurax::lark

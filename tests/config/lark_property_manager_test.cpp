@@ -1,0 +1,218 @@
+#include "config/lark_property_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "config/properties.h"
+#include "config/property.h"
+#include "platform/message_box.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax::lark {
+namespace {
+
+const char* const bom = "\xEF\xBB\xBF";
+
+// The node's properties as "name=value " in their order.
+std::string Describe(const properties::Properties* node) {
+  if (!node) return "<none>";
+  std::string text;
+  for (const properties::Property* p : node->properties()) text += p->name() + "=" + p->value() + " ";
+  return text;
+}
+
+// Every node as "path: properties", one per line, in path order.
+std::string Tree(const properties::PropertyManager& manager) {
+  std::string text;
+  for (const auto& [path, node] : manager.nodes()) text += path + ": " + Describe(node.get()) + "\n";
+  return text;
+}
+
+class PropertyFiles : public ::testing::Test {
+ protected:
+  PropertyFiles() {
+    platform::set_message_box_handler([this](const platform::MessageBoxRequest& box) {
+      boxes.push_back(box.title + ": " + box.text);
+      return platform::MessageBoxAnswer::ok;
+    });
+  }
+  ~PropertyFiles() override { platform::set_message_box_handler({}); }
+
+  void Load(LarkPropertyManager& manager, const std::string& xml) {
+    dir.write("properties.xml", xml);
+    manager.load(path);
+  }
+
+  test::TempDir dir;
+  std::string path = dir / "properties.xml";
+  std::vector<std::string> boxes;
+};
+
+const char* const menu_file =
+    "<gui>"
+    "<main_menu position=\"10; 20\" dimensions=\"300; 200\"/>"
+    "<list><item. caption=\"one\"/><item. caption=\"two\"/></list>"
+    "</gui>";
+
+TEST_F(PropertyFiles, ListMembersAreNumberedAndWrittenBackInOrder) {
+  {
+    LarkPropertyManager manager;
+    Load(manager, menu_file);
+    EXPECT_EQ(Tree(manager),
+              "gui/list/item.00001: caption=one \n"
+              "gui/list/item.00002: caption=two \n"
+              "gui/main_menu: position=10; 20 dimensions=300; 200 \n");
+    EXPECT_FALSE(manager.is_modified());
+    manager.find_properties("gui/list/item.00002")->property("caption")->set_value("TWO");
+    EXPECT_TRUE(manager.save());
+  }
+  EXPECT_EQ(dir.read("properties.xml"), std::string(bom) +
+                                            "<?xml version=\"1.0\"?>\n"
+                                            "<gui>\n"
+                                            "  <list>\n"
+                                            "    <item. caption=\"one\" />\n"
+                                            "    <item. caption=\"TWO\" />\n"
+                                            "  </list>\n"
+                                            "  <main_menu position=\"10; 20\" dimensions=\"300; 200\" />\n"
+                                            "</gui>\n");
+  EXPECT_EQ(dir.read("properties.xml.bak"), menu_file);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "properties.xml.tmp"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PropertyFiles, CountersArePerParentAndRepeatedPathsKeepTheFirstAttributes) {
+  LarkPropertyManager manager;
+  Load(manager,
+       "<r>"
+       "<a x=\"1\" x=\"9\"><b. v=\"1\"/></a>"
+       "<a x=\"2\" y=\"3\"><b. v=\"2\"/></a>"
+       "<c><b. v=\"3\"/></c>"
+       "<c.><d. v=\"4\"/></c.><c.><d. v=\"5\"/></c.>"
+       "</r>");
+  EXPECT_EQ(Tree(manager),
+            "r/a: x=1 \n"
+            "r/a/b.00001: v=1 \n"
+            "r/a/b.00002: v=2 \n"
+            "r/c.00001/d.00001: v=4 \n"
+            "r/c.00002/d.00001: v=5 \n"
+            "r/c/b.00001: v=3 \n");
+}
+
+TEST_F(PropertyFiles, WritingSkipsEmptySegmentsAndWritesTransientOnlyNodesBare) {
+  {
+    LarkPropertyManager manager;
+    manager.load(path);
+    for (const char* bad : {"a//b", "/a", "a/"}) {
+      manager.create_properties(bad)->add_property(properties::PropertyPtr(new properties::Property("x", "1")));
+    }
+    properties::Properties* node = manager.create_properties("a/t");
+    node->add_property(properties::PropertyPtr(new properties::Property("multi_instances", "1")));
+    node->properties().front()->set_transient(true);
+    manager.create_properties("a/empty");
+  }
+  EXPECT_EQ(dir.read("properties.xml"), std::string(bom) + "<?xml version=\"1.0\"?>\n<a>\n  <t />\n</a>\n");
+  LarkPropertyManager reloaded;
+  reloaded.load(path);
+  EXPECT_TRUE(reloaded.nodes().empty());
+}
+
+TEST_F(PropertyFiles, NamesWithFiveLettersAfterADotAreNotListMembers) {
+  {
+    LarkPropertyManager manager;
+    Load(manager, "<r><v1.final x=\"1\"/><item.00000 y=\"2\"/><list><item. z=\"3\"/></list></r>");
+    manager.set_modified();
+  }
+  LarkPropertyManager reloaded;
+  reloaded.load(path);
+  EXPECT_EQ(Tree(reloaded),
+            "r/item.00000: y=2 \n"
+            "r/list/item.00001: z=3 \n"
+            "r/v1.final: x=1 \n");
+}
+
+TEST_F(PropertyFiles, AGapInAListIsFilledWithEmptyMembers) {
+  {
+    LarkPropertyManager manager;
+    manager.load(path);
+    manager.create_properties("r/list/item.00003")
+        ->add_property(properties::PropertyPtr(new properties::Property("x", "3")));
+  }
+  EXPECT_EQ(dir.read("properties.xml"), std::string(bom) +
+                                            "<?xml version=\"1.0\"?>\n<r>\n  <list>\n    <item. />\n"
+                                            "    <item. />\n    <item. x=\"3\" />\n  </list>\n</r>\n");
+}
+
+TEST_F(PropertyFiles, AReadOnlyFileIsSavedAndLeftWritable) {
+  LarkPropertyManager manager;
+  Load(manager, "<r><a x=\"1\"/></r>");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  manager.find_properties("r/a")->property("x")->set_value("2");
+  EXPECT_TRUE(manager.save());
+  const auto perms = std::filesystem::status(path).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+  EXPECT_NE(dir.read("properties.xml").find("x=\"2\""), std::string::npos);
+}
+
+TEST_F(PropertyFiles, AFailedSaveKeepsTheFilesReportsAndStaysModified) {
+  LarkPropertyManager manager;
+  Load(manager, "<r><a x=\"1\"/></r>");
+  dir.write("properties.xml.bak", "old backup");
+  manager.find_properties("r/a")->property("x")->set_value("2");
+  // A folder in the way of the temporary file: it cannot be written.
+  std::filesystem::create_directory(dir.path() / "properties.xml.tmp");
+  dir.write("properties.xml.tmp/keep", "");
+  EXPECT_FALSE(manager.save());
+  EXPECT_TRUE(manager.is_modified());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error: Properties was not saved: " + path}));
+  EXPECT_EQ(dir.read("properties.xml"), "<r><a x=\"1\"/></r>");
+  EXPECT_EQ(dir.read("properties.xml.bak"), "old backup");
+
+  std::filesystem::remove_all(dir.path() / "properties.xml.tmp");
+  EXPECT_TRUE(manager.save());
+  EXPECT_FALSE(manager.is_modified());
+}
+
+TEST_F(PropertyFiles, AMissingFileLoadsEmptyAndIsCreatedWithItsFolders) {
+  const std::string nested = dir / "xml/deeper/properties.xml";
+  {
+    LarkPropertyManager manager;
+    manager.load(nested);
+    EXPECT_TRUE(manager.nodes().empty());
+    manager.create_properties("r")->add_property(properties::PropertyPtr(new properties::Property("x", "1")));
+  }
+  EXPECT_EQ(dir.read("xml/deeper/properties.xml"), std::string(bom) + "<?xml version=\"1.0\"?>\n<r x=\"1\" />\n");
+  EXPECT_FALSE(std::filesystem::exists(nested + ".bak"));
+}
+
+TEST_F(PropertyFiles, ATreeEmptiedByRemovalsIsSavedAndLoadsBackEmpty) {
+  {
+    LarkPropertyManager manager;
+    Load(manager, "<r><a x=\"1\"/></r>");
+    manager.remove_properties("r/a");
+  }
+  EXPECT_EQ(dir.read("properties.xml"), std::string(bom) + "<?xml version=\"1.0\"?>\n");
+  LarkPropertyManager reloaded;
+  EXPECT_NO_THROW(reloaded.load(path));
+  EXPECT_TRUE(reloaded.nodes().empty());
+}
+
+TEST_F(PropertyFiles, AMalformedFileRaisesAndIsNeverOverwritten) {
+  {
+    LarkPropertyManager manager;
+    manager.set_modified();
+    dir.write("properties.xml", "<r><a x=\"1\"></r>");
+    try {
+      manager.load(path);
+      FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Error loading " + path + " error offset: ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(manager.is_modified());
+  }
+  EXPECT_EQ(dir.read("properties.xml"), "<r><a x=\"1\"></r>");
+}
+
+}  // namespace
+}  // namespace nurax::lark

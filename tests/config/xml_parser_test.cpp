@@ -1,0 +1,198 @@
+#include "config/xml_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/pak/pak_builder.h"
+#include "framework/pak/pak_interface.h"
+#include "foundation/text.h"
+#include "testkit/temp_dir.h"
+
+namespace Lark {
+namespace {
+
+std::string Narrow(const std::wstring& text) { return nurax::to_narrow(text); }
+
+// Every item of the open parser as one line of text, errors with their line
+// numbers; reading goes on after an error, as the parser allows.
+std::string Describe(XMLParser& parser) {
+  std::string out;
+  XMLElement item;
+  for (int errors = 0; errors < 3;) {
+    parser.mHasFailed = false;
+    if (!parser.NextElement(&item)) {
+      if (!parser.mHasFailed) break;
+      out += "!" + Narrow(parser.mErrorText) + "@" + std::to_string(parser.mLineNum) + " ";
+      ++errors;
+      continue;
+    }
+    switch (item.mType) {
+      case XMLElement::TYPE_START:
+        out += "<" + Narrow(item.mValue);
+        for (const auto& [name, value] : item.mAttributes) out += " " + Narrow(name) + "=" + Narrow(value);
+        out += "> ";
+        break;
+      case XMLElement::TYPE_END: out += "</" + Narrow(item.mValue) + "> "; break;
+      case XMLElement::TYPE_TEXT: out += "'" + Narrow(item.mValue) + "' "; break;
+      case XMLElement::TYPE_INSTRUCTION:
+        out += "<?" + Narrow(item.mValue) + "|" + Narrow(item.mInstruction) + "> ";
+        break;
+      default: out += "?? ";
+    }
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+// A literal with its zero bytes.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+std::string ParseBytes(const std::string& bytes) {
+  nurax::test::TempDir dir;
+  dir.write("in.xml", bytes);
+  XMLParser parser;
+  if (!parser.OpenFile(dir / "in.xml")) return "<not opened>";
+  return Describe(parser);
+}
+
+TEST(XMLParser, ItemsOfTheGrammar) {
+  struct Case {
+    const char* input;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"<a/>", "<a> </a>"},
+      {"<a x=\"1\" />", "<a x=1> </a>"},
+      {"<a x=\"1\"/>", "<a x=1> </a>"},
+      {"<d dir=\"data/\">", "<d dir=data> </d>"},
+      {"<a b c=2 d = \"3\" e='4'>", "<a b= c=2 d=3 e='4'>"},
+      {"<a x=\"1\" x=\"2\">", "<a x=2>"},
+      {"<r><a/>  hello   \n\t world  </r>", "<r> <a> </a> 'hello world' </r>"},
+      {"<a>1 &lt; 2 &foo; x</a>", "<a> '1 < 2 & x' </a>"},
+      {"<a x=\"&lt;&amp;&gt;&apos;&nbsp;&#65;\">", "<a x=<&>' &>"},
+      {"<a>\"x < y\"</a>", "<a> '\"x < y\"' </a>"},
+      {"<?xml version=\"1.0\"?><r/>", "<?xml| version=\"1.0\"> <r> </r>"},
+      {"<!-- a <comment> --><a/>", "<a> </a>"},
+      {"<!--x-->", "<!--x-->"},
+      {"<a></b>", "<a> !End 'b' Doesn't Match Start 'a'@1"},
+      {"</a>", "!Unexpected End@1"},
+      {"<a x=\"1\"", "!Unexpected End of File@1"},
+      {"<a>text", "<a> !Unexpected End of File@1"},
+      {"<a>x > y</a>", "<a> !Unexpected '>'@1 'y' </a>"},
+      {"<a><<b/>", "<a> !Unexpected '<'@1 !Unexpected '>'@1"},
+      {"<a\x01/>", "!Illegal Character@1 !Unexpected '>'@1"},
+      {"<a>\n\n</b>", "<a> !End 'b' Doesn't Match Start 'a'@3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBytes(c.input), c.items) << c.input;
+}
+
+TEST(XMLParser, SectionsAndAttributeOrder) {
+  nurax::test::TempDir dir;
+  dir.write("in.xml", "<r><a z=\"1\" b=\"2\" z=\"3\"></a></r>");
+  XMLParser parser;
+  ASSERT_TRUE(parser.OpenFile(dir / "in.xml"));
+  XMLElement item;
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(item.mSection, L"");
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(item.mSection, L"r");
+  EXPECT_EQ(parser.mSection, L"r/a");
+  std::wstring order;
+  for (const auto* entry : item.mAttributeOrder) order += entry->first + L"=" + entry->second + L" ";
+  EXPECT_EQ(order, L"z=3 b=2 z=3 ");
+  const XMLElement copy = item;
+  ASSERT_EQ(copy.mAttributeOrder.size(), 3u);
+  EXPECT_EQ(copy.mAttributeOrder[1], &*copy.mAttributes.find(L"b"));
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(item.mType, XMLElement::TYPE_END);
+  EXPECT_EQ(item.mSection, L"r/a");
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(parser.mSection, L"");
+  EXPECT_FALSE(parser.NextElement(&item));
+  EXPECT_FALSE(parser.mHasFailed);
+  EXPECT_FALSE(parser.NextElement(&item));
+}
+
+TEST(XMLParser, DecodersChosenByTheByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* items;
+  };
+  const std::string utf8_bom = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"single byte", "<a x=\"\xE9\"/>", "<a x=\xC3\xA9> </a>"},
+      {"UTF-8", utf8_bom + "<a x=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"/>",
+       "<a x=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80> </a>"},
+      {"UTF-8 overlong between items", utf8_bom + "<a/>\xC0\xAF", "<a> </a> !Illegal Character@1"},
+      {"UTF-8 overlong in an item", utf8_bom + "<a\xC0\xAF/>",
+       "!Unexpected End of File@1 !Unexpected '>'@1"},
+      {"UTF-8 surrogate", utf8_bom + "\xED\xA0\x80", "!Illegal Character@1"},
+      {"UTF-8 cut short", utf8_bom + "\xE2\x82", "!Illegal Character@1"},
+      {"UTF-16 big-endian", Bytes("\xFE\xFF\0<\0a\0 \0x\0=\0\"\0\xE9\0\"\0/\0>"),
+       "<a x=\xC3\xA9> </a>"},
+      {"UTF-16 little-endian with a pair", Bytes("\xFF\xFE<\0a\0>\0=\xD8\0\xDE<\0/\0a\0>\0"),
+       "<a> '\xF0\x9F\x98\x80' </a>"},
+      {"UTF-16 cut in a pair", Bytes("\xFF\xFE<\0a\0>\0=\xD8"), "<a>"},
+      {"UTF-16 without a mark", Bytes("<\0a\0/\0>\0"), "!Illegal Character@1 !Illegal Character@1 !Illegal Character@1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBytes(c.bytes), c.items) << c.what;
+}
+
+TEST(XMLParser, FixtureFiles) {
+  const std::filesystem::path fixtures = nurax::test::source_dir() / "tests/config/fixtures";
+  struct Case {
+    const char* file;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"utf16be.xml", "<a x=\xC3\xA9> </a>"},
+      {"utf8_overlong.xml", "<a x=\xC3\xA9> </a> !Illegal Character@1"},
+  };
+  for (const Case& c : cases) {
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile((fixtures / c.file).string())) << c.file;
+    EXPECT_EQ(Describe(parser), c.items) << c.file;
+  }
+}
+
+TEST(XMLParser, OpeningAMissingFileFails) {
+  XMLParser parser;
+  EXPECT_FALSE(parser.OpenFile("/nonexistent/in.xml"));
+  EXPECT_TRUE(parser.mHasFailed);
+  EXPECT_EQ(parser.mLineNum, 0);
+  EXPECT_EQ(parser.mErrorText, L"Unable to open file /nonexistent/in.xml");
+  XMLElement item;
+  EXPECT_FALSE(parser.NextElement(&item));
+}
+
+TEST(XMLParser, ReadsTheSameFromDiskAndFromTheArchive) {
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\r\n<root>\r\n  <app dt=\"0.02\"\r\n    name=\"a\r\nb\"/>\r\n"
+      "  <!-- c -->\r\n  <t>some  text</t>\r\n</root>\r\n";
+  nurax::test::TempDir dir;
+  dir.write("data/in.xml", xml);
+  XMLParser from_disk;
+  ASSERT_TRUE(from_disk.OpenFile(dir / "data/in.xml"));
+  const std::string disk_items = Describe(from_disk);
+
+  PakBuilder builder;
+  builder.Add("data\\in.xml", xml);
+  dir.write("main.pak", builder.Build());
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile(dir / "main.pak"));
+  XMLParser from_pak;
+  ASSERT_TRUE(from_pak.OpenFile("data/in.xml"));
+  EXPECT_EQ(Describe(from_pak), disk_items);
+  EXPECT_EQ(from_pak.mLineNum, from_disk.mLineNum);
+  EXPECT_EQ(disk_items,
+            "<?xml| version=\"1.0\"> <root> <app dt=0.02 name=a\nb> </app> <t> 'some text' </t> </root>");
+}
+
+}  // namespace
+}  // namespace Lark

@@ -1,0 +1,42 @@
+#include "lark/gui/skin_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace nurax::lark {
+namespace {
+
+TEST(SkinSettings, TheDataFolderEndsInASlashAndMustBeAPlainName) {
+  for (const char* given : {"Data", "Data/", "Data\\"}) {
+    set_data_folder(given);
+    EXPECT_EQ(data_folder(), "Data/") << given;
+  }
+  for (const char* unsafe : {"../outside", "/etc", "", "a/b", "a b"}) {
+    set_data_folder(unsafe);
+    EXPECT_EQ(data_folder(), "data/") << unsafe;
+  }
+}
+
+TEST(SkinSettings, LanguageCodesMustBePlainNames) {
+  set_localization("de");
+  EXPECT_EQ(localization(), "de");
+  set_localization("pt-BR_2");
+  EXPECT_EQ(localization(), "pt-BR_2");
+  const std::string unsafe_codes[] = {"../../x", "en/..", std::string(33, 'a')};
+  for (const std::string& unsafe : unsafe_codes) {
+    set_localization(unsafe);
+    EXPECT_EQ(localization(), "en") << unsafe;
+  }
+  set_localization("");
+  EXPECT_EQ(localization(), "");
+}
+
+TEST(SkinSettings, TheLocalizedResourceListIsDerivedFromTheList) {
+  EXPECT_EQ(resources_file(), "properties/resources.xml");
+  EXPECT_EQ(derived_localized_resources_file("properties/resources.xml", "de"), "properties/resources_de.xml");
+  EXPECT_EQ(derived_localized_resources_file("data/resources.xml", "en"), "data/resources_en.xml");
+  EXPECT_EQ(derived_localized_resources_file("data/resources.xml", ""), "data/resources_.xml");
+  EXPECT_EQ(derived_localized_resources_file("resources", "en"), "resources_en");
+}
+
+}  // namespace
+}  // namespace nurax::lark
