@@ -16,7 +16,11 @@ while IFS=$'\t' read -r name program seeds; do
   corpus="build/fuzz/corpus/$name"
   artifacts="build/fuzz/artifacts/$name"
   mkdir -p "$corpus" "$artifacts"
-  IFS=';' read -r -a seed_folders <<<"$seeds"
+  seed_folders=()
+  IFS=';' read -r -a listed <<<"$seeds"
+  for folder in "${listed[@]}"; do
+    if [[ -d "$folder" ]]; then seed_folders+=("$folder"); fi
+  done
   echo "fuzzing $name for ${seconds}s"
   if ! "$program" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "${seed_folders[@]}" \

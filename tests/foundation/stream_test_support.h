@@ -42,8 +42,7 @@ struct MemoryIn {
   io::IStream in{&buffer};
 };
 
-// Frees what earlier steps of a test left and tells whether everything was
-// freed once: reading must leave only what its targets hold.
+// How many test objects are alive: reading must leave only what its targets hold.
 inline std::size_t live_objects() { return Counted::live().size(); }
 
 }  // namespace nurax::test
