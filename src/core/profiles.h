@@ -1,0 +1,53 @@
+// The store of every player of this user, kept in "saves\profiles.dat".
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/profile.h"
+
+namespace nurax::ob::core {
+
+class Profiles {
+ public:
+  Profiles();
+  Profiles(const Profiles&) = delete;
+  Profiles& operator=(const Profiles&) = delete;
+  // Saves; a failure is logged, never thrown.
+  ~Profiles();
+
+  // Keeps the path and loads the file.
+  void open(const std::string& path);
+  const std::string& path() const;
+
+  bool empty() const;
+  std::uint32_t count() const;
+  // Null when the index is not below the count.
+  boost::shared_ptr<Profile> at(std::uint32_t index) const;
+  // The count when no profile has the name (names compare byte by byte).
+  std::uint32_t index_of(const std::string& name) const;
+  bool contains(const std::string& name) const;
+  boost::shared_ptr<Profile> find(const std::string& name) const;
+  // Appends the profile unless its name is taken (then nothing happens).
+  void add(const boost::shared_ptr<Profile>& profile);
+  // The last profile takes the removed one's place; an index out of range
+  // changes nothing.
+  void remove(std::uint32_t index);
+
+  // Replaces the file whole; raises io::Failure when it cannot, leaving the
+  // old file. A file that loaded only in part is first kept as
+  // "profiles.dat.bak".
+  void save();
+  // Reads the file: a missing one leaves the store as it is; a damaged or
+  // newer one keeps the profiles read before the damage, and the loss is
+  // logged.
+  void load();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nurax::ob::core

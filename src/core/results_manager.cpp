@@ -1,0 +1,158 @@
+#include "core/results_manager.h"
+
+#include <exception>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "foundation/atomic_file.h"
+#include "foundation/file_functions.h"
+#include "foundation/file_stream.h"
+#include "foundation/log.h"
+#include "foundation/shared_io.h"
+
+namespace nurax::ob::core {
+
+namespace {
+
+// Greater results first; multiset insertion puts a row after its equals.
+struct BestFirst {
+  bool operator()(const ResultEntry& a, const ResultEntry& b) const { return b < a; }
+};
+using Table = std::multiset<ResultEntry, BestFirst>;
+
+// The results file is rewritten through this name in its folder.
+constexpr const char* temporary_name = "temp_results.dat";
+
+constexpr int failure_mask = io::bad_bit | io::short_bit | io::fail_bit;
+
+void write_row(io::OStream& out, const ResultEntry& row) {
+  out.write_int32(std::int32_t{0});
+  out.write_block(row.name());
+  io::write_shared(out, row.result());
+}
+
+ResultEntry read_row(io::IStream& in) {
+  std::int32_t version = 0;
+  std::string name;
+  boost::shared_ptr<LevelResultI> result;
+  in.read_int32(version);
+  in.read_string(name);
+  io::read_shared(in, result);
+  return ResultEntry(std::move(name), std::move(result));
+}
+
+}  // namespace
+
+struct ResultsManager::Impl {
+  std::string path;
+  std::uint32_t row_limit;
+  std::map<std::string, Table> tables;
+};
+
+ResultsManager::ResultsManager(std::string path, std::uint32_t row_limit)
+    : impl_(std::make_unique<Impl>(Impl{std::move(path), row_limit, {}})) {
+  create_directories_for(impl_->path);
+  load();
+}
+
+ResultsManager::~ResultsManager() = default;
+
+const std::string& ResultsManager::path() const { return impl_->path; }
+
+bool ResultsManager::load() {
+  if (!file_exists(impl_->path)) return false;
+  io::IFStream in;
+  in.open(impl_->path);
+  if (!in.is_open() || !in.good()) return false;
+  auto& tables = impl_->tables;
+  try {
+    in.exceptions(failure_mask);
+    std::int32_t version = 0;
+    in.read_int32(version);
+    tables.clear();
+    std::uint32_t table_count = 0;
+    in.read_int32(table_count);
+    for (std::uint32_t t = 0; t < table_count; ++t) {
+      std::string id;
+      in.read_string(id);
+      std::uint32_t row_count = 0;
+      in.read_int32(row_count);
+      Table rows;
+      try {
+        // Reading stops at the first failure, so a damaged count costs no
+        // more than the rows that are really there.
+        for (std::uint32_t r = 0; r < row_count; ++r) {
+          ResultEntry row = read_row(in);
+          // A result whose class is unknown here cannot be ranked.
+          if (row.result()) rows.insert(std::move(row));
+        }
+      } catch (...) {
+        tables[id] = std::move(rows);
+        throw;
+      }
+      tables[id] = std::move(rows);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool ResultsManager::save() {
+  const auto& tables = impl_->tables;
+  std::string error;
+  const bool saved = save_stream_file(
+      impl_->path,
+      [&tables](io::OStream& out) {
+        out.write_int32(std::int32_t{0});
+        out.write_int32(static_cast<std::uint32_t>(tables.size()));
+        for (const auto& [id, rows] : tables) {
+          out.write_block(id);
+          out.write_int32(static_cast<std::uint32_t>(rows.size()));
+          for (const ResultEntry& row : rows) write_row(out, row);
+        }
+      },
+      error, AtomicFileOptions{temporary_name, nullptr});
+  if (!saved) io::log_warning.message() << error;
+  return saved;
+}
+
+std::int32_t ResultsManager::add(const std::string& table_id, const ResultEntry& row) {
+  if (!row.result()) return 0;
+  auto found = impl_->tables.find(table_id);
+  if (found == impl_->tables.end()) {
+    found = impl_->tables.emplace(table_id, Table{row}).first;
+  } else {
+    Table& rows = found->second;
+    rows.insert(row);
+    if (rows.size() > impl_->row_limit) {
+      rows.erase(std::next(rows.begin(), impl_->row_limit), rows.end());
+    }
+  }
+  save();
+  std::int32_t place = 1;
+  for (const ResultEntry& kept : found->second) {
+    if (kept.result()->equals(*row.result())) return place;
+    ++place;
+  }
+  return 0;
+}
+
+std::vector<ResultEntry> ResultsManager::top(const std::string& table_id, std::uint32_t n) const {
+  std::vector<ResultEntry> rows;
+  const auto found = impl_->tables.find(table_id);
+  if (found == impl_->tables.end()) return rows;
+  for (const ResultEntry& row : found->second) {
+    if (rows.size() >= n) break;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+bool ResultsManager::clear() {
+  impl_->tables.clear();
+  return save();
+}
+
+}  // namespace nurax::ob::core

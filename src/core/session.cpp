@@ -1,0 +1,152 @@
+#include "core/session.h"
+
+#include <boost/make_shared.hpp>
+#include <exception>
+
+#include "core/level_descriptor.h"
+#include "core/session_impl.h"
+#include "core/skin_lookup.h"
+#include "foundation/atomic_file.h"
+#include "foundation/file_functions.h"
+#include "foundation/file_stream.h"
+#include "foundation/log.h"
+#include "foundation/text.h"
+
+namespace nurax::ob::core {
+
+namespace {
+
+constexpr const char* stats_file = "saves\\stats.dat";
+constexpr const char* default_results_path = "menu/best-results/default/player";
+
+}  // namespace
+
+Session::Session(std::unique_ptr<Session_Impl_> impl) : impl_(std::move(impl)) {}
+
+Session::~Session() = default;
+
+SingleSession::SingleSession(Profiles& profiles, const SessionFolders& folders)
+    : Session(std::make_unique<SingleSession_Impl_>(*this, profiles, folders)) {}
+
+SingleSession::~SingleSession() = default;
+
+Profiles& Session::profiles() const { return impl_->profiles; }
+
+void Session::set_profile(const boost::shared_ptr<Profile>& profile) {
+  impl_->set_current_profile(profile);
+  impl_->play_time = 0.0f;
+}
+
+void Session::clear_profile() { impl_->current_profile.reset(); }
+
+bool Session::has_profile() const { return impl_->current_profile != nullptr; }
+
+boost::shared_ptr<Profile> Session::current_profile() const { return impl_->current_profile; }
+
+std::string Session::last_profile_name() const { return impl_->last_profile_name(); }
+
+float Session::add_play_time(float seconds) { return impl_->play_time += seconds; }
+
+float Session::play_time() const { return impl_->play_time; }
+
+const Levels& Session::levels() const { return impl_->levels; }
+
+const LevelDescriptor& Session::level(unsigned index) const { return impl_->levels.get(index); }
+
+Records& Session::records() { return impl_->records; }
+
+Records& Session::sub_level_records(const std::string& id) { return impl_->sub_level_records[id]; }
+
+std::int32_t Session::add_result(const ResultEntry& row) {
+  return impl_->results.add(default_results_table, row);
+}
+
+std::vector<ResultEntry> Session::best_results(std::uint32_t n) const {
+  return impl_->results.top(default_results_table, n);
+}
+
+void Session::clear_results() { impl_->results.clear(); }
+
+void Session::add_default_results(const SkinLookup& skin) {
+  for (unsigned n = 1;; ++n) {
+    const std::string path = default_results_path + std::to_string(n);
+    if (!skin.attribute_exist(path, "score")) return;
+    const std::int32_t score = skin.int_value(path, "score");
+    add_result(ResultEntry(to_narrow(skin.text(path)),
+                           boost::make_shared<ScoreLevelResult>(score, Stage())));
+  }
+}
+
+std::string Session::saved_game_path() const { return impl_->saved_game_path(); }
+
+bool Session::has_saved_game() const {
+  const std::string path = saved_game_path();
+  return !path.empty() && file_exists(path);
+}
+
+void Session::delete_saved_game() {
+  const std::string path = saved_game_path();
+  if (!path.empty() && file_exists(path)) delete_file(path);
+}
+
+void Session::save_records(io::OStream& out) const {
+  io::write_byte(out, std::uint8_t{0});
+  write_records(out, impl_->records);
+  const auto& map = impl_->sub_level_records;
+  out.write_int32(static_cast<std::uint32_t>(map.size()));
+  for (const auto& [id, records] : map) {
+    if (!out.good()) return;
+    out.write_block(id);
+    write_records(out, records);
+  }
+}
+
+void Session::load_records(io::IStream& in) {
+  std::uint8_t version = 0;
+  io::read_byte(in, version);
+  read_records(in, impl_->records);
+  auto& map = impl_->sub_level_records;
+  map.clear();
+  std::uint32_t count = 0;
+  if (!in.read_int32(count).good()) return;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::string id;
+    Records records;
+    if (!in.read_string(id).good() || !read_records(in, records).good()) return;
+    map[id] = records;
+  }
+}
+
+std::string Session::stats_file_path() const { return impl_->machine_data + stats_file; }
+
+bool Session::save_stats_file() const {
+  std::string error;
+  const bool saved = save_stream_file(
+      stats_file_path(),
+      [this](io::OStream& out) {
+        io::write_byte(out, std::uint8_t{0});
+        save_records(out);
+      },
+      error);
+  if (!saved) io::log_warning.message() << error;
+  return saved;
+}
+
+bool Session::load_stats_file() {
+  const std::string path = stats_file_path();
+  if (!file_exists(path)) return false;
+  io::IFStream in;
+  in.open(path);
+  if (!in.is_open() || !in.good()) return false;
+  try {
+    in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
+    std::uint8_t version = 0;
+    io::read_byte(in, version);
+    load_records(in);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace nurax::ob::core

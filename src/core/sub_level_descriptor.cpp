@@ -1,0 +1,54 @@
+#include "core/sub_level_descriptor.h"
+
+#include "config/xml_value_map.h"
+#include "core/level_files.h"
+
+namespace nurax::ob::core {
+
+struct SubLevelDescriptor::Impl {
+  std::string id;
+  SubLevelSettings settings;
+  SubLevelGraphics graphics;
+};
+
+SubLevelDescriptor::SubLevelDescriptor() : impl_(std::make_unique<Impl>()) {}
+
+SubLevelDescriptor::SubLevelDescriptor(const SubLevelDescriptor& other)
+    : impl_(std::make_unique<Impl>(*other.impl_)) {}
+
+SubLevelDescriptor& SubLevelDescriptor::operator=(const SubLevelDescriptor& other) {
+  if (this != &other) *impl_ = *other.impl_;
+  return *this;
+}
+
+SubLevelDescriptor::~SubLevelDescriptor() = default;
+
+bool SubLevelDescriptor::load(const std::string& file) {
+  return load(file, sublevels_graphics_settings_dir());
+}
+
+bool SubLevelDescriptor::load(const std::string& file, const std::string& graphics_folder) {
+  lark::XmlValueMap sub_level;
+  if (!load_level_file(sub_level, file)) return false;
+
+  // An absent attribute names the folder itself, which does not load.
+  std::string graphics_path;
+  lark::XmlValueMap graphics_map;
+  if (!resolve_level_path(graphics_folder, sub_level.get("sub-level/@graphics_settings"), graphics_path) ||
+      !load_level_file(graphics_map, graphics_path)) {
+    return false;
+  }
+
+  Impl d;
+  d.id = sub_level.get("sub-level/@id");
+  d.settings.read(sub_level);
+  if (!d.graphics.read(graphics_map, graphics_folder)) return false;
+  *impl_ = std::move(d);
+  return true;
+}
+
+const std::string& SubLevelDescriptor::id() const { return impl_->id; }
+const SubLevelSettings& SubLevelDescriptor::settings() const { return impl_->settings; }
+const SubLevelGraphics& SubLevelDescriptor::graphics() const { return impl_->graphics; }
+
+}  // namespace nurax::ob::core

@@ -1,0 +1,37 @@
+// One sub-level of the level database: its id, gameplay settings and
+// graphics, read from its sub-level file and its graphics settings file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/sub_level_graphics.h"
+#include "core/sub_level_settings.h"
+
+namespace nurax::ob::core {
+
+class SubLevelDescriptor {
+ public:
+  SubLevelDescriptor();
+  SubLevelDescriptor(const SubLevelDescriptor& other);
+  SubLevelDescriptor& operator=(const SubLevelDescriptor& other);
+  ~SubLevelDescriptor();
+
+  // Reads the sub-level file; its graphics settings file (and the frame file
+  // that one names) come from graphics_folder, the configured graphics
+  // settings folder by default. False when the sub-level file, the graphics
+  // settings file or the frame file cannot be loaded, or a file names a path
+  // outside its folder; settings that do not convert raise.
+  bool load(const std::string& file);
+  bool load(const std::string& file, const std::string& graphics_folder);
+
+  const std::string& id() const;
+  const SubLevelSettings& settings() const;
+  const SubLevelGraphics& graphics() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace nurax::ob::core

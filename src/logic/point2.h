@@ -1,0 +1,3 @@
+#pragma once
+
+#include "foundation/point2.h"

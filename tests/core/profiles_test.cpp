@@ -1,0 +1,207 @@
+#include "core/profiles.h"
+
+#include <boost/make_shared.hpp>
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "core/campaign_player.h"
+#include "foundation/atomic_file.h"
+#include "foundation/factory.h"
+#include "foundation/log_capture.h"
+#include "foundation/shared_io.h"
+#include "stored_bytes.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax::ob::core::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+boost::shared_ptr<Profile> player(const std::string& name) {
+  return boost::make_shared<Profile>(name);
+}
+
+std::vector<std::string> names(const Profiles& store) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < store.count(); ++i) out.push_back(store.at(i)->name());
+  return out;
+}
+
+TEST(ProfilesStore, LookupsAddAndRemove) {
+  Profiles store;
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(store.index_of("any"), 0u);
+  EXPECT_EQ(store.at(0), nullptr);
+
+  const auto first = player("first");
+  store.add(first);
+  store.add(player("second"));
+  store.add(player("third"));
+  store.add(player("first"));  // a taken name
+  EXPECT_EQ(names(store), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(store.find("first"), first);
+
+  // Names compare byte by byte over their whole length.
+  EXPECT_FALSE(store.contains("First"));
+  EXPECT_FALSE(store.contains("firs"));
+  EXPECT_FALSE(store.contains("firstly"));
+  EXPECT_EQ(store.find("Second"), nullptr);
+
+  store.remove(0);
+  EXPECT_EQ(names(store), (std::vector<std::string>{"third", "second"}));
+  store.remove(2);  // out of range: nothing happens
+  EXPECT_EQ(names(store), (std::vector<std::string>{"third", "second"}));
+  store.remove(1);
+  EXPECT_EQ(names(store), (std::vector<std::string>{"third"}));
+}
+
+class ProfilesFile : public ::testing::Test {
+ protected:
+  std::string path() const { return dir / "saves/profiles.dat"; }
+  std::string backup() const { return path() + ".bak"; }
+
+  // Writes a store of the named profiles; those in `with_campaign` get a
+  // campaign state standing at stage (2, 1).
+  void write_store(const std::vector<std::string>& profile_names,
+                   const std::vector<std::string>& with_campaign = {}) {
+    Profiles store;
+    store.open(path());
+    for (const std::string& name : profile_names) {
+      auto profile = player(name);
+      if (std::count(with_campaign.begin(), with_campaign.end(), name) != 0) {
+        auto campaign = boost::make_shared<CampaignPlayer>();
+        campaign->set_stage(Stage(2, 1));
+        profile->add_property(campaign);
+      }
+      store.add(profile);
+    }
+    store.save();
+  }
+
+  nurax::test::TempDir dir;
+};
+
+TEST_F(ProfilesFile, ProfilesAndTheirCampaignStateRoundTrip) {
+  write_store({"ann", "bob"}, {"ann"});
+  Profiles store;
+  store.open(path());
+  ASSERT_EQ(names(store), (std::vector<std::string>{"ann", "bob"}));
+  ASSERT_TRUE(store.at(0)->has_campaign_player());
+  EXPECT_EQ(store.at(0)->property<CampaignPlayer>()->stage(), Stage(2, 1));
+  EXPECT_FALSE(store.at(1)->has_campaign_player());
+  EXPECT_EQ(store.at(1)->property<CampaignPlayer>(), nullptr);
+  EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(ProfilesFile, CountForms) {
+  std::string error;
+  ASSERT_TRUE(save_stream_file(
+      path(),
+      [](io::OStream& out) { out.write_int32(std::int32_t{0}).write_int32(std::uint32_t{0}); },
+      error));
+  Profiles empty;
+  empty.open(path());
+  EXPECT_TRUE(empty.empty());
+
+  // The count word 0xFFFFFFFE means that the real count follows.
+  ASSERT_TRUE(save_stream_file(
+      path(),
+      [](io::OStream& out) {
+        out.write_int32(std::int32_t{0})
+            .write_int32(std::uint32_t{0xFFFFFFFEu})
+            .write_int32(std::uint32_t{2});
+        io::write_shared(out, player("x"));
+        io::write_shared(out, player("y"));
+      },
+      error));
+  Profiles two;
+  two.open(path());
+  EXPECT_EQ(names(two), (std::vector<std::string>{"x", "y"}));
+  EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
+  write_store({"ann", "bob", "cid"}, {"ann", "bob", "cid"});
+  const std::string whole = dir.read("saves/profiles.dat");
+  const std::string cut = whole.substr(0, whole.size() - 40);
+  dir.write("saves/profiles.dat", cut);
+
+  nurax::test::LogCapture log(nurax::test::log_everything);
+  {
+    Profiles store;
+    store.open(path());
+    EXPECT_EQ(names(store), (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(store.at(1)->property<CampaignPlayer>()->stage(), Stage(2, 1));
+    EXPECT_NE(log.text().find("[Core.Profiles] warning:"), std::string::npos) << log.text();
+    EXPECT_FALSE(fs::exists(backup()));  // nothing is written before a save
+    store.save();
+    EXPECT_EQ(dir.read("saves/profiles.dat.bak"), cut);
+  }
+  Profiles again;
+  again.open(path());
+  EXPECT_EQ(names(again), (std::vector<std::string>{"ann", "bob"}));
+  EXPECT_EQ(dir.read("saves/profiles.dat.bak"), cut);
+}
+
+TEST_F(ProfilesFile, ANewerCampaignStateKeepsTheProfilesBeforeIt) {
+  write_store({"ann", "bob"}, {"bob"});
+  std::string bytes = dir.read("saves/profiles.dat");
+  const std::size_t name_at = bytes.find(CampaignPlayer::stream_name);
+  ASSERT_NE(name_at, std::string::npos);
+  const std::size_t version_at = bytes.find(le32(13), name_at);
+  ASSERT_NE(version_at, std::string::npos);
+  bytes.replace(version_at, 4, le32(14));
+  dir.write("saves/profiles.dat", bytes);
+
+  Profiles store;
+  store.open(path());
+  EXPECT_EQ(names(store), (std::vector<std::string>{"ann"}));
+  store.save();
+  EXPECT_EQ(dir.read("saves/profiles.dat.bak"), bytes);
+}
+
+// A campaign state that cannot be written.
+class BrokenCampaign : public CampaignPlayer {
+ public:
+  static constexpr const char* stream_name = "class test::BrokenCampaign";
+  void save(io::OStream&) const override { throw std::runtime_error("no space left"); }
+};
+
+TEST_F(ProfilesFile, AFailedSaveRaisesAndKeepsTheOldFile) {
+  write_store({"ann"});
+  const std::string before = dir.read("saves/profiles.dat");
+
+  const Factory<BrokenCampaign> factory;
+  Profiles store;
+  store.open(path());
+  auto profile = player("bob");
+  profile->add_property(boost::make_shared<BrokenCampaign>());
+  store.add(profile);
+  EXPECT_THROW(store.save(), io::Failure);
+  EXPECT_EQ(dir.read("saves/profiles.dat"), before);
+  store.remove(1);
+}
+
+TEST_F(ProfilesFile, TheStoreSavesWhenDestroyedAndNeverThrowsFromThere) {
+  {
+    Profiles store;
+    store.open(path());
+    store.add(player("ann"));
+  }
+  Profiles saved;
+  saved.open(path());
+  EXPECT_EQ(names(saved), (std::vector<std::string>{"ann"}));
+
+  // A folder where the file belongs cannot be replaced.
+  fs::create_directories(dir.path() / "blocked/profiles.dat");
+  auto blocked = std::make_unique<Profiles>();
+  blocked->open(dir / "blocked/profiles.dat");
+  blocked->add(player("bob"));
+  EXPECT_THROW(blocked->save(), io::Failure);
+  EXPECT_NO_THROW(blocked.reset());
+}
+
+}  // namespace
+}  // namespace nurax::ob::core::test

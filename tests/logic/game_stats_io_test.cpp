@@ -1,0 +1,47 @@
+#include "logic/game_stats_io.h"
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace nurax::ob::logic {
+namespace {
+
+std::string write(const GameStats& stats) {
+  std::stringbuf buffer;
+  io::OStream out(&buffer);
+  write_game_stats(out, stats);
+  return buffer.str();
+}
+
+TEST(GameStatsIo, LayoutAndRoundTrip) {
+  EXPECT_EQ(write(GameStats{}), std::string(17, '\0'));
+
+  const GameStats stats{3, -2, 1500, {1, 0, 1}};
+  const std::string bytes = write(stats);
+  ASSERT_EQ(bytes.size(), 20u);
+  std::stringbuf buffer(bytes);
+  io::IStream in(&buffer);
+  GameStats read{9, 9, 9, {7, 7, 7, 7, 7}};
+  read_game_stats(in, read);
+  EXPECT_TRUE(in.good());
+  EXPECT_EQ(read.lives, 3);
+  EXPECT_EQ(read.coins, -2);
+  EXPECT_EQ(read.score, 1500);
+  EXPECT_EQ(read.letters, stats.letters);
+}
+
+TEST(GameStatsIo, ALongCountMarkTakesTheNextWord) {
+  std::string bytes = write(GameStats{1, 2, 3, {}}).substr(0, 13);
+  bytes += std::string("\xFE\xFF\xFF\xFF\x02\x00\x00\x00\x01\x01", 10);
+  std::stringbuf buffer(bytes);
+  io::IStream in(&buffer);
+  GameStats read;
+  read_game_stats(in, read);
+  EXPECT_TRUE(in.good());
+  EXPECT_EQ(read.letters, (std::vector<std::uint8_t>{1, 1}));
+}
+
+}  // namespace
+}  // namespace nurax::ob::logic
