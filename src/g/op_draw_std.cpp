@@ -4,27 +4,17 @@
 #include "g/draw_rect.h"
 #include "g/image.h"
 #include "g/image_context.h"
+#include "g/source_format_slots.h"
 
 namespace nurax::g {
 
 // The draw into destination type D, applied to the source: its routine is
 // chosen by the source's format.
 template <class D>
-class OpDrawStdImplementation : public FormatSlots<OpDrawStdImplementation<D>, OpDrawStd> {
+class OpDrawStdImplementation : public SourceFormatSlots<D, OpDrawStdImplementation<D>, OpDrawStd> {
  public:
   explicit OpDrawStdImplementation(const OpDrawStd& draw)
-      : FormatSlots<OpDrawStdImplementation<D>, OpDrawStd>(draw) {}
-
- protected:
-  void run_palette() override {
-    copy_palette_entries<D>(*this->destination, this->target->left, this->target->top,
-                            *this->source, this->source_rect_or_bounds());
-  }
-  // Sources without a channel layout cannot be converted.
-  void run_fmt12() override { this->not_implemented(); }
-  void run_fmt9() override { this->not_implemented(); }
-  void run_fmt10() override { this->not_implemented(); }
-  void run_fmt11() override { this->not_implemented(); }
+      : SourceFormatSlots<D, OpDrawStdImplementation<D>, OpDrawStd>(draw) {}
 
  private:
   template <class, class>
