@@ -106,24 +106,11 @@ void CampaignPlayer::Impl::read_best_results(io::IStream& in) {
 }
 
 void CampaignPlayer::Impl::write_sub_level_records(io::OStream& out) const {
-  out.write_int32(static_cast<std::uint32_t>(sub_level_records.size()));
-  for (const auto& [id, records] : sub_level_records) {
-    if (!out.good()) return;
-    out.write_block(id);
-    write_records(out, records);
-  }
+  write_records_by_id(out, sub_level_records);
 }
 
 void CampaignPlayer::Impl::read_sub_level_records(io::IStream& in) {
-  sub_level_records.clear();
-  std::uint32_t count = 0;
-  if (!in.read_int32(count).good()) return;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::string id;
-    Records records;
-    if (!in.read_string(id).good() || !read_records(in, records).good()) return;
-    sub_level_records[id] = records;
-  }
+  read_records_by_id(in, sub_level_records);
 }
 
 void CampaignPlayer::Impl::read_mode(io::IStream& in) {

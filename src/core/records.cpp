@@ -113,4 +113,25 @@ io::IStream& read_records(io::IStream& in, Records& records) {
   return in;
 }
 
+void write_records_by_id(io::OStream& out, const RecordsById& map) {
+  out.write_int32(static_cast<std::uint32_t>(map.size()));
+  for (const auto& [id, records] : map) {
+    if (!out.good()) return;
+    out.write_block(id);
+    write_records(out, records);
+  }
+}
+
+void read_records_by_id(io::IStream& in, RecordsById& map) {
+  map.clear();
+  std::uint32_t count = 0;
+  if (!in.read_int32(count).good()) return;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::string id;
+    Records records;
+    if (!in.read_string(id).good() || !read_records(in, records).good()) return;
+    map[id] = records;
+  }
+}
+
 }  // namespace nurax::ob::core

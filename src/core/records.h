@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/stage.h"
@@ -148,5 +149,11 @@ class Records {
 // the remaining fields keep their values.
 io::OStream& write_records(io::OStream& out, const Records& records);
 io::IStream& read_records(io::IStream& in, Records& records);
+
+// Records per sub-level id: u32 count, then each id (string) and its records.
+// Reading stops at the first entry that fails, keeping those before it.
+using RecordsById = std::map<std::string, Records>;
+void write_records_by_id(io::OStream& out, const RecordsById& map);
+void read_records_by_id(io::IStream& in, RecordsById& map);
 
 }  // namespace nurax::ob::core

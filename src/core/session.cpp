@@ -92,29 +92,14 @@ void Session::delete_saved_game() {
 void Session::save_records(io::OStream& out) const {
   io::write_byte(out, std::uint8_t{0});
   write_records(out, impl_->records);
-  const auto& map = impl_->sub_level_records;
-  out.write_int32(static_cast<std::uint32_t>(map.size()));
-  for (const auto& [id, records] : map) {
-    if (!out.good()) return;
-    out.write_block(id);
-    write_records(out, records);
-  }
+  write_records_by_id(out, impl_->sub_level_records);
 }
 
 void Session::load_records(io::IStream& in) {
   std::uint8_t version = 0;
   io::read_byte(in, version);
   read_records(in, impl_->records);
-  auto& map = impl_->sub_level_records;
-  map.clear();
-  std::uint32_t count = 0;
-  if (!in.read_int32(count).good()) return;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::string id;
-    Records records;
-    if (!in.read_string(id).good() || !read_records(in, records).good()) return;
-    map[id] = records;
-  }
+  read_records_by_id(in, impl_->sub_level_records);
 }
 
 std::string Session::stats_file_path() const { return impl_->machine_data + stats_file; }
