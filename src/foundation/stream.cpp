@@ -167,16 +167,9 @@ std::streamsize IStream::read_some(void* destination, std::streamsize n) {
   return got;
 }
 
-Position IStream::tell() {
-  if (rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
-  return static_cast<Position>(rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
-}
+Position IStream::tell() { return buffer_tell(std::ios_base::in); }
 
-Position IStream::seek(Position position) {
-  if (position < 0 || rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
-  return static_cast<Position>(
-      rdbuf()->pubseekpos(static_cast<std::streamoff>(position), std::ios_base::in));
-}
+Position IStream::seek(Position position) { return buffer_seek(position, std::ios_base::in); }
 
 Position IStream::seek_relative(std::int64_t offset) {
   if (rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
@@ -196,6 +189,18 @@ IStream& IStream::read_string(std::string& text) {
   if (!read_int32(length).good() || length == 0xFFFFFFFFu) return *this;
   read_elements(text, length);
   return *this;
+}
+
+// Positions -----------------------------------------------------------------
+
+Position Stream::buffer_tell(std::ios_base::openmode which) {
+  if (rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
+  return static_cast<Position>(rdbuf()->pubseekoff(0, std::ios_base::cur, which));
+}
+
+Position Stream::buffer_seek(Position position, std::ios_base::openmode which) {
+  if (position < 0 || rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
+  return static_cast<Position>(rdbuf()->pubseekpos(static_cast<std::streamoff>(position), which));
 }
 
 // OStream --------------------------------------------------------------------
@@ -227,16 +232,9 @@ bool OStream::write(const void* source, std::streamsize n) {
   return true;
 }
 
-Position OStream::tell() {
-  if (rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
-  return static_cast<Position>(rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out));
-}
+Position OStream::tell() { return buffer_tell(std::ios_base::out); }
 
-Position OStream::seek(Position position) {
-  if (position < 0 || rdbuf() == nullptr || (state() & fail_bit) != 0) return -1;
-  return static_cast<Position>(
-      rdbuf()->pubseekpos(static_cast<std::streamoff>(position), std::ios_base::out));
-}
+Position OStream::seek(Position position) { return buffer_seek(position, std::ios_base::out); }
 
 OStream& OStream::write_block(const void* data, std::uint32_t size) {
   write_int32(size);

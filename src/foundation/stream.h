@@ -118,6 +118,10 @@ class Stream {
   // For an exception passing through from the buffer or an object: marks the
   // stream without raising a failure of its own.
   void mark_broken() { state_ |= bad_bit | fail_bit; }
+  // The buffer's position in one direction; -1 without a buffer, after a
+  // failure, or (seeking) for a negative position.
+  Position buffer_tell(std::ios_base::openmode which);
+  Position buffer_seek(Position position, std::ios_base::openmode which);
   Registry& ensure_registry();
   void drop_shared_tables();
 
