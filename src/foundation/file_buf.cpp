@@ -31,11 +31,15 @@ const ErrorInfo* BasicFileBuf::error_info() const {
 }
 
 void BasicFileBuf::reset_areas() {
+  drop_areas();
+  failed_ = false;
+}
+
+void BasicFileBuf::drop_areas() {
   setg(nullptr, nullptr, nullptr);
   setp(nullptr, nullptr);
   reading_ = false;
   writing_ = false;
-  failed_ = false;
   seeked_ = false;
   putback_active_ = false;
   pending_end_ = nullptr;
@@ -241,13 +245,7 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
     if (!flush_pending()) return refused;
   }
   const std::int64_t moved = file_->seek(target, 0);
-  setg(nullptr, nullptr, nullptr);
-  setp(nullptr, nullptr);
-  reading_ = false;
-  writing_ = false;
-  seeked_ = false;
-  putback_active_ = false;
-  pending_end_ = nullptr;
+  drop_areas();
   return moved < 0 ? refused : pos_type(off_type(moved));
 }
 

@@ -61,6 +61,8 @@ class BasicFileBuf : public StreamBufEx {
   // The logical position while reading or writing, or -1.
   std::int64_t position();
   void reset_areas();
+  // Forgets the get and put areas and the pending state (not a failure).
+  void drop_areas();
 
   AbstractFile* file_ = nullptr;
   std::string name_;
