@@ -11,43 +11,17 @@
 #include <random>
 #include <string>
 
+#include "g_bench_images.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
 
 namespace {
 
 using nurax::g::ImageRow;
-using nurax::g::PelFmt;
-using nurax::g::PelFmtId;
+using namespace nurax::bench;  // formats, sizes, random images
 
-struct Format {
-  const char* name;
-  PelFmtId id;
-  pixman_format_code_t pixman;
-};
-
-const Format rgba8888{"Rgba8888", nurax::g::Rgba8888::id, PIXMAN_a8r8g8b8};
-const Format rgbx8888{"Rgbx8888", nurax::g::Rgbx8888::id, PIXMAN_x8r8g8b8};
-const Format rgb888{"Rgb888", nurax::g::Rgb888::id, PIXMAN_r8g8b8};
-const Format rgb565{"Rgb565", nurax::g::Rgb565::id, PIXMAN_r5g6b5};
-const Format rgba5551{"Rgba5551", nurax::g::Rgba5551::id, PIXMAN_a1r5g5b5};
-const Format rgba4444{"Rgba4444", nurax::g::Rgba4444::id, PIXMAN_a4r4g4b4};
-
-struct Size {
-  int width, height;
-};
 
 const Size sizes[] = {{800, 600}, {1024, 1024}};
-
-// An image of random pixels.
-std::unique_ptr<ImageRow> random_image(const Format& format, const Size& size) {
-  auto image = std::make_unique<ImageRow>();
-  image->reallocate(size.width, size.height, PelFmt(format.id));
-  std::mt19937 random(7);
-  const std::size_t bytes = static_cast<std::size_t>(image->pitch()) * size.height;
-  for (std::size_t i = 0; i < bytes; ++i) image->bits()[i] = static_cast<std::uint8_t>(random());
-  return image;
-}
 
 // A pixman image over the pixels of an ImageRow. Pixman wants rows at a
 // multiple of 4 bytes, which every width here gives.
@@ -61,7 +35,7 @@ void set_pixels(benchmark::State& state, const Size& size) {
 }
 
 void fill_ours(benchmark::State& state, Format format, Size size) {
-  auto image = random_image(format, size);
+  auto image = random_image(format, size, 7);
   for (auto _ : state) {
     image->fill(0x80402010);
     benchmark::ClobberMemory();
@@ -70,7 +44,7 @@ void fill_ours(benchmark::State& state, Format format, Size size) {
 }
 
 void fill_pixman(benchmark::State& state, Format format, Size size) {
-  auto image = random_image(format, size);
+  auto image = random_image(format, size, 7);
   pixman_image_t* view = pixman_view(format, *image);
   const pixman_color_t colour{0x4040, 0x2020, 0x1010, 0x8080};
   const pixman_box32_t box{0, 0, size.width, size.height};
@@ -83,8 +57,8 @@ void fill_pixman(benchmark::State& state, Format format, Size size) {
 }
 
 void copy_ours(benchmark::State& state, Format from, Format to, Size size, bool keyed) {
-  auto source = random_image(from, size);
-  auto destination = random_image(to, size);
+  auto source = random_image(from, size, 7);
+  auto destination = random_image(to, size, 7);
   if (keyed) source->set_color_key(source->get_pixel(0, 0));
   for (auto _ : state) {
     destination->assign(0, 0, *source);
@@ -94,8 +68,8 @@ void copy_ours(benchmark::State& state, Format from, Format to, Size size, bool 
 }
 
 void copy_pixman(benchmark::State& state, Format from, Format to, Size size) {
-  auto source = random_image(from, size);
-  auto destination = random_image(to, size);
+  auto source = random_image(from, size, 7);
+  auto destination = random_image(to, size, 7);
   pixman_image_t* src = pixman_view(from, *source);
   pixman_image_t* dst = pixman_view(to, *destination);
   for (auto _ : state) {

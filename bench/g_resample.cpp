@@ -15,23 +15,15 @@
 #include <tuple>
 #include <vector>
 
+#include "g_bench_images.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
 
 namespace {
 
 using nurax::g::ImageRow;
-using nurax::g::PelFmt;
-using nurax::g::PelFmtId;
+using namespace nurax::bench;  // formats, sizes, random images
 
-struct Format {
-  const char* name;
-  PelFmtId id;
-  pixman_format_code_t pixman;
-};
-
-const Format rgba8888{"Rgba8888", nurax::g::Rgba8888::id, PIXMAN_a8r8g8b8};
-const Format rgb565{"Rgb565", nurax::g::Rgb565::id, PIXMAN_r5g6b5};
 
 // Our filter mode and pixman's filter for the same job.
 struct Filter {
@@ -42,19 +34,6 @@ struct Filter {
 
 const Filter nearest{"nearest", 0, PIXMAN_FILTER_NEAREST};
 const Filter filtered{"filtered", 1, PIXMAN_FILTER_BILINEAR};
-
-struct Size {
-  int width, height;
-};
-
-std::unique_ptr<ImageRow> random_image(const Format& format, const Size& size) {
-  auto image = std::make_unique<ImageRow>();
-  image->reallocate(size.width, size.height, PelFmt(format.id));
-  std::mt19937 random(11);
-  const std::size_t bytes = static_cast<std::size_t>(image->pitch()) * size.height;
-  for (std::size_t i = 0; i < bytes; ++i) image->bits()[i] = static_cast<std::uint8_t>(random());
-  return image;
-}
 
 // A pixman image over the pixels of an ImageRow; pixman wants rows at a
 // multiple of 4 bytes, so odd Rgb565 widths get their own buffer.
@@ -104,10 +83,10 @@ void set_pixels(benchmark::State& state, std::int64_t pixels_per_run) {
 void mip_chain_ours(benchmark::State& state, Format format, Filter filter, Size size) {
   const std::vector<Size> sizes = mip_sizes(size);
   std::vector<std::unique_ptr<ImageRow>> levels;
-  levels.push_back(random_image(format, size));
+  levels.push_back(random_image(format, size, 11));
   std::int64_t written = 0;
   for (std::size_t i = 1; i < sizes.size(); ++i) {
-    levels.push_back(random_image(format, sizes[i]));
+    levels.push_back(random_image(format, sizes[i], 11));
     written += std::int64_t{sizes[i].width} * sizes[i].height;
   }
   for (auto _ : state) {
@@ -139,8 +118,8 @@ void mip_chain_pixman(benchmark::State& state, Format format, Filter filter, Siz
 }
 
 void scale_ours(benchmark::State& state, Format format, Filter filter, Size from, Size to) {
-  auto source = random_image(format, from);
-  auto destination = random_image(format, to);
+  auto source = random_image(format, from, 11);
+  auto destination = random_image(format, to, 11);
   for (auto _ : state) {
     destination->resize(*source, to.width, to.height, filter.mode);
     benchmark::ClobberMemory();
