@@ -5,7 +5,7 @@
 
 #include "foundation/factory.h"
 #include "foundation/shared_io.h"
-#include "logic/game_stats_io.h"
+#include "logic/game_stats.h"
 
 namespace nurax::ob::core {
 

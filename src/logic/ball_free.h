@@ -8,7 +8,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "foundation/io_object.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 #include "logic/speed_triple.h"
 #include "logic/way_position.h"
 

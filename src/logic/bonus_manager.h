@@ -13,7 +13,7 @@
 
 #include "logic/bonus_base.h"
 #include "logic/bonus_type.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 #include "logic/way_position.h"
 
 namespace nurax::io {

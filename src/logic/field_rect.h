@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

@@ -6,7 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "logic/field_rect.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

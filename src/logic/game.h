@@ -14,7 +14,7 @@
 #include "logic/game_stats.h"
 #include "logic/launcher_supply.h"
 #include "logic/lift_system.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 #include "logic/random_interval.h"
 #include "logic/speed_changers.h"
 #include "logic/speed_triple.h"
@@ -32,6 +32,15 @@ class OstrelRegion;
 class Platform;
 class Sequence;
 class Way;
+
+}  // namespace nurax::ob::logic
+
+namespace nurax::io {
+class IStream;
+class OStream;
+}  // namespace nurax::io
+
+namespace nurax::ob::logic {
 
 // How a removal came about, as Game::consume_pieces scores it.
 struct Consumption {
@@ -95,6 +104,14 @@ class Game {
 
   // One step of dt seconds.
   void update(float dt);
+
+  // The saved sub-level. Saving flushes the removed chains and shots first.
+  // Loading reads into a Game that was reset and wired (callbacks, rules,
+  // colours, way settings) and binds what it read to the Game; a damaged
+  // stream fails (fail_bit, or the stream's exception) and leaves the
+  // objects unbound, and the owner then resets the Game.
+  void save(io::OStream& out);
+  void load(io::IStream& in);
 
   // Building.
   void add_way(const boost::shared_ptr<Way>& way);

@@ -4,7 +4,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

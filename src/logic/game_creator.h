@@ -4,9 +4,14 @@ namespace nurax::ob::logic {
 
 class GameSetup;
 
-// The view's builder of a Game: fills it through the setup handle only
-// (callbacks, rules, colours, way settings, mission, ways, contour) and
-// starts it, or restores it from a saved game.
+// The view's builder of a Game. It resets the Game, then fills it through
+// the setup handle in this order: the callbacks (object added, changed,
+// removed, game action, cursor position); rules, colours, way settings (the
+// last way first), contour speed. A saved sub-level is loaded at this point
+// (Game::load); when that fails the Game is reset and built afresh. Then:
+// mission, launcher track, bonus probabilities, the ways in file order, the
+// contour, the carried GameStats, and Game::start. Callers rely on the Game
+// being started or restored when create returns.
 class GameCreator {
  public:
   virtual ~GameCreator() = default;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "logic/angle.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

@@ -5,7 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::io {
 class IStream;

@@ -8,7 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "foundation/io_object.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

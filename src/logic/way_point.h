@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "logic/point2.h"
+#include "foundation/point2.h"
 
 namespace nurax::ob::logic {
 

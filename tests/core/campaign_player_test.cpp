@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/shared_io.h"
-#include "logic/game_stats_io.h"
+#include "logic/game_stats.h"
 #include "stored_bytes.h"
 
 namespace nurax::ob::core::test {

@@ -1,10 +1,13 @@
 #include "game_fixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "foundation/stream.h"
 #include "logic/ball.h"
 #include "logic/ball_free.h"
 #include "logic/game_setup.h"
@@ -135,6 +138,27 @@ GameFixture::GameFixture(GameOptions options) : options_(std::move(options)) {
   if (options_.ways.empty()) options_.ways.push_back(polyline_way({{-200, 200}, {1000, 200}}, 200, 1000, 900));
   game_.reset();
   GameSetup setup(&game_);
+  wire(setup);
+  setup.set_mission(boost::make_shared<Mission>(options_.mission_pieces));
+  setup.set_platform(540.0f, 100.0f, 700.0f);
+  for (const boost::shared_ptr<Way>& way : options_.ways) setup.add_way(way);
+  // An arch over the field from its lower left corner to its lower right.
+  setup.set_contour(polyline_way({{20, 580}, {20, 20}, {780, 20}, {780, 580}}));
+}
+
+GameFixture::GameFixture(const std::string& saved, GameOptions options, bool with_header)
+    : options_(std::move(options)) {
+  game_.reset();
+  GameSetup setup(&game_);
+  wire(setup);
+  std::stringbuf buffer(saved);
+  io::IStream in(&buffer);
+  if (with_header) in.read_header();
+  game_.load(in);
+  load_state_ = in.state();
+}
+
+void GameFixture::wire(GameSetup& setup) {
   setup.set_on_object_added([this](boost::weak_ptr<Obj>) { ++added_; });
   setup.set_on_object_changed([](Obj*) {});
   setup.set_on_object_removed([this](boost::weak_ptr<Obj>) { ++removed_; });
@@ -145,13 +169,19 @@ GameFixture::GameFixture(GameOptions options) : options_(std::move(options)) {
   setup.set_cursor_position_source([] { return math::Point2<float>{400, 300}; });
   setup.set_rules(options_.rules);
   setup.set_colors(options_.colours);
-  for (std::size_t i = options_.ways.size(); i-- > 0;) setup.set_way_settings(i, options_.way_settings);
+  // The ways of a saved game are not known before it is read: one record
+  // per way the options name (the default options name one).
+  const std::size_t ways = std::max<std::size_t>(options_.ways.size(), 1);
+  for (std::size_t i = ways; i-- > 0;) setup.set_way_settings(i, options_.way_settings);
   setup.set_contour_speed({0.0f, 100.0f, 200.0f});
-  setup.set_mission(boost::make_shared<Mission>(options_.mission_pieces));
-  setup.set_platform(540.0f, 100.0f, 700.0f);
-  for (const boost::shared_ptr<Way>& way : options_.ways) setup.add_way(way);
-  // An arch over the field from its lower left corner to its lower right.
-  setup.set_contour(polyline_way({{20, 580}, {20, 20}, {780, 20}, {780, 580}}));
+}
+
+std::string GameFixture::save() {
+  std::stringbuf buffer;
+  io::OStream out(&buffer);
+  game_.save(out);
+  EXPECT_TRUE(out.good());
+  return buffer.str();
 }
 
 void GameFixture::start() {

@@ -15,12 +15,13 @@
 #include "logic/game.h"
 #include "logic/game_action.h"
 #include "logic/game_rules.h"
-#include "logic/point2.h"
+#include "foundation/point2.h"
 #include "logic/skin_values.h"
 #include "logic/way_settings.h"
 
 namespace nurax::ob::logic {
 class BallFree;
+class GameSetup;
 class Sequence;
 class Way;
 }  // namespace nurax::ob::logic
@@ -91,6 +92,11 @@ struct GameOptions {
 class GameFixture {
  public:
   explicit GameFixture(GameOptions options = {});
+  // A Game wired as the options say (callbacks, rules, colours, way
+  // settings, contour speed) and then loaded from a saved game (after an
+  // object stream header when with_header); load_state() tells how the
+  // stream ended.
+  GameFixture(const std::string& saved, GameOptions options, bool with_header = false);
 
   Game& game() { return game_; }
   const Way& way(std::size_t index = 0) const { return *game_.ways().at(index); }
@@ -114,6 +120,10 @@ class GameFixture {
   // A shot of the colour flying straight up from a point at a speed.
   BallFree& launch(std::int32_t colour, math::Point2<float> from, float speed);
 
+  // The saved game, as Game::save writes it.
+  std::string save();
+  int load_state() const { return load_state_; }
+
   // What the Game reported.
   const std::vector<boost::shared_ptr<GameAction>>& actions() const { return actions_; }
   std::vector<std::int32_t> action_types() const;
@@ -127,13 +137,19 @@ class GameFixture {
     }
     return found;
   }
-  void clear_actions() { actions_.clear(); }
+  void clear_actions() {
+    actions_.clear();
+    lines_.clear();
+  }
   // Every report as text, for comparing runs.
   std::vector<std::string> transcript() const;
   std::size_t objects_added() const { return added_; }
   std::size_t objects_removed() const { return removed_; }
 
  private:
+  // The handle's wiring, steps shared by building and loading.
+  void wire(GameSetup& setup);
+
   ScopedSettings settings_;
   Game game_;
   GameOptions options_;
@@ -141,6 +157,7 @@ class GameFixture {
   std::vector<std::string> lines_;
   std::size_t added_ = 0;
   std::size_t removed_ = 0;
+  int load_state_ = 0;
 };
 
 }  // namespace nurax::ob::logic::test

@@ -1,9 +1,11 @@
-#include "logic/game_stats_io.h"
+#include "logic/game_stats.h"
 
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "foundation/stream.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -15,10 +17,10 @@ std::string write(const GameStats& stats) {
   return buffer.str();
 }
 
-TEST(GameStatsIo, LayoutAndRoundTrip) {
+TEST(GameStats, LayoutAndRoundTrip) {
   EXPECT_EQ(write(GameStats{}), std::string(17, '\0'));
 
-  const GameStats stats{3, -2, 1500, {1, 0, 1}};
+  const GameStats stats{3, -2, 1500, {'B', 'O', 'N'}};
   const std::string bytes = write(stats);
   ASSERT_EQ(bytes.size(), 20u);
   std::stringbuf buffer(bytes);
@@ -32,15 +34,15 @@ TEST(GameStatsIo, LayoutAndRoundTrip) {
   EXPECT_EQ(read.letters, stats.letters);
 }
 
-TEST(GameStatsIo, ALongCountMarkTakesTheNextWord) {
+TEST(GameStats, ALongCountMarkTakesTheNextWord) {
   std::string bytes = write(GameStats{1, 2, 3, {}}).substr(0, 13);
-  bytes += std::string("\xFE\xFF\xFF\xFF\x02\x00\x00\x00\x01\x01", 10);
+  bytes += std::string("\xFE\xFF\xFF\xFF\x02\x00\x00\x00LF", 10);
   std::stringbuf buffer(bytes);
   io::IStream in(&buffer);
   GameStats read;
   read_game_stats(in, read);
   EXPECT_TRUE(in.good());
-  EXPECT_EQ(read.letters, (std::vector<std::uint8_t>{1, 1}));
+  EXPECT_EQ(read.letters, (std::vector<std::uint8_t>{'L', 'F'}));
 }
 
 }  // namespace

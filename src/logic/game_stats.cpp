@@ -1,6 +1,7 @@
-#include "logic/game_stats_io.h"
+#include "logic/game_stats.h"
 
-#include <cstdint>
+#include "foundation/stream.h"
+#include "logic/counted_io.h"
 
 namespace nurax::ob::logic {
 
@@ -9,7 +10,7 @@ io::OStream& write_game_stats(io::OStream& out, const GameStats& stats) {
   out.write_int32(stats.lives);
   out.write_int32(stats.coins);
   out.write_int32(stats.score);
-  out.write_int32(static_cast<std::uint32_t>(stats.letters.size()));
+  write_count(out, stats.letters.size());
   if (!stats.letters.empty()) out.write_guarded(stats.letters.data(), stats.letters.size());
   return out;
 }
@@ -22,9 +23,7 @@ io::IStream& read_game_stats(io::IStream& in, GameStats& stats) {
   in.read_int32(stats.coins);
   in.read_int32(stats.score);
   std::uint32_t count = 0;
-  if (!in.read_int32(count).good()) return in;
-  if (count == 0xFFFFFFFEu && !in.read_int32(count).good()) return in;
-  in.read_elements(stats.letters, count);
+  if (read_count(in, count)) in.read_elements(stats.letters, count);
   return in;
 }
 

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "foundation/point2.h"
