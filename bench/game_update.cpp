@@ -17,6 +17,8 @@
 #include "logic/way.h"
 #include "platform/random.h"
 
+#include "game_bench_setup.h"
+
 namespace {
 
 using nurax::math::Point2;
@@ -70,25 +72,14 @@ void BM_GameUpdate(benchmark::State& state) {
 
   Game game;
   GameSetup setup(&game);
-  setup.set_on_object_added([](boost::weak_ptr<Obj>) {});
-  setup.set_on_object_changed([](Obj*) {});
-  setup.set_on_object_removed([](boost::weak_ptr<Obj>) {});
-  setup.set_on_game_action([](boost::shared_ptr<GameAction>) {});
-  setup.set_cursor_position_source([] { return Point2<float>{400, 300}; });
-  setup.set_rules(GameRules{3, 5.0f, 10.0f, 20.0f, 40.0f, 5, 0.0f, 800.0f, 600.0f});
-  setup.set_colors({1, 2, 3, 4});
+  nurax::bench::wire_quiet_view(setup);
   for (std::size_t i = 3; i-- > 0;) setup.set_way_settings(i, busy_way());
-  setup.set_contour_speed({0.0f, 100.0f, 200.0f});
   setup.set_mission(boost::make_shared<Mission>(1000000000));
   setup.set_platform(540.0f, 100.0f, 700.0f);
   setup.add_way(wave(120.0f, 0.0f));
   setup.add_way(wave(260.0f, 1.0f));
   setup.add_way(wave(400.0f, 2.0f));
-  WayData contour;
-  for (const Point2<float> p : {Point2<float>{20, 580}, {20, 20}, {780, 20}, {780, 580}}) {
-    contour.points.push_back(WayPoint{p.x, p.y, 0, true, -1});
-  }
-  setup.set_contour(boost::make_shared<Way>(contour));
+  setup.set_contour(nurax::bench::field_contour());
   nurax::platform::srand(1);
   game.start();
 
