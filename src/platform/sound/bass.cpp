@@ -181,46 +181,46 @@ DWORD BASS_GetVolume() { return wave_output_volume() * 100 / 65535; }
 
 DWORD BASS_GetVersion() { return 0x02030000; }
 
-BOOL BASS_ChannelStop(DWORD handle) {
+// Runs action on the channel's voice under the library's and the mixer's
+// locks; `missing` when no channel has the handle.
+template <class R, class Action>
+R with_voice(DWORD handle, R missing, Action action) {
   Library& l = library();
   std::lock_guard lock(l.mutex);
   Channel* c = find(l, handle);
-  if (c == nullptr) return FALSE;
+  if (c == nullptr) return missing;
   std::lock_guard mix(audio_output().mixer().lock());
-  c->voice->stop();
-  return TRUE;
+  return action(*c);
+}
+
+BOOL BASS_ChannelStop(DWORD handle) {
+  return with_voice(handle, BOOL{FALSE}, [](Channel& c) -> BOOL {
+    c.voice->stop();
+    return TRUE;
+  });
 }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
-  Library& l = library();
-  std::lock_guard lock(l.mutex);
-  Channel* c = find(l, handle);
-  if (c == nullptr) return FALSE;
-  std::lock_guard mix(audio_output().mixer().lock());
-  if (restart != FALSE) c->voice->seek(0);
-  c->voice->play(c->voice->looping());
-  return TRUE;
+  return with_voice(handle, BOOL{FALSE}, [restart](Channel& c) -> BOOL {
+    if (restart != FALSE) c.voice->seek(0);
+    c.voice->play(c.voice->looping());
+    return TRUE;
+  });
 }
 
 BOOL BASS_ChannelPause(DWORD handle) {
-  Library& l = library();
-  std::lock_guard lock(l.mutex);
-  Channel* c = find(l, handle);
-  if (c == nullptr) return FALSE;
-  std::lock_guard mix(audio_output().mixer().lock());
-  if (!c->voice->playing()) return fail(24);  // not playing
-  c->voice->pause();
-  return TRUE;
+  return with_voice(handle, BOOL{FALSE}, [](Channel& c) -> BOOL {
+    if (!c.voice->playing()) return fail(24);  // not playing
+    c.voice->pause();
+    return TRUE;
+  });
 }
 
 DWORD BASS_ChannelIsActive(DWORD handle) {
-  Library& l = library();
-  std::lock_guard lock(l.mutex);
-  Channel* c = find(l, handle);
-  if (c == nullptr) return BASS_ACTIVE_STOPPED;
-  std::lock_guard mix(audio_output().mixer().lock());
-  if (!c->voice->playing()) return BASS_ACTIVE_STOPPED;
-  return c->voice->paused() ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
+  return with_voice(handle, DWORD{BASS_ACTIVE_STOPPED}, [](Channel& c) -> DWORD {
+    if (!c.voice->playing()) return BASS_ACTIVE_STOPPED;
+    return c.voice->paused() ? BASS_ACTIVE_PAUSED : BASS_ACTIVE_PLAYING;
+  });
 }
 
 // Frequency -1 (or 0) and pan -101 leave those unchanged, as volume -1 does.
