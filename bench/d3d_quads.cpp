@@ -17,27 +17,27 @@ namespace {
 
 using namespace nurax::platform;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kSize = 64;
-constexpr UINT kQuadsPerBatch = 50;
+constexpr int screen_width = 800;
+constexpr int screen_height = 600;
+constexpr int image_side = 64;
+constexpr UINT quads_per_batch = 50;
 
 struct Vertex {
   float x, y, z, rhw;
   DWORD diffuse, specular;
   float u, v, u2, v2;
 };
-constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+constexpr DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
 
 // A soft disc: opaque in the middle, fading to transparent.
 std::vector<std::uint32_t> sprite() {
-  std::vector<std::uint32_t> pixels(kSize * kSize);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const int dx = x - kSize / 2;
-      const int dy = y - kSize / 2;
-      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (kSize * kSize / 4));
-      pixels[static_cast<std::size_t>(y * kSize + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
+  std::vector<std::uint32_t> pixels(image_side * image_side);
+  for (int y = 0; y < image_side; ++y) {
+    for (int x = 0; x < image_side; ++x) {
+      const int dx = x - image_side / 2;
+      const int dy = y - image_side / 2;
+      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (image_side * image_side / 4));
+      pixels[static_cast<std::size_t>(y * image_side + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
     }
   }
   return pixels;
@@ -45,7 +45,8 @@ std::vector<std::uint32_t> sprite() {
 
 // Quad positions that cover the screen the same way in both runs.
 std::pair<float, float> place(int i) {
-  return {static_cast<float>((i * 37) % (kWidth - kSize)), static_cast<float>((i * 61) % (kHeight - kSize))};
+  return {static_cast<float>((i * 37) % (screen_width - image_side)),
+          static_cast<float>((i * 61) % (screen_height - image_side))};
 }
 
 LRESULT procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -64,35 +65,35 @@ void BM_Direct3DStandIn(benchmark::State& state) {
     return RegisterClassW(&window_class) != 0;
   }();
   (void)registered;
-  HWND window = CreateWindowExW(0, L"BenchQuads", L"quads", WS_POPUP | WS_BORDER, 0, 0, kWidth, kHeight, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"BenchQuads", L"quads", WS_POPUP | WS_BORDER, 0, 0, screen_width, screen_height,
+                                nullptr, nullptr, nullptr, nullptr);
   IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS parameters;
-  parameters.BackBufferWidth = kWidth;
-  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferWidth = screen_width;
+  parameters.BackBufferHeight = screen_height;
   parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   parameters.hDeviceWindow = window;
   parameters.Windowed = TRUE;
   parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
   IDirect3DDevice9* device = nullptr;
-  if (direct3d == nullptr ||
-      direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device) !=
-          D3D_OK) {
+  if (direct3d == nullptr || direct3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                                    &parameters, &device) != D3D_OK) {
     state.SkipWithError("no device");
     return;
   }
   ShowWindow(window, SW_SHOW);
   IDirect3DTexture9* texture = nullptr;
-  device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+  device->CreateTexture(image_side, image_side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
   D3DLOCKED_RECT locked;
   texture->LockRect(0, &locked, nullptr, 0);
   const auto pixels = sprite();
-  for (int y = 0; y < kSize; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch, &pixels[static_cast<std::size_t>(y * kSize)], kSize * 4);
+  for (int y = 0; y < image_side; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                &pixels[static_cast<std::size_t>(y * image_side)], image_side * 4);
   }
   texture->UnlockRect(0);
   IDirect3DVertexBuffer9* buffer = nullptr;
-  const UINT batch_bytes = kQuadsPerBatch * 6 * sizeof(Vertex);
+  const UINT batch_bytes = quads_per_batch * 6 * sizeof(Vertex);
   device->CreateVertexBuffer(batch_bytes * 40, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
                              nullptr);
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -104,7 +105,7 @@ void BM_Direct3DStandIn(benchmark::State& state) {
   device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  device->SetFVF(kFvf);
+  device->SetFVF(fvf);
   device->SetTexture(0, texture);
   device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
   const int quads = static_cast<int>(state.range(0));
@@ -112,8 +113,8 @@ void BM_Direct3DStandIn(benchmark::State& state) {
   for (auto _ : state) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     device->BeginScene();
-    for (int first = 0; first < quads; first += kQuadsPerBatch) {
-      const int count = std::min<int>(kQuadsPerBatch, quads - first);
+    for (int first = 0; first < quads; first += quads_per_batch) {
+      const int count = std::min<int>(quads_per_batch, quads - first);
       const DWORD flags = write + batch_bytes > batch_bytes * 40 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
       if (flags == D3DLOCK_DISCARD) write = 0;
       void* data = nullptr;
@@ -123,8 +124,8 @@ void BM_Direct3DStandIn(benchmark::State& state) {
         const auto [x, y] = place(first + q);
         const float l = x - 0.5f;
         const float t = y - 0.5f;
-        const float r = l + kSize;
-        const float b = t + kSize;
+        const float r = l + image_side;
+        const float b = t + image_side;
         const Vertex corners[4] = {{l, t, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0},
                                    {r, t, 0, 1, 0xFFFFFFFF, 0, 1, 0, 0, 0},
                                    {l, b, 0, 1, 0xFFFFFFFF, 0, 0, 1, 0, 0},
@@ -139,8 +140,8 @@ void BM_Direct3DStandIn(benchmark::State& state) {
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   device->SetTexture(0, nullptr);
   device->SetStreamSource(0, nullptr, 0, 0);
   buffer->Release();
@@ -155,7 +156,7 @@ void BM_SdlRenderer(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  SDL_Window* window = SDL_CreateWindow("quads", 0, 0, kWidth, kHeight, 0);
+  SDL_Window* window = SDL_CreateWindow("quads", 0, 0, screen_width, screen_height, 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) {
@@ -164,7 +165,7 @@ void BM_SdlRenderer(benchmark::State& state) {
     return;
   }
   auto pixels = sprite();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image_side, image_side, 32, image_side * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
@@ -175,13 +176,13 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_RenderClear(renderer);
     for (int i = 0; i < quads; ++i) {
       const auto [x, y] = place(i);
-      const SDL_Rect target{static_cast<int>(x), static_cast<int>(y), kSize, kSize};
+      const SDL_Rect target{static_cast<int>(x), static_cast<int>(y), image_side, image_side};
       SDL_RenderCopy(renderer, texture, nullptr, &target);
     }
     SDL_RenderPresent(renderer);
   }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

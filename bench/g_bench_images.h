@@ -32,8 +32,7 @@ struct Size {
 };
 
 // An image of random pixels, the same for the same seed.
-inline std::unique_ptr<g::ImageRow> random_image(const Format& format, const Size& size,
-                                                 unsigned seed) {
+inline std::unique_ptr<g::ImageRow> random_image(const Format& format, const Size& size, unsigned seed) {
   auto image = std::make_unique<g::ImageRow>();
   image->reallocate(size.width, size.height, g::PelFmt(format.id));
   std::mt19937 random(seed);

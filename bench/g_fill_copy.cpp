@@ -11,15 +11,14 @@
 #include <random>
 #include <string>
 
-#include "g_bench_images.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
+#include "g_bench_images.h"
 
 namespace {
 
 using nurax::g::ImageRow;
 using namespace nurax::bench;  // formats, sizes, random images
-
 
 const Size sizes[] = {{800, 600}, {1024, 1024}};
 
@@ -73,8 +72,7 @@ void copy_pixman(benchmark::State& state, Format from, Format to, Size size) {
   pixman_image_t* src = pixman_view(from, *source);
   pixman_image_t* dst = pixman_view(to, *destination);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size.width,
-                             size.height);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size.width, size.height);
     benchmark::ClobberMemory();
   }
   pixman_image_unref(src);
@@ -82,9 +80,7 @@ void copy_pixman(benchmark::State& state, Format from, Format to, Size size) {
   set_pixels(state, size);
 }
 
-std::string size_name(const Size& size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
+std::string size_name(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // Registered in pairs so that each result of ours sits beside pixman's.
 const bool registered = [] {
@@ -95,13 +91,11 @@ const bool registered = [] {
       benchmark::RegisterBenchmark((name + "/pixman").c_str(), fill_pixman, format, size);
     }
     const std::pair<Format, Format> pairs[] = {
-        {rgba8888, rgba8888}, {rgba8888, rgbx8888}, {rgb888, rgbx8888}, {rgba8888, rgb888},
-        {rgba8888, rgb565},   {rgb565, rgbx8888},   {rgba8888, rgba4444}, {rgba4444, rgba8888},
-        {rgba8888, rgba5551}, {rgb888, rgb565},
+        {rgba8888, rgba8888}, {rgba8888, rgbx8888}, {rgb888, rgbx8888},   {rgba8888, rgb888},   {rgba8888, rgb565},
+        {rgb565, rgbx8888},   {rgba8888, rgba4444}, {rgba4444, rgba8888}, {rgba8888, rgba5551}, {rgb888, rgb565},
     };
     for (const auto& [from, to] : pairs) {
-      const std::string name =
-          std::string("copy/") + from.name + "_to_" + to.name + "/" + size_name(size);
+      const std::string name = std::string("copy/") + from.name + "_to_" + to.name + "/" + size_name(size);
       benchmark::RegisterBenchmark((name + "/ours").c_str(), copy_ours, from, to, size, false);
       benchmark::RegisterBenchmark((name + "/pixman").c_str(), copy_pixman, from, to, size);
       benchmark::RegisterBenchmark((name + "/ours_keyed").c_str(), copy_ours, from, to, size, true);

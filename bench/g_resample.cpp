@@ -15,15 +15,14 @@
 #include <tuple>
 #include <vector>
 
-#include "g_bench_images.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
+#include "g_bench_images.h"
 
 namespace {
 
 using nurax::g::ImageRow;
 using namespace nurax::bench;  // formats, sizes, random images
-
 
 // Our filter mode and pixman's filter for the same job.
 struct Filter {
@@ -41,8 +40,7 @@ struct PixmanImage {
   PixmanImage(const Format& format, const Size& size)
       : pitch((size.width * (format.id == rgb565.id ? 2 : 4) + 3) / 4 * 4),
         pixels(static_cast<std::size_t>(pitch) * size.height / 4 + 1),
-        image(pixman_image_create_bits(format.pixman, size.width, size.height, pixels.data(),
-                                       pitch)) {}
+        image(pixman_image_create_bits(format.pixman, size.width, size.height, pixels.data(), pitch)) {}
   ~PixmanImage() { pixman_image_unref(image); }
   PixmanImage(const PixmanImage&) = delete;
   PixmanImage& operator=(const PixmanImage&) = delete;
@@ -54,16 +52,16 @@ struct PixmanImage {
 
 // Scales source into destination with pixman: the transform maps
 // destination pixels to source pixels; edges pad, as mode 1 clamps.
-void pixman_scale(const Filter& filter, PixmanImage& source, const Size& from,
-                  PixmanImage& destination, const Size& to) {
+void pixman_scale(const Filter& filter, PixmanImage& source, const Size& from, PixmanImage& destination,
+                  const Size& to) {
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(from.width) / to.width),
                               pixman_double_to_fixed(double(from.height) / to.height));
   pixman_image_set_transform(source.image, &transform);
   pixman_image_set_filter(source.image, filter.pixman, nullptr, 0);
   pixman_image_set_repeat(source.image, PIXMAN_REPEAT_PAD);
-  pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0,
-                           0, 0, to.width, to.height);
+  pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, to.width,
+                           to.height);
 }
 
 std::vector<Size> mip_sizes(Size size) {
@@ -138,9 +136,7 @@ void scale_pixman(benchmark::State& state, Format format, Filter filter, Size fr
   set_pixels(state, std::int64_t{to.width} * to.height);
 }
 
-std::string size_name(const Size& size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
+std::string size_name(const Size& size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // Registered in pairs so that each result of ours sits beside pixman's.
 const bool registered = [] {
@@ -151,18 +147,12 @@ const bool registered = [] {
     for (const Filter& filter : {nearest, filtered}) {
       const std::string suffix = std::string("/") + format.name + "/" + filter.name + "/";
       const std::string mip = "mip_chain" + suffix + size_name(texture);
-      benchmark::RegisterBenchmark((mip + "/ours").c_str(), mip_chain_ours, format, filter,
-                                   texture);
-      benchmark::RegisterBenchmark((mip + "/pixman").c_str(), mip_chain_pixman, format, filter,
-                                   texture);
-      for (const auto& [from, to, what] : {std::tuple{down_from, down_to, "down"},
-                                           std::tuple{up_from, up_to, "up"}}) {
-        const std::string name =
-            std::string("scale_") + what + suffix + size_name(from) + "_to_" + size_name(to);
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), scale_ours, format, filter, from,
-                                     to);
-        benchmark::RegisterBenchmark((name + "/pixman").c_str(), scale_pixman, format, filter,
-                                     from, to);
+      benchmark::RegisterBenchmark((mip + "/ours").c_str(), mip_chain_ours, format, filter, texture);
+      benchmark::RegisterBenchmark((mip + "/pixman").c_str(), mip_chain_pixman, format, filter, texture);
+      for (const auto& [from, to, what] : {std::tuple{down_from, down_to, "down"}, std::tuple{up_from, up_to, "up"}}) {
+        const std::string name = std::string("scale_") + what + suffix + size_name(from) + "_to_" + size_name(to);
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), scale_ours, format, filter, from, to);
+        benchmark::RegisterBenchmark((name + "/pixman").c_str(), scale_pixman, format, filter, from, to);
       }
     }
   }

@@ -7,11 +7,11 @@
 #include <boost/weak_ptr.hpp>
 
 #include "foundation/point2.h"
-#include "logic/game_action.h"
-#include "logic/game_rules.h"
-#include "logic/game_setup.h"
+#include "logic/game/game_action.h"
+#include "logic/game/game_rules.h"
+#include "logic/game/game_setup.h"
 #include "logic/obj.h"
-#include "logic/way.h"
+#include "logic/way/way.h"
 
 namespace nurax::bench {
 

@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
-#include "foundation/stream.h"
-#include "logic/game.h"
-#include "logic/game_setup.h"
-#include "logic/mission.h"
-#include "logic/way.h"
+#include "foundation/stream/stream.h"
+#include "logic/game/game.h"
+#include "logic/game/game_setup.h"
+#include "logic/game/mission.h"
+#include "logic/way/way.h"
 #include "platform/random.h"
 
 #include "game_bench_setup.h"
@@ -23,7 +23,8 @@ using namespace nurax::ob::logic;
 
 boost::shared_ptr<Way> straight(float y) {
   WayData data;
-  for (int i = 0; i <= 60; ++i) data.points.push_back(WayPoint{-200.0f + 20.0f * static_cast<float>(i), y, 0, true, -1});
+  for (int i = 0; i <= 60; ++i)
+    data.points.push_back(WayPoint{-200.0f + 20.0f * static_cast<float>(i), y, 0, true, -1});
   data.start_point = WayPosition{10, 0.0f, y};
   data.end_point = WayPosition{59, 1000.0f, y};
   data.effect_point = data.end_point;

@@ -8,13 +8,13 @@
 #include <boost/make_shared.hpp>
 
 #include "config/config.h"
-#include "logic/ball.h"
-#include "logic/game.h"
-#include "logic/game_setup.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game.h"
+#include "logic/game/game_setup.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 #include "platform/random.h"
 
 #include "game_bench_setup.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/factory.h"
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 
 namespace {
 
@@ -94,8 +94,7 @@ class MemoryBuf : public std::streambuf {
     if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
     return traits_type::not_eof(c);
   }
-  pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
-                   std::ios_base::openmode which) override {
+  pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override {
     const bool out = (which & std::ios_base::out) != 0;
     const off_type here = out ? pptr() - pbase() : gptr() - eback();
     const off_type end = static_cast<off_type>(size());
@@ -162,8 +161,7 @@ double seconds_of(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(benchmark::State& state, double nurax, double boost, std::size_t nurax_bytes,
-            std::size_t boost_bytes) {
+void report(benchmark::State& state, double nurax, double boost, std::size_t nurax_bytes, std::size_t boost_bytes) {
   const double runs = static_cast<double>(state.iterations());
   state.counters["nurax_ms"] = nurax * 1000 / runs;
   state.counters["boost_ms"] = boost * 1000 / runs;

@@ -1,7 +1,7 @@
 // Cost of opening and closing a profiler scope inside another one.
 #include <benchmark/benchmark.h>
 
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "logic/way.h"
+#include "logic/way/way.h"
 
 namespace {
 

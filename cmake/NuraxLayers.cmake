@@ -74,9 +74,37 @@ function(nurax_layer name)
   set_property(GLOBAL APPEND PROPERTY NURAX_LAYERS ${name})
   set_property(GLOBAL PROPERTY NURAX_LAYER_DIR_${name} ${L_DIR})
   set_property(GLOBAL PROPERTY NURAX_LAYER_FLAT_${name} ${L_FLAT})
+  set_property(GLOBAL PROPERTY NURAX_LAYER_DEPS_${name} ${L_DEPS})
   # Deferred arguments are expanded at call time: bind the name now.
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_layer [[${name}]])")
+endfunction()
+
+# nurax_write_layer_map(<file>)
+# Writes every declared layer with its folder and the closure of its DEPS,
+# for the layer-map test (cmake/CheckLayers.cmake). Call after the last layer.
+function(nurax_write_layer_map file)
+  get_property(_layers GLOBAL PROPERTY NURAX_LAYERS)
+  set(_text "set(NURAX_LAYERS ${_layers})\n")
+  foreach(_layer IN LISTS _layers)
+    get_property(_dir GLOBAL PROPERTY NURAX_LAYER_DIR_${_layer})
+    get_property(_flat GLOBAL PROPERTY NURAX_LAYER_FLAT_${_layer})
+    # Every layer reachable through DEPS.
+    get_property(_pending GLOBAL PROPERTY NURAX_LAYER_DEPS_${_layer})
+    set(_closure "")
+    while(_pending)
+      list(POP_FRONT _pending _dep)
+      if(NOT _dep IN_LIST _closure)
+        list(APPEND _closure ${_dep})
+        get_property(_more GLOBAL PROPERTY NURAX_LAYER_DEPS_${_dep})
+        list(APPEND _pending ${_more})
+      endif()
+    endwhile()
+    string(APPEND _text "set(NURAX_LAYER_DIR_${_layer} \"${_dir}\")\n"
+                        "set(NURAX_LAYER_FLAT_${_layer} \"${_flat}\")\n"
+                        "set(NURAX_LAYER_CLOSURE_${_layer} ${_closure})\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${_text}")
 endfunction()
 
 # nurax_layer_tests(<layer> [LIBS <link items>...])

@@ -6,6 +6,7 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+option(NURAX_WERROR "Treat warnings as errors (on in the dev, asan and fuzz presets and in CI)" OFF)
 set(NURAX_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. address,undefined)")
 option(NURAX_FUZZ "Build the libFuzzer targets of fuzz/ (clang): every target gets the fuzzer's coverage" OFF)
 
@@ -25,7 +26,16 @@ endif()
 function(nurax_apply_policy target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Werror -Wnon-virtual-dtor -Wno-missing-field-initializers)
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
+    -Wconversion -Wsign-conversion -Wold-style-cast -Wsuggest-override -Woverloaded-virtual
+    -Wimplicit-fallthrough -Wnull-dereference)
+  # Clang (the fuzz preset) has no "local" level of -Wshadow.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
+  if(NURAX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(NURAX_SANITIZE)
     target_compile_options(${target} PRIVATE
       -fsanitize=${NURAX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/allocator.h"
-#include "foundation/shared_io.h"
-#include "foundation/str_map.h"
-#include "foundation/stream.h"
+#include "foundation/stream/allocator.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/str_map.h"
+#include "foundation/stream/stream.h"
 #include "foundation/stream_test_classes.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "foundation/stream.h"
-#include "logic/ball_colour.h"
-#include "logic/game.h"
-#include "logic/game_action.h"
-#include "logic/game_setup.h"
-#include "logic/way_settings.h"
+#include "foundation/stream/stream.h"
+#include "logic/ball/ball_colour.h"
+#include "logic/game/game.h"
+#include "logic/game/game_action.h"
+#include "logic/game/game_setup.h"
+#include "logic/way/way_settings.h"
 
 namespace {
 

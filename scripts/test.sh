@@ -5,6 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/deps.sh
+bash scripts/format.sh --check
 jobs="$(nproc)"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

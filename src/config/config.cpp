@@ -5,7 +5,7 @@
 #include "config/config_value.h"
 #include "config/xml_entities.h"
 #include "config/xml_parser.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/pak/replace_file.h"
 
@@ -160,7 +160,9 @@ void Config::set<bool>(const char* key, const bool& value) {
 }
 
 template <>
-void Config::set<int>(const char* key, const int& value) { SetValue(*this, key, value); }
+void Config::set<int>(const char* key, const int& value) {
+  SetValue(*this, key, value);
+}
 
 template <>
 void Config::set<unsigned int>(const char* key, const unsigned int& value) {
@@ -168,7 +170,9 @@ void Config::set<unsigned int>(const char* key, const unsigned int& value) {
 }
 
 template <>
-void Config::set<float>(const char* key, const float& value) { SetValue(*this, key, value); }
+void Config::set<float>(const char* key, const float& value) {
+  SetValue(*this, key, value);
+}
 
 template <>
 void Config::set<std::string>(const char* key, const std::string& value) {
@@ -221,8 +225,8 @@ std::string Config::to_xml() const {
       begin = end + 1;
     }
     if (!valid) {
-      config_warning_log.message() << "element path '" << path << "' cannot be written; its "
-                                   << entries.size() << " values are left out";
+      config_warning_log.message() << "element path '" << path << "' cannot be written; its " << entries.size()
+                                   << " values are left out";
       continue;
     }
     node->entries = &entries;

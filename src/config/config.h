@@ -58,11 +58,11 @@ class Config {
   void add(const std::string& key, const std::string& text);
 
   // Empties the elements and reads the file; false when it cannot be opened.
-  bool load(const std::string& file_name);
+  [[nodiscard]] bool load(const std::string& file_name);
   void read_xml(Lark::XMLParser& parser);
   // Writes every element through a temporary file; false (logged) when the
   // file cannot be written, and the old file is then kept.
-  bool save(const std::string& file_name) const;
+  [[nodiscard]] bool save(const std::string& file_name) const;
   // The file's text as save writes it.
   std::string to_xml() const;
 
@@ -78,16 +78,26 @@ class Config {
   Elements mElements;
 };
 
-template <> bool Config::get<bool>(const char* key, const bool& default_value) const;
-template <> int Config::get<int>(const char* key, const int& default_value) const;
-template <> unsigned int Config::get<unsigned int>(const char* key, const unsigned int& default_value) const;
-template <> float Config::get<float>(const char* key, const float& default_value) const;
-template <> std::string Config::get<std::string>(const char* key, const std::string& default_value) const;
+template <>
+bool Config::get<bool>(const char* key, const bool& default_value) const;
+template <>
+int Config::get<int>(const char* key, const int& default_value) const;
+template <>
+unsigned int Config::get<unsigned int>(const char* key, const unsigned int& default_value) const;
+template <>
+float Config::get<float>(const char* key, const float& default_value) const;
+template <>
+std::string Config::get<std::string>(const char* key, const std::string& default_value) const;
 
-template <> void Config::set<bool>(const char* key, const bool& value);
-template <> void Config::set<int>(const char* key, const int& value);
-template <> void Config::set<unsigned int>(const char* key, const unsigned int& value);
-template <> void Config::set<float>(const char* key, const float& value);
-template <> void Config::set<std::string>(const char* key, const std::string& value);
+template <>
+void Config::set<bool>(const char* key, const bool& value);
+template <>
+void Config::set<int>(const char* key, const int& value);
+template <>
+void Config::set<unsigned int>(const char* key, const unsigned int& value);
+template <>
+void Config::set<float>(const char* key, const float& value);
+template <>
+void Config::set<std::string>(const char* key, const std::string& value);
 
 }  // namespace nurax::lark

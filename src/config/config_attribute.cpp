@@ -68,8 +68,7 @@ bool ConfigAttribute::parse(const std::string& text, int& value) {
   std::uint64_t magnitude = 0;
   if (!ParseSignedMagnitude(text, negative, magnitude)) return false;
   if (magnitude > (negative ? 2147483648ULL : 2147483647ULL)) return false;
-  value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude)
-                                    : static_cast<std::int64_t>(magnitude));
+  value = static_cast<int>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "config/config_value.h"
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace nurax::lark {
 
@@ -43,16 +43,10 @@ void Resolve(Lark::DemoState* demo, const std::string& key, T& value) {
 
 }  // namespace
 
-void resolve_demo_value(Lark::DemoState* demo, const std::string& key, float& value) {
-  Resolve(demo, key, value);
-}
+void resolve_demo_value(Lark::DemoState* demo, const std::string& key, float& value) { Resolve(demo, key, value); }
 
-void resolve_demo_value(Lark::DemoState* demo, const std::string& key, int& value) {
-  Resolve(demo, key, value);
-}
+void resolve_demo_value(Lark::DemoState* demo, const std::string& key, int& value) { Resolve(demo, key, value); }
 
-void resolve_demo_value(Lark::DemoState* demo, const std::string& key, bool& value) {
-  Resolve(demo, key, value);
-}
+void resolve_demo_value(Lark::DemoState* demo, const std::string& key, bool& value) { Resolve(demo, key, value); }
 
 }  // namespace nurax::lark

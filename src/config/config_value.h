@@ -69,8 +69,7 @@ class ConfigValueReadOnly : public detail::CachedConfigValue<T> {
 template <class T>
 class UserConfigValue : public BasicConfigValue {
  public:
-  UserConfigValue(const char* key, const T& default_value)
-      : UserConfigValue(Config::user(), key, default_value) {}
+  UserConfigValue(const char* key, const T& default_value) : UserConfigValue(Config::user(), key, default_value) {}
   UserConfigValue(Config& store, const char* key, const T& default_value)
       : mStore(&store), mDefault(default_value), mKey(key) {
     mStore->register_value(this);

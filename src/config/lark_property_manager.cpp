@@ -7,8 +7,8 @@
 #include "config/number_text.h"
 #include "config/property.h"
 #include "config/pugi_xml_node_reader.h"
-#include "foundation/file_functions.h"
-#include "foundation/log.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
 #include "framework/pak/replace_file.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -85,9 +85,9 @@ bool report_not_saved(const std::string& file_name, const std::string& reason) {
 
 LarkPropertyManager::~LarkPropertyManager() {
   try {
-    save();
+    static_cast<void>(save());  // save_file reports its own failures
   } catch (...) {
-    // save_file reports its own failures; nothing may leave a destructor.
+    // Nothing may leave a destructor.
   }
 }
 

@@ -23,7 +23,7 @@ class LarkPropertyManager : public properties::PropertyManager {
   // previous file as "<file>.bak". On failure the file stays as it was,
   // the message box "Properties was not saved: <file>" is shown, and the
   // answer is false.
-  bool save_file(const std::string& file_name) override;
+  [[nodiscard]] bool save_file(const std::string& file_name) override;
 };
 
 }  // namespace nurax::lark

@@ -24,13 +24,9 @@ unsigned parse_numbers(const std::string& text, T* out, unsigned count) {
 
 }  // namespace
 
-unsigned parse_ints(const std::string& text, int* out, unsigned count) {
-  return parse_numbers(text, out, count);
-}
+unsigned parse_ints(const std::string& text, int* out, unsigned count) { return parse_numbers(text, out, count); }
 
-unsigned parse_floats(const std::string& text, float* out, unsigned count) {
-  return parse_numbers(text, out, count);
-}
+unsigned parse_floats(const std::string& text, float* out, unsigned count) { return parse_numbers(text, out, count); }
 
 std::string format_number5(int value) {
   std::string digits = std::to_string(value);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/property_manager.h"
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 
 namespace nurax::properties {
 

@@ -2,15 +2,15 @@
 
 #include "config/property_holder.h"
 #include "config/property_manager_events.h"
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 
 namespace nurax::properties {
 
 PropertyManager::~PropertyManager() {
   try {
-    save();
+    static_cast<void>(save());  // the base file operations write nothing
   } catch (...) {
-    // Nothing may leave a destructor; the base file operations write nothing.
+    // Nothing may leave a destructor.
   }
 }
 

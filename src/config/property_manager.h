@@ -32,7 +32,7 @@ class PropertyManager {
   // Writes the tree when it was modified and has a file name. The modified
   // flag is cleared on every call and set again when the write failed, so
   // that a later save tries again; false only then.
-  bool save();
+  [[nodiscard]] bool save();
 
   // The node of the path, or null; creates nothing.
   Properties* find_properties(const std::string& path) const;
@@ -63,7 +63,7 @@ class PropertyManager {
   // Fill the tree with add_properties and add_property; called under the lock.
   virtual void load_file(const std::string& file_name);
   // False when the file could not be written; called under the lock.
-  virtual bool save_file(const std::string& file_name);
+  [[nodiscard]] virtual bool save_file(const std::string& file_name);
 
  private:
   Nodes nodes_;

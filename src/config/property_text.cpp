@@ -62,15 +62,9 @@ std::string to_text(const math::Point2<int>& value) { return pair_text(value.x, 
 std::string to_text(const math::Dimensions2<int>& value) { return pair_text(value.width, value.height); }
 
 bool from_text(const std::string& text, math::Point2<int>& value) { return read_pair(text, value) >= 2; }
-bool from_text(const std::string& text, math::Dimensions2<int>& value) {
-  return read_pair(text, value) >= 2;
-}
+bool from_text(const std::string& text, math::Dimensions2<int>& value) { return read_pair(text, value) >= 2; }
 
-bool from_text_exact(const std::string& text, math::Point2<int>& value) {
-  return read_exact_pair(text, value);
-}
-bool from_text_exact(const std::string& text, math::Dimensions2<int>& value) {
-  return read_exact_pair(text, value);
-}
+bool from_text_exact(const std::string& text, math::Point2<int>& value) { return read_exact_pair(text, value); }
+bool from_text_exact(const std::string& text, math::Dimensions2<int>& value) { return read_exact_pair(text, value); }
 
 }  // namespace nurax::properties

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "foundation/exception.h"
-#include "foundation/file_functions.h"
-#include "foundation/log.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/pak/pak_functions.h"
 #include "framework/pak/replace_file.h"
@@ -30,8 +30,7 @@ bool is_element_named(const pugi::xml_node& node, std::string_view name) {
 }
 
 // The first element down the names, trying every element of a name in turn.
-pugi::xml_node find_path(const pugi::xml_node& context, const std::vector<std::string_view>& names,
-                         std::size_t index) {
+pugi::xml_node find_path(const pugi::xml_node& context, const std::vector<std::string_view>& names, std::size_t index) {
   if (index == names.size()) return context;
   for (pugi::xml_node child : context.children()) {
     if (!is_element_named(child, names[index])) continue;
@@ -74,9 +73,7 @@ bool parse_indexed_name(std::string_view text, PugiXmlNodeReader::IndexedName& o
 }
 
 struct StringWriter : pugi::xml_writer {
-  void write(const void* data, std::size_t size) override {
-    bytes.append(static_cast<const char*>(data), size);
-  }
+  void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   std::string bytes;
 };
 

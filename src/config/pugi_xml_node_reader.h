@@ -42,7 +42,7 @@ class PugiXmlNodeReader : public pugi::xml_document {
   // Writes the document whole (two-blank indentation, a byte-order mark,
   // the encoding it was read in) through a temporary file; false, logged,
   // when it cannot be written.
-  bool save(const std::string& file_name) const;
+  [[nodiscard]] bool save(const std::string& file_name) const;
   // The bytes save writes.
   std::string save_to_string() const;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/xml_parser.h"
-#include "foundation/file_functions.h"
-#include "foundation/log.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/pak/replace_file.h"
 
@@ -79,13 +79,26 @@ std::string write_escaped(const std::wstring& text) {
   std::wstring escaped;
   for (wchar_t c : text) {
     switch (c) {
-      case L'"': escaped += L"&quot;"; break;
-      case L'<': escaped += L"&lt;"; break;
-      case L'>': escaped += L"&gt;"; break;
-      case L'\'': escaped += L"&apos;"; break;
-      case L'&': escaped += L"&amp;"; break;
-      case L'\n': escaped += L"&cr;"; break;
-      default: escaped += c;
+      case L'"':
+        escaped += L"&quot;";
+        break;
+      case L'<':
+        escaped += L"&lt;";
+        break;
+      case L'>':
+        escaped += L"&gt;";
+        break;
+      case L'\'':
+        escaped += L"&apos;";
+        break;
+      case L'&':
+        escaped += L"&amp;";
+        break;
+      case L'\n':
+        escaped += L"&cr;";
+        break;
+      default:
+        escaped += c;
     }
   }
   // Narrow text is UTF-8 in either encoding of the file.
@@ -113,7 +126,8 @@ void Node::set_attribute(const std::string& attribute_name, const std::string& v
 }
 
 Document::Document(const std::string& file_name) {
-  if (!file_name.empty()) load(file_name);
+  // A file that does not open leaves the document empty, as a missing one.
+  if (!file_name.empty()) static_cast<void>(load(file_name));
 }
 
 bool Document::load(const std::string& file_name) {

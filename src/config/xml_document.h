@@ -57,10 +57,10 @@ class Document {
 
   // Replaces the tree with the file's; false when it cannot be opened. A
   // parse error ends the reading quietly, keeping what was read.
-  bool load(const std::string& file_name);
+  [[nodiscard]] bool load(const std::string& file_name);
   // Writes the whole tree through a temporary file (creating the missing
   // folders); false, logged, when the file cannot be written.
-  bool save(const std::string& file_name) const;
+  [[nodiscard]] bool save(const std::string& file_name) const;
   // The bytes save writes.
   std::string to_bytes() const;
 
@@ -73,8 +73,7 @@ class Document {
   // On the node of the path, added when missing.
   void set_attribute(const std::string& path, const std::string& name, const std::string& value);
   // The attribute's value, or the default, which is then set.
-  std::string attribute_or_default(const std::string& path, const std::string& name,
-                                   const std::string& default_value);
+  std::string attribute_or_default(const std::string& path, const std::string& name, const std::string& default_value);
 
   std::vector<NodePtr> nodes;
   int encoding = code_page;

@@ -13,8 +13,7 @@ namespace {
 // not depend on the process's locale.
 bool IsSpace(wchar_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool EndsWith(const std::wstring& text, const wchar_t* tail, std::size_t length) {
@@ -23,9 +22,7 @@ bool EndsWith(const std::wstring& text, const wchar_t* tail, std::size_t length)
 
 // A decoded value above the last code point keeps its low 16 bits, as the
 // framework's 16-bit characters did.
-wchar_t Character(std::uint32_t value) {
-  return static_cast<wchar_t>(value <= 0x10FFFF ? value : value & 0xFFFF);
-}
+wchar_t Character(std::uint32_t value) { return static_cast<wchar_t>(value <= 0x10FFFF ? value : value & 0xFFFF); }
 
 }  // namespace
 
@@ -104,9 +101,12 @@ bool XMLParser::OpenFile(const std::string& file_name) {
 
 XMLParser::Read XMLParser::ReadChar(wchar_t& c) {
   switch (mEncoding) {
-    case Encoding::utf8: return ReadUtf8(c);
-    case Encoding::utf16: return ReadUtf16(c);
-    case Encoding::single_byte: break;
+    case Encoding::utf8:
+      return ReadUtf8(c);
+    case Encoding::utf16:
+      return ReadUtf16(c);
+    case Encoding::single_byte:
+      break;
   }
   return ReadSingleByte(c);
 }
@@ -131,7 +131,7 @@ XMLParser::Read XMLParser::ReadUtf8(wchar_t& c) {
     int count = -1;
     std::uint32_t mask = 0;
     for (int n = 0; n < 5; ++n) {
-      if ((lead & masks[n]) == ((masks[n] << 1) & masks[n])) {
+      if ((static_cast<std::uint32_t>(lead) & masks[n]) == ((masks[n] << 1) & masks[n])) {
         count = n;
         mask = masks[n];
         break;
@@ -197,190 +197,243 @@ void XMLParser::PutAttribute(XMLElement* element, const std::wstring& name, cons
   if (name != L"/") element->mAttributeOrder.push_back(&*entry);
 }
 
+// The state of the tag or text being read.
+struct XMLParser::Scan {
+  XMLElement& element;
+  bool in_quote = false;
+  bool got_end_quote = false;
+  bool has_space = false;
+  bool doing_attribute = false;
+  bool in_attribute_value = false;
+  std::wstring key;
+  std::wstring attribute_value;
+  std::wstring last_key;
+
+  std::int32_t& type() { return element.mType; }
+  std::wstring& value() { return element.mValue; }
+
+  // Stores the attribute read so far and starts the next one.
+  void CommitAttribute() {
+    PutAttribute(&element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
+    key.clear();
+    attribute_value.clear();
+    last_key.clear();
+    in_attribute_value = false;
+  }
+};
+
 bool XMLParser::NextElement(XMLElement* element) {
   for (;;) {
-    element->mType = XMLElement::TYPE_NONE;
-    element->mSection = mSection;
-    element->mValue.clear();
-    element->mAttributes.clear();
-    element->mAttributeOrder.clear();
-    element->mInstruction.clear();
-    std::int32_t& type = element->mType;
-    std::wstring& value = element->mValue;
-
-    bool in_quote = false;
-    bool got_end_quote = false;
-    bool has_space = false;
-    bool doing_attribute = false;
-    bool in_attribute_value = false;
-    std::wstring key;
-    std::wstring attribute_value;
-    std::wstring last_key;
-
-    auto commit = [&] {
-      PutAttribute(element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
-      key.clear();
-      attribute_value.clear();
-      last_key.clear();
-      in_attribute_value = false;
-    };
-
-    for (bool finished = false; !finished;) {
+    ClearElement(*element, mSection);
+    Scan scan{*element};
+    for (Step step = Step::more; step != Step::done;) {
       wchar_t c;
-      if (!mPushedBack.empty()) {
-        c = mPushedBack.back();
-        mPushedBack.pop_back();
-      } else {
-        const Read read = mFile != nullptr ? ReadChar(c) : Read::end;
-        if (read != Read::ok) {
-          if (read == Read::invalid) Fail(L"Illegal Character");
-          if (type != XMLElement::TYPE_NONE) Fail(L"Unexpected End of File");
-          return false;
-        }
-      }
-      if (c == L'\n') ++mLineNum;
-
-      if (type == XMLElement::TYPE_COMMENT) {
-        element->mInstruction += c;
-        if (c == L'>' && EndsWith(element->mInstruction, L"-->", 3)) {
-          element->mInstruction.resize(element->mInstruction.size() - 3);
-          finished = true;
-        }
-        continue;
-      }
-      if (type == XMLElement::TYPE_INSTRUCTION) {
-        std::wstring& target =
-            element->mInstruction.empty() && !IsSpace(c) ? value : element->mInstruction;
-        target += c;
-        if (c == L'>' && EndsWith(target, L"?>", 2)) {
-          target.resize(target.size() - 2);
-          finished = true;
-        }
-        continue;
-      }
-
-      if (c == L'"') {
-        in_quote = !in_quote;
-        if (!in_quote) got_end_quote = true;
-        if (type != XMLElement::TYPE_NONE && type != XMLElement::TYPE_TEXT) continue;
-      } else if (in_quote) {
-        // Every other character of a quotation is ordinary.
-      } else if (c == L'<') {
-        if (type == XMLElement::TYPE_TEXT) {
-          mPushedBack.push_back(c);
-          break;
-        }
-        if (type == XMLElement::TYPE_NONE) {
-          type = XMLElement::TYPE_START;
-          continue;
-        }
-        Fail(L"Unexpected '<'");
-        return false;
-      } else if (c == L'>') {
-        if (type == XMLElement::TYPE_START) {
-          got_end_quote = false;
-          bool self_closing = false;
-          if (key == L"/") {
-            self_closing = true;
-          } else if (!key.empty()) {
-            key = DecodeXmlEntities(key);
-            attribute_value = DecodeXmlEntities(attribute_value);
-            last_key = key;
-            PutAttribute(element, key, attribute_value);
-            key.clear();
-            attribute_value.clear();
-          }
-          if (!last_key.empty()) {
-            const std::wstring& stored = element->mAttributes[last_key];
-            if (!stored.empty() && stored.back() == L'/') {
-              PutAttribute(element, last_key, DecodeXmlEntities(stored.substr(0, stored.size() - 1)));
-              self_closing = true;
-            }
-          } else if (!value.empty() && value.back() == L'/') {
-            value.pop_back();
-            self_closing = true;
-          }
-          if (self_closing) {
-            // Read next: "</", the tag name, ">".
-            mPushedBack.push_back(L'>');
-            mPushedBack.insert(mPushedBack.end(), value.rbegin(), value.rend());
-            mPushedBack.push_back(L'/');
-            mPushedBack.push_back(L'<');
-            key.clear();
-          }
-          if (!mSection.empty()) mSection += L'/';
-          mSection += value;
-          break;
-        }
-        if (type == XMLElement::TYPE_END) {
-          const std::size_t slash = mSection.rfind(L'/');
-          if (slash == std::wstring::npos && mSection.empty()) {
-            Fail(L"Unexpected End");
-            return false;
-          }
-          const std::size_t name_start = slash == std::wstring::npos ? 0 : slash + 1;
-          const std::wstring name = mSection.substr(name_start);
-          if (name != value) {
-            Fail(L"End '" + value + L"' Doesn't Match Start '" + name + L"'");
-            return false;
-          }
-          mSection.erase(slash == std::wstring::npos ? 0 : slash);
-          break;
-        }
-        Fail(L"Unexpected '>'");
-        return false;
-      } else if (c == L'/' && type == XMLElement::TYPE_START && value.empty()) {
-        type = XMLElement::TYPE_END;
-        continue;
-      } else if (c == L'?' && type == XMLElement::TYPE_START && value.empty()) {
-        type = XMLElement::TYPE_INSTRUCTION;
-        continue;
-      } else if (IsSpace(c)) {
-        if (!value.empty()) has_space = true;
-        if (type == XMLElement::TYPE_START && value == L"!--") type = XMLElement::TYPE_COMMENT;
-        continue;
-      } else if (c < 0x21) {
-        Fail(L"Illegal Character");
-        return false;
-      }
-
-      // An ordinary character.
-      if (type == XMLElement::TYPE_NONE) type = XMLElement::TYPE_TEXT;
-      if (type == XMLElement::TYPE_START) {
-        if (has_space) {
-          if (!doing_attribute) {
-            doing_attribute = true;
-            in_attribute_value = false;
-          } else if (!in_attribute_value) {
-            if (c != L'=') commit();
-          } else if (!attribute_value.empty() || got_end_quote) {
-            commit();
-          }
-          has_space = false;
-        }
-        if (!doing_attribute) {
-          value += c;
-        } else if (c == L'=' && !in_quote) {
-          in_attribute_value = true;
-          got_end_quote = false;
-        } else if (in_attribute_value) {
-          attribute_value += c;
-        } else {
-          key += c;
-        }
-      } else {
-        if (has_space) {
-          value += L' ';
-          has_space = false;
-        }
-        value += c;
-      }
+      if (!NextChar(c, element->mType)) return false;
+      step = Consume(scan, c);
+      if (step == Step::failed) return false;
     }
-
-    if (!key.empty()) PutAttribute(element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
-    value = DecodeXmlEntities(value);
-    if (type != XMLElement::TYPE_COMMENT) return true;
+    FinishElement(scan);
+    // Comments are skipped.
+    if (element->mType != XMLElement::TYPE_COMMENT) return true;
   }
+}
+
+void XMLParser::ClearElement(XMLElement& element, const std::wstring& section) {
+  element.mType = XMLElement::TYPE_NONE;
+  element.mSection = section;
+  element.mValue.clear();
+  element.mAttributes.clear();
+  element.mAttributeOrder.clear();
+  element.mInstruction.clear();
+}
+
+// The next character, pushed-back ones first; false at the end of the input
+// (an error when it cuts an element short) or on a character the encoding
+// does not allow.
+bool XMLParser::NextChar(wchar_t& c, std::int32_t type) {
+  if (!mPushedBack.empty()) {
+    c = mPushedBack.back();
+    mPushedBack.pop_back();
+  } else {
+    const Read read = mFile != nullptr ? ReadChar(c) : Read::end;
+    if (read != Read::ok) {
+      if (read == Read::invalid) Fail(L"Illegal Character");
+      if (type != XMLElement::TYPE_NONE) Fail(L"Unexpected End of File");
+      return false;
+    }
+  }
+  if (c == L'\n') ++mLineNum;
+  return true;
+}
+
+XMLParser::Step XMLParser::Consume(Scan& scan, wchar_t c) {
+  const std::int32_t type = scan.type();
+  if (type == XMLElement::TYPE_COMMENT) return ScanComment(scan.element, c);
+  if (type == XMLElement::TYPE_INSTRUCTION) return ScanInstruction(scan.element, c);
+
+  if (c == L'"') {
+    scan.in_quote = !scan.in_quote;
+    if (!scan.in_quote) scan.got_end_quote = true;
+    // Quotes are kept only in texts.
+    if (type != XMLElement::TYPE_NONE && type != XMLElement::TYPE_TEXT) return Step::more;
+  } else if (scan.in_quote) {
+    // Every other character of a quotation is ordinary.
+  } else if (c == L'<') {
+    return OpenTag(scan, c);
+  } else if (c == L'>') {
+    return CloseTag(scan);
+  } else if (c == L'/' && type == XMLElement::TYPE_START && scan.value().empty()) {
+    scan.type() = XMLElement::TYPE_END;
+    return Step::more;
+  } else if (c == L'?' && type == XMLElement::TYPE_START && scan.value().empty()) {
+    scan.type() = XMLElement::TYPE_INSTRUCTION;
+    return Step::more;
+  } else if (IsSpace(c)) {
+    if (!scan.value().empty()) scan.has_space = true;
+    if (type == XMLElement::TYPE_START && scan.value() == L"!--") scan.type() = XMLElement::TYPE_COMMENT;
+    return Step::more;
+  } else if (c < 0x21) {
+    Fail(L"Illegal Character");
+    return Step::failed;
+  }
+  AddOrdinary(scan, c);
+  return Step::more;
+}
+
+XMLParser::Step XMLParser::ScanComment(XMLElement& element, wchar_t c) {
+  element.mInstruction += c;
+  if (c != L'>' || !EndsWith(element.mInstruction, L"-->", 3)) return Step::more;
+  element.mInstruction.resize(element.mInstruction.size() - 3);
+  return Step::done;
+}
+
+// The target name goes to the value, the rest to the instruction text.
+XMLParser::Step XMLParser::ScanInstruction(XMLElement& element, wchar_t c) {
+  std::wstring& target = element.mInstruction.empty() && !IsSpace(c) ? element.mValue : element.mInstruction;
+  target += c;
+  if (c != L'>' || !EndsWith(target, L"?>", 2)) return Step::more;
+  target.resize(target.size() - 2);
+  return Step::done;
+}
+
+XMLParser::Step XMLParser::OpenTag(Scan& scan, wchar_t c) {
+  if (scan.type() == XMLElement::TYPE_TEXT) {
+    // The '<' ends the text and starts the next element.
+    mPushedBack.push_back(c);
+    return Step::done;
+  }
+  if (scan.type() == XMLElement::TYPE_NONE) {
+    scan.type() = XMLElement::TYPE_START;
+    return Step::more;
+  }
+  Fail(L"Unexpected '<'");
+  return Step::failed;
+}
+
+XMLParser::Step XMLParser::CloseTag(Scan& scan) {
+  if (scan.type() == XMLElement::TYPE_START) {
+    EndStartTag(scan);
+    return Step::done;
+  }
+  if (scan.type() == XMLElement::TYPE_END) return EndEndTag(scan.value()) ? Step::done : Step::failed;
+  Fail(L"Unexpected '>'");
+  return Step::failed;
+}
+
+// The '>' of a start tag: the last attribute is stored, a self-closing tag
+// queues its own end tag, and the element is entered.
+void XMLParser::EndStartTag(Scan& scan) {
+  std::wstring& value = scan.value();
+  scan.got_end_quote = false;
+  bool self_closing = false;
+  if (scan.key == L"/") {
+    self_closing = true;
+  } else if (!scan.key.empty()) {
+    scan.key = DecodeXmlEntities(scan.key);
+    scan.attribute_value = DecodeXmlEntities(scan.attribute_value);
+    scan.last_key = scan.key;
+    PutAttribute(&scan.element, scan.key, scan.attribute_value);
+    scan.key.clear();
+    scan.attribute_value.clear();
+  }
+  if (!scan.last_key.empty()) {
+    const std::wstring& stored = scan.element.mAttributes[scan.last_key];
+    if (!stored.empty() && stored.back() == L'/') {
+      PutAttribute(&scan.element, scan.last_key, DecodeXmlEntities(stored.substr(0, stored.size() - 1)));
+      self_closing = true;
+    }
+  } else if (!value.empty() && value.back() == L'/') {
+    value.pop_back();
+    self_closing = true;
+  }
+  if (self_closing) {
+    // Read next: "</", the tag name, ">".
+    mPushedBack.push_back(L'>');
+    mPushedBack.insert(mPushedBack.end(), value.rbegin(), value.rend());
+    mPushedBack.push_back(L'/');
+    mPushedBack.push_back(L'<');
+    scan.key.clear();
+  }
+  if (!mSection.empty()) mSection += L'/';
+  mSection += value;
+}
+
+// The '>' of an end tag: it must close the innermost open element.
+bool XMLParser::EndEndTag(const std::wstring& name) {
+  const std::size_t slash = mSection.rfind(L'/');
+  if (slash == std::wstring::npos && mSection.empty()) {
+    Fail(L"Unexpected End");
+    return false;
+  }
+  const std::wstring open = mSection.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  if (open != name) {
+    Fail(L"End '" + name + L"' Doesn't Match Start '" + open + L"'");
+    return false;
+  }
+  mSection.erase(slash == std::wstring::npos ? 0 : slash);
+  return true;
+}
+
+// A character that is not markup: part of a text, or of a start tag's name,
+// attribute name or attribute value.
+void XMLParser::AddOrdinary(Scan& scan, wchar_t c) {
+  if (scan.type() == XMLElement::TYPE_NONE) scan.type() = XMLElement::TYPE_TEXT;
+  if (scan.type() != XMLElement::TYPE_START) {
+    if (scan.has_space) {
+      scan.value() += L' ';
+      scan.has_space = false;
+    }
+    scan.value() += c;
+    return;
+  }
+  if (scan.has_space) {
+    if (!scan.doing_attribute) {
+      scan.doing_attribute = true;
+      scan.in_attribute_value = false;
+    } else if (!scan.in_attribute_value) {
+      if (c != L'=') scan.CommitAttribute();
+    } else if (!scan.attribute_value.empty() || scan.got_end_quote) {
+      scan.CommitAttribute();
+    }
+    scan.has_space = false;
+  }
+  if (!scan.doing_attribute) {
+    scan.value() += c;
+  } else if (c == L'=' && !scan.in_quote) {
+    scan.in_attribute_value = true;
+    scan.got_end_quote = false;
+  } else if (scan.in_attribute_value) {
+    scan.attribute_value += c;
+  } else {
+    scan.key += c;
+  }
+}
+
+void XMLParser::FinishElement(Scan& scan) {
+  if (!scan.key.empty()) {
+    PutAttribute(&scan.element, DecodeXmlEntities(scan.key), DecodeXmlEntities(scan.attribute_value));
+  }
+  scan.value() = DecodeXmlEntities(scan.value());
 }
 
 }  // namespace Lark

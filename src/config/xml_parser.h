@@ -86,6 +86,22 @@ class XMLParser {
   int ReadUnit();
   static void PutAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
 
+  // NextElement, one character at a time: what the element read so far
+  // needs next.
+  enum class Step { more, done, failed };
+  struct Scan;
+  static void ClearElement(XMLElement& element, const std::wstring& section);
+  bool NextChar(wchar_t& c, std::int32_t type);
+  Step Consume(Scan& scan, wchar_t c);
+  static Step ScanComment(XMLElement& element, wchar_t c);
+  static Step ScanInstruction(XMLElement& element, wchar_t c);
+  Step OpenTag(Scan& scan, wchar_t c);
+  Step CloseTag(Scan& scan);
+  void EndStartTag(Scan& scan);
+  bool EndEndTag(const std::wstring& name);
+  static void AddOrdinary(Scan& scan, wchar_t c);
+  static void FinishElement(Scan& scan);
+
   PakFile* mFile = nullptr;
   // Read again before the file: a '<' that ended a text, the end tag of a
   // self-closing element. Taken from the back.

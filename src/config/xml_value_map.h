@@ -23,7 +23,7 @@ class XmlValueMap {
 
   // Empties the map and reads the file; false when it cannot be opened. A
   // parse error ends the reading quietly, keeping what was read.
-  bool load(const char* file_name);
+  [[nodiscard]] bool load(const char* file_name);
   void read_xml(Lark::XMLParser& parser);
 
   // The value's text, or the default when the key is missing.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <random>
 
-#include "foundation/factory.h"
-#include "foundation/shared_io.h"
-#include "logic/game_stats.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/shared_io.h"
+#include "logic/game/game_stats.h"
 
 namespace nurax::ob::core {
 
@@ -18,7 +18,7 @@ constexpr std::size_t saved_game_id_length = 32;
 
 // The current mode as an index; a stored mode that is neither mode was
 // refused on reading, so this only guards the arrays.
-int mode_index(std::int32_t mode) { return mode == single_mode ? 1 : 0; }
+std::size_t mode_index(std::int32_t mode) { return mode == single_mode ? 1 : 0; }
 
 void skip_text(io::IStream& in) {
   std::string text;
@@ -49,8 +49,7 @@ std::string guid_to_string(const Guid& guid) {
 }
 
 bool is_saved_game_id(const std::string& id) {
-  return id.size() == saved_game_id_length &&
-         id.find_first_not_of(guid_digits) == std::string::npos;
+  return id.size() == saved_game_id_length && id.find_first_not_of(guid_digits) == std::string::npos;
 }
 
 struct CampaignPlayer::Impl {
@@ -109,9 +108,7 @@ void CampaignPlayer::Impl::write_sub_level_records(io::OStream& out) const {
   write_records_by_id(out, sub_level_records);
 }
 
-void CampaignPlayer::Impl::read_sub_level_records(io::IStream& in) {
-  read_records_by_id(in, sub_level_records);
-}
+void CampaignPlayer::Impl::read_sub_level_records(io::IStream& in) { read_records_by_id(in, sub_level_records); }
 
 void CampaignPlayer::Impl::read_mode(io::IStream& in) {
   std::int32_t stored = mode;
@@ -153,7 +150,7 @@ void CampaignPlayer::Impl::load_late(io::IStream& in, std::int32_t version) {
     in.read_int32(highest_level);
     return;
   }
-  for (int m = 0; m < mode_count; ++m) {
+  for (std::size_t m = 0; m < mode_count; ++m) {
     in.read_int32(saved_score[m]);
     read_stage(in, saved_stage[m]);
     read_records(in, stage_records[m]);
@@ -190,7 +187,7 @@ void CampaignPlayer::save(io::OStream& out) const {
   d.write_best_results(out);
   io::write_byte(out, d.show_help);
   out.write_block(d.saved_game_id);
-  for (int m = 0; m < mode_count; ++m) {
+  for (std::size_t m = 0; m < mode_count; ++m) {
     out.write_int32(d.saved_score[m]);
     write_stage(out, d.saved_stage[m]);
     write_records(out, d.stage_records[m]);
@@ -234,17 +231,14 @@ const Stage& CampaignPlayer::stage() const { return impl_->stage[mode_index(impl
 
 void CampaignPlayer::set_stage(const Stage& stage) {
   impl_->stage[mode_index(impl_->mode)] = stage;
-  if (impl_->mode == campaign_mode &&
-      static_cast<std::uint32_t>(stage.level()) > impl_->highest_level) {
+  if (impl_->mode == campaign_mode && static_cast<std::uint32_t>(stage.level()) > impl_->highest_level) {
     impl_->highest_level = static_cast<std::uint32_t>(stage.level());
   }
 }
 
 std::uint32_t CampaignPlayer::highest_level() const { return impl_->highest_level; }
 
-bool CampaignPlayer::carry_stats() const {
-  return impl_->mode == campaign_mode && impl_->carry_stats != 0;
-}
+bool CampaignPlayer::carry_stats() const { return impl_->mode == campaign_mode && impl_->carry_stats != 0; }
 
 void CampaignPlayer::set_carry_stats(bool carry) {
   if (impl_->mode == campaign_mode) impl_->carry_stats = carry ? 1 : 0;
@@ -256,44 +250,31 @@ void CampaignPlayer::store_stats(const logic::GameStats& stats) {
   if (impl_->mode == campaign_mode) impl_->carried_stats = stats;
 }
 
-void CampaignPlayer::submit_result(const std::string& id,
-                                   const boost::shared_ptr<LevelResultI>& result) {
+void CampaignPlayer::submit_result(const std::string& id, const boost::shared_ptr<LevelResultI>& result) {
   if (!result) return;
   boost::shared_ptr<LevelResultI>& stored = impl_->best_results[id];
   if (!stored || stored->less(*result)) stored = result;
 }
 
-const CampaignPlayer::BestResults& CampaignPlayer::best_results() const {
-  return impl_->best_results;
-}
+const CampaignPlayer::BestResults& CampaignPlayer::best_results() const { return impl_->best_results; }
 
 Records& CampaignPlayer::stage_records() { return stage_records(impl_->mode); }
 
-Records& CampaignPlayer::stage_records(std::int32_t mode) {
-  return impl_->stage_records[mode_index(mode)];
-}
+Records& CampaignPlayer::stage_records(std::int32_t mode) { return impl_->stage_records[mode_index(mode)]; }
 
 Records& CampaignPlayer::best_records() { return impl_->best_records; }
 
-Records& CampaignPlayer::sub_level_records(const std::string& id) {
-  return impl_->sub_level_records[id];
-}
+Records& CampaignPlayer::sub_level_records(const std::string& id) { return impl_->sub_level_records[id]; }
 
-const std::map<std::string, Records>& CampaignPlayer::all_sub_level_records() const {
-  return impl_->sub_level_records;
-}
+const std::map<std::string, Records>& CampaignPlayer::all_sub_level_records() const { return impl_->sub_level_records; }
 
 std::int32_t& CampaignPlayer::saved_score() { return saved_score(impl_->mode); }
 
-std::int32_t& CampaignPlayer::saved_score(std::int32_t mode) {
-  return impl_->saved_score[mode_index(mode)];
-}
+std::int32_t& CampaignPlayer::saved_score(std::int32_t mode) { return impl_->saved_score[mode_index(mode)]; }
 
 Stage& CampaignPlayer::saved_stage() { return saved_stage(impl_->mode); }
 
-Stage& CampaignPlayer::saved_stage(std::int32_t mode) {
-  return impl_->saved_stage[mode_index(mode)];
-}
+Stage& CampaignPlayer::saved_stage(std::int32_t mode) { return impl_->saved_stage[mode_index(mode)]; }
 
 CampaignRun& CampaignPlayer::run() { return run(impl_->mode); }
 
@@ -310,8 +291,7 @@ void CampaignPlayer::set_single_mode_open(bool open) { impl_->single_mode_open =
 namespace {
 
 bool valid_medal(const logic::MedalId& medal) {
-  return medal.kind >= 0 && medal.kind < medal_kind_count && medal.grade >= 0 &&
-         medal.grade < medal_grade_count;
+  return medal.kind >= 0 && medal.kind < medal_kind_count && medal.grade >= 0 && medal.grade < medal_grade_count;
 }
 
 std::size_t medal_slot(const logic::MedalId& medal) {
@@ -335,8 +315,7 @@ void CampaignPlayer::raise_medal_value(std::int32_t kind, std::uint32_t value) {
 }
 
 std::uint32_t CampaignPlayer::medal_value(std::int32_t kind) const {
-  return kind >= 0 && kind < medal_kind_count ? impl_->medal_values[static_cast<std::size_t>(kind)]
-                                              : 0;
+  return kind >= 0 && kind < medal_kind_count ? impl_->medal_values[static_cast<std::size_t>(kind)] : 0;
 }
 
 void CampaignPlayer::raise_play_time(float seconds) {
@@ -352,8 +331,7 @@ void CampaignPlayer::raise_total(std::int32_t grade, std::uint32_t value) {
 }
 
 std::uint32_t CampaignPlayer::total(std::int32_t grade) const {
-  return grade >= 0 && grade < medal_grade_count ? impl_->totals[static_cast<std::size_t>(grade)]
-                                                 : 0;
+  return grade >= 0 && grade < medal_grade_count ? impl_->totals[static_cast<std::size_t>(grade)] : 0;
 }
 
 std::string CampaignPlayer::saved_game_name() {

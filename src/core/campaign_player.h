@@ -16,8 +16,8 @@
 #include "core/records.h"
 #include "core/results.h"
 #include "core/stage.h"
-#include "logic/game_stats.h"
-#include "logic/medal_id.h"
+#include "logic/game/game_stats.h"
+#include "logic/game/medal_id.h"
 
 namespace nurax::ob::core {
 

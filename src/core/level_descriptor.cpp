@@ -5,7 +5,7 @@
 #include "config/xml_value_map.h"
 #include "core/level_files.h"
 #include "foundation/exception.h"
-#include "foundation/path.h"
+#include "foundation/files/path.h"
 
 namespace nurax::ob::core {
 

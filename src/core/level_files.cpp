@@ -1,15 +1,15 @@
 #include "core/level_files.h"
 
 #include "config/config_value.h"
-#include "foundation/path.h"
+#include "foundation/files/path.h"
 #include "platform/file_system.h"
 
 namespace nurax::ob::core {
 
 namespace {
 
-const lark::ConfigValueReadOnly<std::string> graphics_settings_dir(
-    "levels/@sublevels_graphics_settings_dir", "data/levels-xml/GraphicsSettings");
+const lark::ConfigValueReadOnly<std::string> graphics_settings_dir("levels/@sublevels_graphics_settings_dir",
+                                                                   "data/levels-xml/GraphicsSettings");
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/level_files.h"
-#include "foundation/directory.h"
 #include "foundation/exception.h"
-#include "foundation/path.h"
+#include "foundation/files/directory.h"
+#include "foundation/files/path.h"
 
 namespace nurax::ob::core {
 

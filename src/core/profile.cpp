@@ -1,8 +1,8 @@
 #include "core/profile.h"
 
 #include "core/campaign_player.h"
-#include "foundation/factory.h"
-#include "foundation/shared_io.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/shared_io.h"
 
 namespace nurax::ob::core {
 
@@ -58,9 +58,7 @@ boost::shared_ptr<ProfileProperty> Profile::find_property(const std::string& key
   return found != impl_->properties.end() ? found->second : nullptr;
 }
 
-bool Profile::has_campaign_player() const {
-  return impl_->properties.count(io::stream_name_v<CampaignPlayer>) != 0;
-}
+bool Profile::has_campaign_player() const { return impl_->properties.count(io::stream_name_v<CampaignPlayer>) != 0; }
 
 void Profile::add_property(const boost::shared_ptr<CampaignPlayer>& player) {
   impl_->properties[io::stream_name_v<CampaignPlayer>] = player;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/io_object.h"
+#include "foundation/stream/io_object.h"
 
 namespace nurax::ob::core {
 

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <vector>
 
-#include "foundation/arc_stream.h"
-#include "foundation/atomic_file.h"
-#include "foundation/file_functions.h"
-#include "foundation/log.h"
-#include "foundation/shared_io.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
+#include "foundation/stream/arc_stream.h"
+#include "foundation/stream/shared_io.h"
 #include "platform/file_system.h"
 
 namespace nurax::ob::core {
@@ -38,6 +38,7 @@ bool keep_backup(const std::string& path, std::string& error) {
     // A read error raises from inside the buffer.
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } catch (const std::exception&) {
+    // The caller raises error.
     error = "cannot read '" + path + "' to keep it";
     return false;
   }
@@ -82,16 +83,14 @@ boost::shared_ptr<Profile> Profiles::at(std::uint32_t index) const {
 
 std::uint32_t Profiles::index_of(const std::string& name) const {
   const auto& profiles = impl_->profiles;
-  const auto found = std::find_if(profiles.begin(), profiles.end(),
-                                  [&name](const auto& profile) { return profile->name() == name; });
+  const auto found =
+      std::find_if(profiles.begin(), profiles.end(), [&name](const auto& profile) { return profile->name() == name; });
   return static_cast<std::uint32_t>(found - profiles.begin());
 }
 
 bool Profiles::contains(const std::string& name) const { return index_of(name) < count(); }
 
-boost::shared_ptr<Profile> Profiles::find(const std::string& name) const {
-  return at(index_of(name));
-}
+boost::shared_ptr<Profile> Profiles::find(const std::string& name) const { return at(index_of(name)); }
 
 void Profiles::add(const boost::shared_ptr<Profile>& profile) {
   if (profile && !contains(profile->name())) impl_->profiles.push_back(profile);
@@ -153,9 +152,9 @@ void Profiles::load() {
   }
   if (loss.empty()) return;
   impl_->partly_read = true;
-  profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of "
-                         << count << " profiles kept: " << loss << "); it is kept as '"
-                         << backup_path(path) << "' before the next save";
+  profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of " << count
+                         << " profiles kept: " << loss << "); it is kept as '" << backup_path(path)
+                         << "' before the next save";
 }
 
 }  // namespace nurax::ob::core

@@ -3,7 +3,7 @@
 #include "config/xml_value_map.h"
 #include "core/level_files.h"
 #include "core/skin_lookup.h"
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "foundation/text.h"
 
 namespace nurax::ob::core {
@@ -11,9 +11,9 @@ namespace nurax::ob::core {
 namespace {
 
 // The attribute names of "data/records.xml", in entry order.
-constexpr const char* count_keys[Records::count_entries] = {
-    "chain_num", "combo_num", "indirect_num", "sniper_num", "coins_num",   "words_num",
-    "chain_max", "combo_max", "indirect_max", "score",      "lifes_expend"};
+constexpr const char* count_keys[Records::count_entries] = {"chain_num",    "combo_num", "indirect_num", "sniper_num",
+                                                            "coins_num",    "words_num", "chain_max",    "combo_max",
+                                                            "indirect_max", "score",     "lifes_expend"};
 constexpr const char* time_key = "time_expend";
 
 template <class T>
@@ -36,13 +36,11 @@ void read_entry(io::IStream& in, RecordsEntry<T>& entry) {
 }  // namespace
 
 void Records::set_coins(std::int32_t coins) {
-  counts_[coins_num_index].value =
-      static_cast<std::uint32_t>(coins) - static_cast<std::uint32_t>(start_coins_);
+  counts_[coins_num_index].value = static_cast<std::uint32_t>(coins) - static_cast<std::uint32_t>(start_coins_);
 }
 
 void Records::set_score(std::int32_t score) {
-  counts_[score_index].value =
-      static_cast<std::uint32_t>(score) - static_cast<std::uint32_t>(start_score_);
+  counts_[score_index].value = static_cast<std::uint32_t>(score) - static_cast<std::uint32_t>(start_score_);
 }
 
 void Records::update_time(float t) {
@@ -66,7 +64,7 @@ void Records::merge(const Records& other) {
     *this = other;
     return;
   }
-  for (int i = 0; i < lifes_expend_index; ++i) {
+  for (std::size_t i = 0; i < lifes_expend_index; ++i) {
     if (other.counts_[i].value > counts_[i].value) counts_[i] = other.counts_[i];
   }
   if (other.counts_[lifes_expend_index].value < counts_[lifes_expend_index].value) {
@@ -76,15 +74,14 @@ void Records::merge(const Records& other) {
   if (time_.value > other.time_.value) time_ = other.time_;
 }
 
-void Records::load_defaults(const lark::XmlValueMap& map, const Stage& stage,
-                            const SkinLookup& skin) {
+void Records::load_defaults(const lark::XmlValueMap& map, const Stage& stage, const SkinLookup& skin) {
   const std::string prefix =
       "sub_level_" + std::to_string(stage.level()) + "_" + std::to_string(stage.sub_level()) + "/@";
   const std::string holder = map.get((prefix + "name").c_str());
   set_player_name(to_narrow(skin.text("menu/best-results/default/" + holder)));
   has_data_ = 1;
   set_stage(Stage(stage.level() + 1, stage.sub_level() + 1));
-  for (int i = 0; i < count_entries; ++i) {
+  for (std::size_t i = 0; i < count_entries; ++i) {
     counts_[i].value = level_value<unsigned int>(map, prefix + count_keys[i], 0u);
   }
   time_.value = level_value<float>(map, prefix + time_key, 0.0f);

@@ -1,7 +1,7 @@
 #include "core/results.h"
 
-#include "foundation/factory.h"
-#include "foundation/stream.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::ob::core {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/stage.h"
-#include "foundation/io_object.h"
+#include "foundation/stream/io_object.h"
 
 namespace nurax::ob::core {
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <set>
 
-#include "foundation/atomic_file.h"
-#include "foundation/file_functions.h"
-#include "foundation/file_stream.h"
-#include "foundation/log.h"
-#include "foundation/shared_io.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
+#include "foundation/stream/file_stream.h"
+#include "foundation/stream/shared_io.h"
 
 namespace nurax::ob::core {
 
@@ -52,7 +52,8 @@ struct ResultsManager::Impl {
 
 ResultsManager::ResultsManager(std::string path, std::uint32_t row_limit)
     : impl_(std::make_unique<Impl>(Impl{std::move(path), row_limit, {}})) {
-  create_directories_for(impl_->path);
+  // A folder that cannot be made shows when the tables are saved.
+  static_cast<void>(create_directories_for(impl_->path));
   load();
 }
 
@@ -64,7 +65,10 @@ bool ResultsManager::load() {
   if (!file_exists(impl_->path)) return false;
   io::IFStream in;
   in.open(impl_->path);
-  if (!in.is_open() || !in.good()) return false;
+  if (!in.is_open() || !in.good()) {
+    io::log_warning.message() << "cannot open '" << impl_->path << "'";
+    return false;
+  }
   auto& tables = impl_->tables;
   try {
     in.exceptions(failure_mask);
@@ -93,7 +97,9 @@ bool ResultsManager::load() {
       }
       tables[id] = std::move(rows);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Reported here; the tables keep the rows read before the damage.
+    io::log_warning.message() << "cannot read '" << impl_->path << "': " << e.what();
     return false;
   }
   return true;

@@ -6,10 +6,10 @@
 #include "core/level_descriptor.h"
 #include "core/session_impl.h"
 #include "core/skin_lookup.h"
-#include "foundation/atomic_file.h"
-#include "foundation/file_functions.h"
-#include "foundation/file_stream.h"
-#include "foundation/log.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
+#include "foundation/stream/file_stream.h"
 #include "foundation/text.h"
 
 namespace nurax::ob::core {
@@ -57,9 +57,7 @@ Records& Session::records() { return impl_->records; }
 
 Records& Session::sub_level_records(const std::string& id) { return impl_->sub_level_records[id]; }
 
-std::int32_t Session::add_result(const ResultEntry& row) {
-  return impl_->results.add(default_results_table, row);
-}
+std::int32_t Session::add_result(const ResultEntry& row) { return impl_->results.add(default_results_table, row); }
 
 std::vector<ResultEntry> Session::best_results(std::uint32_t n) const {
   return impl_->results.top(default_results_table, n);
@@ -72,8 +70,7 @@ void Session::add_default_results(const SkinLookup& skin) {
     const std::string path = default_results_path + std::to_string(n);
     if (!skin.attribute_exist(path, "score")) return;
     const std::int32_t score = skin.int_value(path, "score");
-    add_result(ResultEntry(to_narrow(skin.text(path)),
-                           boost::make_shared<ScoreLevelResult>(score, Stage())));
+    add_result(ResultEntry(to_narrow(skin.text(path)), boost::make_shared<ScoreLevelResult>(score, Stage())));
   }
 }
 
@@ -122,13 +119,18 @@ bool Session::load_stats_file() {
   if (!file_exists(path)) return false;
   io::IFStream in;
   in.open(path);
-  if (!in.is_open() || !in.good()) return false;
+  if (!in.is_open() || !in.good()) {
+    io::log_warning.message() << "cannot open '" << path << "'";
+    return false;
+  }
   try {
     in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
     std::uint8_t version = 0;
     io::read_byte(in, version);
     load_records(in);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Reported here; the caller keeps the records it had.
+    io::log_warning.message() << "cannot read '" << path << "': " << e.what();
     return false;
   }
   return true;

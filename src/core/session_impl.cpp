@@ -13,7 +13,7 @@
 #include "core/profiles.h"
 #include "core/sub_level_descriptor.h"
 #include "foundation/exception.h"
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "platform/app_data_folders.h"
 
 namespace nurax::ob::core {
@@ -81,9 +81,8 @@ void Session_Impl_::check_levels_invariant() const {
     }
     if (errors != 0) {
       const std::string name = level.id().empty() ? std::to_string(i) : level.id();
-      throw_runtime_error(
-          NURAX_HERE,
-          ("Found " + std::to_string(errors) + " error(s) during loading level: " + name).c_str());
+      throw_runtime_error(NURAX_HERE,
+                          ("Found " + std::to_string(errors) + " error(s) during loading level: " + name).c_str());
     }
   }
   session_log.message() << "Whether to check up guids of levels and sub-levels are unique";

@@ -1,6 +1,6 @@
 #include "core/stage.h"
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::ob::core {
 

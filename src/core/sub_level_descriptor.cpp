@@ -13,8 +13,7 @@ struct SubLevelDescriptor::Impl {
 
 SubLevelDescriptor::SubLevelDescriptor() : impl_(std::make_unique<Impl>()) {}
 
-SubLevelDescriptor::SubLevelDescriptor(const SubLevelDescriptor& other)
-    : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SubLevelDescriptor::SubLevelDescriptor(const SubLevelDescriptor& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 
 SubLevelDescriptor& SubLevelDescriptor::operator=(const SubLevelDescriptor& other) {
   if (this != &other) *impl_ = *other.impl_;
@@ -23,9 +22,7 @@ SubLevelDescriptor& SubLevelDescriptor::operator=(const SubLevelDescriptor& othe
 
 SubLevelDescriptor::~SubLevelDescriptor() = default;
 
-bool SubLevelDescriptor::load(const std::string& file) {
-  return load(file, sublevels_graphics_settings_dir());
-}
+bool SubLevelDescriptor::load(const std::string& file) { return load(file, sublevels_graphics_settings_dir()); }
 
 bool SubLevelDescriptor::load(const std::string& file, const std::string& graphics_folder) {
   lark::XmlValueMap sub_level;

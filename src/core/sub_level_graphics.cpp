@@ -57,8 +57,7 @@ struct SubLevelGraphics::Impl {
 
 SubLevelGraphics::SubLevelGraphics() : impl_(std::make_unique<Impl>()) {}
 
-SubLevelGraphics::SubLevelGraphics(const SubLevelGraphics& other)
-    : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SubLevelGraphics::SubLevelGraphics(const SubLevelGraphics& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 
 SubLevelGraphics& SubLevelGraphics::operator=(const SubLevelGraphics& other) {
   if (this != &other) *impl_ = *other.impl_;
@@ -67,9 +66,7 @@ SubLevelGraphics& SubLevelGraphics::operator=(const SubLevelGraphics& other) {
 
 SubLevelGraphics::~SubLevelGraphics() = default;
 
-bool SubLevelGraphics::read(const lark::XmlValueMap& map) {
-  return read(map, sublevels_graphics_settings_dir());
-}
+bool SubLevelGraphics::read(const lark::XmlValueMap& map) { return read(map, sublevels_graphics_settings_dir()); }
 
 bool SubLevelGraphics::read(const lark::XmlValueMap& map, const std::string& graphics_folder) {
   std::string frame_path;
@@ -104,18 +101,15 @@ bool SubLevelGraphics::read(const lark::XmlValueMap& map, const std::string& gra
   d.platform_limit_right = level_value<float>(map, "sub-level/settings/platform/@limit_right", 0.0f);
 
   // The view opens these under its own folders.
-  if (!ids_contained(d.frame_sprites) || !ids_contained(d.sprites) ||
-      !is_contained_path(d.background_image) || !is_contained_path(d.way_file) ||
-      !is_contained_path(d.contour_file)) {
+  if (!ids_contained(d.frame_sprites) || !ids_contained(d.sprites) || !is_contained_path(d.background_image) ||
+      !is_contained_path(d.way_file) || !is_contained_path(d.contour_file)) {
     return false;
   }
   *impl_ = std::move(d);
   return true;
 }
 
-unsigned SubLevelGraphics::frame_sprite_count() const {
-  return static_cast<unsigned>(impl_->frame_sprites.size());
-}
+unsigned SubLevelGraphics::frame_sprite_count() const { return static_cast<unsigned>(impl_->frame_sprites.size()); }
 
 const SubLevelSpriteDescriptor& SubLevelGraphics::frame_sprite(unsigned index) const {
   if (index >= impl_->frame_sprites.size()) {

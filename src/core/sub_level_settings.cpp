@@ -4,29 +4,29 @@
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/xml_value_map.h"
 #include "core/level_files.h"
 #include "foundation/exception.h"
-#include "logic/ball_colour.h"
-#include "logic/bonus_type.h"
+#include "logic/ball/ball_colour.h"
+#include "logic/bonus/bonus_type.h"
 
 namespace nurax::ob::core {
 
 namespace {
 
 // Indexed by Color.
-constexpr const char* color_names[] = {"empty",  "red",  "green",  "blue",  "yellow",
-                                       "black",  "grey", "purple", "white", "wild"};
+constexpr const char* color_names[] = {"empty", "red",  "green",  "blue",  "yellow",
+                                       "black", "grey", "purple", "white", "wild"};
 static_assert(std::size(color_names) == logic::color_wild + 1);
 
 // Indexed by BonusType.
 constexpr const char* bonus_type_names[] = {
-    "empty_type", "wild_ball",   "slowing",  "go_back", "stop",  "bomb",
-    "lightning",  "color_bomb",  "pull_in",  "intensifier", "progress", "jewel",
-    "coin",       "letter",      "aiming_hit", "sequence_acceleration"};
+    "empty_type", "wild_ball",   "slowing",  "go_back", "stop", "bomb",   "lightning",  "color_bomb",
+    "pull_in",    "intensifier", "progress", "jewel",   "coin", "letter", "aiming_hit", "sequence_acceleration"};
 static_assert(std::size(bonus_type_names) == logic::sequence_acceleration + 1);
 
 template <std::size_t N>
@@ -67,23 +67,13 @@ std::vector<std::int32_t> parse_colors(const std::string& text) {
   return colors;
 }
 
-std::string way_prefix(unsigned index) {
-  return "sub-level/settings/way" + std::to_string(index) + "_settings/";
-}
+std::string way_prefix(unsigned index) { return "sub-level/settings/way" + std::to_string(index) + "_settings/"; }
 
-bool has_key_with_prefix(const lark::XmlValueMap& map, const std::string& prefix) {
-  const auto it = map.values().lower_bound(prefix);
-  return it != map.values().end() && it->first.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The way settings elements way0_settings, way1_settings, ... present in a
-// row; a way count beyond them is a broken file, not a request for billions
-// of empty ways.
-unsigned ways_present(const lark::XmlValueMap& map) {
-  unsigned count = 0;
-  while (has_key_with_prefix(map, way_prefix(count))) ++count;
-  return count;
-}
+// Ways without an element of their own take the defaults, so the count is
+// all that sizes the list: a sub-level has a handful of ways, and a count
+// above this is a broken file ("-1" reads as 4294967295), not a request for
+// billions of records.
+constexpr unsigned max_ways = 64;
 
 logic::SpeedTriple read_speed_triple(const lark::XmlValueMap& map, const std::string& key) {
   return parse_speed_triple(map.get(key.c_str()));
@@ -119,8 +109,7 @@ struct SubLevelSettings::Impl {
 
 SubLevelSettings::SubLevelSettings() : impl_(std::make_unique<Impl>()) {}
 
-SubLevelSettings::SubLevelSettings(const SubLevelSettings& other)
-    : impl_(std::make_unique<Impl>(*other.impl_)) {}
+SubLevelSettings::SubLevelSettings(const SubLevelSettings& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 
 SubLevelSettings& SubLevelSettings::operator=(const SubLevelSettings& other) {
   if (this != &other) *impl_ = *other.impl_;
@@ -154,9 +143,10 @@ bool SubLevelSettings::read(const lark::XmlValueMap& map) {
   d.contour_speed = read_speed_triple(map, "sub-level/settings/contour_settings/@speed");
 
   const unsigned num_ways = level_value<unsigned>(map, "sub-level/settings/@num_ways", 0u);
-  if (num_ways > ways_present(map)) {
-    const std::string text = map.get("sub-level/settings/@num_ways");
-    throw_runtime_error(NURAX_HERE, ("Invalid num_ways '" + text + "'").c_str());
+  if (num_ways > max_ways) {
+    throw_runtime_error(
+        NURAX_HERE,
+        ("Invalid num_ways " + std::to_string(num_ways) + ": at most " + std::to_string(max_ways) + " ways").c_str());
   }
   d.ways.resize(num_ways);
   for (unsigned i = 0; i < num_ways; ++i) fresh.read_way_settings(i, map);

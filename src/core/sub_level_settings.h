@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "logic/speed_triple.h"
-#include "logic/way_settings.h"
+#include "logic/chain/speed_triple.h"
+#include "logic/way/way_settings.h"
 
 namespace nurax::lark {
 class XmlValueMap;
@@ -30,9 +30,10 @@ class SubLevelSettings {
   SubLevelSettings& operator=(const SubLevelSettings& other);
   ~SubLevelSettings();
 
-  // Reads every field from the flattened sub-level file. Returns true; a
-  // value that does not convert, an unknown colour name or a way count
-  // beyond the way settings present raises a located error.
+  // Reads every field from the flattened sub-level file; a way without keys
+  // of its own takes the defaults. Returns true; a value that does not
+  // convert, an unknown colour name or a way count above 64 raises a
+  // located error.
   bool read(const lark::XmlValueMap& map);
   // Fills the record of way `index` (below way_count) from its keys.
   void read_way_settings(unsigned index, const lark::XmlValueMap& map);

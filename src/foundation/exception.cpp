@@ -10,7 +10,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 #include "platform/system_error.h"
 
 namespace nurax {
@@ -39,8 +39,7 @@ std::string_view qualified_function_name(std::string_view signature) {
     if (c == '>') --depth;
     if (c == '(' && depth == 0) {
       // "operator()" names its own parentheses.
-      if (i >= 8 && signature.substr(i - 8, 8) == "operator" &&
-          signature.substr(i, 2) == "()") {
+      if (i >= 8 && signature.substr(i - 8, 8) == "operator" && signature.substr(i, 2) == "()") {
         ++i;
         continue;
       }
@@ -71,8 +70,7 @@ std::string_view qualified_function_name(std::string_view signature) {
 
 std::string readable_type_name(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
@@ -82,8 +80,7 @@ int ErrorInfo::format(char* out, int size) const {
   int written = 0;
   if (inner != nullptr) written = inner->format(out, size);
   if (subject != nullptr && subject[0] != '\0' && written < size - 1) {
-    const int n = std::snprintf(out + written, static_cast<std::size_t>(size - written),
-                                " ('%s')", subject);
+    const int n = std::snprintf(out + written, static_cast<std::size_t>(size - written), " ('%s')", subject);
     if (n > 0) written += std::min(n, size - 1 - written);
   }
   return written;
@@ -99,9 +96,7 @@ int TextualErrorInfo::format(char* out, int size) const {
 
 SystemErrorInfo::SystemErrorInfo(std::uint32_t code) : code_(0) { set_code(code); }
 
-void SystemErrorInfo::set_code(std::uint32_t code) {
-  code_ = code != 0 ? code : platform::last_error();
-}
+void SystemErrorInfo::set_code(std::uint32_t code) { code_ = code != 0 ? code : platform::last_error(); }
 
 int SystemErrorInfo::format(char* out, int size) const {
   if (out == nullptr || size <= 0) return 0;
@@ -183,14 +178,13 @@ bool report_exception(const SourceLocation& where, const std::exception& e) {
 
 bool report_unknown_exception(const SourceLocation& where) {
   if (LogMessage m = exception_log.message()) {
-    m << "Unknown Exception: " << "    " << where << "..." << '\n';
+    m << "Unknown Exception: "
+      << "    " << where << "..." << '\n';
   }
   return false;
 }
 
-void throw_logic_error(const SourceLocation& where, const char* text) {
-  throw_located<std::logic_error>(where, text);
-}
+void throw_logic_error(const SourceLocation& where, const char* text) { throw_located<std::logic_error>(where, text); }
 
 void throw_domain_error(const SourceLocation& where, const char* text) {
   throw_located<std::domain_error>(where, text);

@@ -36,9 +36,8 @@ constexpr const char* project_relative_path(const char* path) {
 }
 }  // namespace detail
 
-#define NURAX_HERE                                                          \
-  (::nurax::SourceLocation{::nurax::detail::project_relative_path(__FILE__), \
-                           __LINE__, __PRETTY_FUNCTION__})
+#define NURAX_HERE \
+  (::nurax::SourceLocation{::nurax::detail::project_relative_path(__FILE__), __LINE__, __PRETTY_FUNCTION__})
 
 // The qualified name inside a compiler signature such as
 // "void* nurax::Allocator::allocate(unsigned int)" -> "nurax::Allocator::allocate".
@@ -66,8 +65,7 @@ class ErrorInfo {
 
 class TextualErrorInfo : public ErrorInfo {
  public:
-  explicit TextualErrorInfo(const char* text = nullptr, const char* subject = nullptr,
-                            const ErrorInfo* inner = nullptr)
+  explicit TextualErrorInfo(const char* text = nullptr, const char* subject = nullptr, const ErrorInfo* inner = nullptr)
       : ErrorInfo(subject, inner), text(text) {}
   int format(char* out, int size) const override;
 

@@ -14,9 +14,21 @@ struct Point2 {
   constexpr Point2() = default;
   constexpr Point2(T x, T y) : x(x), y(y) {}
 
-  constexpr Point2& operator+=(const Point2& o) { x += o.x; y += o.y; return *this; }
-  constexpr Point2& operator-=(const Point2& o) { x -= o.x; y -= o.y; return *this; }
-  constexpr Point2& operator*=(T f) { x *= f; y *= f; return *this; }
+  constexpr Point2& operator+=(const Point2& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr Point2& operator-=(const Point2& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  constexpr Point2& operator*=(T f) {
+    x *= f;
+    y *= f;
+    return *this;
+  }
 
   friend constexpr Point2 operator+(Point2 a, const Point2& b) { return a += b; }
   friend constexpr Point2 operator-(Point2 a, const Point2& b) { return a -= b; }

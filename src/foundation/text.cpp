@@ -10,16 +10,12 @@ namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
 
-bool is_code_point(std::uint32_t value) {
-  return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-}
+bool is_code_point(std::uint32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
 
 bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool is_known_code_page(unsigned code_page) {
-  return code_page <= thread_code_page || code_page == utf8_code_page;
-}
+bool is_known_code_page(unsigned code_page) { return code_page <= thread_code_page || code_page == utf8_code_page; }
 
 // The code point of a wide unit (wchar_t is signed here), U+FFFD when it is none.
 char32_t code_point_of(wchar_t unit) {
@@ -158,8 +154,7 @@ std::string to_lower_copy(const std::string& text, const std::locale& locale) {
   return copy;
 }
 
-void to_lower_range(const char* begin, const char* end, std::string& out,
-                    const std::locale& locale) {
+void to_lower_range(const char* begin, const char* end, std::string& out, const std::locale& locale) {
   const auto& ctype = std::use_facet<std::ctype<char>>(locale);
   const auto length = static_cast<std::size_t>(end - begin);
   if (out.size() < length) out.resize(length, '\0');
@@ -205,8 +200,8 @@ std::wstring from_utf16le(std::string_view bytes) {
   std::u16string units;
   units.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
+    units +=
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
   }
   std::wstring out = from_utf16(units);
   if (bytes.size() % 2 != 0) out += static_cast<wchar_t>(replacement_character);

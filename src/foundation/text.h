@@ -38,8 +38,7 @@ void to_lower(std::string& text, const std::locale& locale);
 std::string to_lower_copy(const std::string& text, const std::locale& locale);
 // Makes out at least as long as [begin, end) (padding with zero bytes) and
 // writes the lower-cased bytes over its start.
-void to_lower_range(const char* begin, const char* end, std::string& out,
-                    const std::locale& locale);
+void to_lower_range(const char* begin, const char* end, std::string& out, const std::locale& locale);
 
 // UTF-16: code points above U+FFFF become surrogate pairs; a lone surrogate
 // (or, on encoding, a value that is no code point) becomes U+FFFD.

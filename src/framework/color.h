@@ -11,11 +11,12 @@ class Color {
   // Opaque black.
   constexpr Color() = default;
   constexpr Color(int red, int green, int blue) : mRed(red), mGreen(green), mBlue(blue) {}
-  constexpr Color(int red, int green, int blue, int alpha)
-      : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
+  constexpr Color(int red, int green, int blue, int alpha) : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha) {}
   // From the packed form 0xAARRGGBB.
   constexpr explicit Color(int packed)
-      : mRed((packed >> 16) & 0xFF), mGreen((packed >> 8) & 0xFF), mBlue(packed & 0xFF),
+      : mRed((packed >> 16) & 0xFF),
+        mGreen((packed >> 8) & 0xFF),
+        mBlue(packed & 0xFF),
         mAlpha((packed >> 24) & 0xFF) {}
   // Red, green and blue from three consecutive ints (tables of RGB triples).
   constexpr explicit Color(const int* rgb) : mRed(rgb[0]), mGreen(rgb[1]), mBlue(rgb[2]) {}

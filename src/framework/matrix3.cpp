@@ -39,8 +39,7 @@ Matrix3 Matrix3::operator*(const Matrix3& other) const {
 }
 
 Vector2 Matrix3::TransformPoint(const Vector2& point) const {
-  return Vector2(m[0][0] * point.x + m[0][1] * point.y + m[0][2],
-                 m[1][0] * point.x + m[1][1] * point.y + m[1][2]);
+  return Vector2(m[0][0] * point.x + m[0][1] * point.y + m[0][2], m[1][0] * point.x + m[1][1] * point.y + m[1][2]);
 }
 
 Vector3 Matrix3::TransformVector3(const Vector3& vector) const {

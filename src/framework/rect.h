@@ -24,8 +24,7 @@ class Rect {
 class RectD {
  public:
   constexpr RectD() = default;
-  constexpr RectD(double x, double y, double width, double height)
-      : mX(x), mY(y), mWidth(width), mHeight(height) {}
+  constexpr RectD(double x, double y, double width, double height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
 
   RectD Intersection(const RectD& other) const;
 

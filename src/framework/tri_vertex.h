@@ -7,13 +7,13 @@
 namespace Lark {
 
 struct TriVertex {
-  float x = 0;    // screen position
+  float x = 0;  // screen position
   float y = 0;
   float z = 0;    // depth
   float rhw = 0;  // reciprocal w
   float u = 0;    // first texture, 0..1 across the image
   float v = 0;
-  float u2 = 0;   // second texture
+  float u2 = 0;  // second texture
   float v2 = 0;
   // 0xAARRGGBB; 0 means the vertex has no colour of its own.
   std::uint32_t color = 0;

@@ -20,10 +20,9 @@ inline constexpr std::uint32_t alpha_k_max = 256;
 // Same-type Rgbx8888 and Rgb565 pairs keep their own arithmetic at every
 // weight, 255 included; every other pair writes the copy's pixel at 255.
 template <class D, class S>
-inline constexpr bool alpha_k_mixes_only =
-    std::is_same_v<D, S> && std::is_same_v<D, Rgbx8888>;
+inline constexpr bool alpha_k_mixes_only = std::is_same_v<D, S>&& std::is_same_v<D, Rgbx8888>;
 template <class D, class S>
-inline constexpr bool alpha_k_floors = std::is_same_v<D, S> && std::is_same_v<D, Rgb565>;
+inline constexpr bool alpha_k_floors = std::is_same_v<D, S>&& std::is_same_v<D, Rgb565>;
 
 // The source pixel p of S mixed into the destination pixel d of D with the
 // weight k (0 to 256). The destination keeps its alpha and ignored bits,
@@ -50,11 +49,10 @@ constexpr std::uint32_t alpha_k_pixel(std::uint32_t d, std::uint32_t p, std::uin
 }
 
 template <class D, class S, bool Keyed>
-void alpha_k_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                     const Rect& source_rect, std::uint32_t k) {
+void alpha_k_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect,
+                     std::uint32_t k) {
   const std::uint32_t key = source.color_key() & S::key_bits;
-  run_transfer(destination, source,
-               clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
+  run_transfer(destination, source, clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
                [key, k](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
                  blend_row<D, S, Keyed>(d, s, width, key, [k](std::uint32_t old, std::uint32_t p) {
                    return alpha_k_pixel<D, S>(old, p, k);
@@ -65,15 +63,15 @@ void alpha_k_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& 
 // Blends source_rect of source (pixels of S) at (x, y) of destination
 // (pixels of D) with the weight k.
 template <class D, class S>
-void alpha_k_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                  const Rect& source_rect, std::uint32_t k) {
+void alpha_k_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect,
+                  std::uint32_t k) {
   alpha_k_rect_as<D, S, false>(destination, x, y, source, source_rect, k);
 }
 
 // The same, leaving out source pixels equal to the source's colour key.
 template <class D, class S>
-void alpha_k_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                        const Rect& source_rect, std::uint32_t k) {
+void alpha_k_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect,
+                        std::uint32_t k) {
   alpha_k_rect_as<D, S, true>(destination, x, y, source, source_rect, k);
 }
 
@@ -81,13 +79,12 @@ void alpha_k_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Imag
 // entries converted to D, as the same-type pair of D. Keyed, an index equal
 // to the whole key value is left out.
 template <class D>
-void alpha_k_palette_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                          const Rect& source_rect, std::uint32_t k) {
+void alpha_k_palette_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect,
+                          std::uint32_t k) {
   const std::uint8_t* entries = source.format().palette()->converted(D::id);
   const bool keyed = source.has_color_key();
   const std::uint32_t key = source.color_key();
-  run_transfer(destination, source,
-               clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
+  run_transfer(destination, source, clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
                [=](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
                  for (std::int32_t i = 0; i < width; ++i, d += D::bytes) {
                    const std::uint32_t index = s[i];

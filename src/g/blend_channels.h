@@ -27,8 +27,8 @@ constexpr std::uint32_t blend_channels(std::uint32_t d, std::uint32_t s, std::ui
 // blend(old destination pixel, source pixel); keyed, source pixels equal to
 // `key` on S's key bits (key holds only those) are left out.
 template <class D, class S, bool Keyed, class Blend>
-inline void blend_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
-                      std::uint32_t key, const Blend& blend) {
+inline void blend_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t width, std::uint32_t key,
+                      const Blend& blend) {
   for (std::int32_t i = 0; i < width; ++i, d += D::bytes, s += S::bytes) {
     const std::uint32_t pixel = load_pixel<S>(s);
     if constexpr (Keyed) {

@@ -18,8 +18,8 @@ class BOpAlphaKImplementation : public FormatSlots<BOpAlphaKImplementation<D>, B
 
  protected:
   void run_palette() override {
-    alpha_k_palette_rect<D>(*this->destination, this->target->left, this->target->top,
-                            *this->source, this->source_rect_or_bounds(), this->k());
+    alpha_k_palette_rect<D>(*this->destination, this->target->left, this->target->top, *this->source,
+                            this->source_rect_or_bounds(), this->k());
   }
   // Sources of ids 9 to 12 keep the failing slots of BOpAlphaK.
 
@@ -31,8 +31,8 @@ class BOpAlphaKImplementation : public FormatSlots<BOpAlphaKImplementation<D>, B
   void run_format() {
     // The key flag is read once, to choose the run.
     const auto run = this->source->has_color_key() ? alpha_k_rect_keyed<D, S> : alpha_k_rect<D, S>;
-    run(*this->destination, this->target->left, this->target->top, *this->source,
-        this->source_rect_or_bounds(), this->k());
+    run(*this->destination, this->target->left, this->target->top, *this->source, this->source_rect_or_bounds(),
+        this->k());
   }
 };
 
@@ -53,8 +53,6 @@ void BOpAlphaK::run_format() {
   source->apply(implementation);
 }
 
-OpPtr<BOpAlphaK> ImageContext::new_alpha_k(std::uint32_t k) const {
-  return OpPtr<BOpAlphaK>(new BOpAlphaK(k));
-}
+OpPtr<BOpAlphaK> ImageContext::new_alpha_k(std::uint32_t k) const { return OpPtr<BOpAlphaK>(new BOpAlphaK(k)); }
 
 }  // namespace nurax::g

@@ -26,8 +26,7 @@ constexpr std::array<std::uint8_t, (1u << From)> make_channel_table() {
 // The sixteen tables, for the pairs of widths the pixel types meet. They
 // are the rule; convert_channel computes the same entries.
 template <int From, int To>
-inline constexpr std::array<std::uint8_t, (1u << From)> channel_table =
-    detail::make_channel_table<From, To>();
+inline constexpr std::array<std::uint8_t, (1u << From)> channel_table = detail::make_channel_table<From, To>();
 
 // Entry x of a table as (x * multiplier + offset) >> shift, in 16 bits: a
 // loop of conversions then runs in vector lanes, where a lookup per channel
@@ -41,22 +40,38 @@ struct ChannelFormula {
 template <int From, int To>
 inline constexpr ChannelFormula channel_formula = {};  // no such table
 
-template <> inline constexpr ChannelFormula channel_formula<1, 4> = {15, 0, 0};
-template <> inline constexpr ChannelFormula channel_formula<1, 8> = {255, 0, 0};
-template <> inline constexpr ChannelFormula channel_formula<4, 1> = {1, 0, 3};
-template <> inline constexpr ChannelFormula channel_formula<4, 5> = {17, 0, 3};
-template <> inline constexpr ChannelFormula channel_formula<4, 6> = {67, 9, 4};
-template <> inline constexpr ChannelFormula channel_formula<4, 8> = {17, 0, 0};
-template <> inline constexpr ChannelFormula channel_formula<5, 4> = {1, 0, 1};
-template <> inline constexpr ChannelFormula channel_formula<5, 6> = {33, 0, 4};
-template <> inline constexpr ChannelFormula channel_formula<5, 8> = {527, 23, 6};
-template <> inline constexpr ChannelFormula channel_formula<6, 4> = {61, 121, 8};
-template <> inline constexpr ChannelFormula channel_formula<6, 5> = {1, 0, 1};
-template <> inline constexpr ChannelFormula channel_formula<6, 8> = {259, 33, 6};
-template <> inline constexpr ChannelFormula channel_formula<8, 1> = {1, 0, 7};
-template <> inline constexpr ChannelFormula channel_formula<8, 4> = {15, 135, 8};
-template <> inline constexpr ChannelFormula channel_formula<8, 5> = {249, 1014, 11};
-template <> inline constexpr ChannelFormula channel_formula<8, 6> = {253, 505, 10};
+template <>
+inline constexpr ChannelFormula channel_formula<1, 4> = {15, 0, 0};
+template <>
+inline constexpr ChannelFormula channel_formula<1, 8> = {255, 0, 0};
+template <>
+inline constexpr ChannelFormula channel_formula<4, 1> = {1, 0, 3};
+template <>
+inline constexpr ChannelFormula channel_formula<4, 5> = {17, 0, 3};
+template <>
+inline constexpr ChannelFormula channel_formula<4, 6> = {67, 9, 4};
+template <>
+inline constexpr ChannelFormula channel_formula<4, 8> = {17, 0, 0};
+template <>
+inline constexpr ChannelFormula channel_formula<5, 4> = {1, 0, 1};
+template <>
+inline constexpr ChannelFormula channel_formula<5, 6> = {33, 0, 4};
+template <>
+inline constexpr ChannelFormula channel_formula<5, 8> = {527, 23, 6};
+template <>
+inline constexpr ChannelFormula channel_formula<6, 4> = {61, 121, 8};
+template <>
+inline constexpr ChannelFormula channel_formula<6, 5> = {1, 0, 1};
+template <>
+inline constexpr ChannelFormula channel_formula<6, 8> = {259, 33, 6};
+template <>
+inline constexpr ChannelFormula channel_formula<8, 1> = {1, 0, 7};
+template <>
+inline constexpr ChannelFormula channel_formula<8, 4> = {15, 135, 8};
+template <>
+inline constexpr ChannelFormula channel_formula<8, 5> = {249, 1014, 11};
+template <>
+inline constexpr ChannelFormula channel_formula<8, 6> = {253, 505, 10};
 
 namespace detail {
 
@@ -79,10 +94,9 @@ constexpr std::uint32_t convert_channel(std::uint32_t value) {
   if constexpr (From == To) {
     return value;
   } else {
-    static_assert(detail::formula_gives_table<From, To>(),
-                  "the formula must give every entry of the table");
+    static_assert(detail::formula_gives_table<From, To>(), "the formula must give every entry of the table");
     constexpr ChannelFormula f = channel_formula<From, To>;
-    return static_cast<std::uint16_t>(value * f.multiplier + f.offset) >> f.shift;
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value * f.multiplier + f.offset)) >> f.shift;
   }
 }
 

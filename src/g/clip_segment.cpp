@@ -7,9 +7,7 @@ namespace nurax::g {
 
 namespace {
 
-bool inside(PointF p, const ClipAreaF& a) {
-  return a.left <= p.x && p.x < a.right && a.top <= p.y && p.y < a.bottom;
-}
+bool inside(PointF p, const ClipAreaF& a) { return a.left <= p.x && p.x < a.right && a.top <= p.y && p.y < a.bottom; }
 
 // The hit of the segment (ends ordered by x) with the row y = e between the
 // columns xa and xb.

@@ -5,6 +5,7 @@
 // of the mean and write the key where nothing else was collected.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "g/pixel_types.h"
@@ -31,7 +32,7 @@ class ColorCollector {
   void add(const std::uint8_t* p) {
     const std::uint32_t v = load_pixel<Fmt>(p);
     if (is_key(v)) return;
-    for (int c = 0; c < channel_count; ++c) sums_[c] += std::int64_t{channel(v, c)} * one;
+    for (std::size_t c = 0; c < channel_count; ++c) sums_[c] += std::int64_t{channel(v, c)} * one;
     ++count_;
   }
 
@@ -43,26 +44,31 @@ class ColorCollector {
     if constexpr (Keyed) {
       const bool k0 = is_key(v0), k1 = is_key(v1);
       if (k0 && k1) return;
-      if (k0) t = one;
-      else if (k1) t = 0;
+      if (k0)
+        t = one;
+      else if (k1)
+        t = 0;
     }
-    for (int c = 0; c < channel_count; ++c) sums_[c] += mix(channel(v0, c), channel(v1, c), t);
+    for (std::size_t c = 0; c < channel_count; ++c) sums_[c] += mix(channel(v0, c), channel(v1, c), t);
     ++count_;
   }
 
   // A 2 x 2 block: p01 right of p00, p10 and p11 below them; tx weighs the
   // right column, ty the lower row. Keyed, each row settles its key pixels
   // as add_linear does, then the two rows; four key pixels drop the sample.
-  void add_bilinear(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10,
-                    const std::uint8_t* p11, std::int32_t tx, std::int32_t ty) {
+  void add_bilinear(const std::uint8_t* p00, const std::uint8_t* p01, const std::uint8_t* p10, const std::uint8_t* p11,
+                    std::int32_t tx, std::int32_t ty) {
     const std::uint32_t v00 = load_pixel<Fmt>(p00), v01 = load_pixel<Fmt>(p01);
     const std::uint32_t v10 = load_pixel<Fmt>(p10), v11 = load_pixel<Fmt>(p11);
     std::int64_t u = tx, v = tx, w = ty;
     if constexpr (Keyed) {
       const bool k00 = is_key(v00), k01 = is_key(v01);
-      if (k00 && k01) w = one;
-      else if (k00) u = one;
-      else if (k01) u = 0;
+      if (k00 && k01)
+        w = one;
+      else if (k00)
+        u = one;
+      else if (k01)
+        u = 0;
       const bool k10 = is_key(v10), k11 = is_key(v11);
       if (k10 && k11) {
         if (w == one) return;
@@ -73,7 +79,7 @@ class ColorCollector {
         v = 0;
       }
     }
-    for (int c = 0; c < channel_count; ++c) {
+    for (std::size_t c = 0; c < channel_count; ++c) {
       const std::int64_t upper = mix(channel(v00, c), channel(v01, c), u);
       const std::int64_t lower = mix(channel(v10, c), channel(v11, c), v);
       sums_[c] += mix(upper, lower, w) >> 16;
@@ -91,7 +97,7 @@ class ColorCollector {
       }
     }
     std::uint32_t pixel = 0;
-    for (int c = 0; c < channel_count; ++c) {
+    for (std::size_t c = 0; c < channel_count; ++c) {
       const Channel ch = channels_of<Fmt>[c];
       pixel |= (mean(sums_[c]) & ch.max()) << ch.shift;
       sums_[c] = 0;
@@ -103,12 +109,10 @@ class ColorCollector {
   std::int32_t count() const { return count_; }
 
  private:
-  static constexpr int channel_count = has_alpha<Fmt> ? 4 : 3;
+  static constexpr std::size_t channel_count = has_alpha<Fmt> ? 4 : 3;
 
   // a * (0x10000 - t) + b * t, written with one multiplication.
-  static std::int64_t mix(std::int64_t a, std::int64_t b, std::int64_t t) {
-    return a * one + (b - a) * t;
-  }
+  static std::int64_t mix(std::int64_t a, std::int64_t b, std::int64_t t) { return a * one + (b - a) * t; }
 
   // (sum / count) >> 16. Sums are never negative, so this is the same as
   // (sum >> 16) / count, a 32-bit division for any mean but those of the
@@ -123,7 +127,7 @@ class ColorCollector {
     return static_cast<std::uint32_t>(whole / static_cast<std::uint64_t>(count_));
   }
 
-  static std::int64_t channel(std::uint32_t pixel, int c) {
+  static std::int64_t channel(std::uint32_t pixel, std::size_t c) {
     return (pixel >> channels_of<Fmt>[c].shift) & channels_of<Fmt>[c].max();
   }
 
@@ -144,19 +148,17 @@ class ColorCollector {
 // The collectors by name: RGB for formats without alpha, RGBA for those
 // with; the Void forms leave key pixels out.
 template <class Fmt>
-  requires(!has_alpha<Fmt>)
-using RGBCollector = ColorCollector<Fmt, false>;
+requires(!has_alpha<Fmt>) using RGBCollector = ColorCollector<Fmt, false>;
 
 template <class Fmt>
-  requires(!has_alpha<Fmt>)
-using RGBCollectorVoid = ColorCollector<Fmt, true>;
+requires(!has_alpha<Fmt>) using RGBCollectorVoid = ColorCollector<Fmt, true>;
 
 template <class Fmt>
-  requires has_alpha<Fmt>
+requires has_alpha<Fmt>
 using RGBACollector = ColorCollector<Fmt, false>;
 
 template <class Fmt>
-  requires has_alpha<Fmt>
+requires has_alpha<Fmt>
 using RGBACollectorVoid = ColorCollector<Fmt, true>;
 
 }  // namespace nurax::g

@@ -15,24 +15,24 @@ struct ContentTest {
 
 // By format id; ids without an entry have no content.
 constexpr ContentTest content_tests[pel_fmt_count] = {
-    {0, 0, false},                              // 0
-    {3, Rgb888::key_bits, true},                // the three bytes
-    {4, Rgbx8888::key_bits, true},              // top byte not compared
-    {4, Rgba8888::alpha.mask(), false},         // alpha not 0
+    {0, 0, false},                       // 0
+    {3, Rgb888::key_bits, true},         // the three bytes
+    {4, Rgbx8888::key_bits, true},       // top byte not compared
+    {4, Rgba8888::alpha.mask(), false},  // alpha not 0
     {2, Rgb565::key_bits, true},
-    {2, Rgbx5551::key_bits, true},              // bit 15 not compared
+    {2, Rgbx5551::key_bits, true},  // bit 15 not compared
     {2, Rgba5551::key_bits, true},
-    {2, Rgbx4444::key_bits, true},              // bits 15-12 not compared
+    {2, Rgbx4444::key_bits, true},  // bits 15-12 not compared
     {2, Rgba4444::key_bits, true},
-    {1, 0xFF, true},                            // index byte
+    {1, 0xFF, true},  // index byte
     {2, 0xFFFF, true},
     {4, 0xFFFFFFFF, true},
-    {2, 0xFFFF, true},                          // both bytes
+    {2, 0xFFFF, true},  // both bytes
 };
 
 template <int Bytes>
-Rect scan(const std::uint8_t* bits, std::int32_t pitch, std::int32_t width, std::int32_t height,
-          std::uint32_t mask, std::uint32_t reference) {
+Rect scan(const std::uint8_t* bits, std::int32_t pitch, std::int32_t width, std::int32_t height, std::uint32_t mask,
+          std::uint32_t reference) {
   const auto row_at = [&](std::int32_t y) { return bits + std::ptrdiff_t{pitch} * y; };
   const auto content = [&](const std::uint8_t* row, std::int32_t x) {
     return (load_bytes<Bytes>(row + std::ptrdiff_t{Bytes} * x) & mask) != reference;
@@ -84,10 +84,14 @@ Rect Image::content_bounds() {
   if (!lock.bits) return Rect{};
   const std::uint32_t reference = test.against_key ? color_key() & test.mask : 0;
   switch (test.bytes) {
-    case 1: return scan<1>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
-    case 2: return scan<2>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
-    case 3: return scan<3>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
-    default: return scan<4>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
+    case 1:
+      return scan<1>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
+    case 2:
+      return scan<2>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
+    case 3:
+      return scan<3>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
+    default:
+      return scan<4>(lock.bits, lock.pitch, width(), height(), test.mask, reference);
   }
 }
 

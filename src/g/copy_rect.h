@@ -37,41 +37,34 @@ inline void copy_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
 }
 
 template <class D, class S, bool Keyed>
-void copy_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                  const Rect& source_rect) {
+void copy_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   const std::uint32_t key = source.color_key() & S::key_bits;
-  run_transfer(destination, source,
-               clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
-               [key](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
-                 copy_row<D, S, Keyed>(d, s, width, key);
-               });
+  run_transfer(
+      destination, source, clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
+      [key](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) { copy_row<D, S, Keyed>(d, s, width, key); });
 }
 
 // Copies source_rect of source (pixels of S) to (x, y) of destination
 // (pixels of D), converting every pixel.
 template <class D, class S>
-void copy_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-               const Rect& source_rect) {
+void copy_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   copy_rect_as<D, S, false>(destination, x, y, source, source_rect);
 }
 
 // The same, leaving out source pixels equal to the source's colour key.
 template <class D, class S>
-void copy_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                     const Rect& source_rect) {
+void copy_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   copy_rect_as<D, S, true>(destination, x, y, source, source_rect);
 }
 
 // A paletted source (one index byte per pixel) into D: each pixel receives
 // its entry converted to D whole; keyed, the key index is left out.
 template <class D>
-void copy_palette_entries(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                          const Rect& source_rect) {
+void copy_palette_entries(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   const std::uint8_t* entries = source.format().palette()->converted(D::id);
   const bool keyed = source.has_color_key();
   const std::uint32_t key = source.color_key() & 0xFF;
-  run_transfer(destination, source,
-               clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
+  run_transfer(destination, source, clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
                [=](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
                  for (std::int32_t i = 0; i < width; ++i, d += D::bytes) {
                    const std::uint32_t index = s[i];
@@ -83,13 +76,11 @@ void copy_palette_entries(Image& destination, std::int32_t x, std::int32_t y, Im
 
 // Index bytes copied unchanged from an index source into an index image;
 // neither palette is consulted. Keyed by the source's key.
-void copy_indexes(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                  const Rect& source_rect);
+void copy_indexes(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect);
 
 // A copy into an index image (id 9 or paletted): the index copy from an
 // index source; any other source leaves it untouched, since colours are
 // never turned into indexes.
-void copy_into_index_image(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                           const Rect& source_rect);
+void copy_into_index_image(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect);
 
 }  // namespace nurax::g

@@ -27,31 +27,26 @@ constexpr std::uint32_t draw_pixel(std::uint32_t d, std::uint32_t p) {
 }
 
 template <class D, class S, bool Keyed>
-void draw_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                  const Rect& source_rect) {
+void draw_rect_as(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   const std::uint32_t key = source.color_key() & S::key_bits;
-  run_transfer(destination, source,
-               clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
+  run_transfer(destination, source, clip_transfer(destination.bounds(), x, y, source.bounds(), source_rect),
                [key](std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
-                 blend_row<D, S, Keyed>(d, s, width, key, [](std::uint32_t old, std::uint32_t p) {
-                   return draw_pixel<D, S>(old, p);
-                 });
+                 blend_row<D, S, Keyed>(d, s, width, key,
+                                        [](std::uint32_t old, std::uint32_t p) { return draw_pixel<D, S>(old, p); });
                });
 }
 
 // Draws source_rect of source (pixels of S, with alpha) at (x, y) of
 // destination (pixels of D).
 template <class D, class S>
-void draw_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-               const Rect& source_rect) {
+void draw_rect(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   draw_rect_as<D, S, false>(destination, x, y, source, source_rect);
 }
 
 // The same, leaving out source pixels equal to the source's colour key on
 // all of their bits, alpha included.
 template <class D, class S>
-void draw_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source,
-                     const Rect& source_rect) {
+void draw_rect_keyed(Image& destination, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect) {
   draw_rect_as<D, S, true>(destination, x, y, source, source_rect);
 }
 

@@ -26,15 +26,20 @@ std::uint32_t Image::get_pixel(std::int32_t x, std::int32_t y) {
   if (!lock.bits) return 0;
   switch (format_.id()) {
     case Rgb888::id:
-    case Rgbx8888::id: return load_bytes<3>(lock.bits);
-    case Rgba8888::id: return load_bytes<4>(lock.bits);
+    case Rgbx8888::id:
+      return load_bytes<3>(lock.bits);
+    case Rgba8888::id:
+      return load_bytes<4>(lock.bits);
     case Rgb565::id:
     case Rgbx5551::id:
     case Rgba5551::id:
     case Rgbx4444::id:
-    case Rgba4444::id: return load_bytes<2>(lock.bits);
-    case pel_fmt_index8: return load_bytes<1>(lock.bits);
-    default: return 0;
+    case Rgba4444::id:
+      return load_bytes<2>(lock.bits);
+    case pel_fmt_index8:
+      return load_bytes<1>(lock.bits);
+    default:
+      return 0;
   }
 }
 
@@ -85,19 +90,44 @@ void Image::apply(Op& op) {
     return;
   }
   switch (format_.id()) {
-    case pel_fmt_bytes16: op.run_fmt12(); break;
-    case pel_fmt_index8: op.run_fmt9(); break;
-    case pel_fmt_word16: op.run_fmt10(); break;
-    case pel_fmt_word32: op.run_fmt11(); break;
-    case Rgbx4444::id: op.run_rgbx4444(); break;
-    case Rgba4444::id: op.run_rgba4444(); break;
-    case Rgbx5551::id: op.run_rgbx5551(); break;
-    case Rgba5551::id: op.run_rgba5551(); break;
-    case Rgb565::id: op.run_rgb565(); break;
-    case Rgb888::id: op.run_rgb888(); break;
-    case Rgba8888::id: op.run_rgba8888(); break;
-    case Rgbx8888::id: op.run_rgbx8888(); break;
-    default: break;  // no pixel layout: nothing to do
+    case pel_fmt_bytes16:
+      op.run_fmt12();
+      break;
+    case pel_fmt_index8:
+      op.run_fmt9();
+      break;
+    case pel_fmt_word16:
+      op.run_fmt10();
+      break;
+    case pel_fmt_word32:
+      op.run_fmt11();
+      break;
+    case Rgbx4444::id:
+      op.run_rgbx4444();
+      break;
+    case Rgba4444::id:
+      op.run_rgba4444();
+      break;
+    case Rgbx5551::id:
+      op.run_rgbx5551();
+      break;
+    case Rgba5551::id:
+      op.run_rgba5551();
+      break;
+    case Rgb565::id:
+      op.run_rgb565();
+      break;
+    case Rgb888::id:
+      op.run_rgb888();
+      break;
+    case Rgba8888::id:
+      op.run_rgba8888();
+      break;
+    case Rgbx8888::id:
+      op.run_rgbx8888();
+      break;
+    default:
+      break;  // no pixel layout: nothing to do
   }
 }
 

@@ -120,9 +120,7 @@ class Image::Lock {
  public:
   Lock(Image& image, std::int32_t mode) : image(&image), mode(mode) {}
   // Builds the record and locks the rect (none: the whole image).
-  Lock(Image& image, const Rect* rect, std::int32_t mode) : Lock(image, mode) {
-    image.lock(*this, rect, mode);
-  }
+  Lock(Image& image, const Rect* rect, std::int32_t mode) : Lock(image, mode) { image.lock(*this, rect, mode); }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
   virtual ~Lock() {

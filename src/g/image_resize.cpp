@@ -48,8 +48,7 @@ void Image::resize(Image& source, std::int32_t width, std::int32_t height, std::
     return;
   }
   if (!fits_kernels(source)) {
-    NURAX_THROW(std::invalid_argument,
-                "nurax::g::Image::resize: the source size is outside 1 to 32767 pixels a side");
+    NURAX_THROW(std::invalid_argument, "nurax::g::Image::resize: the source size is outside 1 to 32767 pixels a side");
   }
 
   // Resizing in place reads from a copy.

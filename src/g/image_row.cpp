@@ -19,8 +19,7 @@ std::unique_ptr<Image> ImageRow::clone() {
   if (height() > 0 && pitch_ > 0) {
     Lock source(*this, nullptr, lock_read);
     Lock target(*copy, nullptr, lock_discard);
-    std::memcpy(target.bits, source.bits,
-                static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height()));
+    std::memcpy(target.bits, source.bits, static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height()));
   }
   return copy;
 }

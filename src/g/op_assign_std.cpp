@@ -23,8 +23,7 @@ class OpAssignStdImplementation : public SourceFormatSlots<D, OpAssignStdImpleme
   void run_format() {
     // The key flag is read once, to choose the run.
     const auto run = this->source->has_color_key() ? copy_rect_keyed<D, S> : copy_rect<D, S>;
-    run(*this->destination, this->target->left, this->target->top, *this->source,
-        this->source_rect_or_bounds());
+    run(*this->destination, this->target->left, this->target->top, *this->source, this->source_rect_or_bounds());
   }
 };
 
@@ -44,9 +43,7 @@ void OpAssignStd::run_format() {
   source->apply(implementation);
 }
 
-OpPtr<OpAssignStd> ImageContext::new_assign() const {
-  return OpPtr<OpAssignStd>(new OpAssignStd());
-}
+OpPtr<OpAssignStd> ImageContext::new_assign() const { return OpPtr<OpAssignStd>(new OpAssignStd()); }
 
 void Image::assign(std::int32_t x, std::int32_t y, Image& source, const Rect* source_rect) {
   const OpPtr<OpAssignStd> op = context().new_assign();

@@ -30,8 +30,7 @@ class OpDrawStdImplementation : public SourceFormatSlots<D, OpDrawStdImplementat
     } else {
       run = keyed ? copy_rect_keyed<D, S> : copy_rect<D, S>;
     }
-    run(*this->destination, this->target->left, this->target->top, *this->source,
-        this->source_rect_or_bounds());
+    run(*this->destination, this->target->left, this->target->top, *this->source, this->source_rect_or_bounds());
   }
 };
 

@@ -74,8 +74,7 @@ class PixelWriter {
 // smaller coordinate to the other: `along` and `across` pick a point's
 // coordinates on the two axes, `put` takes (along, across).
 template <class Along, class Across, class Put>
-void step_line(PointF q0, PointF q1, std::int64_t across_origin, Along along, Across across,
-               Put put) {
+void step_line(PointF q0, PointF q1, std::int64_t across_origin, Along along, Across across, Put put) {
   if (along(q0) > along(q1)) std::swap(q0, q1);
   put(whole(along(q0)), whole(across(q0)));
   if (along(q0) == along(q1)) return;
@@ -92,8 +91,8 @@ void step_line(PointF q0, PointF q1, std::int64_t across_origin, Along along, Ac
 template <int Bytes>
 void draw_straight_line(Image& image, const Rect& clip, std::uint32_t colour, SegmentF segment) {
   if (clip.empty()) return;
-  const ClipAreaF area{static_cast<float>(clip.left), static_cast<float>(clip.top),
-                       static_cast<float>(clip.right), static_cast<float>(clip.bottom)};
+  const ClipAreaF area{static_cast<float>(clip.left), static_cast<float>(clip.top), static_cast<float>(clip.right),
+                       static_cast<float>(clip.bottom)};
   const std::optional<SegmentF> clipped = clip_segment(segment, area);
   if (!clipped) return;
   const PointF q0 = clipped->from, q1 = clipped->to;
@@ -113,11 +112,9 @@ void draw_straight_line(Image& image, const Rect& clip, std::uint32_t colour, Se
   const auto x = [](PointF p) { return p.x; };
   const auto y = [](PointF p) { return p.y; };
   if (whole(width) >= whole(height)) {
-    step_line(q0, q1, bounding.top, x, y,
-              [&](std::int64_t column, std::int64_t row) { writer.put(column, row); });
+    step_line(q0, q1, bounding.top, x, y, [&](std::int64_t column, std::int64_t row) { writer.put(column, row); });
   } else {
-    step_line(q0, q1, bounding.left, y, x,
-              [&](std::int64_t row, std::int64_t column) { writer.put(column, row); });
+    step_line(q0, q1, bounding.left, y, x, [&](std::int64_t row, std::int64_t column) { writer.put(column, row); });
   }
 }
 
@@ -137,8 +134,7 @@ class DashLineImplementation : public FormatSlots<DashLineImplementation<Op, T>,
 
   template <class Format>
   void run_format() {
-    draw_dash_line<Format::bytes, Op::vertical>(*this->destination, this->target_in_destination(),
-                                                this->line);
+    draw_dash_line<Format::bytes, Op::vertical>(*this->destination, this->target_in_destination(), this->line);
   }
 };
 
@@ -146,8 +142,7 @@ class DashLineImplementation : public FormatSlots<DashLineImplementation<Op, T>,
 template <class T>
 class UOpLineStdImplementation : public FormatSlots<UOpLineStdImplementation<T>, UOpLineStd> {
  public:
-  explicit UOpLineStdImplementation(const UOpLineStd& op)
-      : FormatSlots<UOpLineStdImplementation, UOpLineStd>(op) {}
+  explicit UOpLineStdImplementation(const UOpLineStd& op) : FormatSlots<UOpLineStdImplementation, UOpLineStd>(op) {}
 
  private:
   template <class, class>
@@ -155,8 +150,7 @@ class UOpLineStdImplementation : public FormatSlots<UOpLineStdImplementation<T>,
 
   template <class Format>
   void run_format() {
-    draw_straight_line<Format::bytes>(*this->destination, this->target_in_destination(),
-                                      this->colour,
+    draw_straight_line<Format::bytes>(*this->destination, this->target_in_destination(), this->colour,
                                       SegmentF{{this->x0, this->y0}, {this->x1, this->y1}});
   }
 };
@@ -174,8 +168,7 @@ UOpHLineStd::~UOpHLineStd() = default;
 UOpVLineStd::UOpVLineStd(const DashLine& line) : DashLineOp(line) {}
 UOpVLineStd::~UOpVLineStd() = default;
 
-UOpLineStd::UOpLineStd(std::uint32_t colour, float x0, float y0, float x1, float y1,
-                       std::uint32_t further)
+UOpLineStd::UOpLineStd(std::uint32_t colour, float x0, float y0, float x1, float y1, std::uint32_t further)
     : colour(colour), x0(x0), y0(y0), x1(x1), y1(y1), further(further) {}
 UOpLineStd::~UOpLineStd() = default;
 
@@ -185,18 +178,18 @@ void UOpLineStd::run_format() {
   destination->apply(implementation);
 }
 
-OpPtr<UOpHLineStd> ImageContext::new_h_line(std::uint32_t colour, std::int32_t x, std::int32_t y,
-                                            std::int32_t length, std::uint32_t pattern) const {
+OpPtr<UOpHLineStd> ImageContext::new_h_line(std::uint32_t colour, std::int32_t x, std::int32_t y, std::int32_t length,
+                                            std::uint32_t pattern) const {
   return OpPtr<UOpHLineStd>(new UOpHLineStd(DashLine{colour, x, y, length, pattern}));
 }
 
-OpPtr<UOpVLineStd> ImageContext::new_v_line(std::uint32_t colour, std::int32_t x, std::int32_t y,
-                                            std::int32_t length, std::uint32_t pattern) const {
+OpPtr<UOpVLineStd> ImageContext::new_v_line(std::uint32_t colour, std::int32_t x, std::int32_t y, std::int32_t length,
+                                            std::uint32_t pattern) const {
   return OpPtr<UOpVLineStd>(new UOpVLineStd(DashLine{colour, x, y, length, pattern}));
 }
 
-OpPtr<UOpLineStd> ImageContext::new_line(std::uint32_t colour, float x0, float y0, float x1,
-                                         float y1, std::uint32_t further) const {
+OpPtr<UOpLineStd> ImageContext::new_line(std::uint32_t colour, float x0, float y0, float x1, float y1,
+                                         std::uint32_t further) const {
   return OpPtr<UOpLineStd>(new UOpLineStd(colour, x0, y0, x1, y1, further));
 }
 

@@ -65,8 +65,7 @@ class UOpVLineStd : public DashLineOp<UOpVLineStd, true> {
 // line's y at the column.
 class UOpLineStd : public FormatSlots<UOpLineStd, UOp> {
  public:
-  UOpLineStd(std::uint32_t colour, float x0, float y0, float x1, float y1,
-             std::uint32_t further);
+  UOpLineStd(std::uint32_t colour, float x0, float y0, float x1, float y1, std::uint32_t further);
   ~UOpLineStd() override;
 
   std::uint32_t colour;

@@ -14,9 +14,9 @@ std::size_t entry_bytes(PelFmtId format, std::uint32_t count) {
   return static_cast<std::size_t>(bytes_per_pixel(format)) * count;
 }
 
-std::uint32_t load_any(const std::uint8_t* p, int bytes) {
+std::uint32_t load_any(const std::uint8_t* p, std::size_t bytes) {
   std::uint32_t value = 0;
-  std::memcpy(&value, p, static_cast<std::size_t>(bytes));
+  std::memcpy(&value, p, bytes);
   return value;
 }
 
@@ -48,7 +48,7 @@ void Palette::set_entries(PelFmtId entry_format, std::uint32_t count, const void
 }
 
 std::uint32_t Palette::entry(std::uint32_t index) const {
-  const int bytes = bytes_per_pixel(entry_format_);
+  const auto bytes = static_cast<std::size_t>(bytes_per_pixel(entry_format_));
   if (index >= count_ || bytes == 0) return 0;
   return load_any(entries_.get() + static_cast<std::size_t>(index) * bytes, bytes);
 }
@@ -58,14 +58,13 @@ const std::uint8_t* Palette::converted(PelFmtId target) {
   converted_.reset();
   converted_format_ = pel_fmt_none;
 
-  const int bytes = bytes_per_pixel(target);
+  const auto bytes = static_cast<std::size_t>(bytes_per_pixel(target));
   const std::uint32_t slots = std::max(count_, index_range);
   auto copy = std::make_unique<std::uint8_t[]>(entry_bytes(target, slots));  // zeroed
   if (has_channels(target) && has_channels(entry_format_)) {
     for (std::uint32_t i = 0; i < count_; ++i) {
       const std::uint32_t value = convert_value(entry_format_, target, entry(i));
-      std::memcpy(copy.get() + static_cast<std::size_t>(i) * bytes, &value,
-                  static_cast<std::size_t>(bytes));
+      std::memcpy(copy.get() + static_cast<std::size_t>(i) * bytes, &value, bytes);
     }
   }
   converted_ = std::move(copy);
@@ -74,9 +73,7 @@ const std::uint8_t* Palette::converted(PelFmtId target) {
 }
 
 std::uint32_t Palette::nearest_index(std::uint32_t rgbx) const {
-  const auto channel = [](std::uint32_t pixel, int shift) {
-    return static_cast<int>((pixel >> shift) & 0xFF);
-  };
+  const auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
   std::uint32_t best = 0;
   int best_distance = 10000;
   for (std::uint32_t i = 0; i < count_; ++i) {

@@ -23,8 +23,7 @@ constexpr std::uint32_t move_channel(std::uint32_t pixel) {
 template <class D, class S>
 constexpr std::uint32_t convert_channels(std::uint32_t dst_old, std::uint32_t src) {
   std::uint32_t out = (dst_old & D::ignored_bits) | move_channel<D::red, S::red>(src) |
-                      move_channel<D::green, S::green>(src) |
-                      move_channel<D::blue, S::blue>(src);
+                      move_channel<D::green, S::green>(src) | move_channel<D::blue, S::blue>(src);
   if constexpr (has_alpha<D>) {
     if constexpr (has_alpha<S>) {
       out |= move_channel<D::alpha, S::alpha>(src);
@@ -38,8 +37,8 @@ constexpr std::uint32_t convert_channels(std::uint32_t dst_old, std::uint32_t sr
 // Pairs the copy moves whole, ignored bits included: the same type, and
 // Rgba8888 into Rgbx8888 (whose top byte takes the alpha).
 template <class D, class S>
-inline constexpr bool copies_whole =
-    std::is_same_v<D, S> || (std::is_same_v<D, Rgbx8888> && std::is_same_v<S, Rgba8888>);
+inline constexpr bool copies_whole = std::is_same_v<D, S> ||
+                                     (std::is_same_v<D, Rgbx8888> && std::is_same_v<S, Rgba8888>);
 
 // The pixel the copy writes over `dst_old` for the source pixel `src`.
 template <class D, class S>

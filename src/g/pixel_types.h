@@ -155,15 +155,32 @@ inline void store_pixel(std::uint8_t* p, std::uint32_t value) {
 template <class Visit>
 bool visit_pixel_type(PelFmtId id, Visit&& visit) {
   switch (id) {
-    case Rgb888::id: visit(std::type_identity<Rgb888>{}); return true;
-    case Rgbx8888::id: visit(std::type_identity<Rgbx8888>{}); return true;
-    case Rgba8888::id: visit(std::type_identity<Rgba8888>{}); return true;
-    case Rgb565::id: visit(std::type_identity<Rgb565>{}); return true;
-    case Rgbx5551::id: visit(std::type_identity<Rgbx5551>{}); return true;
-    case Rgba5551::id: visit(std::type_identity<Rgba5551>{}); return true;
-    case Rgbx4444::id: visit(std::type_identity<Rgbx4444>{}); return true;
-    case Rgba4444::id: visit(std::type_identity<Rgba4444>{}); return true;
-    default: return false;
+    case Rgb888::id:
+      visit(std::type_identity<Rgb888>{});
+      return true;
+    case Rgbx8888::id:
+      visit(std::type_identity<Rgbx8888>{});
+      return true;
+    case Rgba8888::id:
+      visit(std::type_identity<Rgba8888>{});
+      return true;
+    case Rgb565::id:
+      visit(std::type_identity<Rgb565>{});
+      return true;
+    case Rgbx5551::id:
+      visit(std::type_identity<Rgbx5551>{});
+      return true;
+    case Rgba5551::id:
+      visit(std::type_identity<Rgba5551>{});
+      return true;
+    case Rgbx4444::id:
+      visit(std::type_identity<Rgbx4444>{});
+      return true;
+    case Rgba4444::id:
+      visit(std::type_identity<Rgba4444>{});
+      return true;
+    default:
+      return false;
   }
 }
 

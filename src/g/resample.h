@@ -14,11 +14,9 @@ namespace nurax::g {
 // lock into the destination lock, both whole images; the destination is
 // new_width x new_height, the source `read`'s size. The keyed form leaves
 // pixels equal to `key` (a pixel of the format) out of the filtered means.
-void resample_keyed(std::int32_t new_width, std::int32_t new_height, std::int32_t mode,
-                    Image::Lock& destination, Image::Lock& source, std::uint32_t key,
-                    const PelFmt& format, const Image& read);
-void resample_unkeyed(std::int32_t new_width, std::int32_t new_height, std::int32_t mode,
-                      Image::Lock& destination, Image::Lock& source, std::uint32_t key,
-                      const PelFmt& format, const Image& read);
+void resample_keyed(std::int32_t new_width, std::int32_t new_height, std::int32_t mode, Image::Lock& destination,
+                    Image::Lock& source, std::uint32_t key, const PelFmt& format, const Image& read);
+void resample_unkeyed(std::int32_t new_width, std::int32_t new_height, std::int32_t mode, Image::Lock& destination,
+                      Image::Lock& source, std::uint32_t key, const PelFmt& format, const Image& read);
 
 }  // namespace nurax::g

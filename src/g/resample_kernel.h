@@ -10,9 +10,8 @@ namespace nurax::g {
 // which only the keyed kernels use. Destination sides are at least 1,
 // source sides from 1 to 32767; the two areas do not overlap.
 using ResampleKernel = void (*)(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                                std::int32_t dst_height, const std::uint8_t* src,
-                                std::int32_t src_pitch, std::int32_t src_width,
-                                std::int32_t src_height, std::uint32_t key);
+                                std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
+                                std::int32_t src_width, std::int32_t src_height, std::uint32_t key);
 
 // The largest source side the kernels' 16.16 arithmetic holds.
 inline constexpr std::int32_t max_resample_side = 32767;

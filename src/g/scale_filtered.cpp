@@ -43,15 +43,14 @@ class Positions {
 // of a 2 x 2 block, which is what the collector's mean of four samples
 // gives, without its division.
 template <class Fmt>
-void halve(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-           std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch) {
+void halve(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+           const std::uint8_t* src, std::int32_t src_pitch) {
   constexpr int channels = has_alpha<Fmt> ? 4 : 3;
   for (std::int32_t i = 0; i < dst_height; ++i, dst += dst_pitch, src += 2 * src_pitch) {
     const std::uint8_t* upper = src;
     const std::uint8_t* lower = src + src_pitch;
     std::uint8_t* out = dst;
-    for (std::int32_t j = 0; j < dst_width; ++j, upper += 2 * Fmt::bytes,
-                      lower += 2 * Fmt::bytes, out += Fmt::bytes) {
+    for (std::int32_t j = 0; j < dst_width; ++j, upper += 2 * Fmt::bytes, lower += 2 * Fmt::bytes, out += Fmt::bytes) {
       const std::uint32_t a = load_pixel<Fmt>(upper), b = load_pixel<Fmt>(upper + Fmt::bytes);
       const std::uint32_t c = load_pixel<Fmt>(lower), d = load_pixel<Fmt>(lower + Fmt::bytes);
       std::uint32_t pixel = 0;
@@ -69,9 +68,9 @@ void halve(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
 // Whole-number shrink factors on both axes: the mean of each footprint's
 // factor_x x factor_y source pixels.
 template <class Fmt, class Collector>
-void box_average(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                 std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                 std::int32_t factor_x, std::int32_t factor_y, Collector& collector) {
+void box_average(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                 const std::uint8_t* src, std::int32_t src_pitch, std::int32_t factor_x, std::int32_t factor_y,
+                 Collector& collector) {
   for (std::int32_t i = 0; i < dst_height; ++i, dst += dst_pitch) {
     const std::uint8_t* block = src + std::ptrdiff_t{i} * factor_y * src_pitch;
     std::uint8_t* out = dst;
@@ -86,9 +85,9 @@ void box_average(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_wid
 }
 
 template <int Mode, class Fmt, bool Keyed>
-void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                    std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                    std::int32_t src_width, std::int32_t src_height, std::uint32_t key) {
+void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                    const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                    std::uint32_t key) {
   constexpr Edge horizontal = edge_x(Mode);
   constexpr Edge vertical = edge_y(Mode);
   ColorCollector<Fmt, Keyed> collector(key);
@@ -97,8 +96,8 @@ void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_
   const std::int32_t step_y = (src_height << 16) / dst_height;
   // A step below one pixel is growth even when its fraction reads 0 (a
   // destination over 65536 times the source's size).
-  const bool whole_pixels = (step_x & 0xFFFF) == 0 && step_x >= one && src_width >= 2 &&
-                            (step_y & 0xFFFF) == 0 && step_y >= one && src_height >= 2;
+  const bool whole_pixels = (step_x & 0xFFFF) == 0 && step_x >= one && src_width >= 2 && (step_y & 0xFFFF) == 0 &&
+                            step_y >= one && src_height >= 2;
   if (whole_pixels) {
     if constexpr (!Keyed) {
       if (step_x == 2 * one && step_y == 2 * one) {
@@ -106,17 +105,14 @@ void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_
         return;
       }
     }
-    box_average<Fmt>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, step_x >> 16,
-                     step_y >> 16, collector);
+    box_average<Fmt>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, step_x >> 16, step_y >> 16, collector);
     return;
   }
 
   // Clamped axes that grow or keep their size spread the footprints over
   // one pixel less, so that every interpolation's neighbour lies inside.
-  const std::int32_t extent_x =
-      horizontal == Edge::clamp && step_x <= one ? src_width - 1 : src_width;
-  const std::int32_t extent_y =
-      vertical == Edge::clamp && step_y <= one ? src_height - 1 : src_height;
+  const std::int32_t extent_x = horizontal == Edge::clamp && step_x <= one ? src_width - 1 : src_width;
+  const std::int32_t extent_y = vertical == Edge::clamp && step_y <= one ? src_height - 1 : src_height;
   const SourceSampler<Fmt, horizontal, vertical> sampler(src, src_pitch, src_width, src_height);
 
   Positions rows(extent_y, dst_height);
@@ -155,9 +151,7 @@ void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_
 template <int Mode, bool Keyed>
 ResampleKernel kernel_for(PelFmtId id) {
   ResampleKernel kernel = nullptr;
-  visit_pixel_type(id, [&](auto type) {
-    kernel = &scale_filtered<Mode, typename decltype(type)::type, Keyed>;
-  });
+  visit_pixel_type(id, [&](auto type) { kernel = &scale_filtered<Mode, typename decltype(type)::type, Keyed>; });
   return kernel;
 }
 
@@ -170,11 +164,16 @@ ResampleKernel kernel_for(PelFmtId id, bool keyed) {
 
 ResampleKernel filtered_kernel(std::int32_t mode, PelFmtId id, bool keyed) {
   switch (mode) {
-    case 1: return kernel_for<1>(id, keyed);
-    case 2: return kernel_for<2>(id, keyed);
-    case 3: return kernel_for<3>(id, keyed);
-    case 4: return kernel_for<4>(id, keyed);
-    default: return nullptr;
+    case 1:
+      return kernel_for<1>(id, keyed);
+    case 2:
+      return kernel_for<2>(id, keyed);
+    case 3:
+      return kernel_for<3>(id, keyed);
+    case 4:
+      return kernel_for<4>(id, keyed);
+    default:
+      return nullptr;
   }
 }
 

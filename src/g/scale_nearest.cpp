@@ -7,9 +7,8 @@ namespace nurax::g {
 namespace {
 
 template <int Bytes>
-void scale_nearest(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                   std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                   std::int32_t src_width, std::int32_t src_height) {
+void scale_nearest(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                   const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height) {
   // 16.16 steps, truncated; each position is a running sum from half a
   // step (64-bit: the sum passes the last position once the loop is done).
   const std::int32_t step_x = (src_width << 16) / dst_width;
@@ -27,27 +26,27 @@ void scale_nearest(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_w
 
 }  // namespace
 
-void scale_nearest_8(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                     std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                     std::int32_t src_width, std::int32_t src_height, std::uint32_t) {
+void scale_nearest_8(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                     const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                     std::uint32_t) {
   scale_nearest<1>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, src_width, src_height);
 }
 
-void scale_nearest_16(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t) {
+void scale_nearest_16(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t) {
   scale_nearest<2>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, src_width, src_height);
 }
 
-void scale_nearest_24(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t) {
+void scale_nearest_24(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t) {
   scale_nearest<3>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, src_width, src_height);
 }
 
-void scale_nearest_32(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t) {
+void scale_nearest_32(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t) {
   scale_nearest<4>(dst, dst_pitch, dst_width, dst_height, src, src_pitch, src_width, src_height);
 }
 

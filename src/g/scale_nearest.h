@@ -10,17 +10,17 @@
 namespace nurax::g {
 
 // The kernels, by bytes per pixel; each is a ResampleKernel.
-void scale_nearest_8(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                     std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                     std::int32_t src_width, std::int32_t src_height, std::uint32_t key);
-void scale_nearest_16(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t key);
-void scale_nearest_24(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t key);
-void scale_nearest_32(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width,
-                      std::int32_t dst_height, const std::uint8_t* src, std::int32_t src_pitch,
-                      std::int32_t src_width, std::int32_t src_height, std::uint32_t key);
+void scale_nearest_8(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                     const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                     std::uint32_t key);
+void scale_nearest_16(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t key);
+void scale_nearest_24(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t key);
+void scale_nearest_32(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_width, std::int32_t dst_height,
+                      const std::uint8_t* src, std::int32_t src_pitch, std::int32_t src_width, std::int32_t src_height,
+                      std::uint32_t key);
 
 }  // namespace nurax::g

@@ -19,8 +19,8 @@ class SourceFormatSlots : public FormatSlots<Derived, Base> {
 
  protected:
   void run_palette() override {
-    copy_palette_entries<D>(*this->destination, this->target->left, this->target->top,
-                            *this->source, this->source_rect_or_bounds());
+    copy_palette_entries<D>(*this->destination, this->target->left, this->target->top, *this->source,
+                            this->source_rect_or_bounds());
   }
   void run_fmt12() override { this->not_implemented(); }
   void run_fmt9() override { this->not_implemented(); }

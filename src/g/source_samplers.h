@@ -30,8 +30,7 @@ constexpr std::int32_t next_index(std::int32_t k, std::int32_t n) {
 template <class Fmt, Edge EdgeX, Edge EdgeY>
 class SourceSampler {
  public:
-  SourceSampler(const std::uint8_t* src, std::int32_t pitch, std::int32_t width,
-                std::int32_t height)
+  SourceSampler(const std::uint8_t* src, std::int32_t pitch, std::int32_t width, std::int32_t height)
       : src_(src), pitch_(pitch), width_(width), height_(height) {}
 
   // Pixel (X >> 16, Y >> 16).

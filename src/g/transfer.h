@@ -21,8 +21,8 @@ struct Transfer {
 // The source rect src placed with its top-left at (x, y), cut to the parts
 // inside both bounds; a cut on one side moves the other by the same amount,
 // so every pixel lands where it would have without the cut.
-Transfer clip_transfer(const Rect& destination_bounds, std::int32_t x, std::int32_t y,
-                       const Rect& source_bounds, const Rect& src);
+Transfer clip_transfer(const Rect& destination_bounds, std::int32_t x, std::int32_t y, const Rect& source_bounds,
+                       const Rect& src);
 
 // How a transfer walks its rows so that, within one image, every source
 // pixel is read before the transfer overwrites it.
@@ -34,8 +34,7 @@ struct TransferOrder {
   std::int32_t piece = 0;
 };
 
-TransferOrder transfer_order(const Image& destination, const Image& source,
-                             const Transfer& transfer);
+TransferOrder transfer_order(const Image& destination, const Image& source, const Transfer& transfer);
 
 // Locks the transfer's destination (read and write) and then its source
 // (read only) and calls row(destination pixels, source pixels, count) for

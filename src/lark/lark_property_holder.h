@@ -27,9 +27,9 @@ class LarkPropertyHolder : public properties::PropertyHolder {
 
   // Moves a property of that name from the other file first, for the two
   // standard ids.
-  std::string value(const std::string& name, const std::string& default_text,
-                    const properties::PropertyValueUpdaterPtr& updater = properties::PropertyValueUpdaterPtr())
-      override;
+  std::string value(
+      const std::string& name, const std::string& default_text,
+      const properties::PropertyValueUpdaterPtr& updater = properties::PropertyValueUpdaterPtr()) override;
 
  private:
   std::string id_;

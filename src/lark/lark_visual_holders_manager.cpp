@@ -17,8 +17,6 @@ void LarkVisualHoldersManager::add_holder(RectanglePropertyHolderBase* holder) {
   holders_.push_back(holder);
 }
 
-void LarkVisualHoldersManager::remove_holder(RectanglePropertyHolderBase* holder) {
-  std::erase(holders_, holder);
-}
+void LarkVisualHoldersManager::remove_holder(RectanglePropertyHolderBase* holder) { std::erase(holders_, holder); }
 
 }  // namespace nurax::lark

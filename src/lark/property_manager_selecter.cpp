@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 #include "lark/property_wnd.h"
 
 namespace nurax::lark {

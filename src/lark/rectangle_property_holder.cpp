@@ -33,9 +33,7 @@ RectanglePropertyHolder::~RectanglePropertyHolder() {
   if (LarkVisualHoldersManager* overlay = LarkVisualHoldersManager::instance()) overlay->remove_holder(this);
 }
 
-math::Point2<int> RectanglePropertyHolder::position() const {
-  return stored(node(), "position", default_position_);
-}
+math::Point2<int> RectanglePropertyHolder::position() const { return stored(node(), "position", default_position_); }
 
 math::Dimensions2<int> RectanglePropertyHolder::dimensions() const {
   return stored(node(), "dimensions", default_dimensions_);

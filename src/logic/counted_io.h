@@ -1,3 +1,5 @@
+// The count word before every counted sequence in the saved streams, with its
+// escape for counts read from the next word.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "logic/field_rect.h"
 
-#include "logic/game.h"
+#include "logic/game/game.h"
 #include "logic/settings.h"
 
 namespace nurax::ob::logic {

@@ -1,3 +1,5 @@
+// Field rectangles, as area removals and colour choices use them, and the field
+// grown by a piece radius.
 #pragma once
 
 #include "foundation/point2.h"

@@ -1,14 +1,14 @@
 #include "logic/obj.h"
 
 #include "foundation/exception.h"
-#include "foundation/stream.h"
-#include "logic/angle.h"
+#include "foundation/stream/stream.h"
+#include "logic/way/angle.h"
 
 namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t kVersion = 0;
+constexpr std::uint8_t class_version = 0;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void Obj::set_property(const char* name, boost::shared_ptr<ObjProperty> p) {
 }
 
 void Obj::save(io::OStream& out) const {
-  io::write_byte(out, kVersion);
+  io::write_byte(out, class_version);
   io::write_point2f(out, position_);
   out.write_int32(direction_);
   out.write_int32(rotation_);

@@ -1,3 +1,5 @@
+// The base class of everything in a sub-level's scene, and the property base
+// through which the view hangs its own data on such an object.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +9,8 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "foundation/io_object.h"
 #include "foundation/point2.h"
+#include "foundation/stream/io_object.h"
 
 namespace nurax::ob::logic {
 

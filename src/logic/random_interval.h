@@ -1,3 +1,5 @@
+// The credit counter with a random threshold that times the falling bonuses
+// and the coins.
 #pragma once
 
 namespace nurax::ob::logic {

@@ -1,14 +1,14 @@
+// The simulation's tuning constants: read-only values of the application
+// configuration, registered in this order before main runs and read each
+// time they are needed. Lengths are in field units, times in seconds,
+// speeds in units per second, accelerations in units per second squared,
+// angles in radians.
 #pragma once
 
 #include <limits>
 
 #include "config/config_value.h"
 
-// The simulation's tuning constants: read-only values of the application
-// configuration, registered in this order before main runs and read each
-// time they are needed. Lengths are in field units, times in seconds,
-// speeds in units per second, accelerations in units per second squared,
-// angles in radians.
 namespace nurax::ob::logic::settings {
 
 extern const lark::ConfigValueReadOnly<int> game_num_lifes;

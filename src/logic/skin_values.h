@@ -1,3 +1,5 @@
+// The simulation's read-only window on the skin: the interface a skin plugs in
+// through, and the installed main skin.
 #pragma once
 
 #include <memory>

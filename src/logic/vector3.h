@@ -1,3 +1,4 @@
+// A three-value vector template, which the simulation uses as its speed triple.
 #pragma once
 
 namespace nurax::math {
@@ -22,9 +23,7 @@ struct Vector3 {
   }
 
   // Whether a and b have the same max_speed and acceleration (speed not compared).
-  static constexpr bool same_limits(const Vector3& a, const Vector3& b) {
-    return a.y == b.y && a.z == b.z;
-  }
+  static constexpr bool same_limits(const Vector3& a, const Vector3& b) { return a.y == b.y && a.z == b.z; }
 
   constexpr void scale(T f) {
     x *= f;
@@ -32,9 +31,7 @@ struct Vector3 {
     z *= f;
   }
 
-  friend constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-  }
+  friend constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
   friend constexpr bool operator==(const Vector3&, const Vector3&) = default;
 };
 

@@ -23,8 +23,8 @@ std::int64_t monotonic_ns() {
 // Reading the counter is only worth it when it runs at one rate whatever
 // the power state (invariant counter) and the process may execute it.
 bool detect_time_stamp() {
-  constexpr unsigned tsc_bit = 1u << 4;         // leaf 1, edx
-  constexpr unsigned invariant_bit = 1u << 8;   // leaf 0x80000007, edx
+  constexpr unsigned tsc_bit = 1u << 4;        // leaf 1, edx
+  constexpr unsigned invariant_bit = 1u << 8;  // leaf 0x80000007, edx
   unsigned a = 0, b = 0, c = 0, d = 0;
   if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (d & tsc_bit) == 0) return false;
   if (__get_cpuid(0x80000007, &a, &b, &c, &d) == 0 || (d & invariant_bit) == 0) return false;
@@ -38,9 +38,7 @@ bool detect_time_stamp() {
 
 std::int64_t performance_counter() { return monotonic_ns(); }
 
-std::uint32_t tick_count() {
-  return static_cast<std::uint32_t>(monotonic_ns() / 1'000'000);
-}
+std::uint32_t tick_count() { return static_cast<std::uint32_t>(monotonic_ns() / 1'000'000); }
 
 bool read_time_stamp(std::int64_t& value) {
 #ifdef NURAX_HAS_TIME_STAMP

@@ -37,14 +37,25 @@ std::string find_without_case(const std::string& folder, const std::string& name
 int open_flags(const FileOpenOptions& options) {
   int flags = O_CLOEXEC;
   switch (options.access) {
-    case FileAccess::read: flags |= O_RDONLY; break;
-    case FileAccess::write: flags |= O_WRONLY; break;
-    case FileAccess::read_write: flags |= O_RDWR; break;
+    case FileAccess::read:
+      flags |= O_RDONLY;
+      break;
+    case FileAccess::write:
+      flags |= O_WRONLY;
+      break;
+    case FileAccess::read_write:
+      flags |= O_RDWR;
+      break;
   }
   switch (options.creation) {
-    case FileCreation::open_existing: break;
-    case FileCreation::open_always: flags |= O_CREAT; break;
-    case FileCreation::create_always: flags |= O_CREAT | O_TRUNC; break;
+    case FileCreation::open_existing:
+      break;
+    case FileCreation::open_always:
+      flags |= O_CREAT;
+      break;
+    case FileCreation::create_always:
+      flags |= O_CREAT | O_TRUNC;
+      break;
   }
   if (options.owner_only) flags |= O_NOFOLLOW;
   return flags;
@@ -174,8 +185,7 @@ bool set_read_only(const std::string& path, bool read_only) {
 bool is_writable_folder(const std::string& path) {
   const std::string host = host_path(path);
   struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::access(host.c_str(), W_OK | X_OK) == 0;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(host.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace nurax::platform

@@ -47,9 +47,7 @@ std::string executable_path() {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-std::string user_data_root() {
-  return without_trailing_slash(xdg_folder("XDG_DATA_HOME", ".local/share"));
-}
+std::string user_data_root() { return without_trailing_slash(xdg_folder("XDG_DATA_HOME", ".local/share")); }
 
 std::string common_data_root() {
   const std::string configured = environment("NURAX_COMMON_DATA");
@@ -72,8 +70,7 @@ std::string temp_folder() {
 
 std::string current_folder() {
   std::vector<char> buffer(4096);
-  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data())
-                                                          : std::string();
+  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data()) : std::string();
 }
 
 }  // namespace nurax::platform

@@ -21,12 +21,18 @@ HandlerSlot& handler_slot() {
 std::vector<MessageBoxAnswer> answers_of(MessageBoxButtons buttons) {
   using A = MessageBoxAnswer;
   switch (buttons) {
-    case MessageBoxButtons::ok: return {A::ok};
-    case MessageBoxButtons::ok_cancel: return {A::ok, A::cancel};
-    case MessageBoxButtons::abort_retry_ignore: return {A::abort, A::retry, A::ignore};
-    case MessageBoxButtons::yes_no_cancel: return {A::yes, A::no, A::cancel};
-    case MessageBoxButtons::yes_no: return {A::yes, A::no};
-    case MessageBoxButtons::retry_cancel: return {A::retry, A::cancel};
+    case MessageBoxButtons::ok:
+      return {A::ok};
+    case MessageBoxButtons::ok_cancel:
+      return {A::ok, A::cancel};
+    case MessageBoxButtons::abort_retry_ignore:
+      return {A::abort, A::retry, A::ignore};
+    case MessageBoxButtons::yes_no_cancel:
+      return {A::yes, A::no, A::cancel};
+    case MessageBoxButtons::yes_no:
+      return {A::yes, A::no};
+    case MessageBoxButtons::retry_cancel:
+      return {A::retry, A::cancel};
   }
   return {A::ok};
 }
@@ -41,8 +47,7 @@ void set_message_box_handler(MessageBoxHandler handler) {
 
 MessageBoxAnswer default_answer(const MessageBoxRequest& request) {
   const std::vector<MessageBoxAnswer> answers = answers_of(request.buttons);
-  const bool valid = request.default_button >= 0 &&
-                     static_cast<std::size_t>(request.default_button) < answers.size();
+  const bool valid = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
   return answers[valid ? static_cast<std::size_t>(request.default_button) : 0];
 }
 

@@ -38,8 +38,7 @@ int start_pinned(pthread_t& thread, int processor, bool top_priority, PinnedWork
     sched_param param{};
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
     if (pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED) != 0 ||
-        pthread_attr_setschedpolicy(&attr, SCHED_FIFO) != 0 ||
-        pthread_attr_setschedparam(&attr, &param) != 0) {
+        pthread_attr_setschedpolicy(&attr, SCHED_FIFO) != 0 || pthread_attr_setschedparam(&attr, &param) != 0) {
       result = EPERM;
     }
   }

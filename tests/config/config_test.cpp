@@ -47,8 +47,8 @@ TEST_F(ConfigFile, SplitsKeysAtTheLastAt) {
     const char* name;
   };
   const Case cases[] = {
-      {"app/@dt", "app", "dt"},   {"app@dt", "ap", "dt"},     {"no_at", "no_at", "no_at"},
-      {"a/b/@c", "a/b", "c"},     {"a/@b@c", "a/@", "c"},     {"@x", "", "x"},
+      {"app/@dt", "app", "dt"}, {"app@dt", "ap", "dt"}, {"no_at", "no_at", "no_at"},
+      {"a/b/@c", "a/b", "c"},   {"a/@b@c", "a/@", "c"}, {"@x", "", "x"},
   };
   for (const Case& c : cases) {
     std::string path;
@@ -60,8 +60,9 @@ TEST_F(ConfigFile, SplitsKeysAtTheLastAt) {
 }
 
 TEST_F(ConfigFile, TypedGettersConvertOrRaise) {
-  Load("<root><v i=\"-12\" u=\"-1\" f=\"1e3\" s=\"text\" bad1=\"12 \" bad2=\"\" bad3=\"0x10\" "
-       "big=\"2147483648\" n=\"NaN\" inf=\"-Infinity\"/></root>");
+  Load(
+      "<root><v i=\"-12\" u=\"-1\" f=\"1e3\" s=\"text\" bad1=\"12 \" bad2=\"\" bad3=\"0x10\" "
+      "big=\"2147483648\" n=\"NaN\" inf=\"-Infinity\"/></root>");
   EXPECT_EQ(mConfig.get<int>("v/@i", 0), -12);
   EXPECT_EQ(mConfig.get<unsigned int>("v/@u", 0u), 4294967295u);
   EXPECT_EQ(mConfig.get<float>("v/@f", 0.0f), 1000.0f);
@@ -87,8 +88,8 @@ TEST(ConfigAttribute, TextForms) {
     const char* text;
     bool as_bool;
   };
-  const Case bools[] = {{"true", true}, {"1", true}, {"TRUE", false}, {"yes", false},
-                        {" 1", false}, {"0", false}, {"", false}};
+  const Case bools[] = {{"true", true}, {"1", true},  {"TRUE", false}, {"yes", false},
+                        {" 1", false},  {"0", false}, {"", false}};
   for (const Case& c : bools) EXPECT_EQ(static_cast<bool>(ConfigAttribute(c.text)), c.as_bool) << c.text;
 
   struct Number {
@@ -96,9 +97,8 @@ TEST(ConfigAttribute, TextForms) {
     bool valid;
     float value;
   };
-  const Number floats[] = {{"1.", true, 1.0f}, {".5", true, 0.5f}, {"+2e-1", true, 0.2f},
-                           {"1e", false, 0}, {".", false, 0},      {"0x1p3", false, 0},
-                           {"1e39", false, 0}, {"1,5", false, 0}};
+  const Number floats[] = {{"1.", true, 1.0f}, {".5", true, 0.5f},  {"+2e-1", true, 0.2f}, {"1e", false, 0},
+                           {".", false, 0},    {"0x1p3", false, 0}, {"1e39", false, 0},    {"1,5", false, 0}};
   for (const Number& n : floats) {
     float value = -1;
     EXPECT_EQ(ConfigAttribute::parse(n.text, value), n.valid) << n.text;
@@ -133,8 +133,9 @@ TEST_F(ConfigFile, TheBoolSetterWritesTheLongFormWhenAddingAndTheShortFormWhenRe
 }
 
 TEST_F(ConfigFile, ReadsAttributesByNameAndRepeatedPathsInOrder) {
-  Load("<?xml version=\"1.0\"?>\r\n<root x=\"r\">\r\n  <app zeta=\"1\" alpha=\"2\"/>\r\n"
-       "  <empty></empty>\r\n  <outer><inner a=\"3\"/></outer>\r\n  <app zeta=\"4\"/>\r\n</root>\r\n");
+  Load(
+      "<?xml version=\"1.0\"?>\r\n<root x=\"r\">\r\n  <app zeta=\"1\" alpha=\"2\"/>\r\n"
+      "  <empty></empty>\r\n  <outer><inner a=\"3\"/></outer>\r\n  <app zeta=\"4\"/>\r\n</root>\r\n");
   EXPECT_EQ(mConfig.get_string("root/@x"), "r");
   EXPECT_EQ(mConfig.get_string("outer/inner/@a"), "3");
   EXPECT_EQ(mConfig.elements().count("empty"), 0u);
@@ -192,7 +193,6 @@ TEST_F(ConfigFile, AFailedSaveReportsItAndKeepsTheOldFile) {
   EXPECT_EQ(mDir.read("app.cfg.xml"), "<root><a b=\"old\"/></root>");
   EXPECT_FALSE(mConfig.save(mDir / "missing/folder/app.cfg.xml"));
 }
-
 
 TEST(ConfigFixture, ReadsTheSameFromDiskAndFromTheArchive) {
   const std::string fixture = (test::source_dir() / "tests/config/fixtures/app.cfg.xml").string();

@@ -74,9 +74,7 @@ TEST(ConfigValue, ATextThatDoesNotConvertStopsTheLoad) {
 
 TEST(ConfigValue, ADestroyedValueLeavesItsStore) {
   Config store;
-  {
-    ConfigValueReadOnly<int> gone(store, "a/@b", 1);
-  }
+  { ConfigValueReadOnly<int> gone(store, "a/@b", 1); }
   EXPECT_FALSE(store.load_values());
   EXPECT_FALSE(store.has("a/@b"));
 }

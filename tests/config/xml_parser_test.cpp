@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/text.h"
 #include "framework/pak/pak_builder.h"
 #include "framework/pak/pak_interface.h"
-#include "foundation/text.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark {
@@ -34,12 +34,17 @@ std::string Describe(XMLParser& parser) {
         for (const auto& [name, value] : item.mAttributes) out += " " + Narrow(name) + "=" + Narrow(value);
         out += "> ";
         break;
-      case XMLElement::TYPE_END: out += "</" + Narrow(item.mValue) + "> "; break;
-      case XMLElement::TYPE_TEXT: out += "'" + Narrow(item.mValue) + "' "; break;
+      case XMLElement::TYPE_END:
+        out += "</" + Narrow(item.mValue) + "> ";
+        break;
+      case XMLElement::TYPE_TEXT:
+        out += "'" + Narrow(item.mValue) + "' ";
+        break;
       case XMLElement::TYPE_INSTRUCTION:
         out += "<?" + Narrow(item.mValue) + "|" + Narrow(item.mInstruction) + "> ";
         break;
-      default: out += "?? ";
+      default:
+        out += "?? ";
     }
   }
   if (!out.empty()) out.pop_back();
@@ -130,16 +135,15 @@ TEST(XMLParser, DecodersChosenByTheByteOrderMark) {
       {"UTF-8", utf8_bom + "<a x=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"/>",
        "<a x=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80> </a>"},
       {"UTF-8 overlong between items", utf8_bom + "<a/>\xC0\xAF", "<a> </a> !Illegal Character@1"},
-      {"UTF-8 overlong in an item", utf8_bom + "<a\xC0\xAF/>",
-       "!Unexpected End of File@1 !Unexpected '>'@1"},
+      {"UTF-8 overlong in an item", utf8_bom + "<a\xC0\xAF/>", "!Unexpected End of File@1 !Unexpected '>'@1"},
       {"UTF-8 surrogate", utf8_bom + "\xED\xA0\x80", "!Illegal Character@1"},
       {"UTF-8 cut short", utf8_bom + "\xE2\x82", "!Illegal Character@1"},
-      {"UTF-16 big-endian", Bytes("\xFE\xFF\0<\0a\0 \0x\0=\0\"\0\xE9\0\"\0/\0>"),
-       "<a x=\xC3\xA9> </a>"},
+      {"UTF-16 big-endian", Bytes("\xFE\xFF\0<\0a\0 \0x\0=\0\"\0\xE9\0\"\0/\0>"), "<a x=\xC3\xA9> </a>"},
       {"UTF-16 little-endian with a pair", Bytes("\xFF\xFE<\0a\0>\0=\xD8\0\xDE<\0/\0a\0>\0"),
        "<a> '\xF0\x9F\x98\x80' </a>"},
       {"UTF-16 cut in a pair", Bytes("\xFF\xFE<\0a\0>\0=\xD8"), "<a>"},
-      {"UTF-16 without a mark", Bytes("<\0a\0/\0>\0"), "!Illegal Character@1 !Illegal Character@1 !Illegal Character@1"},
+      {"UTF-16 without a mark", Bytes("<\0a\0/\0>\0"),
+       "!Illegal Character@1 !Illegal Character@1 !Illegal Character@1"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseBytes(c.bytes), c.items) << c.what;
 }
@@ -182,7 +186,7 @@ TEST(XMLParser, ReadsTheSameFromDiskAndFromTheArchive) {
   const std::string disk_items = Describe(from_disk);
 
   PakBuilder builder;
-  builder.Add("data\\in.xml", xml);
+  ASSERT_TRUE(builder.Add("data\\in.xml", xml));
   dir.write("main.pak", builder.Build());
   PakInterface pak;
   ASSERT_TRUE(pak.AddPakFile(dir / "main.pak"));
@@ -190,8 +194,7 @@ TEST(XMLParser, ReadsTheSameFromDiskAndFromTheArchive) {
   ASSERT_TRUE(from_pak.OpenFile("data/in.xml"));
   EXPECT_EQ(Describe(from_pak), disk_items);
   EXPECT_EQ(from_pak.mLineNum, from_disk.mLineNum);
-  EXPECT_EQ(disk_items,
-            "<?xml| version=\"1.0\"> <root> <app dt=0.02 name=a\nb> </app> <t> 'some text' </t> </root>");
+  EXPECT_EQ(disk_items, "<?xml| version=\"1.0\"> <root> <app dt=0.02 name=a\nb> </app> <t> 'some text' </t> </root>");
 }
 
 }  // namespace

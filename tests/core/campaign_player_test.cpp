@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/shared_io.h"
-#include "logic/game_stats.h"
+#include "foundation/stream/shared_io.h"
+#include "logic/game/game_stats.h"
 #include "stored_bytes.h"
 
 namespace nurax::ob::core::test {
@@ -326,8 +326,7 @@ TEST(CampaignRunRecord, BonusesAreStoredBeforeOstrels) {
   run.clear_no_life_lost();
   run.inc_quick_completes(0);
   const std::string bytes = written([&](io::OStream& out) { write_campaign_run(out, run); });
-  EXPECT_EQ(bytes, std::string(1, '\0') + le32(2) + le32(1) + le32(3) + std::string("\0\1", 2) +
-                       le32(1) + le32(1));
+  EXPECT_EQ(bytes, std::string(1, '\0') + le32(2) + le32(1) + le32(3) + std::string("\0\1", 2) + le32(1) + le32(1));
   CampaignRun read;
   BytesIn in(bytes);
   read_campaign_run(in.in(), read);

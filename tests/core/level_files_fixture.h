@@ -33,8 +33,7 @@ inline std::string xml(std::string text) {
 }
 
 // Writes name with the body inside a root element and loads it as a map.
-inline lark::XmlValueMap level_map(const nurax::test::TempDir& dir, const std::string& name,
-                                   const std::string& body) {
+inline lark::XmlValueMap level_map(const nurax::test::TempDir& dir, const std::string& name, const std::string& body) {
   dir.write(name, xml("<root>" + body + "</root>"));
   lark::XmlValueMap map;
   EXPECT_TRUE(map.load((dir / name).c_str())) << name;

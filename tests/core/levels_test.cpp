@@ -39,8 +39,8 @@ class LevelsFolder : public ::testing::Test {
   // A sub-level file at a path below the levels folder.
   void WriteSubLevel(const std::string& path, const std::string& id, const std::string& graphics = "g.xml",
                      const std::string& settings = "<settings storage='3'/>") {
-    dir.write("levels/" + path,
-              xml("<s><sub-level id='" + id + "' graphics_settings='" + graphics + "'>" + settings + "</sub-level></s>"));
+    dir.write("levels/" + path, xml("<s><sub-level id='" + id + "' graphics_settings='" + graphics + "'>" + settings +
+                                    "</sub-level></s>"));
   }
   // A level with sub-levels of the given ids in files s0.xml, s1.xml, ...
   void WriteSimpleLevel(const std::string& folder, const std::string& id, const std::vector<std::string>& sub_ids) {
@@ -106,9 +106,14 @@ TEST_F(LevelsFolder, ASubLevelThatCannotBeLoadedStopsTheLoad) {
   WriteSubLevel("a/escapes_graphics.xml", "x", "../GraphicsSettings/g.xml");
   // As the description names them.
   const std::string files[] = {
-      "missing.xml", "no_graphics.xml", "no_graphics_attribute.xml", "no_frame.xml", "escapes_graphics.xml",
+      "missing.xml",
+      "no_graphics.xml",
+      "no_graphics_attribute.xml",
+      "no_frame.xml",
+      "escapes_graphics.xml",
       // Files that exist, but outside the level folder.
-      "../../outside.xml", dir / "outside.xml",
+      "../../outside.xml",
+      dir / "outside.xml",
   };
   for (const std::string& file : files) {
     WriteLevel("a", "a", {file});
@@ -154,8 +159,8 @@ TEST_F(LevelsFolder, ContainsComparesBothIndexesAsUnsigned) {
     bool contained;
   };
   const Case cases[] = {
-      {{0, 0}, true},   {{0, 1}, true},  {{1, 0}, true},   {{1, 1}, false},
-      {{2, 0}, false},  {{-1, 0}, false}, {{0, -1}, false},
+      {{0, 0}, true},  {{0, 1}, true},   {{1, 0}, true},   {{1, 1}, false},
+      {{2, 0}, false}, {{-1, 0}, false}, {{0, -1}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(levels->contains(c.stage), c.contained) << to_string(c.stage);
 }

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/campaign_player.h"
-#include "foundation/atomic_file.h"
-#include "foundation/factory.h"
+#include "foundation/files/atomic_file.h"
 #include "foundation/log_capture.h"
-#include "foundation/shared_io.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/shared_io.h"
 #include "stored_bytes.h"
 #include "testkit/temp_dir.h"
 
@@ -19,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-boost::shared_ptr<Profile> player(const std::string& name) {
-  return boost::make_shared<Profile>(name);
-}
+boost::shared_ptr<Profile> player(const std::string& name) { return boost::make_shared<Profile>(name); }
 
 std::vector<std::string> names(const Profiles& store) {
   std::vector<std::string> out;
@@ -64,8 +62,7 @@ class ProfilesFile : public ::testing::Test {
 
   // Writes a store of the named profiles; those in `with_campaign` get a
   // campaign state standing at stage (2, 1).
-  void write_store(const std::vector<std::string>& profile_names,
-                   const std::vector<std::string>& with_campaign = {}) {
+  void write_store(const std::vector<std::string>& profile_names, const std::vector<std::string>& with_campaign = {}) {
     Profiles store;
     store.open(path());
     for (const std::string& name : profile_names) {
@@ -98,9 +95,7 @@ TEST_F(ProfilesFile, ProfilesAndTheirCampaignStateRoundTrip) {
 TEST_F(ProfilesFile, CountForms) {
   std::string error;
   ASSERT_TRUE(save_stream_file(
-      path(),
-      [](io::OStream& out) { out.write_int32(std::int32_t{0}).write_int32(std::uint32_t{0}); },
-      error));
+      path(), [](io::OStream& out) { out.write_int32(std::int32_t{0}).write_int32(std::uint32_t{0}); }, error));
   Profiles empty;
   empty.open(path());
   EXPECT_TRUE(empty.empty());
@@ -109,9 +104,7 @@ TEST_F(ProfilesFile, CountForms) {
   ASSERT_TRUE(save_stream_file(
       path(),
       [](io::OStream& out) {
-        out.write_int32(std::int32_t{0})
-            .write_int32(std::uint32_t{0xFFFFFFFEu})
-            .write_int32(std::uint32_t{2});
+        out.write_int32(std::int32_t{0}).write_int32(std::uint32_t{0xFFFFFFFEu}).write_int32(std::uint32_t{2});
         io::write_shared(out, player("x"));
         io::write_shared(out, player("y"));
       },

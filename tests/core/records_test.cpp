@@ -59,8 +59,7 @@ TEST(RecordsMerge, BetterValuesWinAndTiesKeepTheHolder) {
   cases.push_back({Records::count_entries, nan, 4.0, false});
 
   for (const MergeCase& c : cases) {
-    SCOPED_TRACE(::testing::Message()
-                 << "entry " << c.index << ": " << c.mine << " vs " << c.theirs);
+    SCOPED_TRACE(::testing::Message() << "entry " << c.index << ": " << c.mine << " vs " << c.theirs);
     Records best = table("old", Stage(1, 1));
     best.set_start_coins(7);
     Records stage = table("new", Stage(2, 3));
@@ -181,10 +180,10 @@ class RecordsDefaults : public ::testing::Test {
 
 TEST_F(RecordsDefaults, FillsTheHolderOfTheSubLevel) {
   skin.texts["menu/best-results/default/pro"] = "Professor";
-  const lark::XmlValueMap map = load(
-      R"(<sub_level_0_2 name="pro" chain_num="3" combo_num="4" indirect_num="5" sniper_num="6" )"
-      R"(coins_num="7" words_num="8" chain_max="9" combo_max="10" indirect_max="11" )"
-      R"(score="12000" lifes_expend="1" time_expend="61.5"/>)");
+  const lark::XmlValueMap map =
+      load(R"(<sub_level_0_2 name="pro" chain_num="3" combo_num="4" indirect_num="5" sniper_num="6" )"
+           R"(coins_num="7" words_num="8" chain_max="9" combo_max="10" indirect_max="11" )"
+           R"(score="12000" lifes_expend="1" time_expend="61.5"/>)");
   Records records;
   records.set_start_score(55);
   records.load_defaults(map, Stage(0, 2), skin);

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/profile.h"
-#include "foundation/atomic_file.h"
-#include "foundation/factory.h"
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "stored_bytes.h"
 #include "testkit/temp_dir.h"
 
@@ -46,8 +46,7 @@ class Results : public ::testing::Test {
 
   // A table of ten rows of the given scores.
   void fill(ResultsManager& results, const std::vector<std::int32_t>& values) {
-    for (std::int32_t value : values)
-      results.add(table_id, row("r" + std::to_string(value), value));
+    for (std::int32_t value : values) results.add(table_id, row("r" + std::to_string(value), value));
   }
 
   nurax::test::TempDir dir;
@@ -68,12 +67,10 @@ TEST_F(Results, AFullTableDropsItsWorstRows) {
   fill(results, {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
 
   EXPECT_EQ(results.add(table_id, row("low", 50)), 0);
-  EXPECT_EQ(scores(results),
-            (std::vector<std::int32_t>{1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}));
+  EXPECT_EQ(scores(results), (std::vector<std::int32_t>{1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}));
 
   EXPECT_EQ(results.add(table_id, row("mid", 550)), 6);
-  EXPECT_EQ(scores(results),
-            (std::vector<std::int32_t>{1000, 900, 800, 700, 600, 550, 500, 400, 300, 200}));
+  EXPECT_EQ(scores(results), (std::vector<std::int32_t>{1000, 900, 800, 700, 600, 550, 500, 400, 300, 200}));
 }
 
 TEST_F(Results, AnEqualRowGoesLastAndMayBeDroppedAtOnce) {
@@ -117,8 +114,7 @@ TEST_F(Results, AMissingFileGivesEmptyTablesAndTheFirstAdditionCreatesIt) {
   results.add(table_id, row("a", 1));
   EXPECT_TRUE(std::filesystem::exists(path()));
   // Nothing is left beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"),
-                          std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), std::filesystem::directory_iterator()),
             1);
 }
 
@@ -158,9 +154,7 @@ class StrangeResult : public LevelResultI {
     in.read_int32(version);
   }
   bool equals(const LevelResultI&) const override { return false; }
-  bool less(const LevelResultI& other) const override {
-    return dynamic_cast<const StrangeResult*>(&other) == nullptr;
-  }
+  bool less(const LevelResultI& other) const override { return dynamic_cast<const StrangeResult*>(&other) == nullptr; }
 };
 
 TEST_F(Results, RowsWhoseResultCannotBeMadeAreLeftOut) {
@@ -188,15 +182,13 @@ TEST_F(Results, OnlyResultsAreTakenAsResults) {
         out.write_int32(std::uint32_t{3});
         out.write_int32(std::int32_t{0});
         out.write_block(std::string("good"));
-        io::write_shared(
-            out, boost::shared_ptr<LevelResultI>(boost::make_shared<ScoreLevelResult>(7, Stage())));
+        io::write_shared(out, boost::shared_ptr<LevelResultI>(boost::make_shared<ScoreLevelResult>(7, Stage())));
         out.write_int32(std::int32_t{0});
         out.write_block(std::string("bad"));
         io::write_shared(out, boost::make_shared<Profile>("intruder"));
         out.write_int32(std::int32_t{0});
         out.write_block(std::string("after"));
-        io::write_shared(
-            out, boost::shared_ptr<LevelResultI>(boost::make_shared<ScoreLevelResult>(9, Stage())));
+        io::write_shared(out, boost::shared_ptr<LevelResultI>(boost::make_shared<ScoreLevelResult>(9, Stage())));
       },
       error))
       << error;
@@ -235,9 +227,7 @@ TEST_F(Results, AFailedSaveKeepsTheOldFile) {
   fill(results, {300, 200});
   const std::string before = dir.read("saves/results.bin");
 
-  EXPECT_EQ(
-      results.add(table_id, ResultEntry("x", boost::make_shared<UnsavableResult>(250, Stage()))),
-      2);
+  EXPECT_EQ(results.add(table_id, ResultEntry("x", boost::make_shared<UnsavableResult>(250, Stage()))), 2);
   EXPECT_EQ(dir.read("saves/results.bin"), before);
   EXPECT_FALSE(std::filesystem::exists(dir / "saves/temp_results.dat"));
 }

@@ -13,8 +13,8 @@
 #include "core/levels.h"
 #include "core/profiles.h"
 #include "fake_skin.h"
-#include "foundation/file_stream.h"
 #include "foundation/log_capture.h"
+#include "foundation/stream/file_stream.h"
 #include "level_files_fixture.h"
 #include "stored_bytes.h"
 #include "testkit/temp_dir.h"
@@ -35,8 +35,7 @@ struct LevelSpec {
 class SessionTest : public ::testing::Test {
  protected:
   SessionTest() {
-    dir.write("graphics/g.xml",
-              xml("<g><sub-level><settings><frame file='f.xml'/></settings></sub-level></g>"));
+    dir.write("graphics/g.xml", xml("<g><sub-level><settings><frame file='f.xml'/></settings></sub-level></g>"));
     dir.write("graphics/f.xml", "<f/>");
   }
 
@@ -47,21 +46,16 @@ class SessionTest : public ::testing::Test {
         const std::string file = "s" + std::to_string(i) + ".xml";
         files += " sub-level" + std::to_string(i) + "-file='" + file + "'";
         dir.write("levels/" + level.folder + "/" + file,
-                  xml("<s><sub-level id='" + level.sub_level_ids[i] +
-                      "' graphics_settings='g.xml'/></s>"));
+                  xml("<s><sub-level id='" + level.sub_level_ids[i] + "' graphics_settings='g.xml'/></s>"));
       }
       dir.write("levels/" + level.folder + "/level_description.xml",
                 xml("<d><level id='" + level.id + "'><sub-levels" + files + "/></level></d>"));
     }
   }
 
-  SessionFolders folders() const {
-    return {dir / "levels", dir / "graphics", dir / "machine/", dir / "user/"};
-  }
+  SessionFolders folders() const { return {dir / "levels", dir / "graphics", dir / "machine/", dir / "user/"}; }
 
-  std::unique_ptr<SingleSession> open() {
-    return std::make_unique<SingleSession>(profiles, folders());
-  }
+  std::unique_ptr<SingleSession> open() { return std::make_unique<SingleSession>(profiles, folders()); }
 
   nurax::test::TempDir dir;
   Profiles profiles;
@@ -77,9 +71,7 @@ TEST_F(SessionTest, TheLevelsInvariantNamesTheFirstFault) {
       {"two levels", {{"a", "L", {"S1"}}, {"b", "L", {"S2"}}}, "Guid L duplicated"},
       {"sub-level as its level", {{"a", "L1", {"S1", "L1"}}}, "Guid L1 duplicated"},
       {"sub-levels of two levels", {{"a", "L1", {"S"}}, {"b", "L2", {"S"}}}, "Guid S duplicated"},
-      {"empty ids",
-       {{"a", "L1", {"S1"}}, {"b", "", {"S2", ""}}},
-       "Found 2 error(s) during loading level: 1"},
+      {"empty ids", {{"a", "L1", {"S1"}}, {"b", "", {"S2", ""}}}, "Found 2 error(s) during loading level: 1"},
       {"empty sub-level id",
        {{"a", "L1", {"S1"}}, {"b", "L2", {""}}, {"c", "L2", {"S2"}}},
        "Found 1 error(s) during loading level: L2"},
@@ -98,21 +90,18 @@ TEST_F(SessionTest, TheInvariantLogsItsSteps) {
   EXPECT_EQ(error_of([&] { open(); }), "Guid L duplicated");
   const std::string text = log.text();
   std::size_t at = 0;
-  for (const char* line :
-       {"[Core.Session_Impl_] Levels invariant check begin\n",
-        "[Core.Session_Impl_] Whether to check up all levels have guids\n",
-        "[Core.Session_Impl_] Whether to check up guids of levels and sub-levels are unique\n"}) {
+  for (const char* line : {"[Core.Session_Impl_] Levels invariant check begin\n",
+                           "[Core.Session_Impl_] Whether to check up all levels have guids\n",
+                           "[Core.Session_Impl_] Whether to check up guids of levels and sub-levels are unique\n"}) {
     at = text.find(line, at);
     EXPECT_NE(at, std::string::npos) << line << text;
   }
-  EXPECT_NE(text.find("nurax::ob::core::Session_Impl_::check_levels_invariant"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("nurax::ob::core::Session_Impl_::check_levels_invariant"), std::string::npos) << text;
 
   fs::remove_all(dir.path() / "levels");
   write_levels({{"a", "L", {"S"}}});
   open();
-  EXPECT_NE(log.text().find("[Core.Session_Impl_] Levels invariant check end\n"),
-            std::string::npos);
+  EXPECT_NE(log.text().find("[Core.Session_Impl_] Levels invariant check end\n"), std::string::npos);
 }
 
 class OpenSession : public SessionTest {
@@ -173,12 +162,8 @@ TEST_F(OpenSession, PlayTime) {
 }
 
 TEST_F(OpenSession, BestResultsLiveInTheMachineWideFile) {
-  EXPECT_EQ(session->add_result(
-                ResultEntry("ann", boost::make_shared<ScoreLevelResult>(500, Stage(1, 0)))),
-            1);
-  EXPECT_EQ(session->add_result(
-                ResultEntry("bob", boost::make_shared<ScoreLevelResult>(700, Stage(1, 1)))),
-            1);
+  EXPECT_EQ(session->add_result(ResultEntry("ann", boost::make_shared<ScoreLevelResult>(500, Stage(1, 0)))), 1);
+  EXPECT_EQ(session->add_result(ResultEntry("bob", boost::make_shared<ScoreLevelResult>(700, Stage(1, 1)))), 1);
   EXPECT_TRUE(fs::exists(dir.path() / "machine/saves/results.bin"));
 
   const auto reopened = open();

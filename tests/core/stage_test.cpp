@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::ob::core {
 namespace {

@@ -27,7 +27,7 @@ class SubLevelGraphicsRead : public ::testing::Test {
   nurax::test::TempDir dir;
 };
 
-const char* const kFrame = "<settings><frame file='frame.xml'/></settings>";
+const char* const frame_settings = "<settings><frame file='frame.xml'/></settings>";
 
 TEST_F(SubLevelGraphicsRead, ReadsTheFrameSpritesAndTheScene) {
   SubLevelGraphics g;
@@ -92,8 +92,7 @@ TEST_F(SubLevelGraphicsRead, ASpritePositionNeedsExactlyTwoIntegers) {
     math::Point2<std::int32_t> expected;
   };
   const Case cases[] = {
-      {"120;45", {120, 45}}, {"-3, 7", {-3, 7}}, {"120;45;7", {0, 0}},
-      {"120", {0, 0}},       {"", {0, 0}},       {"x;1", {0, 0}},
+      {"120;45", {120, 45}}, {"-3, 7", {-3, 7}}, {"120;45;7", {0, 0}}, {"120", {0, 0}}, {"", {0, 0}}, {"x;1", {0, 0}},
   };
   for (const Case& c : cases) {
     const lark::XmlValueMap map = level_map(dir, "s.xml", std::string("<s id='a' position='") + c.position + "'/>");
@@ -105,7 +104,7 @@ TEST_F(SubLevelGraphicsRead, ASpritePositionNeedsExactlyTwoIntegers) {
 
 TEST_F(SubLevelGraphicsRead, AnEmptySceneReadsWithEmptyLists) {
   SubLevelGraphics g;
-  ASSERT_TRUE(Read(g, kFrame));
+  ASSERT_TRUE(Read(g, frame_settings));
   EXPECT_EQ(g.frame_sprite_count(), 2u);
   EXPECT_EQ(g.sprite_count(), 0u);
   EXPECT_EQ(g.animated_sprite_count(), 0u);
@@ -153,13 +152,14 @@ TEST_F(SubLevelGraphicsRead, NumbersThatDoNotConvertRaise) {
   SubLevelGraphics g;
   EXPECT_EQ(error_of([&] { Read(g, "<settings desktop_lx='wide'><frame file='frame.xml'/></settings>"); }),
             "Cannot convert value to float");
-  EXPECT_EQ(error_of([&] { Read(g, std::string(kFrame) + "<sprites><sprite0 id='a' level='top'/></sprites>"); }),
-            "Cannot convert value to Int");
+  EXPECT_EQ(
+      error_of([&] { Read(g, std::string(frame_settings) + "<sprites><sprite0 id='a' level='top'/></sprites>"); }),
+      "Cannot convert value to Int");
 }
 
 TEST_F(SubLevelGraphicsRead, CopiesShareTheirSpriteDescriptors) {
   SubLevelGraphics g;
-  ASSERT_TRUE(Read(g, std::string(kFrame) + "<sprites><sprite0 id='a.png'/></sprites>"));
+  ASSERT_TRUE(Read(g, std::string(frame_settings) + "<sprites><sprite0 id='a.png'/></sprites>"));
   SubLevelGraphics copy(g);
   EXPECT_EQ(&copy.sprite(0), &g.sprite(0));
   EXPECT_EQ(&copy.frame_sprite(0), &g.frame_sprite(0));

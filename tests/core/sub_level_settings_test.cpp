@@ -45,7 +45,7 @@ class SubLevelSettingsRead : public ::testing::Test {
   nurax::test::TempDir dir;
 };
 
-const char* const kWay =
+const char* const way_xml =
     "<way0_settings sequences_size='40' sequences_uniformity='3' sequences_dtime='30.5'"
     " bonus_increment_for_seqs='0.5' path_roll_out='250' path_for_next_sequence='150'>"
     "<speeds_sequences roll_out_braking='-300' speed_roll_out='300;300;400' speed_roll_in='0;600;500'"
@@ -63,7 +63,8 @@ TEST_F(SubLevelSettingsRead, ReadsEveryFieldOfAFile) {
       "<sequence colors='red, green;blue  yellow'/>"
       // Kinds in file order other than bonus order; 0 and negatives add nothing.
       "<bonus-manager><probability coin='0.05' stop='-1' bomb='0' slowing='0.2' empty_type='0.1'/></bonus-manager>"
-      "<contour_settings speed='1.5;abc;2'/>" + std::string(kWay));
+      "<contour_settings speed='1.5;abc;2'/>" +
+          std::string(way_xml));
 
   EXPECT_EQ(s.storage(), 3);
   EXPECT_EQ(s.bonus_range(), SubLevelSettings::Range(12.0f, 20.5f));
@@ -165,30 +166,23 @@ TEST_F(SubLevelSettingsRead, ValuesThatDoNotConvertStopTheRead) {
   for (const Case& c : cases) EXPECT_EQ(ReadError(c.attributes, c.children), c.message) << c.attributes << c.children;
 }
 
-TEST_F(SubLevelSettingsRead, AWayCountBeyondTheWaysPresentIsRejected) {
+TEST_F(SubLevelSettingsRead, WaysWithoutElementsTakeTheDefaultsUpToALimitOf64) {
+  const SubLevelSettings two = Read("num_ways='2'", "<way0_settings sequences_size='7'/>");
+  ASSERT_EQ(two.way_count(), 2u);
+  EXPECT_EQ(two.way_settings(0).sequences_size, 7);
+  EXPECT_EQ(two.way_settings(1), WaySettings{});
+  EXPECT_EQ(Read("num_ways='64'").way_count(), 64u);
+
   struct Case {
     const char* num_ways;
-    const char* ways;
+    const char* count;
   };
-  const Case cases[] = {
-      // "-1" converts to 4294967295.
-      {"-1", "<way0_settings sequences_size='1'/>"},
-      {"4294967295", ""},
-      {"2", "<way0_settings sequences_size='1'/>"},
-      // Ways count from way0 without a gap.
-      {"2", "<way0_settings sequences_size='1'/><way2_settings sequences_size='1'/>"},
-      {"1", "<way1_settings sequences_size='1'/>"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadError(std::string("num_ways='") + c.num_ways + "'", c.ways),
-              std::string("Invalid num_ways '") + c.num_ways + "'")
-        << c.ways;
+  // A negative text wraps as every unsigned value does.
+  for (const Case c : {Case{"65", "65"}, Case{"-1", "4294967295"}, Case{"4294967295", "4294967295"}}) {
+    EXPECT_EQ(ReadError(std::string("num_ways='") + c.num_ways + "'"),
+              std::string("Invalid num_ways ") + c.count + ": at most 64 ways")
+        << c.num_ways;
   }
-  // A way element whose only values sit on its speeds child counts.
-  EXPECT_EQ(Read("num_ways='1'", "<way0_settings><speeds_sequences speed_forward='0;1;2'/></way0_settings>")
-                .way_settings(0)
-                .speed_forward,
-            logic::SpeedTriple(0.0f, 1.0f, 2.0f));
 }
 
 TEST_F(SubLevelSettingsRead, AFailedReadKeepsWhatWasThere) {

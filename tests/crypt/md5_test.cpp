@@ -30,9 +30,7 @@ TEST(Md5, KnownDigests) {
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Md5::hex_digest(c.message.data(), static_cast<std::uint32_t>(c.message.size())),
-              c.digest)
-        << c.message;
+    EXPECT_EQ(Md5::hex_digest(c.message.data(), static_cast<std::uint32_t>(c.message.size())), c.digest) << c.message;
   }
 }
 
@@ -44,8 +42,7 @@ TEST(Md5, PiecesGiveTheSameDigestAsTheWhole) {
     Md5 md5;
     md5.init();
     for (std::size_t at = 0; at < data.size(); at += piece) {
-      md5.update(data.data() + at,
-                 static_cast<std::uint32_t>(std::min<std::size_t>(piece, data.size() - at)));
+      md5.update(data.data() + at, static_cast<std::uint32_t>(std::min<std::size_t>(piece, data.size() - at)));
     }
     EXPECT_EQ(hex(md5.finish()), whole) << "piece " << piece;
   }

@@ -1,4 +1,4 @@
-#include "foundation/allocator.h"
+#include "foundation/stream/allocator.h"
 
 #include <gtest/gtest.h>
 

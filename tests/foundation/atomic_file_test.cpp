@@ -1,4 +1,4 @@
-#include "foundation/atomic_file.h"
+#include "foundation/files/atomic_file.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -22,9 +22,7 @@ class BreakingSteps : public AtomicFileSteps {
   enum class Mode { fail, crash };
   BreakingSteps(int break_at, Mode mode) : break_at_(break_at), mode_(mode) {}
 
-  int create_new(const std::string& path) override {
-    return step() ? AtomicFileSteps::create_new(path) : -1;
-  }
+  int create_new(const std::string& path) override { return step() ? AtomicFileSteps::create_new(path) : -1; }
   std::int64_t write(int handle, const void* data, std::size_t size) override {
     return step() ? AtomicFileSteps::write(handle, data, std::min<std::size_t>(size, 7)) : -1;
   }
@@ -57,8 +55,7 @@ class BreakingSteps : public AtomicFileSteps {
 };
 
 std::size_t entries(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNothingBeside) {
@@ -86,8 +83,7 @@ TEST(AtomicFile, ABreakAtAnyStepLeavesTheOldFileOrTheNewOne) {
 
   for (const BreakingSteps::Mode mode : {BreakingSteps::Mode::fail, BreakingSteps::Mode::crash}) {
     for (int k = 0; k < counting.steps(); ++k) {
-      SCOPED_TRACE(::testing::Message()
-                   << (mode == BreakingSteps::Mode::fail ? "fail" : "crash") << " at step " << k);
+      SCOPED_TRACE(::testing::Message() << (mode == BreakingSteps::Mode::fail ? "fail" : "crash") << " at step " << k);
       nurax::test::TempDir dir;
       dir.write("data.bin", old_bytes);
       BreakingSteps steps(k, mode);

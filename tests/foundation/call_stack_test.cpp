@@ -1,4 +1,4 @@
-#include "foundation/call_stack.h"
+#include "foundation/crash/call_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -65,14 +65,13 @@ TEST(CallStack, AWalkOverItsTimeLeavesWhatItWroteAndTheTimeoutLine) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
   std::ostringstream out;
-  const bool in_time =
-      write_within(out, std::chrono::milliseconds(20), [released, done](const CallStackSink& sink) {
-        sink("\nCallStack:\n\n");
-        sink("first();\n");
-        released.wait();
-        sink("late();\n");
-        done->set_value();
-      });
+  const bool in_time = write_within(out, std::chrono::milliseconds(20), [released, done](const CallStackSink& sink) {
+    sink("\nCallStack:\n\n");
+    sink("first();\n");
+    released.wait();
+    sink("late();\n");
+    done->set_value();
+  });
   EXPECT_FALSE(in_time);
   EXPECT_EQ(out.str(), "\nCallStack:\n\nfirst();\n\nCallStack - log timeout error ( 20 ms )\n");
   release.set_value();
@@ -82,8 +81,7 @@ TEST(CallStack, AWalkOverItsTimeLeavesWhatItWroteAndTheTimeoutLine) {
 
 TEST(CallStack, AWalkInTimeWritesEverything) {
   std::ostringstream out;
-  EXPECT_TRUE(write_within(out, std::chrono::milliseconds(5000),
-                           [](const CallStackSink& sink) { sink("a();\n"); }));
+  EXPECT_TRUE(write_within(out, std::chrono::milliseconds(5000), [](const CallStackSink& sink) { sink("a();\n"); }));
   EXPECT_EQ(out.str(), "a();\n");
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/crash_memory.h"
+#include "foundation/crash/crash_memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -27,9 +27,7 @@ class MemoryReaders : public ::testing::TestWithParam<Reader> {
   }
   void TearDown() override { munmap(base_, 2 * page_); }
 
-  std::uint64_t at(std::size_t offset) const {
-    return reinterpret_cast<std::uintptr_t>(base_ + offset);
-  }
+  std::uint64_t at(std::size_t offset) const { return reinterpret_cast<std::uintptr_t>(base_ + offset); }
 
   std::size_t page_ = 0;
   char* base_ = nullptr;
@@ -45,13 +43,11 @@ TEST_P(MemoryReaders, CopyWhatIsReadableAndStopWhereItEnds) {
   // A long read across many pages of a readable region.
   std::vector<char> big(5 * page_ + 3, 'z');
   std::vector<char> copy(big.size());
-  EXPECT_EQ(read(reinterpret_cast<std::uintptr_t>(big.data()), copy.data(), copy.size()),
-            big.size());
+  EXPECT_EQ(read(reinterpret_cast<std::uintptr_t>(big.data()), copy.data(), copy.size()), big.size());
   EXPECT_EQ(copy, big);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, MemoryReaders,
-                         ::testing::Values(&read_memory, &read_memory_through_pipe));
+INSTANTIATE_TEST_SUITE_P(Readers, MemoryReaders, ::testing::Values(&read_memory, &read_memory_through_pipe));
 
 TEST(CrashMemory, ReadableTestsAndNullAddresses) {
   const int value = 3;

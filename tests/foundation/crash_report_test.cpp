@@ -1,4 +1,4 @@
-#include "foundation/crash_report.h"
+#include "foundation/crash/crash_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/call_stack.h"
+#include "foundation/crash/call_stack.h"
 #include "platform/folders.h"
 #include "testkit/temp_dir.h"
 
@@ -56,9 +56,7 @@ int run_child(const test::TempDir& dir, const std::string& name, const std::stri
   return status;
 }
 
-bool died_with(int status, int signal_number) {
-  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
-}
+bool died_with(int status, int signal_number) { return WIFSIGNALED(status) && WTERMSIG(status) == signal_number; }
 
 // The frame lines of the first report in a log, without their indentation.
 std::vector<std::string> frame_lines(const std::string& log) {
@@ -101,12 +99,11 @@ TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingO
   EXPECT_EQ(frames.front(), "(anonymous namespace)::write_nowhere();") << log;
   ASSERT_GE(frames.size(), 2u);
   const std::string& caller = frames[1];
-  EXPECT_EQ(
-      caller.rfind("(anonymous namespace)::crash_with_params(int x = 5, char* text = \"abc\", "
-                   "bool flag = true, Vector3F* where = 0x00000000(<bad ptr>), "
-                   "string* name = 0x",
-                   0),
-      0u)
+  EXPECT_EQ(caller.rfind("(anonymous namespace)::crash_with_params(int x = 5, char* text = \"abc\", "
+                         "bool flag = true, Vector3F* where = 0x00000000(<bad ptr>), "
+                         "string* name = 0x",
+                         0),
+            0u)
       << log;
   EXPECT_EQ(caller.substr(caller.size() - 11), "(\"hello\"));") << log;
   EXPECT_TRUE(has_frame(frames, "main(int argc = 2, char** argv = 0x")) << log;
@@ -127,8 +124,7 @@ TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingO
 TEST(CrashReport, ASecondCrashKeepsThePreviousDumpAsPrev) {
   test::TempDir dir;
   ASSERT_TRUE(died_with(run_child(dir, "game", "abort"), SIGABRT));
-  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")),
-                        "(anonymous namespace)::abort_here(int code = 3);"))
+  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")), "(anonymous namespace)::abort_here(int code = 3);"))
       << dir.read("game.log");
   const std::string first = dir.read("game.dmp");
   EXPECT_NE(first.find("\nsignal 6 "), std::string::npos);
@@ -142,8 +138,7 @@ TEST(CrashReport, ASecondCrashKeepsThePreviousDumpAsPrev) {
 TEST(CrashReport, AnUncaughtExceptionIsReportedThroughTerminate) {
   test::TempDir dir;
   ASSERT_TRUE(died_with(run_child(dir, "game", "throw"), SIGABRT));
-  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")),
-                        "(anonymous namespace)::throw_out(float factor = 1.5);"))
+  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")), "(anonymous namespace)::throw_out(float factor = 1.5);"))
       << dir.read("game.log");
   EXPECT_EQ(dir.read("game.dmp").rfind("nurax crash dump 1\nreason terminate\n", 0), 0u);
 }

@@ -1,4 +1,4 @@
-#include "foundation/directory.h"
+#include "foundation/files/directory.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ class Directory : public ::testing::Test {
 };
 
 TEST_F(Directory, FoldersOnlyWithDotEntriesInNameOrder) {
-  EXPECT_EQ(names("data\\*", list_directories),
-            (std::vector<std::string>{".", "..", "Fonts", "levels"}));
+  EXPECT_EQ(names("data\\*", list_directories), (std::vector<std::string>{".", "..", "Fonts", "levels"}));
 }
 
 TEST_F(Directory, FilesOnlyAndPatterns) {
@@ -52,8 +51,7 @@ TEST_F(Directory, EntriesKnowTheirPathAndAttributes) {
   std::vector<std::string> paths;
   for (DirectoryIterator it = listing.begin(); it != listing.end(); ++it) {
     EXPECT_EQ(it->directory, dir / "data");
-    EXPECT_EQ(it->is_directory(), it->name == "." || it->name == ".." || it->name == "Fonts" ||
-                                      it->name == "levels");
+    EXPECT_EQ(it->is_directory(), it->name == "." || it->name == ".." || it->name == "Fonts" || it->name == "levels");
     paths.push_back(it->path());
   }
   ASSERT_EQ(paths.size(), 7u);

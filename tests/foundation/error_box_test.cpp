@@ -1,4 +1,4 @@
-#include "foundation/error_box.h"
+#include "foundation/crash/error_box.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,12 @@ using platform::MessageBoxRequest;
 class FakeBox {
  public:
   explicit FakeBox(MessageBoxAnswer answer = MessageBoxAnswer::ok) : answer_(answer) {
-    platform::set_message_box_handler(
-        [this](const MessageBoxRequest& r) -> std::optional<MessageBoxAnswer> {
-          if (throw_) throw std::runtime_error("the box broke");
-          if (throw_other_) throw 42;
-          shown = r;
-          return answer_;
-        });
+    platform::set_message_box_handler([this](const MessageBoxRequest& r) -> std::optional<MessageBoxAnswer> {
+      if (throw_) throw std::runtime_error("the box broke");
+      if (throw_other_) throw 42;
+      shown = r;
+      return answer_;
+    });
   }
   ~FakeBox() { platform::set_message_box_handler({}); }
   FakeBox(const FakeBox&) = delete;
@@ -78,12 +77,9 @@ TEST(ErrorBox, ButtonsAndAnswers) {
     MessageBoxButtons shown;
     int default_button;
   } button_cases[] = {
-      {0, MessageBoxButtons::ok, 0},
-      {1, MessageBoxButtons::ok, 0},  // loses the flag 1
-      {2, MessageBoxButtons::ok, 0},
-      {3, MessageBoxButtons::retry_cancel, 0},
-      {5, MessageBoxButtons::ok, 0},
-      {7, MessageBoxButtons::abort_retry_ignore, 1},  // Retry is the default
+      {0, MessageBoxButtons::ok, 0}, {1, MessageBoxButtons::ok, 0},  // loses the flag 1
+      {2, MessageBoxButtons::ok, 0}, {3, MessageBoxButtons::retry_cancel, 0},
+      {5, MessageBoxButtons::ok, 0}, {7, MessageBoxButtons::abort_retry_ignore, 1},  // Retry is the default
   };
   for (const auto& c : button_cases) {
     report_error("m", "t", c.buttons, nullptr, nullptr);
@@ -129,8 +125,7 @@ TEST(ErrorBox, AFailingBoxIsLoggedAndAnswersOne) {
     EXPECT_EQ(report_error("m", "t", 0, nullptr, nullptr), 1);
   }
   const std::string text = log.text();
-  EXPECT_NE(text.find("[] error: n::report_error() failed with std::exception: the box broke"),
-            std::string::npos)
+  EXPECT_NE(text.find("[] error: n::report_error() failed with std::exception: the box broke"), std::string::npos)
       << text;
   EXPECT_NE(text.find("[] error: n::report_error() failed\n"), std::string::npos) << text;
 }

@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "log_capture.h"
 
 namespace nurax {
 namespace {
 
-using test::LogCapture;
 using test::log_everything;
+using test::LogCapture;
 
 class DerivedException : public Exception {
  public:
@@ -110,8 +110,7 @@ TEST(SourceLocation, WritesOnlyTheParts) {
 }
 
 TEST(SourceLocation, QualifiedNamesOfSignatures) {
-  EXPECT_EQ(qualified_function_name("void* nurax::Allocator::allocate(unsigned int)"),
-            "nurax::Allocator::allocate");
+  EXPECT_EQ(qualified_function_name("void* nurax::Allocator::allocate(unsigned int)"), "nurax::Allocator::allocate");
   EXPECT_EQ(qualified_function_name("std::map<int, int> a::b<std::pair<int, int> >::c(int) const"),
             "a::b<std::pair<int, int> >::c");
   EXPECT_EQ(qualified_function_name("bool a::B::operator()(int)"), "a::B::operator()");
@@ -145,8 +144,7 @@ TEST(ReportHook, EveryThrowFunctionThrowsItsType) {
   const std::string text = log.text();
   EXPECT_NE(text.find("[exception] error: std::logic_error\n"), std::string::npos);
   EXPECT_NE(text.find("[exception] error: std::domain_error\n"), std::string::npos);
-  EXPECT_NE(text.find("[exception] error: nurax::(anonymous namespace)::DerivedException\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("[exception] error: nurax::(anonymous namespace)::DerivedException\n"), std::string::npos);
 }
 
 TEST(ReportHook, ThrowsWhenTheChannelIsOff) {

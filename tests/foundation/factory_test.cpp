@@ -1,10 +1,10 @@
-#include "foundation/factory.h"
+#include "foundation/stream/factory.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "foundation/refs_io_factory.h"
+#include "foundation/stream/refs_io_factory.h"
 #include "stream_test_classes.h"
 
 namespace nurax {
@@ -41,8 +41,7 @@ TEST(Factory, CreatesCopiesAndDestroysObjects) {
   ASSERT_NE(factory, nullptr);
   Leaf original(5);
   void* storage = factory->allocate();
-  auto* copy = static_cast<io::Object*>(
-      factory->uninitialized_copy(storage, static_cast<io::Object*>(&original)));
+  auto* copy = static_cast<io::Object*>(factory->uninitialized_copy(storage, static_cast<io::Object*>(&original)));
   EXPECT_EQ(dynamic_cast<Leaf&>(*copy).value, 5);
   factory->destroy(copy);
 

@@ -2,7 +2,7 @@
 // lifetime of the object.
 #pragma once
 
-#include "foundation/profile_clock.h"
+#include "foundation/profile/profile_clock.h"
 
 namespace nurax::test {
 

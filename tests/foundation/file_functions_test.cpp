@@ -1,4 +1,4 @@
-#include "foundation/file_functions.h"
+#include "foundation/files/file_functions.h"
 
 #include <gtest/gtest.h>
 

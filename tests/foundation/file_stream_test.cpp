@@ -1,11 +1,11 @@
-#include "foundation/file_stream.h"
+#include "foundation/stream/file_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "foundation/arc_stream.h"
+#include "foundation/stream/arc_stream.h"
 #include "stream_test_support.h"
 
 namespace nurax::io {

@@ -1,4 +1,4 @@
-#include "foundation/file.h"
+#include "foundation/files/file.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +46,25 @@ TEST_P(FileTextMode, ConvertsLineEndsAndStopsAtCtrlZ) {
   EXPECT_EQ(text_reads(dir / "t.txt", c.chunk, static_cast<int>(c.reads.size())), c.reads);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reads, FileTextMode,
-    ::testing::Values(TextCase{"a\r\nb", 16, {"a\nb", ""}},
-                      TextCase{"a\rb\r", 16, {"a\rb\r", ""}},            // lone CRs stay
-                      TextCase{"x\x1ay", 16, {"x", "", ""}},              // Ctrl-Z ends the data
-                      TextCase{"\x1a", 16, {""}},
-                      TextCase{"ab\r\ncd", 3, {"ab\n", "cd"}},            // CR LF split across reads
-                      TextCase{"ab\rcd", 3, {"ab\r", "cd"}},              // look-ahead set back
-                      TextCase{"ab\r\x1a" "cd", 3, {"ab\r", ""}},         // look-ahead meets Ctrl-Z
-                      TextCase{"\r\n\r\n", 1, {"\n", "\n", ""}}));
+INSTANTIATE_TEST_SUITE_P(Reads, FileTextMode,
+                         ::testing::Values(TextCase{"a\r\nb", 16, {"a\nb", ""}},
+                                           TextCase{"a\rb\r", 16, {"a\rb\r", ""}},  // lone CRs stay
+                                           TextCase{"x\x1ay", 16, {"x", "", ""}},   // Ctrl-Z ends the data
+                                           TextCase{"\x1a", 16, {""}},
+                                           TextCase{"ab\r\ncd", 3, {"ab\n", "cd"}},  // CR LF split across reads
+                                           TextCase{"ab\rcd", 3, {"ab\r", "cd"}},    // look-ahead set back
+                                           TextCase{"ab\r\x1a"
+                                                    "cd",
+                                                    3,
+                                                    {"ab\r", ""}},  // look-ahead meets Ctrl-Z
+                                           TextCase{"\r\n\r\n", 1, {"\n", "\n", ""}}));
 
 TEST(File, BinaryModeReadsBytesAsTheyAre) {
   test::TempDir dir;
-  const std::string bytes("a\r\nb\x1a" "c", 6);
+  const std::string bytes(
+      "a\r\nb\x1a"
+      "c",
+      6);
   dir.write("b.bin", bytes);
   File file;
   ASSERT_TRUE(file.open_path(dir / "b.bin", m::in | m::binary));
@@ -113,19 +118,14 @@ TEST_P(FileModes, FollowTheOpenModeTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileModes,
-    ::testing::Values(ModeCase{m::in, false, false, nullptr},
-                      ModeCase{m::in | m::binary, true, true, "old!"},
+    ::testing::Values(ModeCase{m::in, false, false, nullptr}, ModeCase{m::in | m::binary, true, true, "old!"},
                       ModeCase{m::out, false, true, "xy"},
-                      ModeCase{m::out, true, true, "xyd!"},       // out keeps the contents
-                      ModeCase{m::out | m::trunc, true, true, "xy"},
-                      ModeCase{m::out | m::app, true, true, "old!xy"},
-                      ModeCase{m::in | m::out, false, true, "xy"},
-                      ModeCase{m::in | m::out, true, true, "xyd!"},
+                      ModeCase{m::out, true, true, "xyd!"},  // out keeps the contents
+                      ModeCase{m::out | m::trunc, true, true, "xy"}, ModeCase{m::out | m::app, true, true, "old!xy"},
+                      ModeCase{m::in | m::out, false, true, "xy"}, ModeCase{m::in | m::out, true, true, "xyd!"},
                       ModeCase{m::in | m::out | m::trunc, true, true, "xy"},
-                      ModeCase{m::out | m::ate | m::binary, true, true, "xyd!"},
-                      ModeCase{0, true, false, nullptr},
-                      ModeCase{m::app, false, false, nullptr},
-                      ModeCase{m::in | m::trunc, true, false, nullptr},
+                      ModeCase{m::out | m::ate | m::binary, true, true, "xyd!"}, ModeCase{0, true, false, nullptr},
+                      ModeCase{m::app, false, false, nullptr}, ModeCase{m::in | m::trunc, true, false, nullptr},
                       ModeCase{m::out | m::app | m::trunc, false, false, nullptr}));
 
 TEST(File, AteStartsAtTheEnd) {
@@ -216,8 +216,11 @@ TEST(File, OpenOutcomesAreLoggedOnNuraxIo) {
   ::close(read_only);
   EXPECT_EQ(log.text(), "[nurax.io] warning: '" + missing +
                             "' open failed: No such file or directory\n"
-                            "[nurax.io] '" + made + "' file opened.\n"
-                            "[nurax.io] error: '" + log.dir / "no/such/folder.txt" +
+                            "[nurax.io] '" +
+                            made +
+                            "' file opened.\n"
+                            "[nurax.io] error: '" +
+                            log.dir / "no/such/folder.txt" +
                             "' open failed: No such file or directory\n"
                             "[nurax.io] error: writing failed: Bad file descriptor\n");
 }

@@ -1,4 +1,4 @@
-#include "foundation/id_map.h"
+#include "foundation/stream/id_map.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "foundation/id_table.h"
+#include "foundation/stream/id_table.h"
 
 namespace nurax {
 namespace {
@@ -59,8 +59,7 @@ void agrees_with_map(Table& table, MakeKey make_key, int operations) {
 TEST(IdMap, AgreesWithAnOrderedMap) {
   IdMap<const void*, std::int64_t> by_address;
   agrees_with_map<decltype(by_address), const void*>(
-      by_address,
-      [](std::mt19937& r) { return reinterpret_cast<const void*>(16 * (1 + r() % 3000)); }, 40000);
+      by_address, [](std::mt19937& r) { return reinterpret_cast<const void*>(16 * (1 + r() % 3000)); }, 40000);
   IdMap<std::uint64_t, std::int64_t> by_id;
   agrees_with_map<decltype(by_id), std::uint64_t>(
       by_id, [](std::mt19937& r) { return std::uint64_t{1} + r() % 3000; }, 40000);

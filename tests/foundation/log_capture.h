@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
-#include "foundation/log.h"
-#include "foundation/log_testing.h"
+#include "foundation/log/log.h"
+#include "foundation/log/log_testing.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::test {

@@ -1,4 +1,4 @@
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/log_filter_table.h"
-#include "foundation/log_stream.h"
-#include "foundation/file.h"
+#include "foundation/files/file.h"
+#include "foundation/log/log_filter_table.h"
+#include "foundation/log/log_stream.h"
 #include "log_capture.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
 namespace {
 
-using test::LogCapture;
 using test::log_everything;
+using test::LogCapture;
 
 // ---- the ".log.ini" language on a fresh table ----
 
@@ -43,31 +43,24 @@ TEST_P(LogIniLimits, SetsTheLimitsOfTheSection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, LogIniLimits,
-    ::testing::Values(
-        Limits{"[x]", INT_MAX, INT_MAX, INT_MAX},
-        Limits{"[x] -*", -1, -1, -1},
-        Limits{"[x] = -*", -1, -1, -1},
-        Limits{"[x] -", -1, -1, -1},             // a sign alone is its extreme
-        Limits{"[x] =0", 0, 0, 0},               // 0 sets exactly 0
-        Limits{"[x] =", 0, 0, 0},                // "=" alone is 0
-        Limits{"[x] = -3", 2, 2, 2},             // -n lowers to n - 1
-        Limits{"[x] -* =12", 12, 12, 12},        // n raises
-        Limits{"[x] -* +", INT_MAX, INT_MAX, INT_MAX},
-        Limits{"[x] -* *", INT_MAX, INT_MAX, INT_MAX},
-        Limits{"[x] -* + 7", 7, 7, 7},
-        Limits{"[x] -* error=3", 3, -1, -1},
-        Limits{"[x] -* err = 3 warn=4 i=5", 3, 4, 5},
-        Limits{"[x] -* error 5", -1, -1, -1},    // a bare digit is no number
-        Limits{"[x] -* error\n; why\n// and why\n=5", 5, -1, -1},  // comments keep the level
-        Limits{"[x] -* error #pragma\n=5", 5, 5, 5},               // a directive does not
-        Limits{"[x] -* error, =5", 5, 5, 5},
-        Limits{"[x] -* error/=5", -1, -1, -1},   // "/" takes the "=" with it
-        Limits{"[ 'x' ] -*", -1, -1, -1},
-        Limits{"[\"x\"]-*", -1, -1, -1},
-        Limits{"[\\x] -*", -1, -1, -1},          // an escaped ordinary character
-        Limits{"[x] -* [*] =2", INT_MAX, INT_MAX, INT_MAX},  // "*" overrides every named filter
-        Limits{"[x] -* [*] -* [x] =2", 2, 2, 2},
-        Limits{"[x] =99999999999", INT_MAX, INT_MAX, INT_MAX}));
+    ::testing::Values(Limits{"[x]", INT_MAX, INT_MAX, INT_MAX}, Limits{"[x] -*", -1, -1, -1},
+                      Limits{"[x] = -*", -1, -1, -1}, Limits{"[x] -", -1, -1, -1},  // a sign alone is its extreme
+                      Limits{"[x] =0", 0, 0, 0},                                    // 0 sets exactly 0
+                      Limits{"[x] =", 0, 0, 0},                                     // "=" alone is 0
+                      Limits{"[x] = -3", 2, 2, 2},                                  // -n lowers to n - 1
+                      Limits{"[x] -* =12", 12, 12, 12},                             // n raises
+                      Limits{"[x] -* +", INT_MAX, INT_MAX, INT_MAX}, Limits{"[x] -* *", INT_MAX, INT_MAX, INT_MAX},
+                      Limits{"[x] -* + 7", 7, 7, 7}, Limits{"[x] -* error=3", 3, -1, -1},
+                      Limits{"[x] -* err = 3 warn=4 i=5", 3, 4, 5},
+                      Limits{"[x] -* error 5", -1, -1, -1},                      // a bare digit is no number
+                      Limits{"[x] -* error\n; why\n// and why\n=5", 5, -1, -1},  // comments keep the level
+                      Limits{"[x] -* error #pragma\n=5", 5, 5, 5},               // a directive does not
+                      Limits{"[x] -* error, =5", 5, 5, 5},
+                      Limits{"[x] -* error/=5", -1, -1, -1},  // "/" takes the "=" with it
+                      Limits{"[ 'x' ] -*", -1, -1, -1}, Limits{"[\"x\"]-*", -1, -1, -1},
+                      Limits{"[\\x] -*", -1, -1, -1},                      // an escaped ordinary character
+                      Limits{"[x] -* [*] =2", INT_MAX, INT_MAX, INT_MAX},  // "*" overrides every named filter
+                      Limits{"[x] -* [*] -* [x] =2", 2, 2, 2}, Limits{"[x] =99999999999", INT_MAX, INT_MAX, INT_MAX}));
 
 TEST(LogIni, SectionNamesTakeEscapesAndQuotes) {
   LogFilterTable table;
@@ -144,7 +137,8 @@ TEST_P(MainLog, WritesExactlyTheLinesTheIniLetThrough) {
 }
 
 const LogCase main_log_cases[] = {
-    {"everything", log_everything,
+    {"everything",
+     log_everything,
      {{&io::log_warning, 0, "w"},
       {&io::log_error, 0, "e"},
       {&io::log_info, 0, "i"},
@@ -156,36 +150,37 @@ const LogCase main_log_cases[] = {
      "[] two\n"
      "   lines\n"
      "[] error: bad\n"},
-    {"silenced_io_errors", "[!] *\n[*] *\n[nurax.io]\nerror = -*\n",
+    {"silenced_io_errors",
+     "[!] *\n[*] *\n[nurax.io]\nerror = -*\n",
      {{&io::log_error, 0, "e"}, {&io::log_warning, 0, "w"}, {&io::log_info, 0, "i"}},
      "[nurax.io] warning: w\n"
      "[nurax.io] i\n"},
-    {"global_info_up_to_3", "[!]\ninfo = 3\n",
+    {"global_info_up_to_3",
+     "[!]\ninfo = 3\n",
      {{&io::log_info, 3, "three"},
       {&io::log_info, 4, "four"},
       {&io::log_warning, 0, "w"},
       {&exception_log, 0, "x"},
       {&default_log, 0, "the default filter stays closed"}},
      "[nurax.io] three\n"},
-    {"star_reopens_named", "[!] *\n[nurax.io] = -*\n[*] = 2\n",
+    {"star_reopens_named",
+     "[!] *\n[nurax.io] = -*\n[*] = 2\n",
      {{&io::log_info, 2, "two"}, {&io::log_info, 3, "three"}, {&io::log_error, 0, "e"}},
      "[nurax.io] two\n"
      "[nurax.io] error: e\n"},
-    {"level_word_and_bare_digit", "[!] *\n[nurax.io] -*\nerror 5\n",
-     {{&io::log_error, 0, "e"}},
-     ""},
-    {"level_word_and_number", "[!] *\n[nurax.io] -*\nerror = 5\n",
+    {"level_word_and_bare_digit", "[!] *\n[nurax.io] -*\nerror 5\n", {{&io::log_error, 0, "e"}}, ""},
+    {"level_word_and_number",
+     "[!] *\n[nurax.io] -*\nerror = 5\n",
      {{&io::log_error, 5, "five"}, {&io::log_error, 6, "six"}, {&io::log_warning, 0, "w"}},
      "[nurax.io] error: five\n"},
-    {"global_only_keeps_named", "[!] *\n",
+    {"global_only_keeps_named",
+     "[!] *\n",
      {{&exception_log, 0, "x"}, {&default_log, 0, "unnamed use the closed default"}},
      "[exception] error: x\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ini, MainLog, ::testing::ValuesIn(main_log_cases),
-                         [](const ::testing::TestParamInfo<LogCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<LogCase>& param) { return std::string(param.param.name); });
 
 TEST(MainLogFile, NoIniMeansNoLogFile) {
   LogCapture log;
@@ -207,10 +202,9 @@ TEST(MainLogFile, IniIsReadOnceAtTheFirstMessageEvenWhenFiltered) {
 TEST(MainLogFile, IncrementInIniGivesOneWarningAndLogsOn) {
   LogCapture log(std::string(log_everything) + "[nurax.io] += 3\n-= 1\n");
   EXPECT_NO_THROW(exception_log.message() << "x");
-  EXPECT_EQ(log.text(),
-            "[nurax.io] warning: '" + log.ini_path() +
-                "': \"+=\" and \"-=\" are not supported; ignored\n"
-                "[exception] error: x\n");
+  EXPECT_EQ(log.text(), "[nurax.io] warning: '" + log.ini_path() +
+                            "': \"+=\" and \"-=\" are not supported; ignored\n"
+                            "[exception] error: x\n");
 }
 
 TEST(MainLogFile, PreviousLogIsKeptAsPrev) {
@@ -301,7 +295,7 @@ TEST(LogFileBuf, LongMessagesKeepTheirIndentAcrossWriteOuts) {
   std::string message, expected = "[d3d] warning: ";
   const std::string indent(15, ' ');
   for (int i = 0; i < 3000; ++i) {
-    const std::string line(static_cast<std::size_t>(i % 7), 'a' + i % 26);
+    const std::string line(static_cast<std::size_t>(i % 7), static_cast<char>('a' + i % 26));
     message += line + "\n";
     expected += (i == 0 ? "" : indent) + line + "\n";
   }

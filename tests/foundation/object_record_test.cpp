@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "foundation/allocator.h"
-#include "foundation/registry.h"
-#include "foundation/stream.h"
+#include "foundation/stream/allocator.h"
+#include "foundation/stream/registry.h"
+#include "foundation/stream/stream.h"
 #include "log_capture.h"
 #include "stream_test_support.h"
 
@@ -21,12 +21,11 @@ constexpr const char* leaf_name = "class nurax::test::Leaf";
 
 // A record of a new object: prefix, id, reserved, a new-name tag, body length and body.
 std::string new_record(std::uint32_t id, const std::string& name, const std::string& body) {
-  return le32(0xFFFFFF01u) + le32(id) + le32(0) + le32(0) +
-         le32(static_cast<std::uint32_t>(name.size())) + name +
+  return le32(0xFFFFFF01u) + le32(id) + le32(0) + le32(0) + le32(static_cast<std::uint32_t>(name.size())) + name +
          le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::string leaf_body(std::int32_t value) { return std::string(1, '\0') + le32(value); }
+std::string leaf_body(std::int32_t value) { return std::string(1, '\0') + le32(static_cast<std::uint32_t>(value)); }
 
 // A buffer that can tell its position but not move it.
 class NoSeekBuf : public std::stringbuf {
@@ -114,9 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectRecordHeader,
                                            HeaderCase{"empty", "", true},
                                            HeaderCase{"garbled", "garbage bytes here!!!!", true},
                                            HeaderCase{"magic_start_only", "nuraxy", true},
-                                           HeaderCase{"flags_cut_short",
-                                                      "nurax::io::Stream\x02\x00", true}),
-                         [](const auto& info) { return info.param.name; });
+                                           HeaderCase{"flags_cut_short", "nurax::io::Stream\x02\x00", true}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST(ObjectRecord, EmptyLegacyStreamFailsOnTheFirstRead) {
   MemoryIn r("");
@@ -126,8 +124,7 @@ TEST(ObjectRecord, EmptyLegacyStreamFailsOnTheFirstRead) {
 }
 
 TEST(ObjectRecord, HeaderWithoutTheLengthFlagMeansRecordsWithoutLengths) {
-  const std::string record =
-      le32(0xFFFFFF01u) + le32(5) + le32(0) + le32(0) + le32(23) + leaf_name + leaf_body(3);
+  const std::string record = le32(0xFFFFFF01u) + le32(5) + le32(0) + le32(0) + le32(23) + leaf_name + leaf_body(3);
   MemoryIn r(std::string("nurax::io::Stream") + le32(0) + record);
   r.in.read_header();
   std::unique_ptr<Object> leaf(r.in.read_object());
@@ -148,8 +145,8 @@ TEST(ObjectRecord, LegacyStreamWithRecordsWithoutPrefix) {
 
 TEST(ObjectRecord, PrefixesWithoutReservedWord) {
   for (const std::uint32_t prefix : {0xFFFFFF00u, 0xFFFFFF02u}) {
-    const std::string bytes = test::stream_header + le32(prefix) + le32(9) + le32(0) + le32(23) +
-                              leaf_name + le32(5) + leaf_body(4) + le32(prefix) + le32(9);
+    const std::string bytes = test::stream_header + le32(prefix) + le32(9) + le32(0) + le32(23) + leaf_name + le32(5) +
+                              leaf_body(4) + le32(prefix) + le32(9);
     MemoryIn r(bytes);
     r.in.read_header();
     std::unique_ptr<Object> leaf(r.in.read_object());
@@ -161,9 +158,8 @@ TEST(ObjectRecord, PrefixesWithoutReservedWord) {
 
 TEST(ObjectRecord, UnknownClassIsSkippedAndItsReferencesReadNull) {
   test::LogCapture log(test::log_everything);
-  const std::string bytes = test::stream_header + new_record(2, "class Unknown", "12345") +
-                            le32(0xFFFFFF01u) + le32(2) + le32(0) +
-                            new_record(3, leaf_name, leaf_body(8));
+  const std::string bytes = test::stream_header + new_record(2, "class Unknown", "12345") + le32(0xFFFFFF01u) +
+                            le32(2) + le32(0) + new_record(3, leaf_name, leaf_body(8));
   MemoryIn r(bytes);
   r.in.read_header();
   EXPECT_EQ(r.in.read_object(), nullptr);
@@ -172,8 +168,7 @@ TEST(ObjectRecord, UnknownClassIsSkippedAndItsReferencesReadNull) {
   std::unique_ptr<Object> leaf(r.in.read_object());
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(dynamic_cast<Leaf&>(*leaf).value, 8);
-  EXPECT_NE(log.text().find("[nurax.io] warning: `class Unknown' factory not found."),
-            std::string::npos);
+  EXPECT_NE(log.text().find("[nurax.io] warning: `class Unknown' factory not found."), std::string::npos);
   EXPECT_NE(log.text().find("[nurax.io] warning: Object skipped."), std::string::npos);
 }
 
@@ -213,16 +208,14 @@ TEST_P(ObjectRecordBody, LengthThatDoesNotMatchFailsTheStream) {
   std::unique_ptr<Object> leaf(r.in.read_object());
   EXPECT_NE(leaf, nullptr);  // the object is still returned
   EXPECT_EQ(r.in.state(), bad_bit | fail_bit);
-  EXPECT_NE(log.text().find(std::string("Object: class nurax::test::Leaf - ") + c.text),
-            std::string::npos)
+  EXPECT_NE(log.text().find(std::string("Object: class nurax::test::Leaf - ") + c.text), std::string::npos)
       << log.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ObjectRecordBody,
-    ::testing::Values(BodyCase{"less", leaf_body(1) + "x", 6, "loaded less than must"},
-                      BodyCase{"more", leaf_body(1), 4, "loaded more than must"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectRecordBody,
+                         ::testing::Values(BodyCase{"less", leaf_body(1) + "x", 6, "loaded less than must"},
+                                           BodyCase{"more", leaf_body(1), 4, "loaded more than must"}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST(ObjectRecord, SkipsNeedAStoredLength) {
   test::LogCapture log(test::log_everything);
@@ -273,8 +266,7 @@ TEST(ObjectRecord, RawRecordsRoundTripThroughTheAllocator) {
 }
 
 TEST(ObjectRecord, RawRecordSizeBeyondTheDataFailsWithoutAllocatingIt) {
-  MemoryIn r(le32(0xFFFFFF01u) + le32(2) + le32(0) + le32(0) + le32(5) + "bytes" +
-             le32(0xFFFFFFF0u) + "abc");
+  MemoryIn r(le32(0xFFFFFF01u) + le32(2) + le32(0) + le32(0) + le32(5) + "bytes" + le32(0xFFFFFFF0u) + "abc");
   EXPECT_EQ(r.in.read_raw_object(), nullptr);
   EXPECT_EQ(r.in.state(), short_bit | fail_bit);
 }
@@ -305,8 +297,7 @@ Factory<Thrower> thrower_factory;
 
 TEST(ObjectRecord, ObjectWhoseLoadThrowsIsDestroyedAndForgotten) {
   const std::size_t before = test::live_objects();
-  MemoryIn r(new_record(2, Thrower::stream_name, leaf_body(1)) + le32(0xFFFFFF01u) + le32(2) +
-             le32(0));
+  MemoryIn r(new_record(2, Thrower::stream_name, leaf_body(1)) + le32(0xFFFFFF01u) + le32(2) + le32(0));
   EXPECT_THROW(r.in.read_object(), std::runtime_error);
   EXPECT_EQ(test::live_objects(), before);
   EXPECT_EQ(r.in.read_object(), nullptr);  // the identity is not known

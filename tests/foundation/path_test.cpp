@@ -1,4 +1,4 @@
-#include "foundation/path.h"
+#include "foundation/files/path.h"
 
 #include <gtest/gtest.h>
 

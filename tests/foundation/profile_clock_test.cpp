@@ -1,4 +1,4 @@
-#include "foundation/profile_clock.h"
+#include "foundation/profile/profile_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ TEST(ProfileClock, ChoosesAndMeasuresItsCounter) {
     EXPECT_EQ(profile_frequency(), c.expected_frequency);
     EXPECT_EQ(clock.pinned_processor, 0);
     clock.step_per_read = 0;
-    const std::int64_t expected_ticks =
-        c.expected_clock == 's' ? clock.now * clock.stamps_per_tick
-                                : c.expected_clock == 'p' ? clock.now : 777;
+    const std::int64_t expected_ticks = c.expected_clock == 's'   ? clock.now * clock.stamps_per_tick
+                                        : c.expected_clock == 'p' ? clock.now
+                                                                  : 777;
     EXPECT_EQ(profile_ticks(), expected_ticks);
   }
 }

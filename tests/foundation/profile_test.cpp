@@ -1,4 +1,4 @@
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +127,7 @@ TEST_F(Profiler, ScopeOpenAcrossAResetCountsFromTheResetOn) {
   // What the developer key does: report, then reset; the scope stays open.
   reset_profile();
   clock.advance_ms(30);
-  EXPECT_NE(report().find("  Main open: 100.00%[0.00]. time: 0.03. n: 1. average: 30.00\n"),
-            std::string::npos);
+  EXPECT_NE(report().find("  Main open: 100.00%[0.00]. time: 0.03. n: 1. average: 30.00\n"), std::string::npos);
 }
 
 TEST_F(Profiler, OverheadIsTakenOutOncePerReport) {

@@ -1,4 +1,4 @@
-#include "foundation/registry.h"
+#include "foundation/stream/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,7 @@ class RegistryNameLength : public ::testing::TestWithParam<NameLengthCase> {};
 TEST_P(RegistryNameLength, AcceptsUpTo4096Bytes) {
   test::LogCapture log(test::log_everything);
   const std::uint32_t length = GetParam().length;
-  MemoryIn r(test::stream_header + head(2) + le32(0) + le32(length) + std::string(length, 'n') +
-             le32(1) + "x");
+  MemoryIn r(test::stream_header + head(2) + le32(0) + le32(length) + std::string(length, 'n') + le32(1) + "x");
   r.in.read_header();
   EXPECT_EQ(r.in.read_object(), nullptr);
   EXPECT_EQ(r.in.state(), GetParam().state);
@@ -41,10 +40,9 @@ TEST_P(RegistryNameLength, AcceptsUpTo4096Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryNameLength,
-                         ::testing::Values(NameLengthCase{4096, skipped_bit},
-                                           NameLengthCase{4097, fail_bit},
+                         ::testing::Values(NameLengthCase{4096, skipped_bit}, NameLengthCase{4097, fail_bit},
                                            NameLengthCase{0, fail_bit}),
-                         [](const auto& info) { return std::to_string(info.param.length); });
+                         [](const auto& param) { return std::to_string(param.param.length); });
 
 TEST(Registry, TooLongNameFailureCarriesItsOwnText) {
   MemoryIn r(test::stream_header + head(2) + le32(0) + le32(4097));
@@ -54,8 +52,7 @@ TEST(Registry, TooLongNameFailureCarriesItsOwnText) {
     r.in.read_object();
     FAIL() << "no failure";
   } catch (const Failure& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Invalid factory name length (4097). ('std::", 0), 0u)
-        << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Invalid factory name length (4097). ('std::", 0), 0u) << e.what();
   }
 }
 
@@ -68,16 +65,14 @@ TEST(Registry, NameIsWrittenOnceThenByItsId) {
   MemoryOut current;
   current.out.write_object(&a, Leaf::stream_name);
   current.out.write_object(&b, Leaf::stream_name);
-  EXPECT_EQ(current.bytes(),
-            head(2) + le32(0) + le32(23) + name + body_a + head(3) + le32(1) + body_b);
+  EXPECT_EQ(current.bytes(), head(2) + le32(0) + le32(23) + name + body_a + head(3) + le32(1) + body_b);
 
   MemoryOut legacy;
   Registry1 registry1;
   legacy.out.set_registry(&registry1);
   legacy.out.write_object(&a, Leaf::stream_name);
   legacy.out.write_object(&b, Leaf::stream_name);
-  EXPECT_EQ(legacy.bytes(),
-            head(2) + le32(23) + name + body_a + head(3) + le32(0) + le32(1) + body_b);
+  EXPECT_EQ(legacy.bytes(), head(2) + le32(23) + name + body_a + head(3) + le32(0) + le32(1) + body_b);
 }
 
 TEST(Registry, MissingClassKeepsItsTagIdAndWarnsOnce) {
@@ -118,11 +113,10 @@ TEST(Registry, TagIdBeyondTheNamesReadFails) {
     masked.in.read_object();
     FAIL() << "no failure";
   } catch (const Failure& e) {
-    EXPECT_EQ(
-        std::string(e.what()).rfind("Invalid factory id (5) while loading object. There are 0 "
-                                    "factories loaded at this time.",
-                                    0),
-        0u);
+    EXPECT_EQ(std::string(e.what()).rfind("Invalid factory id (5) while loading object. There are 0 "
+                                          "factories loaded at this time.",
+                                          0),
+              0u);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/report_file.h"
+#include "foundation/files/report_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,15 @@ namespace fs = std::filesystem;
 namespace m = file_mode;
 constexpr int for_writing = m::out | m::trunc;
 
-bool write_text(File& file, const std::string& text) {
-  return file.write(text.data(), text.size()) == text.size();
-}
+bool write_text(File& file, const std::string& text) { return file.write(text.data(), text.size()) == text.size(); }
 
 TEST(ReportFile, Base36Names) {
   struct Case {
     std::uint32_t n;
     const char* text;
   };
-  for (const Case& c : {Case{0, "0"}, Case{1, "1"}, Case{35, "z"}, Case{36, "10"},
-                        Case{101, "2t"}, Case{0xFFFFFFFF, "1z141z3"}}) {
+  for (const Case& c :
+       {Case{0, "0"}, Case{1, "1"}, Case{35, "z"}, Case{36, "10"}, Case{101, "2t"}, Case{0xFFFFFFFF, "1z141z3"}}) {
     std::string out = "x";
     append_base36(out, c.n);
     EXPECT_EQ(out, std::string("x") + c.text);
@@ -105,8 +103,7 @@ TEST(ReportFile, FallsBackToTheExecutableFolderThenThePerUserFolder) {
   ASSERT_TRUE(open_with_fallbacks(in_user, "game.log", for_writing, no_exe));
   EXPECT_EQ(in_user.path(), folders.user_folder + "/game.log");
   EXPECT_EQ(fs::status(folders.user_folder).permissions(), fs::perms::owner_all);
-  EXPECT_EQ(fs::status(in_user.path()).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(in_user.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   File again;  // an existing per-user folder is used too
   ASSERT_TRUE(open_with_fallbacks(again, "other.log", for_writing, no_exe));
@@ -126,8 +123,7 @@ TEST(ReportFile, ReadingLooksInTheGivenOrExecutableFolderOnly) {
   EXPECT_EQ(found.path(), dir / "exe/game.log.ini");
 
   File given_missing;  // a missing file in a named folder ends the search
-  EXPECT_FALSE(open_with_fallbacks(given_missing, (dir / "nowhere/game.log.ini").c_str(), m::in,
-                                   folders));
+  EXPECT_FALSE(open_with_fallbacks(given_missing, (dir / "nowhere/game.log.ini").c_str(), m::in, folders));
   File not_in_exe;
   EXPECT_FALSE(open_with_fallbacks(not_in_exe, "other.ini", m::in, folders));
 }

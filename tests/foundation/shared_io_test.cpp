@@ -1,4 +1,4 @@
-#include "foundation/shared_io.h"
+#include "foundation/stream/shared_io.h"
 
 #include <gtest/gtest.h>
 
@@ -324,8 +324,7 @@ const DamagedCase damaged_cases[] = {
        read_ref(in, leaf);
        return !leaf;
      }},
-    {"other_class_shared",
-     [](OStream& out) { write_shared(out, boost::shared_ptr<Node>(new Node)); },
+    {"other_class_shared", [](OStream& out) { write_shared(out, boost::shared_ptr<Node>(new Node)); },
      [](IStream& in) {
        boost::shared_ptr<Leaf> leaf;
        read_shared(in, leaf);
@@ -402,7 +401,7 @@ TEST_P(SharedIoDamaged, FailsWithoutTrustingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedIoDamaged, ::testing::ValuesIn(damaged_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace nurax::io

@@ -1,4 +1,4 @@
-#include "foundation/str_map.h"
+#include "foundation/stream/str_map.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,12 @@ TEST_P(StrMapSubstitute, ReplacesEveryOccurrenceOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrMapSubstitute,
-    ::testing::Values(
-        SubstituteCase{"value_holds_key", {{"%name%", "<%name%>"}}, "%name%!", "<%name%>!"},
-        SubstituteCase{"two_occurrences", {{"%name%", "Ann"}}, "%name% and %name%", "Ann and Ann"},
-        SubstituteCase{"later_keys_see_values", {{"%a%", "%b%"}, {"%b%", "B"}}, "%a%", "B"},
-        SubstituteCase{"empty_key_is_ignored", {{"", "x"}}, "abc", "abc"},
-        SubstituteCase{"overwritten_value", {{"%k%", "1"}, {"%k%", "2"}}, "%k%", "2"}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(SubstituteCase{"value_holds_key", {{"%name%", "<%name%>"}}, "%name%!", "<%name%>!"},
+                      SubstituteCase{"two_occurrences", {{"%name%", "Ann"}}, "%name% and %name%", "Ann and Ann"},
+                      SubstituteCase{"later_keys_see_values", {{"%a%", "%b%"}, {"%b%", "B"}}, "%a%", "B"},
+                      SubstituteCase{"empty_key_is_ignored", {{"", "x"}}, "abc", "abc"},
+                      SubstituteCase{"overwritten_value", {{"%k%", "1"}, {"%k%", "2"}}, "%k%", "2"}),
+    [](const auto& param) { return param.param.name; });
 
 TEST(WStrMap, NumbersAsADefaultWideStreamWritesThem) {
   WStrMap map;
@@ -56,8 +55,8 @@ TEST(StrMap, StoredFormRoundTrips) {
   map.set("%state%", "x");
   test::MemoryOut m;
   map.save(m.out);
-  EXPECT_EQ(m.bytes(), le32(3) + le32(7) + "%state%" + le32(1) + "x" + le32(1) + "a" + le32(1) +
-                           "1" + le32(1) + "b" + le32(1) + "2");
+  EXPECT_EQ(m.bytes(), le32(3) + le32(7) + "%state%" + le32(1) + "x" + le32(1) + "a" + le32(1) + "1" + le32(1) + "b" +
+                           le32(1) + "2");
 
   StrMap read;
   read.set("old", "entry");

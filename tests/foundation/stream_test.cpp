@@ -1,4 +1,4 @@
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_buf.h"
+#include "foundation/stream/file_buf.h"
 #include "stream_test_support.h"
 
 namespace nurax::io {
@@ -23,17 +23,15 @@ struct Point {
 
 TEST(Stream, WritesValuesAsTheirLittleEndianBytes) {
   MemoryOut m;
-  m.out.write_int32(std::int32_t{-2})
-      .write_int32(1.0f)
-      .write_qword(std::uint64_t{0x0102030405060708});
+  m.out.write_int32(std::int32_t{-2}).write_int32(1.0f).write_qword(std::uint64_t{0x0102030405060708});
   write_byte(m.out, true);
   m.out.write_block(std::string_view("ab"));
   write_point2f(m.out, Point{1.0f, -1.0f});
   std::vector<std::int32_t> numbers{7, 8};
   write_vector(m.out, numbers);
-  const std::string expected =
-      le32(0xFFFFFFFEu) + le32(0x3F800000u) + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) +
-      "\x01" + le32(2) + "ab" + le32(0x3F800000u) + le32(0xBF800000u) + le32(2) + le32(7) + le32(8);
+  const std::string expected = le32(0xFFFFFFFEu) + le32(0x3F800000u) +
+                               std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) + "\x01" + le32(2) + "ab" +
+                               le32(0x3F800000u) + le32(0xBF800000u) + le32(2) + le32(7) + le32(8);
   EXPECT_EQ(m.bytes(), expected);
   EXPECT_EQ(m.out.state(), 0);
 
@@ -120,14 +118,12 @@ TEST_P(StreamString, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamString,
-    ::testing::Values(StringCase{"empty", le32(0), "", 0},
-                      StringCase{"no_string", le32(0xFFFFFFFFu) + "xyz", "", 0},
+    ::testing::Values(StringCase{"empty", le32(0), "", 0}, StringCase{"no_string", le32(0xFFFFFFFFu) + "xyz", "", 0},
                       StringCase{"plain", le32(3) + "xyz", "xyz", 0},
                       // A length far beyond the data costs no more than the data.
-                      StringCase{"impossible", le32(0xFFFFFFF0u) + "xyz", "xyz",
-                                 short_bit | fail_bit},
+                      StringCase{"impossible", le32(0xFFFFFFF0u) + "xyz", "xyz", short_bit | fail_bit},
                       StringCase{"no_length", "\x01", "", short_bit | fail_bit}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 struct VectorCase {
   const char* name;
@@ -149,17 +145,12 @@ TEST_P(StreamVector, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamVector,
-    ::testing::Values(VectorCase{"empty", le32(0), {}, 0},
-                      VectorCase{"real_count_follows",
-                                 le32(0xFFFFFFFEu) + le32(3) + le32(1) + le32(2) + le32(3),
-                                 {1, 2, 3},
-                                 0},
-                      // The elements that did arrive stay; nothing is made up for the rest.
-                      VectorCase{"impossible",
-                                 le32(0x7FFFFFFF) + le32(5) + le32(6) + "\x07",
-                                 {5, 6},
-                                 short_bit | fail_bit}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(
+        VectorCase{"empty", le32(0), {}, 0},
+        VectorCase{"real_count_follows", le32(0xFFFFFFFEu) + le32(3) + le32(1) + le32(2) + le32(3), {1, 2, 3}, 0},
+        // The elements that did arrive stay; nothing is made up for the rest.
+        VectorCase{"impossible", le32(0x7FFFFFFF) + le32(5) + le32(6) + "\x07", {5, 6}, short_bit | fail_bit}),
+    [](const auto& param) { return param.param.name; });
 
 TEST(Stream, ReadSomeReportsShortAndEmpty) {
   MemoryIn r("abc");

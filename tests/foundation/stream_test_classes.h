@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/factory.h"
-#include "foundation/ref_ptr.h"
-#include "foundation/shared_io.h"
-#include "foundation/str_map.h"
-#include "foundation/stream.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/ref_ptr.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/str_map.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::test {
 

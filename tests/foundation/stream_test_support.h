@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "stream_test_classes.h"
 #include "testkit/temp_dir.h"
 
@@ -15,8 +15,8 @@ namespace nurax::test {
 
 // The little-endian bytes of a u32.
 inline std::string le32(std::uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
-                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+  const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                         static_cast<char>(v >> 24)};
   return std::string(bytes, 4);
 }
 

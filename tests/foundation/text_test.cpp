@@ -9,13 +9,11 @@ namespace {
 
 // Texts with one, two, three and four UTF-8 bytes per character.
 const std::wstring wide_sample = L"Ab\u00e9\u0416\u20ac\U0001F600z";
-const std::string narrow_sample =
-    "Ab\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80z";
+const std::string narrow_sample = "Ab\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80z";
 
 TEST(TextConversion, RoundTripsEveryEncodedLength) {
   std::string narrow = "old";
-  ASSERT_EQ(to_narrow(wide_sample.c_str(), static_cast<int>(wide_sample.size()), narrow,
-                      ansi_code_page),
+  ASSERT_EQ(to_narrow(wide_sample.c_str(), static_cast<int>(wide_sample.size()), narrow, ansi_code_page),
             static_cast<int>(narrow_sample.size()));
   EXPECT_EQ(narrow, narrow_sample);
 
@@ -72,20 +70,19 @@ TEST(TextConversion, IllFormedUtf8BecomesReplacementCharacters) {
     std::wstring wide;
   };
   const Case cases[] = {
-      {"a\x80z", L"a" + bad + L"z"},                      // stray continuation byte
-      {"a\xC3", L"a" + bad},                              // cut at the end
-      {"\xE2\x82z", bad + L"z"},                          // cut inside: one mark, z kept
-      {"\xC0\xAF", bad + bad},                            // overlong '/'
-      {"\xE0\x80\xAF", bad + bad + bad},                  // overlong three-byte form
-      {"\xED\xA0\x80", bad + bad + bad},                  // encoded surrogate
-      {"\xF4\x90\x80\x80", bad + bad + bad + bad},        // above U+10FFFF
-      {"\xFF\xFEx", bad + bad + L"x"},                    // bytes never used
-      {"\xF0\x9F\x98", bad},                              // cut four-byte form
+      {"a\x80z", L"a" + bad + L"z"},                // stray continuation byte
+      {"a\xC3", L"a" + bad},                        // cut at the end
+      {"\xE2\x82z", bad + L"z"},                    // cut inside: one mark, z kept
+      {"\xC0\xAF", bad + bad},                      // overlong '/'
+      {"\xE0\x80\xAF", bad + bad + bad},            // overlong three-byte form
+      {"\xED\xA0\x80", bad + bad + bad},            // encoded surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // above U+10FFFF
+      {"\xFF\xFEx", bad + bad + L"x"},              // bytes never used
+      {"\xF0\x9F\x98", bad},                        // cut four-byte form
   };
   for (const Case& c : cases) {
     std::wstring out;
-    EXPECT_EQ(to_wide(c.narrow.data(), static_cast<int>(c.narrow.size()), out),
-              static_cast<int>(c.wide.size()));
+    EXPECT_EQ(to_wide(c.narrow.data(), static_cast<int>(c.narrow.size()), out), static_cast<int>(c.wide.size()));
     EXPECT_EQ(out, c.wide) << testing::PrintToString(c.narrow);
   }
 }
@@ -93,15 +90,19 @@ TEST(TextConversion, IllFormedUtf8BecomesReplacementCharacters) {
 TEST(TextConversion, WideValuesThatAreNoCodePointBecomeReplacementCharacters) {
   const std::wstring wide = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
                              static_cast<wchar_t>(-1), L'b'};
-  EXPECT_EQ(to_narrow(wide), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_narrow(wide),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(Utf16, SurrogatePairsBothWaysAndLoneSurrogates) {
   EXPECT_EQ(to_utf16(L"A\U0001F600\u20ac"), u"A\xD83D\xDE00\x20AC");
   EXPECT_EQ(from_utf16(u"A\xD83D\xDE00\x20AC"), L"A\U0001F600\u20ac");
-  EXPECT_EQ(from_utf16(u"\xD83D" u"x"), L"\ufffdx");  // high without low
-  EXPECT_EQ(from_utf16(u"x\xDE00"), L"x\ufffd");      // low alone
-  EXPECT_EQ(from_utf16(u"\xD83D"), L"\ufffd");        // high at the end
+  EXPECT_EQ(from_utf16(u"\xD83D"
+                       u"x"),
+            L"\ufffdx");                          // high without low
+  EXPECT_EQ(from_utf16(u"x\xDE00"), L"x\ufffd");  // low alone
+  EXPECT_EQ(from_utf16(u"\xD83D"), L"\ufffd");    // high at the end
   EXPECT_EQ(to_utf16(std::wstring(1, static_cast<wchar_t>(0xDC00))), u"\xFFFD");
 }
 
@@ -123,9 +124,7 @@ TEST(LowerCase, ByteByByteThroughTheLocale) {
   // A locale whose ctype folds differently is obeyed.
   struct DottedI : std::ctype<char> {
     using std::ctype<char>::do_tolower;
-    char do_tolower(char c) const override {
-      return c == 'I' ? '!' : std::ctype<char>::do_tolower(c);
-    }
+    char do_tolower(char c) const override { return c == 'I' ? '!' : std::ctype<char>::do_tolower(c); }
   };
   const std::locale dotted(classic, new DottedI);
   EXPECT_EQ(to_lower_copy("IJ", dotted), "!j");

@@ -1,4 +1,4 @@
-#include "foundation/type_and_value.h"
+#include "foundation/stream/type_and_value.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -14,8 +14,8 @@ namespace {
 
 std::uint64_t address_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-TypeAndValue parameter(const std::string& type_name, int level, const std::string& name,
-                       std::uint32_t tag, std::uint32_t base, std::uint32_t size, const void* at) {
+TypeAndValue parameter(const std::string& type_name, int level, const std::string& name, std::uint32_t tag,
+                       std::uint32_t base, std::uint32_t size, const void* at) {
   TypeDescription d;
   d.type_name = type_name;
   d.display_type = display_type_of(default_type_abbreviations(), type_name);
@@ -26,8 +26,8 @@ TypeAndValue parameter(const std::string& type_name, int level, const std::strin
   return p;
 }
 
-TypeAndValue base(const std::string& type, int level, const std::string& name, std::uint32_t code,
-                  std::uint32_t size, const void* at) {
+TypeAndValue base(const std::string& type, int level, const std::string& name, std::uint32_t code, std::uint32_t size,
+                  const void* at) {
   return parameter(type, level, name, symbol_tag_base_type, code, size, at);
 }
 
@@ -85,8 +85,7 @@ TEST(TypeAndValue, CharacterPointersPrintTheirStrings) {
   const wchar_t* wide = L"\u00e9t\u00e9";
   const char* null_text = nullptr;
   EXPECT_EQ(base("char", 1, "s", base_char, 1, &text).str(), "char* s = \"abc\"");
-  EXPECT_EQ(base("WCHAR", 1, "w", base_wchar, sizeof(wchar_t), &wide).str(),
-            "WCHAR* w = \"\xc3\xa9t\xc3\xa9\"");
+  EXPECT_EQ(base("WCHAR", 1, "w", base_wchar, sizeof(wchar_t), &wide).str(), "WCHAR* w = \"\xc3\xa9t\xc3\xa9\"");
   EXPECT_EQ(base("char", 1, "s", base_char, 1, &null_text).str(), "char* s = <bad ptr>");
 
   GuardedPage page;
@@ -112,12 +111,9 @@ TEST(TypeAndValue, PointersShowTheirValueAndWhatTheyLeadTo) {
   const TypeAndValue two_levels = base("int", 2, "pp", base_int, 4, &to_to_seven);
   ASSERT_EQ(two_levels.values.size(), 3u);  // only the first two are printed
   EXPECT_EQ(two_levels.values[2], "7");
-  EXPECT_EQ(user("nurax::math::Vector3<float>", 1, "pos", &no_vector).str(),
-            "Vector3F* pos = 0x00000000(<bad ptr>)");
-  EXPECT_EQ(base("int", 0, "x", base_int, 4, reinterpret_cast<const void*>(8)).str(),
-            "int x = <bad ptr>");
-  EXPECT_EQ(base("int", 1, "p", base_int, 4, reinterpret_cast<const void*>(8)).str(),
-            "int* p = <bad ptr>");
+  EXPECT_EQ(user("nurax::math::Vector3<float>", 1, "pos", &no_vector).str(), "Vector3F* pos = 0x00000000(<bad ptr>)");
+  EXPECT_EQ(base("int", 0, "x", base_int, 4, reinterpret_cast<const void*>(8)).str(), "int x = <bad ptr>");
+  EXPECT_EQ(base("int", 1, "p", base_int, 4, reinterpret_cast<const void*>(8)).str(), "int* p = <bad ptr>");
 }
 
 TEST(TypeAndValue, UserTypesWithKnownLayouts) {

@@ -71,13 +71,33 @@ TEST(Transform, WhatFieldsCannotHoldTurnsComplex) {
     bool complex;
   };
   const Case cases[] = {
-      {"scale after rotate", [](Transform& t) { t.Rotate(1); t.Scale(2, 2); }, true},
-      {"rotate after scale", [](Transform& t) { t.Scale(2, 2); t.Rotate(1); }, true},
+      {"scale after rotate",
+       [](Transform& t) {
+         t.Rotate(1);
+         t.Scale(2, 2);
+       },
+       true},
+      {"rotate after scale",
+       [](Transform& t) {
+         t.Scale(2, 2);
+         t.Rotate(1);
+       },
+       true},
       {"mirror", [](Transform& t) { t.Scale(-1, 1); }, false},
-      {"mirror twice", [](Transform& t) { t.Scale(-1, 1); t.Scale(-1, 1); }, true},
+      {"mirror twice",
+       [](Transform& t) {
+         t.Scale(-1, 1);
+         t.Scale(-1, 1);
+       },
+       true},
       {"negative scale", [](Transform& t) { t.Scale(-2, 1); }, true},
       {"vertical mirror", [](Transform& t) { t.Scale(1, -1); }, true},
-      {"scale after translate", [](Transform& t) { t.Translate(1, 0); t.Scale(2, 2); }, true},
+      {"scale after translate",
+       [](Transform& t) {
+         t.Translate(1, 0);
+         t.Scale(2, 2);
+       },
+       true},
   };
   for (const Case& c : cases) {
     Transform t;

@@ -24,8 +24,8 @@ void blend(Image& destination, Image& source, std::uint32_t k) {
   destination.apply_from(source.bounds(), source, nullptr, *op);
 }
 
-std::uint32_t blended(PelFmtId destination_format, std::uint32_t under, PelFmtId source_format,
-                      std::uint32_t over, std::uint32_t k) {
+std::uint32_t blended(PelFmtId destination_format, std::uint32_t under, PelFmtId source_format, std::uint32_t over,
+                      std::uint32_t k) {
   auto destination = image_of(1, 1, PelFmt(destination_format), {under});
   auto source = image_of(1, 1, PelFmt(source_format), {over});
   blend(*destination, *source, k);
@@ -41,23 +41,15 @@ TEST(AlphaK, MixesWithTheWeight) {
     std::uint32_t over, k, expected;
   };
   const Case cases[] = {
-      {"255 copies, alpha included", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF, 255,
-       0x10FFFFFF},
-      {"256 takes the colour, keeps the alpha", Rgba8888::id, 0x80000000, Rgba8888::id,
-       0x10FFFFFF, 256, 0x80FFFFFF},
+      {"255 copies, alpha included", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF, 255, 0x10FFFFFF},
+      {"256 takes the colour, keeps the alpha", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF, 256, 0x80FFFFFF},
       {"128", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF, 128, 0x807F7F7F},
-      {"Rgbx8888 pairs mix also at 255", Rgbx8888::id, 0x00000000, Rgbx8888::id, 0x00FFFFFF,
-       255, 0x00FEFEFE},
-      {"white over white at 128", Rgbx8888::id, 0x00FFFFFF, Rgbx8888::id, 0x00FFFFFF, 128,
-       0x00FEFEFE},
-      {"never writing their top byte", Rgbx8888::id, 0xAB000000, Rgbx8888::id, 0xCDFFFFFF, 256,
-       0xABFFFFFF},
-      {"no alpha in the source: 255 sets it", Rgba8888::id, 0x20000000, Rgb888::id, 0x102030,
-       255, 0xFF102030},
-      {"below 255 the alpha stays", Rgba8888::id, 0x20000000, Rgb888::id, 0x102030, 254,
-       0x200F1F2F},
-      {"Rgbx8888 into Rgb565 over black", Rgb565::id, 0x0000, Rgbx8888::id, 0xFFFFFF, 128,
-       0x7BEF},
+      {"Rgbx8888 pairs mix also at 255", Rgbx8888::id, 0x00000000, Rgbx8888::id, 0x00FFFFFF, 255, 0x00FEFEFE},
+      {"white over white at 128", Rgbx8888::id, 0x00FFFFFF, Rgbx8888::id, 0x00FFFFFF, 128, 0x00FEFEFE},
+      {"never writing their top byte", Rgbx8888::id, 0xAB000000, Rgbx8888::id, 0xCDFFFFFF, 256, 0xABFFFFFF},
+      {"no alpha in the source: 255 sets it", Rgba8888::id, 0x20000000, Rgb888::id, 0x102030, 255, 0xFF102030},
+      {"below 255 the alpha stays", Rgba8888::id, 0x20000000, Rgb888::id, 0x102030, 254, 0x200F1F2F},
+      {"Rgbx8888 into Rgb565 over black", Rgb565::id, 0x0000, Rgbx8888::id, 0xFFFFFF, 128, 0x7BEF},
       {"over white", Rgb565::id, 0xFFFF, Rgbx8888::id, 0xFFFFFF, 128, 0xF7DE},
       {"at 255", Rgb565::id, 0x0000, Rgbx8888::id, 0xFFFFFF, 255, 0xFFFF},
       {"Rgb565 pairs: no copy at 255", Rgb565::id, 0x0000, Rgb565::id, 0xFFFF, 255, 0xF7DE},
@@ -67,11 +59,9 @@ TEST(AlphaK, MixesWithTheWeight) {
       {"blue 10 over 20 at 200: floored", Rgb565::id, 20, Rgb565::id, 10, 200, 12},
       {"Rgb565 green into Rgbx8888 at 255", Rgbx8888::id, 0, Rgb565::id, 0x07E0, 255, 0x00FF00},
       {"and at 128", Rgbx8888::id, 0, Rgb565::id, 0x07E0, 128, 0x007F00},
-      {"Rgba4444 at 255: the whole pixel", Rgba4444::id, 0x3000, Rgba4444::id, 0x8FFF, 255,
-       0x8FFF},
+      {"Rgba4444 at 255: the whole pixel", Rgba4444::id, 0x3000, Rgba4444::id, 0x8FFF, 255, 0x8FFF},
       {"Rgba4444 at 128", Rgba4444::id, 0x3000, Rgba4444::id, 0x8FFF, 128, 0x3777},
-      {"weights above 256 are held to 256", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF,
-       1000, 0x80FFFFFF},
+      {"weights above 256 are held to 256", Rgba8888::id, 0x80000000, Rgba8888::id, 0x10FFFFFF, 1000, 0x80FFFFFF},
       {"and so are the largest", Rgb565::id, 0x0000, Rgb565::id, 0xFFFF, 0xFFFFFFFF, 0xFFFF},
   };
   for (const Case& c : cases) {
@@ -94,7 +84,8 @@ TEST(AlphaK, WeightZeroLeavesEveryPairUnchanged) {
         if (keyed) source->set_color_key(0);
         auto destination = make_image(2, 2, d, 0xA5);
         blend(*destination, *source, 0);
-        EXPECT_EQ(snapshot(*destination), std::vector<std::uint8_t>(4 * bytes_per_pixel(d), 0xA5));
+        EXPECT_EQ(snapshot(*destination),
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(4 * bytes_per_pixel(d)), 0xA5));
       }
     }
   }
@@ -147,12 +138,13 @@ TEST(AlphaK, IndexImagesAndFormatsWithoutChannelsFail) {
   Palette palette;
   palette.set_entries(Rgbx8888::id, 1, entries);
   auto colours = make_image(2, 1, Rgb565::id, 0x5A);
-  for (const PelFmt& format : {PelFmt(pel_fmt_index8, &palette), PelFmt(pel_fmt_index8),
-                               PelFmt(pel_fmt_word16), PelFmt(pel_fmt_bytes16)}) {
+  for (const PelFmt& format :
+       {PelFmt(pel_fmt_index8, &palette), PelFmt(pel_fmt_index8), PelFmt(pel_fmt_word16), PelFmt(pel_fmt_bytes16)}) {
     SCOPED_TRACE(format.id());
     auto other = make_image(2, 1, format, 0x33);
     test::expect_not_implemented([&] { blend(*other, *colours, 128); });
-    EXPECT_EQ(snapshot(*other), std::vector<std::uint8_t>(2 * bytes_per_pixel(format.id()), 0x33));
+    EXPECT_EQ(snapshot(*other),
+              std::vector<std::uint8_t>(static_cast<std::size_t>(2 * bytes_per_pixel(format.id())), 0x33));
     if (!format.palette()) {
       test::expect_not_implemented([&] { blend(*colours, *other, 128); });
     }

@@ -57,8 +57,8 @@ std::uint32_t reference_copy(PelFmtId d, PelFmtId s, std::uint32_t old, std::uin
   const Layout& dst = layouts[d];
   const Layout& src = layouts[s];
   if (d == s || (d == 2 && s == 3)) return pixel;  // whole pixel
-  std::uint32_t out = (old & dst.ignored) | move(pixel, src.red, dst.red) |
-                      move(pixel, src.green, dst.green) | move(pixel, src.blue, dst.blue);
+  std::uint32_t out = (old & dst.ignored) | move(pixel, src.red, dst.red) | move(pixel, src.green, dst.green) |
+                      move(pixel, src.blue, dst.blue);
   if (dst.alpha.bits) {
     out |= src.alpha.bits ? move(pixel, src.alpha, dst.alpha) : max_of(dst.alpha) << dst.alpha.shift;
   }
@@ -70,14 +70,13 @@ std::uint32_t key_bits(PelFmtId id) { return all_bits(layouts[id].bytes) & ~layo
 
 TEST(AssignPairs, EveryPairKeyedAndUnkeyed) {
   std::mt19937 random(20240611);
-  const auto bits = [&](PelFmtId id) { return random() & all_bits(layouts[id].bytes); };
+  const auto bits = [&](PelFmtId id) { return static_cast<std::uint32_t>(random()) & all_bits(layouts[id].bytes); };
   constexpr std::int32_t width = 7, height = 5, at_x = 2, at_y = 1;
 
   for (PelFmtId d = 1; d <= 8; ++d) {
     for (PelFmtId s = 1; s <= 8; ++s) {
       for (const bool keyed : {false, true}) {
-        SCOPED_TRACE(std::string(layouts[s].name) + " into " + layouts[d].name +
-                     (keyed ? ", keyed" : ""));
+        SCOPED_TRACE(std::string(layouts[s].name) + " into " + layouts[d].name + (keyed ? ", keyed" : ""));
         auto source = make_image(width, height, s);
         auto destination = make_image(width + 3, height + 2, d);
         const std::uint32_t key = bits(s);
@@ -85,9 +84,7 @@ TEST(AssignPairs, EveryPairKeyedAndUnkeyed) {
           for (std::int32_t x = 0; x < width; ++x) {
             // A third of the pixels match the key, differing only in
             // ignored bits.
-            const std::uint32_t pixel = random() % 3 == 0
-                ? (key & key_bits(s)) | (bits(s) & ~key_bits(s))
-                : bits(s);
+            const std::uint32_t pixel = random() % 3 == 0 ? (key & key_bits(s)) | (bits(s) & ~key_bits(s)) : bits(s);
             write_raw(*source, x, y, pixel);
           }
         }
@@ -110,8 +107,7 @@ TEST(AssignPairs, EveryPairKeyedAndUnkeyed) {
               const bool skipped = keyed && (pixel & key_bits(s)) == (key & key_bits(s));
               if (!skipped) expected = reference_copy(d, s, old, pixel);
             }
-            ASSERT_EQ(read_raw(*destination, x, y), expected)
-                << std::hex << "at " << x << ", " << y;
+            ASSERT_EQ(read_raw(*destination, x, y), expected) << std::hex << "at " << x << ", " << y;
           }
         }
       }
@@ -136,7 +132,7 @@ TEST(AssignPairs, KnownPixels) {
       {8, 6, 0x0000, 0x8000, 0xF000},          // alpha bit -> 15
       {2, 3, 0x00000000, 0x7F010203, 0x7F010203},
       {3, 2, 0x00000000, 0x7F010203, 0xFF010203},
-      {5, 6, 0x8000, 0x7FFF, 0xFFFF},          // bit 15 kept
+      {5, 6, 0x8000, 0x7FFF, 0xFFFF},  // bit 15 kept
       {5, 6, 0x0000, 0xFFFF, 0x7FFF},
       {5, 5, 0x0000, 0x8001, 0x8001},          // whole copy
       {1, 3, 0x000000, 0xAA123456, 0x123456},  // colour bytes

@@ -24,7 +24,7 @@ using test::write_raw;
 std::unique_ptr<ImageRow> numbered(std::int32_t width, std::int32_t height) {
   auto image = make_image(width, height, Rgba8888::id);
   for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) write_raw(*image, x, y, 1 + x + 256 * y);
+    for (std::int32_t x = 0; x < width; ++x) write_raw(*image, x, y, static_cast<std::uint32_t>(1 + x + 256 * y));
   }
   return image;
 }
@@ -35,7 +35,7 @@ void expect_copied(ImageRow& destination, const Rect& copied, std::int32_t dx, s
   for (std::int32_t y = 0; y < destination.height(); ++y) {
     for (std::int32_t x = 0; x < destination.width(); ++x) {
       const bool inside = x >= copied.left && x < copied.right && y >= copied.top && y < copied.bottom;
-      const std::uint32_t expected = inside ? 1 + (x - dx) + 256 * (y - dy) : 0;
+      const std::uint32_t expected = inside ? static_cast<std::uint32_t>(1 + (x - dx) + 256 * (y - dy)) : 0;
       ASSERT_EQ(read_raw(destination, x, y), expected) << "at " << x << ", " << y;
     }
   }
@@ -131,8 +131,7 @@ TEST(Assign, IndexesCopyUnchangedBetweenIndexImages) {
   source_palette.set_entries(Rgbx8888::id, 3, red);
   destination_palette.set_entries(Rgbx8888::id, 1, blue);
   const PelFmt sources[] = {PelFmt(pel_fmt_index8, &source_palette), PelFmt(pel_fmt_index8)};
-  const PelFmt destinations[] = {PelFmt(pel_fmt_index8, &destination_palette),
-                                 PelFmt(pel_fmt_index8)};
+  const PelFmt destinations[] = {PelFmt(pel_fmt_index8, &destination_palette), PelFmt(pel_fmt_index8)};
   for (const PelFmt& source_format : sources) {
     for (const PelFmt& destination_format : destinations) {
       auto source = make_image(3, 1, source_format);
@@ -216,7 +215,7 @@ TEST(Assign, CopiesWithinOneImage) {
   auto image = numbered(6, 1);
   const Rect left{0, 0, 3, 1};
   image->assign(3, 0, *image, &left);
-  for (std::int32_t x = 0; x < 6; ++x) EXPECT_EQ(read_raw(*image, x, 0), 1u + x % 3);
+  for (std::int32_t x = 0; x < 6; ++x) EXPECT_EQ(read_raw(*image, x, 0), 1u + static_cast<std::uint32_t>(x % 3));
 }
 
 TEST(ApplyFrom, TakesTheWholeSourceWithoutARect) {

@@ -60,8 +60,8 @@ TEST(ColorCollector, BilinearWeighsColumnsThenRows) {
   RGBCollector<Rgb888> collector;
   // Upper row 0 and 200 at tx = 1/4: 50; lower row 100 and 100: 100;
   // ty = 1/2: 75.
-  collector.add_bilinear(Px<Rgb888>(0).p(), Px<Rgb888>(200).p(), Px<Rgb888>(100).p(), Px<Rgb888>(100).p(),
-                         0x4000, 0x8000);
+  collector.add_bilinear(Px<Rgb888>(0).p(), Px<Rgb888>(200).p(), Px<Rgb888>(100).p(), Px<Rgb888>(100).p(), 0x4000,
+                         0x8000);
   EXPECT_EQ(flushed(collector), 75u);
 }
 

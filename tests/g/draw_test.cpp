@@ -26,8 +26,7 @@ void draw(Image& destination, Image& source, std::int32_t x = 0, std::int32_t y 
 }
 
 // One source pixel drawn over one destination pixel.
-std::uint32_t drawn(PelFmtId destination_format, std::uint32_t under, PelFmtId source_format,
-                    std::uint32_t over) {
+std::uint32_t drawn(PelFmtId destination_format, std::uint32_t under, PelFmtId source_format, std::uint32_t over) {
   auto destination = image_of(1, 1, PelFmt(destination_format), {under});
   auto source = image_of(1, 1, PelFmt(source_format), {over});
   draw(*destination, *source);
@@ -45,20 +44,15 @@ TEST(Draw, BlendsByTheSourceAlphaOutOf256) {
   const Case cases[] = {
       {"half white over black", Rgb888::id, 0x000000, Rgba8888::id, 0x80FFFFFF, 0x7F7F7F},
       {"half white over white", Rgb888::id, 0xFFFFFF, Rgba8888::id, 0x80FFFFFF, 0xFEFEFE},
-      {"at the destination's channel widths", Rgb565::id, 0x0000, Rgba8888::id, 0x80FFFFFF,
-       0x7BEF},
-      {"a blended pixel keeps the destination's alpha", Rgba8888::id, 0x40000000, Rgba8888::id,
-       0x80FFFFFF, 0x407F7F7F},
+      {"at the destination's channel widths", Rgb565::id, 0x0000, Rgba8888::id, 0x80FFFFFF, 0x7BEF},
+      {"a blended pixel keeps the destination's alpha", Rgba8888::id, 0x40000000, Rgba8888::id, 0x80FFFFFF, 0x407F7F7F},
       {"and its ignored bits", Rgbx5551::id, 0x8000, Rgba8888::id, 0x80FFFFFF, 0x8000 | 0x3DEF},
       {"Rgba4444 alpha 8 weighs 136", Rgba4444::id, 0x0000, Rgba4444::id, 0x8FFF, 0x0777},
       {"alpha 0 leaves the destination", Rgb565::id, 0x1234, Rgba8888::id, 0x00FFFFFF, 0x1234},
       {"Rgba5551 without alpha leaves it", Rgb888::id, 0x123456, Rgba5551::id, 0x7FFF, 0x123456},
-      {"Rgba5551 with alpha writes the source", Rgb888::id, 0x123456, Rgba5551::id, 0xFC00,
-       0xFF0000},
-      {"full alpha replaces the whole pixel", Rgba8888::id, 0x40000000, Rgba8888::id, 0xFF102030,
-       0xFF102030},
-      {"Rgbx8888 takes the source's alpha byte then", Rgbx8888::id, 0x12000000, Rgba8888::id,
-       0xFF102030, 0xFF102030},
+      {"Rgba5551 with alpha writes the source", Rgb888::id, 0x123456, Rgba5551::id, 0xFC00, 0xFF0000},
+      {"full alpha replaces the whole pixel", Rgba8888::id, 0x40000000, Rgba8888::id, 0xFF102030, 0xFF102030},
+      {"Rgbx8888 takes the source's alpha byte then", Rgbx8888::id, 0x12000000, Rgba8888::id, 0xFF102030, 0xFF102030},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(drawn(c.destination, c.under, c.source, c.over), c.expected) << c.what;
@@ -74,10 +68,10 @@ TEST(Draw, FullAlphaAndSourcesWithoutAlphaWriteWhatTheCopyWrites) {
     std::uint32_t pixel;
   };
   const Source sources[] = {
-      {PelFmt(Rgba8888::id), 0xFF336699}, {PelFmt(Rgba5551::id), 0x8000 | 0x1234},
-      {PelFmt(Rgba4444::id), 0xF9A5},     {PelFmt(Rgb888::id), 0x336699},
-      {PelFmt(Rgbx8888::id), 0x7F336699}, {PelFmt(Rgb565::id), 0x8410},
-      {PelFmt(Rgbx5551::id), 0x8421},     {PelFmt(Rgbx4444::id), 0xF123},
+      {PelFmt(Rgba8888::id), 0xFF336699},    {PelFmt(Rgba5551::id), 0x8000 | 0x1234},
+      {PelFmt(Rgba4444::id), 0xF9A5},        {PelFmt(Rgb888::id), 0x336699},
+      {PelFmt(Rgbx8888::id), 0x7F336699},    {PelFmt(Rgb565::id), 0x8410},
+      {PelFmt(Rgbx5551::id), 0x8421},        {PelFmt(Rgbx4444::id), 0xF123},
       {PelFmt(pel_fmt_index8, &palette), 1},
   };
   for (const Source& s : sources) {
@@ -125,15 +119,14 @@ TEST(Draw, IndexImagesAndFormatsWithoutChannels) {
 }
 
 TEST(Draw, TheSourceRectLandsAtTheTarget) {
-  auto source = image_of(3, 2, PelFmt(Rgba8888::id),
-                         {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006});
+  auto source =
+      image_of(3, 2, PelFmt(Rgba8888::id), {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006});
   auto destination = make_image(4, 3, Rgbx8888::id);
   const OpPtr<OpDrawStd> op = destination->context().new_draw();
   const Rect source_rect{1, 0, 3, 2};
   destination->apply_from(Rect{2, 1, 4, 3}, *source, &source_rect, *op);
   EXPECT_EQ(pixels_of(*destination),
-            (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 0xFF000002, 0xFF000003, 0, 0,
-                                        0xFF000005, 0xFF000006}));
+            (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 0xFF000002, 0xFF000003, 0, 0, 0xFF000005, 0xFF000006}));
   // An empty source rect draws nothing.
   const Rect empty{1, 1, 1, 2};
   destination->apply_from(Rect{0, 0, 0, 1}, *source, &empty, *op);

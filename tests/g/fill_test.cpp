@@ -42,10 +42,9 @@ TEST(Fill, WritesTheRawValueByWidth) {
     std::uint32_t colour, stored;
   };
   const Case cases[] = {
-      {Rgb888::id, 0xAA112233, 0x112233},   // bytes 33 22 11, top byte nowhere
-      {Rgbx8888::id, 0xAA112233, 0xAA112233},  // all 32 bits
-      {Rgba8888::id, 0xAA112233, 0xAA112233},
-      {Rgbx5551::id, 0xAAAA8001, 0x8001},   // low 16 bits, ignored bit included
+      {Rgb888::id, 0xAA112233, 0x112233},                                          // bytes 33 22 11, top byte nowhere
+      {Rgbx8888::id, 0xAA112233, 0xAA112233},                                      // all 32 bits
+      {Rgba8888::id, 0xAA112233, 0xAA112233}, {Rgbx5551::id, 0xAAAA8001, 0x8001},  // low 16 bits, ignored bit included
       {Rgbx4444::id, 0x0000F00F, 0xF00F},
   };
   for (const Case& c : cases) {
@@ -102,9 +101,8 @@ TEST(Fill, FormatsWithoutAFillRoutine) {
   const std::uint32_t entries[] = {0xFFFFFF};
   Palette palette;
   palette.set_entries(Rgbx8888::id, 1, entries);
-  const PelFmt failing[] = {PelFmt(pel_fmt_index8, &palette), PelFmt(Rgb565::id, &palette),
-                            PelFmt(pel_fmt_index8), PelFmt(pel_fmt_word16),
-                            PelFmt(pel_fmt_word32), PelFmt(pel_fmt_bytes16)};
+  const PelFmt failing[] = {PelFmt(pel_fmt_index8, &palette), PelFmt(Rgb565::id, &palette), PelFmt(pel_fmt_index8),
+                            PelFmt(pel_fmt_word16),           PelFmt(pel_fmt_word32),       PelFmt(pel_fmt_bytes16)};
   for (const PelFmt& format : failing) {
     auto image = make_image(3, 2, format, 0x5A);
     const auto before = snapshot(*image);

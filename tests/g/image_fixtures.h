@@ -7,8 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,17 +26,15 @@ namespace test {
 
 // A width x height image of the format, every byte set to `byte`.
 template <class Kind = ImageRow>
-std::unique_ptr<Kind> make_image(std::int32_t width, std::int32_t height, const PelFmt& format,
-                                 std::uint8_t byte = 0) {
+std::unique_ptr<Kind> make_image(std::int32_t width, std::int32_t height, const PelFmt& format, std::uint8_t byte = 0) {
   auto image = std::make_unique<Kind>();
   image->reallocate(width, height, format);
-  std::memset(image->bits(), byte, static_cast<std::size_t>(image->pitch()) * height);
+  std::memset(image->bits(), byte, static_cast<std::size_t>(image->pitch()) * static_cast<std::size_t>(height));
   return image;
 }
 
 template <class Kind = ImageRow>
-std::unique_ptr<Kind> make_image(std::int32_t width, std::int32_t height, PelFmtId id,
-                                 std::uint8_t byte = 0) {
+std::unique_ptr<Kind> make_image(std::int32_t width, std::int32_t height, PelFmtId id, std::uint8_t byte = 0) {
   return make_image<Kind>(width, height, PelFmt(id), byte);
 }
 
@@ -47,12 +45,12 @@ inline std::uint8_t* pixel_at(ImageRow& image, std::int32_t x, std::int32_t y) {
 
 inline std::uint32_t read_raw(ImageRow& image, std::int32_t x, std::int32_t y) {
   std::uint32_t value = 0;
-  std::memcpy(&value, pixel_at(image, x, y), bytes_per_pixel(image.format().id()));
+  std::memcpy(&value, pixel_at(image, x, y), static_cast<std::size_t>(bytes_per_pixel(image.format().id())));
   return value;
 }
 
 inline void write_raw(ImageRow& image, std::int32_t x, std::int32_t y, std::uint32_t value) {
-  std::memcpy(pixel_at(image, x, y), &value, bytes_per_pixel(image.format().id()));
+  std::memcpy(pixel_at(image, x, y), &value, static_cast<std::size_t>(bytes_per_pixel(image.format().id())));
 }
 
 inline std::vector<std::uint8_t> snapshot(const ImageRow& image) {

@@ -60,8 +60,8 @@ TEST(ImageRow, GetPixel) {
 TEST(ImageRow, GetPixelOutsideReadsZero) {
   auto image = make_image(2, 2, Rgba8888::id, 0xFF);
   EXPECT_EQ(image->get_pixel(1, 1), 0xFFFFFFFFu);
-  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2},
-                             {std::numeric_limits<std::int32_t>::max(), 0}}) {
+  for (const auto& [x, y] :
+       {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}, {std::numeric_limits<std::int32_t>::max(), 0}}) {
     EXPECT_EQ(image->get_pixel(x, y), 0u) << x << ", " << y;
   }
 }

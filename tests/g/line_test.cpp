@@ -27,15 +27,15 @@ void apply_line(Image& image, Op& op, const Rect* target) {
   image.apply(op);
 }
 
-void h_line(Image& image, std::int32_t x, std::int32_t y, std::int32_t length,
-            std::uint32_t pattern, const Rect* target = nullptr) {
+void h_line(Image& image, std::int32_t x, std::int32_t y, std::int32_t length, std::uint32_t pattern,
+            const Rect* target = nullptr) {
   const OpPtr<UOpHLineStd> op = image.context().new_h_line(ink, x, y, length, pattern);
   op->destination = &image;
   apply_line(image, *op, target);
 }
 
-void v_line(Image& image, std::int32_t x, std::int32_t y, std::int32_t length,
-            std::uint32_t pattern, const Rect* target = nullptr) {
+void v_line(Image& image, std::int32_t x, std::int32_t y, std::int32_t length, std::uint32_t pattern,
+            const Rect* target = nullptr) {
   const OpPtr<UOpVLineStd> op = image.context().new_v_line(ink, x, y, length, pattern);
   op->destination = &image;
   apply_line(image, *op, target);
@@ -118,8 +118,7 @@ TEST(DashLine, WritesTheColourAtThePixelWidth) {
   const OpPtr<UOpHLineStd> op = rgb->context().new_h_line(0xAA332211, 0, 0, 1, solid);
   op->destination = rgb.get();
   rgb->apply(*op);
-  EXPECT_EQ(snapshot(*rgb), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x11, 0x22, 0x33, 0xEE,
-                                                       0xEE, 0xEE}));
+  EXPECT_EQ(snapshot(*rgb), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x11, 0x22, 0x33, 0xEE, 0xEE, 0xEE}));
   auto x8888 = make_image(1, 2, Rgbx8888::id);
   const OpPtr<UOpVLineStd> vertical = x8888->context().new_v_line(0xAA332211, 0, 0, 1, solid);
   vertical->destination = x8888.get();
@@ -188,16 +187,13 @@ TEST(StraightLine, StaysInTheClipAreaAndIsTheSameEitherWay) {
     line(*image, x0, y0, x1, y1, &target);
     auto reversed = make_image(12, 12, Rgb565::id);
     line(*reversed, x1, y1, x0, y0, &target);
-    ASSERT_EQ(snapshot(*image), snapshot(*reversed))
-        << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+    ASSERT_EQ(snapshot(*image), snapshot(*reversed)) << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
     for (std::int32_t y = 0; y < 12; ++y) {
       for (std::int32_t x = 0; x < 12; ++x) {
-        const bool inside = x >= target.left && x < target.right && y >= target.top &&
-                            y < target.bottom;
+        const bool inside = x >= target.left && x < target.right && y >= target.top && y < target.bottom;
         if (!inside) {
           ASSERT_EQ(read_raw(*image, x, y), 0u)
-              << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ") at " << x << ", "
-              << y;
+              << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ") at " << x << ", " << y;
         }
       }
     }
@@ -208,14 +204,15 @@ TEST(Lines, FailForIndexImagesAndFormatsWithoutChannels) {
   const std::uint32_t entries[] = {0};
   Palette palette;
   palette.set_entries(Rgbx8888::id, 1, entries);
-  for (const PelFmt& format : {PelFmt(pel_fmt_index8, &palette), PelFmt(pel_fmt_index8),
-                               PelFmt(pel_fmt_word32), PelFmt(pel_fmt_bytes16)}) {
+  for (const PelFmt& format :
+       {PelFmt(pel_fmt_index8, &palette), PelFmt(pel_fmt_index8), PelFmt(pel_fmt_word32), PelFmt(pel_fmt_bytes16)}) {
     SCOPED_TRACE(format.id());
     auto image = make_image(4, 4, format);
     test::expect_not_implemented([&] { h_line(*image, 0, 0, 3, solid); });
     test::expect_not_implemented([&] { v_line(*image, 0, 0, 3, solid); });
     test::expect_not_implemented([&] { line(*image, 0, 0, 3, 3); });
-    EXPECT_EQ(snapshot(*image), std::vector<std::uint8_t>(16 * bytes_per_pixel(format.id()), 0));
+    EXPECT_EQ(snapshot(*image),
+              std::vector<std::uint8_t>(static_cast<std::size_t>(16 * bytes_per_pixel(format.id())), 0));
   }
 }
 

@@ -20,15 +20,13 @@ namespace {
 using test::snapshot;
 
 // Applies an operation from `source_rect` of `source` to (x, y) of `image`.
-using Apply = std::function<void(Image& image, std::int32_t x, std::int32_t y, Image& source,
-                                 const Rect& source_rect)>;
+using Apply = std::function<void(Image& image, std::int32_t x, std::int32_t y, Image& source, const Rect& source_rect)>;
 
 template <class Op>
 Apply with(OpPtr<Op> (*make)(const ImageContext&)) {
   return [make](Image& image, std::int32_t x, std::int32_t y, Image& source, const Rect& rect) {
     const OpPtr<Op> op = make(image.context());
-    image.apply_from(Rect{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top}, source,
-                     &rect, *op);
+    image.apply_from(Rect{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top}, source, &rect, *op);
   };
 }
 
@@ -43,10 +41,8 @@ TEST(Overlap, WithinOneImageReadsAnUntouchedSource) {
       {"keyed copy", with<OpAssignStd>([](const ImageContext& c) { return c.new_assign(); }), true},
       {"draw", with<OpDrawStd>([](const ImageContext& c) { return c.new_draw(); }), false},
       {"keyed draw", with<OpDrawStd>([](const ImageContext& c) { return c.new_draw(); }), true},
-      {"alpha k", with<BOpAlphaK>([](const ImageContext& c) { return c.new_alpha_k(160); }),
-       false},
-      {"keyed alpha k", with<BOpAlphaK>([](const ImageContext& c) { return c.new_alpha_k(160); }),
-       true},
+      {"alpha k", with<BOpAlphaK>([](const ImageContext& c) { return c.new_alpha_k(160); }), false},
+      {"keyed alpha k", with<BOpAlphaK>([](const ImageContext& c) { return c.new_alpha_k(160); }), true},
   };
   // Pixels with varied colours and alphas, a few of them the key.
   std::vector<std::uint32_t> pixels;

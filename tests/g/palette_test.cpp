@@ -85,8 +85,7 @@ TEST(Palette, ToPaletteEntry) {
 
   palette.set_entries(Rgba8888::id, 1, std::vector<std::uint32_t>{0xAA112233}.data());
   palette.to_palette_entry(out, 0);
-  EXPECT_EQ((std::vector<std::uint8_t>(out, out + 4)),
-            (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0xAA}));
+  EXPECT_EQ((std::vector<std::uint8_t>(out, out + 4)), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0xAA}));
 
   palette.to_palette_entry(out, 1);  // past the count
   EXPECT_EQ((std::vector<std::uint8_t>(out, out + 4)), (std::vector<std::uint8_t>(4, 0)));

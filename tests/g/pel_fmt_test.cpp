@@ -25,7 +25,7 @@ TEST(PelFmt, ConvertPixel) {
       {Rgb565::id, 0x8000, Rgb888::id, 0x840000},      // red 16
       {Rgb565::id, 0x07E0, Rgba8888::id, 0xFF00FF00},  // no alpha: alpha max
       {Rgb565::id, 0xF81F, Rgba4444::id, 0xFF0F},
-      {Rgbx4444::id, 0xF100, Rgb888::id, 0x110000},    // ignored nibble dropped
+      {Rgbx4444::id, 0xF100, Rgb888::id, 0x110000},  // ignored nibble dropped
       {Rgba5551::id, 0x7FFF, Rgba8888::id, 0x00FFFFFF},
       {Rgba5551::id, 0x8000, Rgba8888::id, 0xFF000000},
       {Rgba8888::id, 0x80808080, Rgb565::id, 0x8410},  // 128 -> 16, 32, 16
@@ -36,9 +36,9 @@ TEST(PelFmt, ConvertPixel) {
       {Rgbx8888::id, 0xAB123456, Rgba8888::id, 0xFF123456},
       {Rgba8888::id, 0xAB123456, Rgbx8888::id, 0x00123456},
       {Rgba8888::id, 0xAB123456, Rgb888::id, 0x00123456},
-      {Rgbx5551::id, 0x8123, Rgbx5551::id, 0x8123},          // same type: unchanged
-      {Rgb888::id, 0xFF123456, Rgb888::id, 0x123456},        // three bytes read
-      {Rgb565::id, 0xABCD07E0, Rgb888::id, 0x00FF00},        // two bytes read
+      {Rgbx5551::id, 0x8123, Rgbx5551::id, 0x8123},    // same type: unchanged
+      {Rgb888::id, 0xFF123456, Rgb888::id, 0x123456},  // three bytes read
+      {Rgb565::id, 0xABCD07E0, Rgb888::id, 0x00FF00},  // two bytes read
       {Rgb888::id, 0xFFFFFF, pel_fmt_none, 0},
       {Rgb888::id, 0xFFFFFF, pel_fmt_index8, 0},
       {Rgb888::id, 0xFFFFFF, pel_fmt_word16, 0},

@@ -11,11 +11,12 @@ namespace nurax::g::test {
 
 // A width x height image whose pixels, row by row, are `pixels` (raw values
 // of the format).
-inline std::unique_ptr<ImageRow> image_of(std::int32_t width, std::int32_t height,
-                                          const PelFmt& format,
+inline std::unique_ptr<ImageRow> image_of(std::int32_t width, std::int32_t height, const PelFmt& format,
                                           const std::vector<std::uint32_t>& pixels) {
   auto image = make_image(width, height, format);
-  for (std::int32_t i = 0; i < width * height; ++i) write_raw(*image, i % width, i / width, pixels[i]);
+  for (std::int32_t i = 0; i < width * height; ++i) {
+    write_raw(*image, i % width, i / width, pixels[static_cast<std::size_t>(i)]);
+  }
   return image;
 }
 

@@ -60,9 +60,8 @@ TEST(Resize, InPlaceEqualsResizingASeparateCopy) {
     for (const bool keyed : {false, true}) {
       for (std::int32_t mode = 0; mode <= 4; ++mode) {
         for (const auto& [width, height] : {std::pair{3, 7}, std::pair{2, 2}, std::pair{5, 1}}) {
-          SCOPED_TRACE(testing::Message() << "format " << id << (keyed ? " keyed" : "")
-                                          << " mode " << mode << " to " << width << "x"
-                                          << height);
+          SCOPED_TRACE(testing::Message() << "format " << id << (keyed ? " keyed" : "") << " mode " << mode << " to "
+                                          << width << "x" << height);
           auto image = image_of(5, 4, PelFmt(id), pixels);
           auto copy = image_of(5, 4, PelFmt(id), pixels);
           if (keyed) {
@@ -120,8 +119,8 @@ TEST(Resize, PalettedImagesScaleTheirIndexesInEveryMode) {
 TEST(Resize, WithoutAKernelOnlyReallocates) {
   auto source = image_of(4, 2, PelFmt(Rgb565::id), std::vector<std::uint32_t>(8, 0x1111));
   auto word = make_image(4, 2, pel_fmt_word16, 0x11);
-  for (const auto& [image, mode] : {std::pair{source.get(), 5}, std::pair{source.get(), -1},
-                                    std::pair{word.get(), 1}}) {
+  for (const auto& [image, mode] :
+       {std::pair{source.get(), 5}, std::pair{source.get(), -1}, std::pair{word.get(), 1}}) {
     ImageRow destination;
     destination.resize(*image, 2, 3, mode);
     EXPECT_EQ(destination.width(), 2);

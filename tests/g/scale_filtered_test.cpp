@@ -21,10 +21,8 @@ using test::levels_of;
 using test::pixels_of;
 
 // Grey levels resized into a new Rgbx8888 image.
-std::vector<std::uint32_t> resized(std::int32_t width, std::int32_t height,
-                                   const std::vector<std::uint32_t>& levels,
-                                   std::int32_t new_width, std::int32_t new_height,
-                                   std::int32_t mode) {
+std::vector<std::uint32_t> resized(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& levels,
+                                   std::int32_t new_width, std::int32_t new_height, std::int32_t mode) {
   auto source = image_of(width, height, PelFmt(Rgbx8888::id), greys(levels));
   ImageRow destination;
   destination.resize(*source, new_width, new_height, mode);
@@ -46,13 +44,24 @@ TEST(ScaleFiltered, SamplesOfEachFootprint) {
   const Case cases[] = {
       {"halving: the mean of the block", 2, 2, {10, 20, 50, 60}, 1, 1, {35}, {35}},
       {"to one pixel: the mean of all", 3, 2, {10, 20, 30, 40, 50, 60}, 1, 1, {35}, {35}},
-      {"growing: bilinear at the footprints' starts", 2, 1, {0, 255}, 4, 1,
-       {0, 63, 127, 191}, {0, 127, 255, 127}},
-      {"shrinking by a fraction: a grid from the footprint's start", 3, 1, {10, 20, 100}, 2, 1,
-       {15, 80}, {15, 80}},
-      {"the width kept while the height changes", 2, 2, {0, 255, 0, 255}, 2, 3,
-       {0, 127, 0, 127, 0, 127}, {0, 255, 0, 255, 0, 255}},
-      {"a source one pixel wide, the height kept", 1, 5, {0, 40, 80, 120, 160}, 2, 5, {}, {},
+      {"growing: bilinear at the footprints' starts", 2, 1, {0, 255}, 4, 1, {0, 63, 127, 191}, {0, 127, 255, 127}},
+      {"shrinking by a fraction: a grid from the footprint's start", 3, 1, {10, 20, 100}, 2, 1, {15, 80}, {15, 80}},
+      {"the width kept while the height changes",
+       2,
+       2,
+       {0, 255, 0, 255},
+       2,
+       3,
+       {0, 127, 0, 127, 0, 127},
+       {0, 255, 0, 255, 0, 255}},
+      {"a source one pixel wide, the height kept",
+       1,
+       5,
+       {0, 40, 80, 120, 160},
+       2,
+       5,
+       {},
+       {},
        {0, 0, 35, 35, 71, 71, 107, 107, 127, 127},
        {0, 0, 40, 40, 80, 80, 120, 120, 160, 160}},
   };
@@ -61,8 +70,8 @@ TEST(ScaleFiltered, SamplesOfEachFootprint) {
     for (std::int32_t mode = 1; mode <= 4; ++mode) {
       SCOPED_TRACE(mode);
       const bool repeat_x = mode == 2 || mode == 4, repeat_y = mode == 3 || mode == 4;
-      const Levels& expected = !c.modes_1_2.empty() ? (repeat_y ? c.modes_3_4 : c.modes_1_2)
-                                                    : (repeat_x ? c.modes_2_4 : c.modes_1_3);
+      const Levels& expected =
+          !c.modes_1_2.empty() ? (repeat_y ? c.modes_3_4 : c.modes_1_2) : (repeat_x ? c.modes_2_4 : c.modes_1_3);
       EXPECT_EQ(resized(c.width, c.height, c.source, c.new_width, c.new_height, mode), expected);
     }
   }
@@ -80,8 +89,8 @@ TEST(ScaleFiltered, DestinationsFarLargerThanTheSource) {
 // Each channel of T at (x, y) over a block, the truncated mean of the
 // pixels that are not `key` (on T's key bits); none when all are key.
 template <class T>
-std::uint32_t expected_mean(ImageRow& source, std::int32_t left, std::int32_t top,
-                            std::int32_t width, std::int32_t height, const std::uint32_t* key) {
+std::uint32_t expected_mean(ImageRow& source, std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height, const std::uint32_t* key) {
   std::uint32_t out = 0;
   for (const Channel ch : {T::red, T::green, T::blue, T::alpha}) {
     if (ch.bits == 0) continue;
@@ -119,15 +128,14 @@ void check_whole_pixel_means(bool keyed) {
     SCOPED_TRACE(factor_x * 10 + factor_y);
     for (std::int32_t mode : {1, 4}) {
       // Repeating both ways, an Rgba8888 key is matched as opaque.
-      const std::uint32_t matched =
-          mode == 4 && std::is_same_v<T, Rgba8888> ? key | 0xFF000000u : key;
+      const std::uint32_t matched = mode == 4 && std::is_same_v<T, Rgba8888> ? key | 0xFF000000u : key;
       ImageRow destination;
       destination.resize(*source, width / factor_x, height / factor_y, mode);
       for (std::int32_t y = 0; y < destination.height(); ++y) {
         for (std::int32_t x = 0; x < destination.width(); ++x) {
           const std::uint32_t got = test::read_raw(destination, x, y) & ~T::ignored_bits;
-          ASSERT_EQ(got, expected_mean<T>(*source, x * factor_x, y * factor_y, factor_x,
-                                          factor_y, keyed ? &matched : nullptr))
+          ASSERT_EQ(got, expected_mean<T>(*source, x * factor_x, y * factor_y, factor_x, factor_y,
+                                          keyed ? &matched : nullptr))
               << "mode " << mode << " at " << x << ", " << y;
         }
       }
@@ -181,8 +189,7 @@ TEST(ScaleFiltered, Rgba8888KeyIsOpaqueWhenRepeatingBothWays) {
     SCOPED_TRACE(mode);
     ImageRow destination;
     destination.resize(*source, 1, 1, mode);
-    EXPECT_EQ(pixels_of(destination),
-              (std::vector<std::uint32_t>{mode == 4 ? 0xDF04080Cu : black}));
+    EXPECT_EQ(pixels_of(destination), (std::vector<std::uint32_t>{mode == 4 ? 0xDF04080Cu : black}));
   }
 }
 

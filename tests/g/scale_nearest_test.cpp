@@ -12,8 +12,8 @@ namespace {
 // The source columns a row of `from` pixels scaled to `to` pixels takes,
 // read back from a source whose pixel i holds i.
 std::vector<int> columns(int from, int to) {
-  std::vector<std::uint8_t> source(from), destination(to);
-  for (int i = 0; i < from; ++i) source[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::uint8_t> source(static_cast<std::size_t>(from)), destination(static_cast<std::size_t>(to));
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i);
   scale_nearest_8(destination.data(), to, to, 1, source.data(), from, from, 1, 0);
   return std::vector<int>(destination.begin(), destination.end());
 }
@@ -38,24 +38,24 @@ TEST(ScaleNearest, RowsAndEveryPixelSize) {
     ResampleKernel kernel;
     int bytes;
   };
-  for (const Case& c : {Case{scale_nearest_8, 1}, Case{scale_nearest_16, 2},
-                        Case{scale_nearest_24, 3}, Case{scale_nearest_32, 4}}) {
+  for (const Case& c :
+       {Case{scale_nearest_8, 1}, Case{scale_nearest_16, 2}, Case{scale_nearest_24, 3}, Case{scale_nearest_32, 4}}) {
     SCOPED_TRACE(c.bytes);
     const int pitch = 7 * c.bytes + 5;  // rows with a gap after them
-    std::vector<std::uint8_t> source(4 * pitch, 0xCC);
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(4 * pitch), 0xCC);
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 7; ++x) {
-        std::uint8_t* p = &source[y * pitch + x * c.bytes];
+        std::uint8_t* p = &source[static_cast<std::size_t>(y * pitch + x * c.bytes)];
         p[0] = static_cast<std::uint8_t>(x);
         if (c.bytes > 1) p[1] = static_cast<std::uint8_t>(y);
       }
     }
     const int out_pitch = 3 * c.bytes;
-    std::vector<std::uint8_t> destination(2 * out_pitch);
+    std::vector<std::uint8_t> destination(static_cast<std::size_t>(2 * out_pitch));
     c.kernel(destination.data(), out_pitch, 3, 2, source.data(), pitch, 7, 4, 0);
     for (int i = 0; i < 2; ++i) {
       for (int j = 0; j < 3; ++j) {
-        const std::uint8_t* p = &destination[i * out_pitch + j * c.bytes];
+        const std::uint8_t* p = &destination[static_cast<std::size_t>(i * out_pitch + j * c.bytes)];
         EXPECT_EQ(p[0], 1 + 2 * j);
         if (c.bytes > 1) {
           EXPECT_EQ(p[1], 1 + 2 * i);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/crash_report.h"
-#include "foundation/log.h"
+#include "foundation/crash/crash_report.h"
+#include "foundation/log/log.h"
 
 namespace nurax::math {
 // The layout the report knows by name.
@@ -24,8 +24,7 @@ volatile int* volatile nowhere = nullptr;
 // A real fault, not the sanitizer's report of the null store.
 [[gnu::noinline, gnu::no_sanitize_undefined]] void write_nowhere() { *nowhere = 1; }
 
-[[gnu::noinline]] void crash_with_params(int x, const char* text, bool flag,
-                                         nurax::math::Vector3<float>* where,
+[[gnu::noinline]] void crash_with_params(int x, const char* text, bool flag, nurax::math::Vector3<float>* where,
                                          const std::string& name) {
   if (x == 5 && text != nullptr && flag && where == nullptr && !name.empty()) write_nowhere();
 }

@@ -74,8 +74,9 @@ TEST(PropertyManagerSelecter, ReplacingAndUnregisteringTouchOnlyTheFirstEntries)
 
 TEST(PropertyManagerSelecter, AManagerNobodyHoldsIsSavedWhenReleased) {
   test::PropertyManagers files;
-  files.lang().create_properties("menu/main")->add_property(
-      properties::PropertyPtr(new properties::Property("caption", "Play")));
+  files.lang()
+      .create_properties("menu/main")
+      ->add_property(properties::PropertyPtr(new properties::Property("caption", "Play")));
   PropertyManagerSelecter::instance()->unregister_property_manager(lang_property_manager_id);
   EXPECT_NE(files.dir.read("properties_en.xml").find("caption=\"Play\""), std::string::npos);
 }

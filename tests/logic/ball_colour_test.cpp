@@ -1,10 +1,10 @@
-#include "logic/ball_colour.h"
+#include "logic/ball/ball_colour.h"
 
 #include <gtest/gtest.h>
 
 #include "body_stream.h"
-#include "logic/angle.h"
-#include "logic/ball_turning.h"
+#include "logic/ball/ball_turning.h"
+#include "logic/way/angle.h"
 
 namespace nurax::ob::logic {
 namespace {

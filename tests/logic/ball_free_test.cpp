@@ -1,19 +1,19 @@
-#include "logic/ball_free.h"
+#include "logic/ball/ball_free.h"
 
 #include <cmath>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_empty.h"
-#include "logic/medals.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/piece_contact.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_empty.h"
+#include "logic/ball/piece_contact.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/medals.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -23,13 +23,13 @@ using test::GameOptions;
 
 // The default way runs along y = 200 from x = -200; an arc of a + 200 lies
 // at x = a.
-constexpr float kArcAtZero = 200.0f;
+constexpr float arc_at_zero = 200.0f;
 
 struct Shooting : GameFixture {
   explicit Shooting(GameOptions options = {}) : GameFixture(std::move(options)) { start_empty(); }
   // Colours rear to front with the front piece at x.
   Sequence& chain_at(const std::vector<std::int32_t>& colours, float front_x) {
-    return place_chain(colours, front_x + kArcAtZero);
+    return place_chain(colours, front_x + arc_at_zero);
   }
   // Steps until no shot flies (or a second has passed).
   void settle() {
@@ -172,18 +172,17 @@ TEST(BallFree, TouchingNeedsOverlapAndAVisibleSegment) {
   WayData data({WayPoint{0, 300, 0, false, -1}, WayPoint{100, 300, 0, true, -1}, WayPoint{200, 300, 0, true, -1}});
   const auto hidden_start = boost::make_shared<Way>(data);
   const auto chain = boost::make_shared<Sequence>(&f.game(), hidden_start, SpeedTriple{});
-  chain->spawn(2, 1, test::place_on(*hidden_start, 50), 1, [] { return color_red; }, false);
+  chain->spawn(
+      2, 1, test::place_on(*hidden_start, 50), 1, [] { return color_red; }, false);
   // Both on the hidden first segment, at x = 50 and 75.
   const Ball& hidden = *chain->rear_piece();
   const Ball& next = *chain->front_piece();
-  const auto free_piece = [](float x, float y) {
-    return Ball({x, y}, 1000, nullptr, ball_kind_plain, color_red);
-  };
+  const auto free_piece = [](float x, float y) { return Ball({x, y}, 1000, nullptr, ball_kind_plain, color_red); };
   EXPECT_EQ(piece_overlap(free_piece(50, 275), hidden), 0.0f);  // exactly 2R apart
   EXPECT_FLOAT_EQ(piece_overlap(free_piece(50, 276), hidden), 1.0f);
   EXPECT_EQ(piece_overlap_visible(free_piece(50, 276), hidden), 0.0f);
   EXPECT_EQ(piece_overlap_visible(hidden, next), piece_overlap(hidden, next));  // both chained
-  chain->move(100.0f);  // now both on the visible segment
+  chain->move(100.0f);                                                          // now both on the visible segment
   EXPECT_FLOAT_EQ(piece_overlap_visible(free_piece(150, 276), *chain->rear_piece()), 1.0f);
 }
 
@@ -194,8 +193,8 @@ TEST(BallFree, KnockedPieceThatCompletesARunScoresIndirectly) {
   options.ways = {test::polyline_way({{-200, 200}, {1000, 200}}, 200),
                   test::polyline_way({{-200, 120}, {1000, 120}}, 200)};
   Shooting g(options);
-  g.place_chain({color_blue, color_green, color_blue}, 425 + kArcAtZero, 0);
-  g.place_chain({color_red, color_green, color_green, color_red}, 437.5f + kArcAtZero, 1);
+  g.place_chain({color_blue, color_green, color_blue}, 425 + arc_at_zero, 0);
+  g.place_chain({color_red, color_green, color_green, color_red}, 437.5f + arc_at_zero, 1);
   g.fire(color_green, 400);
   g.settle();
   const auto points = g.payloads<GameActionPoints>(GameAction::Points);

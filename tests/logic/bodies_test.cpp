@@ -1,17 +1,17 @@
 // Chains, pieces, regions and shots written to an object stream and read back.
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_free.h"
-#include "logic/ostrel_region.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_free.h"
+#include "logic/chain/ostrel_region.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -77,14 +77,14 @@ TEST(Bodies, OldShotBodiesReadWithTheirLaterFieldsDefaulted) {
   io::write_shared(out, piece);
   write_triple(out, SpeedTriple{600, 600, 0});
   io::write_point2f(out, math::Point2<float>{0, -1});
-  for (const std::uint8_t flag : {1, 0, 0}) io::write_byte(out, flag);
+  for (const std::uint8_t flag : {std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{0}}) io::write_byte(out, flag);
   out.write_int32(std::int32_t{2}).write_int32(300.0f).write_int32(20.0f);  // contour target
-  out.write_int32(std::uint32_t{0});                                          // ignore list
-  io::write_shared(out, boost::shared_ptr<Ball>());                          // slot
+  out.write_int32(std::uint32_t{0});                                        // ignore list
+  io::write_shared(out, boost::shared_ptr<Ball>());                         // slot
   io::write_point2f(out, math::Point2<float>{});
   io::write_shared(out, boost::shared_ptr<Ball>());  // pivot
   io::write_shared(out, boost::shared_ptr<Ball>());  // previous pivot
-  out.write_int32(std::uint32_t{0});                  // contour contacts
+  out.write_int32(std::uint32_t{0});                 // contour contacts
   io::write_shared(out, boost::shared_ptr<Ball>());  // contour pivot
   io::write_point2f(out, math::Point2<float>{});
   out.write_int32(std::uint32_t{0});  // contacts

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::ob::logic::test {
 

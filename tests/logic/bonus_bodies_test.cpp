@@ -3,18 +3,18 @@
 #include <sstream>
 #include <typeinfo>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "body_stream.h"
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball_bonus.h"
-#include "logic/bonus_effects.h"
-#include "logic/bonus_fall_kinds.h"
-#include "logic/bonus_manager.h"
-#include "logic/bonus_type.h"
+#include "logic/ball/ball_bonus.h"
+#include "logic/bonus/bonus_effects.h"
+#include "logic/bonus/bonus_fall_kinds.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_type.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -46,7 +46,7 @@ TEST(BonusBodies, EveryFallingKindComesBackAsItsOwnClass) {
   BonusManager& bonuses = f.game().bonus_manager();
   std::vector<boost::shared_ptr<BonusFall>> originals;
   for (std::int32_t type = wild_ball; type <= sequence_acceleration; ++type) {
-    originals.push_back(make_falling_bonus(bonuses, type, {10.0f * type, 50}));
+    originals.push_back(make_falling_bonus(bonuses, type, {10.0f * static_cast<float>(type), 50}));
     ASSERT_TRUE(originals.back()) << type;
     originals.back()->set_rotation(0.5f);
   }
@@ -82,9 +82,9 @@ TEST(BonusBodies, EffectsKeepTheirTimesAndCount) {
   expected.append(reinterpret_cast<const char*>(times), sizeof times);
   EXPECT_EQ(test::save_body(*speed), expected);
 
-  const std::vector<boost::shared_ptr<BonusBase>> originals{
-      speed, boost::make_shared<BonusPullInApplier>(&f.game(), 40.0f),
-      boost::make_shared<BonusIntensifierApplier>(&f.game(), 1)};
+  const std::vector<boost::shared_ptr<BonusBase>> originals{speed,
+                                                            boost::make_shared<BonusPullInApplier>(&f.game(), 40.0f),
+                                                            boost::make_shared<BonusIntensifierApplier>(&f.game(), 1)};
   const auto read = through_stream(originals);
   for (std::size_t i = 0; i < read.size(); ++i) {
     ASSERT_TRUE(read[i]);

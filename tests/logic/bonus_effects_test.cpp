@@ -1,28 +1,28 @@
 // Lasting bonus effects: their timing, extension and the intensifier.
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball_bonus.h"
-#include "logic/bonus_effects.h"
-#include "logic/bonus_fall.h"
-#include "logic/bonus_fall_kinds.h"
-#include "logic/bonus_manager.h"
-#include "logic/bonus_type.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
+#include "logic/ball/ball_bonus.h"
+#include "logic/bonus/bonus_effects.h"
+#include "logic/bonus/bonus_fall.h"
+#include "logic/bonus/bonus_fall_kinds.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_type.h"
+#include "logic/chain/sequence.h"
+#include "logic/launcher/platform.h"
 
 namespace nurax::ob::logic {
 namespace {
 
 using test::GameFixture;
 
-constexpr math::Point2<float> kLauncher{400.0f, 540.0f};
+constexpr math::Point2<float> launcher_point{400.0f, 540.0f};
 
 // Releases a bonus of the kind on the launcher, caught in the next step.
 void drop_on_launcher(GameFixture& f, std::int32_t kind) {
   f.game().bonus_manager().set_probabilities({{kind, 1.0f}});
-  f.game().bonus_manager().spawn_bonus(kLauncher);
+  f.game().bonus_manager().spawn_bonus(launcher_point);
 }
 
 float slowing_end(GameFixture& f) {

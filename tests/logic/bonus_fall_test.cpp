@@ -2,18 +2,18 @@
 #include <cmath>
 #include <functional>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/angle.h"
-#include "logic/ball.h"
-#include "logic/bonus_fall_kinds.h"
-#include "logic/bonus_manager.h"
-#include "logic/bonus_word.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
+#include "logic/ball/ball.h"
+#include "logic/bonus/bonus_fall_kinds.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_word.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/angle.h"
 #include "rand_seed.h"
 
 namespace nurax::ob::logic {
@@ -61,13 +61,25 @@ TEST(BonusFall, CaughtKindsPayAsTheirNameShows) {
     std::int32_t coins;
     float progress;
   } cases[] = {
-      {"jewel 2", [](BonusManager& m) { return boost::make_shared<BonusJewel>(m, math::Point2<float>{1, 1}, 2); },
+      {"jewel 2",
+       [](BonusManager& m) {
+         return boost::make_shared<BonusJewel>(m, math::Point2<float>{1, 1}, 2);
+       },
        "3000", 3000, 0, 0.0f},
-      {"coin", [](BonusManager& m) { return boost::make_shared<BonusCoin>(m, math::Point2<float>{1, 1}); }, "250",
-       250, 1, 0.0f},
-      {"letter", [](BonusManager& m) { return boost::make_shared<BonusLetter>(m, math::Point2<float>{1, 1}, 'B'); },
+      {"coin",
+       [](BonusManager& m) {
+         return boost::make_shared<BonusCoin>(m, math::Point2<float>{1, 1});
+       },
+       "250", 250, 1, 0.0f},
+      {"letter",
+       [](BonusManager& m) {
+         return boost::make_shared<BonusLetter>(m, math::Point2<float>{1, 1}, 'B');
+       },
        "1000", 1000, 0, 0.0f},
-      {"progress", [](BonusManager& m) { return boost::make_shared<BonusProgress>(m, math::Point2<float>{1, 1}); },
+      {"progress",
+       [](BonusManager& m) {
+         return boost::make_shared<BonusProgress>(m, math::Point2<float>{1, 1});
+       },
        "", 0, 0, 10.0f},
   };
   for (const auto& c : cases) {
@@ -89,8 +101,8 @@ TEST(BonusFall, CaughtLetterLightsItInTheWord) {
   f.start();
   BonusLetter(f.game().bonus_manager(), {1, 1}, 'B').apply();
   EXPECT_EQ(f.game().bonus_manager().active_letters(), std::vector<char>{'B'});
-  EXPECT_EQ(f.action_types(), (std::vector<std::int32_t>{GameAction::CatchBonus, GameAction::MedalsStats,
-                                                         GameAction::LetterActivate}));
+  EXPECT_EQ(f.action_types(),
+            (std::vector<std::int32_t>{GameAction::CatchBonus, GameAction::MedalsStats, GameAction::LetterActivate}));
 }
 
 TEST(BonusFall, WildBallIsLoadedIntoTheLauncher) {

@@ -3,22 +3,22 @@
 #include <cmath>
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/bonus_effects.h"
-#include "logic/bonus_fall.h"
-#include "logic/bonus_fall_kinds.h"
-#include "logic/bonus_manager.h"
-#include "logic/ball.h"
-#include "logic/bonus_type.h"
-#include "logic/bonus_word.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/bonus/bonus_effects.h"
+#include "logic/bonus/bonus_fall.h"
+#include "logic/bonus/bonus_fall_kinds.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_type.h"
+#include "logic/bonus/bonus_word.h"
+#include "logic/chain/sequence.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 #include "rand_seed.h"
 
 namespace nurax::ob::logic {
@@ -29,7 +29,7 @@ using test::GameFixture;
 float speed_of(const BonusFall& bonus) { return std::hypot(bonus.velocity().x, bonus.velocity().y); }
 
 // The point where the fixture's launcher catches.
-constexpr math::Point2<float> kLauncher{400.0f, 540.0f};
+constexpr math::Point2<float> launcher_point{400.0f, 540.0f};
 
 TEST(BonusManager, TableIsCumulativeAndDrawsByTheFirstGreaterKey) {
   Game game;
@@ -143,7 +143,7 @@ TEST(BonusManager, BonusFallingPastTheMarginIsLostAndBreaksTheCatchRun) {
     EXPECT_EQ(f.objects_removed() - removed, c.lost ? 1u : 0u);
     std::size_t reports = 0;
     for (const auto& stats : f.payloads<GameActionMedalsStats>(GameAction::MedalsStats)) {
-      reports += stats->code == GameActionMedalsStats::BonusLost ? 1 : 0;
+      reports += stats->code == GameActionMedalsStats::BonusLost ? 1u : 0u;
     }
     EXPECT_EQ(reports, c.lost_reports);
   }
@@ -156,7 +156,7 @@ TEST(BonusManager, CaughtBonusReportsTheCatchAndLeaves) {
   BonusManager& bonuses = f.game().bonus_manager();
   bonuses.set_probabilities({{progress, 1.0f}});
   // The launcher's rectangle is 150 by 40 around its centre, edges included.
-  bonuses.spawn_bonus({kLauncher.x + 75.0f, kLauncher.y - 20.0f});
+  bonuses.spawn_bonus({launcher_point.x + 75.0f, launcher_point.y - 20.0f});
   const std::size_t removed = f.objects_removed();
   f.clear_actions();
   f.step();
@@ -209,8 +209,8 @@ TEST(BonusManager, ScoredRemovalsReleaseBonusesAndCoinsOnlyAboveTheLauncher) {
     bonuses.set_probabilities({{progress, 1.0f}});
     std::vector<boost::shared_ptr<Ball>> pieces;
     for (const float x : {100.0f, 125.0f, 150.0f}) {
-      pieces.push_back(boost::make_shared<Ball>(math::Point2<float>{x, c.middle_y}, 0, nullptr, ball_kind_plain,
-                                                color_red));
+      pieces.push_back(
+          boost::make_shared<Ball>(math::Point2<float>{x, c.middle_y}, 0, nullptr, ball_kind_plain, color_red));
     }
     Consumption how;
     how.scored = true;

@@ -1,11 +1,11 @@
 // Bonus words: lighting letters, completion and the word's stored form.
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "body_stream.h"
 #include "game_fixture.h"
-#include "logic/bonus_manager.h"
-#include "logic/bonus_word.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_word.h"
 
 namespace nurax::ob::logic {
 namespace {

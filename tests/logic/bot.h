@@ -9,12 +9,12 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "logic/ball.h"
-#include "logic/ball_colour.h"
-#include "logic/game.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_colour.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
 
 namespace nurax::ob::logic::test {
 
@@ -70,8 +70,8 @@ class Bot {
       for (const Sequence::Piece& piece : chain->pieces()) {
         const math::Point2<float> at = piece->position();
         const bool matches = held.kind() != ball_kind_plain || colours_match(piece->colour(), held.colour());
-        if (!matches || at.y >= from.y || at.x < launcher.left() ||
-            at.x > launcher.right() || at.x < 0.0f || at.y < 0.0f) {
+        if (!matches || at.y >= from.y || at.x < launcher.left() || at.x > launcher.right() || at.x < 0.0f ||
+            at.y < 0.0f) {
           continue;
         }
         const float distance = math::distance(at, from);
@@ -86,8 +86,8 @@ class Bot {
 
   void track_launcher() {
     const Game& game = *game_;
-    const bool waiting = game.stage_state() == Game::stage_playing &&
-                         game.time() >= game.rules().time_block_shoot && !game.platform()->ball();
+    const bool waiting = game.stage_state() == Game::stage_playing && game.time() >= game.rules().time_block_shoot &&
+                         !game.platform()->ball();
     current_empty_ = waiting ? current_empty_ + 1 : 0;
     if (current_empty_ > longest_empty_) longest_empty_ = current_empty_;
   }

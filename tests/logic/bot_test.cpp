@@ -4,7 +4,7 @@
 
 #include "bot.h"
 #include "game_fixture.h"
-#include "logic/mission.h"
+#include "logic/game/mission.h"
 
 namespace nurax::ob::logic {
 namespace {

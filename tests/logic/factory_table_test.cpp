@@ -2,16 +2,16 @@
 #include <sstream>
 #include <string>
 
-#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
+#include <boost/shared_ptr.hpp>
 
 #include "body_stream.h"
-#include "foundation/factory.h"
-#include "foundation/stream.h"
+#include "foundation/stream/factory.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic::test {
 namespace {
@@ -23,7 +23,7 @@ struct Entry {
   std::uint8_t version;
 };
 
-constexpr Entry kTable[] = {
+constexpr Entry table_entries[] = {
     {"class nurax::ob::logic::Way", 2},
     {"class nurax::ob::logic::Mission", 0},
     {"class nurax::ob::logic::Platform", 0},
@@ -67,7 +67,7 @@ boost::shared_ptr<io::Object> make(const char* name) {
 
 TEST(LogicFactories, EveryClassIsRegisteredUnderItsNameAndRoundTrips) {
   ScopedSettings settings;
-  for (const Entry& entry : kTable) {
+  for (const Entry& entry : table_entries) {
     SCOPED_TRACE(entry.name);
     boost::shared_ptr<io::Object> object = make(entry.name);
     ASSERT_TRUE(object);

@@ -2,17 +2,17 @@
 #include <functional>
 #include <memory>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_free.h"
-#include "logic/colour_pickers.h"
-#include "logic/find_rokul.h"
-#include "logic/sequence.h"
-#include "logic/sub_level_colors.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_free.h"
+#include "logic/ball/colour_pickers.h"
+#include "logic/ball/find_rokul.h"
+#include "logic/ball/sub_level_colors.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -32,24 +32,36 @@ TEST(FindRokul, CircleEdgesAreInsideAndRectangleRightAndBottomEdgesOutside) {
     Make make;
     std::vector<std::int32_t> runs;
   } cases[] = {
-      {"circle reaching both neighbours", [](Game& g) {
+      {"circle reaching both neighbours",
+       [](Game& g) {
          return std::make_unique<FindRokulInCircle_WithOutEntryWay>(g, math::Point2<float>{125, 200}, 25.0f);
-       }, {3}},
-      {"circle just short of them", [](Game& g) {
+       },
+       {3}},
+      {"circle just short of them",
+       [](Game& g) {
          return std::make_unique<FindRokulInCircle_WithOutEntryWay>(g, math::Point2<float>{125, 200}, 24.9f);
-       }, {1}},
-      {"rectangle from the first to the last centre", [](Game& g) {
+       },
+       {1}},
+      {"rectangle from the first to the last centre",
+       [](Game& g) {
          return std::make_unique<FindRokulInRect_WithOutEntryWay>(g, FieldRect{100, 200, 150, 201});
-       }, {2}},
-      {"rectangle ending at the centres' height", [](Game& g) {
+       },
+       {2}},
+      {"rectangle ending at the centres' height",
+       [](Game& g) {
          return std::make_unique<FindRokulInRect_WithOutEntryWay>(g, FieldRect{0, 100, 800, 200});
-       }, {}},
-      {"green in the field", [](Game& g) {
+       },
+       {}},
+      {"green in the field",
+       [](Game& g) {
          return std::make_unique<FindRokulWithColorInRect_WithOutEntryWay>(g, FieldRect{0, 0, 800, 600}, color_green);
-       }, {1}},
-      {"the wild piece is not red", [](Game& g) {
+       },
+       {1}},
+      {"the wild piece is not red",
+       [](Game& g) {
          return std::make_unique<FindRokulWithColorInRect_WithOutEntryWay>(g, FieldRect{0, 0, 800, 600}, color_red);
-       }, {1}},
+       },
+       {1}},
   };
   for (const auto& c : cases) {
     GameFixture f;
@@ -90,7 +102,8 @@ TEST(FindRokul, ShotsInTheAreaAreRemovedWithoutPointsAndTheLiftWayIsNeverSearche
   ASSERT_TRUE(lift);
   // Three pieces on the lift way, from (400, 725) upwards.
   const auto lifted = boost::make_shared<Sequence>(&f.game(), lift, SpeedTriple{});
-  lifted->spawn(3, 1, test::place_on(*lift, 50), 1, [] { return color_red; }, false);
+  lifted->spawn(
+      3, 1, test::place_on(*lift, 50), 1, [] { return color_red; }, false);
   f.game().insert_chain(lifted);
   BallFree& shot = f.launch(color_green, {420, 700}, 0.0f);
   f.clear_actions();

@@ -1,4 +1,4 @@
-#include "logic/game_action.h"
+#include "logic/game/game_action.h"
 
 #include <gtest/gtest.h>
 

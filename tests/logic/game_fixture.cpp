@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "config/config.h"
-#include "foundation/stream.h"
-#include "logic/ball.h"
-#include "logic/ball_free.h"
-#include "logic/game_setup.h"
-#include "logic/medals.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "foundation/stream/stream.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_free.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game_setup.h"
+#include "logic/game/medals.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 #include "platform/random.h"
 
 namespace nurax::ob::logic::test {
@@ -63,7 +63,8 @@ ScopedSettings::ScopedSettings() { lark::Config::application().load_values(); }
 
 ScopedSettings::~ScopedSettings() {
   lark::Config& store = lark::Config::application();
-  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) store.set<std::string>(it->first.c_str(), it->second);
+  for (auto it = previous_.rbegin(); it != previous_.rend(); ++it)
+    store.set<std::string>(it->first.c_str(), it->second);
   store.load_values();
 }
 
@@ -136,6 +137,10 @@ core::WaySettings rolling_way_settings() {
 
 GameFixture::GameFixture(GameOptions options) : options_(std::move(options)) {
   if (options_.ways.empty()) options_.ways.push_back(polyline_way({{-200, 200}, {1000, 200}}, 200, 1000, 900));
+  build();
+}
+
+void GameFixture::build() {
   game_.reset();
   GameSetup setup(&game_);
   wire(setup);
@@ -206,8 +211,9 @@ Sequence& GameFixture::place_chain(const std::vector<std::int32_t>& colours, flo
   const float diameter = 25.0f;
   const float rear_at = front_at - diameter * static_cast<float>(colours.size() - 1);
   auto next = std::make_shared<std::size_t>(0);
-  chain->spawn(static_cast<std::uint32_t>(colours.size()), 1, place_on(*way, rear_at), 1,
-               [next, &colours] { return colours.at((*next)++); }, false);
+  chain->spawn(
+      static_cast<std::uint32_t>(colours.size()), 1, place_on(*way, rear_at), 1,
+      [next, &colours] { return colours.at((*next)++); }, false);
   game_.insert_chain(chain);
   if (with_regions) chain->create_regions();
   return *chain;
@@ -244,7 +250,7 @@ std::vector<std::int32_t> GameFixture::action_types() const {
 
 std::size_t GameFixture::count(std::int32_t type) const {
   std::size_t n = 0;
-  for (const auto& action : actions_) n += action->type() == type ? 1 : 0;
+  for (const auto& action : actions_) n += action->type() == type ? 1u : 0u;
   return n;
 }
 

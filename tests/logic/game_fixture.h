@@ -11,13 +11,13 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "logic/ball_colour.h"
-#include "logic/game.h"
-#include "logic/game_action.h"
-#include "logic/game_rules.h"
 #include "foundation/point2.h"
+#include "logic/ball/ball_colour.h"
+#include "logic/game/game.h"
+#include "logic/game/game_action.h"
+#include "logic/game/game_rules.h"
 #include "logic/skin_values.h"
-#include "logic/way_settings.h"
+#include "logic/way/way_settings.h"
 
 namespace nurax::ob::logic {
 class BallFree;
@@ -97,6 +97,10 @@ class GameFixture {
   // object stream header when with_header); load_state() tells how the
   // stream ended.
   GameFixture(const std::string& saved, GameOptions options, bool with_header = false);
+
+  // Resets the Game and builds it again from the options, as the view does
+  // for a new sub-level.
+  void build();
 
   Game& game() { return game_; }
   const Way& way(std::size_t index = 0) const { return *game_.ways().at(index); }

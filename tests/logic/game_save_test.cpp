@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_free.h"
-#include "logic/game_setup.h"
-#include "logic/lift_system.h"
-#include "logic/medals_stats.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_free.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game_setup.h"
+#include "logic/game/medals_stats.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/lift_system.h"
+#include "logic/launcher/platform.h"
 #include "platform/random.h"
 #include "testkit/temp_dir.h"
 
@@ -104,16 +104,19 @@ TEST(GameSave, APausedGameLoadsUnpausedAndRemovedChainsAreNotWritten) {
   Sequence& gone = original.place_chain({color_blue, color_blue}, 700.0f);
   original.game().remove_chain(gone);
   original.game().pause();
-  const std::string saved = original.save();
+  std::string saved = original.save();
   EXPECT_EQ(chains_on_way(original.game()).size(), 1u);
+  // The counter (after the version byte) is written as 0, and a stream that
+  // holds another value still loads unpaused.
+  EXPECT_EQ(saved.substr(1, 4), std::string(4, '\0'));
+  saved[1] = 5;
 
   GameFixture restored(saved, {});
   ASSERT_EQ(restored.load_state(), 0);
   EXPECT_EQ(restored.game().pause_count(), 0);
   const auto on_way = chains_on_way(restored.game());
   ASSERT_EQ(on_way.size(), 1u);
-  EXPECT_EQ(colours_of(*on_way.front()),
-            (std::vector<std::int32_t>{color_red, color_red}));
+  EXPECT_EQ(colours_of(*on_way.front()), (std::vector<std::int32_t>{color_red, color_red}));
 }
 
 // Versions 0 and 1 end before the medal tally / the lift system: the same

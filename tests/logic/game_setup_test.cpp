@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/game_creator.h"
-#include "logic/game_setup.h"
-#include "logic/mission.h"
-#include "logic/sequence.h"
-#include "logic/sub_level_colors.h"
-#include "logic/way.h"
+#include "logic/ball/sub_level_colors.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game_creator.h"
+#include "logic/game/game_setup.h"
+#include "logic/game/mission.h"
+#include "logic/way/way.h"
 #include "platform/random.h"
 
 namespace nurax::ob::logic::test {

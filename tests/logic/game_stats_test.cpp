@@ -1,11 +1,11 @@
-#include "logic/game_stats.h"
+#include "logic/game/game_stats.h"
 
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 
 namespace nurax::ob::logic {
 namespace {

@@ -1,15 +1,15 @@
-#include "logic/game.h"
+#include "logic/game/game.h"
 
+#include <gtest/gtest.h>
 #include <boost/function/function_base.hpp>
 #include <boost/make_shared.hpp>
-#include <gtest/gtest.h>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/mission.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/mission.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -93,12 +93,12 @@ TEST(Game, CoinsGiveLivesByTheRule) {
   }
 }
 
-TEST(Game, ResetEmptiesTheGameAndItsPauseAndDropsTheActionCallback) {
+TEST(Game, ResetEmptiesTheGameButKeepsItsPauseAndDropsTheActionCallback) {
   GameFixture f;
   f.start();
   f.game().pause();
   f.game().reset();
-  EXPECT_EQ(f.game().pause_count(), 0);
+  EXPECT_EQ(f.game().pause_count(), 1);
   EXPECT_FALSE(f.game().started());
   EXPECT_TRUE(f.game().chains().empty());
   EXPECT_TRUE(f.game().ways().empty());
@@ -107,6 +107,21 @@ TEST(Game, ResetEmptiesTheGameAndItsPauseAndDropsTheActionCallback) {
   EXPECT_EQ(f.game().rules(), GameRules{});
   f.game().set_game_stats({1, 0, 0, {}});
   EXPECT_THROW(f.game().lose_life(), boost::bad_function_call);  // GameOver has nowhere to go
+}
+
+// The view pauses around a restart or a new build and resumes once after it.
+TEST(Game, APauseTakenBeforeAResetAndBuildIsLiftedByOneResume) {
+  GameFixture f;
+  f.start();
+  f.game().pause();
+  f.build();
+  f.start();
+  f.step(3);
+  EXPECT_EQ(f.game().time(), 0.0f);
+  f.game().resume();
+  EXPECT_EQ(f.game().pause_count(), 0);
+  f.step(3);
+  EXPECT_FLOAT_EQ(f.game().time(), 3 * 0.032f);
 }
 
 TEST(Game, ChainListRunsFromTheRearMostToTheFrontMostChainOfEachWay) {

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/game.h"
-#include "logic/medals.h"
-#include "logic/medals_stats.h"
-#include "logic/mission.h"
-#include "logic/ostrel_region.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/ostrel_region.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game.h"
+#include "logic/game/medals.h"
+#include "logic/game/medals_stats.h"
+#include "logic/game/mission.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -123,7 +123,8 @@ TEST(GameUpdate, CreatureRollingBackOutOfItsEntryComesHome) {
   f.start_empty();
   Sequence& chain = f.place_chain({1, 2, 3, 1}, 300, 0, true);  // front piece at x = 100
   chain.speed().x = -300.0f;
-  ASSERT_TRUE(step_until(f, [&] { return f.count(GameAction::OstrelBackHome) == 1; }, 200));
+  ASSERT_TRUE(step_until(
+      f, [&] { return f.count(GameAction::OstrelBackHome) == 1; }, 200));
   EXPECT_EQ(f.payloads<GameActionOstrelBackHome>(GameAction::OstrelBackHome).at(0)->way, &f.way());
   EXPECT_EQ(f.game().medal_tally().back_home, 1);
   const auto medal = f.payloads<GameActionMedal>(GameAction::Medal).at(0);

@@ -1,19 +1,19 @@
-#include "logic/launcher_supply.h"
+#include "logic/launcher/launcher_supply.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_free.h"
-#include "logic/game_setup.h"
-#include "logic/lift_system.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_free.h"
+#include "logic/chain/sequence.h"
+#include "logic/game/game_setup.h"
+#include "logic/launcher/lift_system.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 #include "platform/random.h"
 
 namespace nurax::ob::logic {
@@ -33,8 +33,9 @@ Sequence& supply_chain(GameFixture& f, const boost::shared_ptr<Way>& way, const 
   Game& game = f.game();
   const auto chain = boost::make_shared<Sequence>(&game, way, speed);
   std::size_t next = 0;
-  chain->spawn(static_cast<std::uint32_t>(colours.size()), 1, at_first ? way->start_position() : way->end_position(),
-               at_first ? 1 : -1, [&colours, &next] { return colours.at(next++); }, false);
+  chain->spawn(
+      static_cast<std::uint32_t>(colours.size()), 1, at_first ? way->start_position() : way->end_position(),
+      at_first ? 1 : -1, [&colours, &next] { return colours.at(next++); }, false);
   game.insert_chain(chain);
   return *chain;
 }
@@ -42,7 +43,9 @@ Sequence& supply_chain(GameFixture& f, const boost::shared_ptr<Way>& way, const 
 std::int64_t on_supply_ways(const Game& game) {
   std::int64_t total = 0;
   for (const auto& chain : game.chains()) {
-    if (!game.is_chain_removed(*chain) && game.is_supply_way(&chain->way())) total += chain->size();
+    if (!game.is_chain_removed(*chain) && game.is_supply_way(&chain->way())) {
+      total += static_cast<std::int64_t>(chain->size());
+    }
   }
   return total;
 }

@@ -1,18 +1,18 @@
-#include "logic/lift.h"
+#include "logic/launcher/lift.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/door.h"
-#include "logic/lift_system.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/sequence.h"
+#include "logic/launcher/door.h"
+#include "logic/launcher/lift_system.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -22,7 +22,7 @@ using test::GameFixture;
 // The fixture's lift way rises at x = 400 to the contour's midpoint
 // (400, 580): the top. The door level lies R + door_height = 19.5 below it,
 // the field's lower edge at y = 600.
-constexpr float kStep = 0.032f;
+constexpr float step_seconds = 0.032f;
 
 TEST(Lift, ALoadStartsBelowTheFieldLeadingPieceFirst) {
   GameFixture f;
@@ -46,7 +46,7 @@ TEST(Lift, ALoadStartsBelowTheFieldLeadingPieceFirst) {
   EXPECT_NEAR(load->rear_piece()->position().y, 662.5f, 1e-3f);
 
   // The door opens within the step; the load rises at lift_speed.
-  system.update(kStep);
+  system.update(step_seconds);
   EXPECT_EQ(system.door()->state(), Door::state_open);
   EXPECT_EQ(system.door()->closedness(), 0.0f);
   EXPECT_NEAR(lift.position().y, 675.0f - 1.6f, 1e-4f);
@@ -62,7 +62,7 @@ TEST(Lift, PiecesOverTheTopInOneStepAreDeliveredLeadingPieceFirst) {
   Game& game = f.game();
   LiftSystem& system = game.lift_system();
   system.lift_pieces({color_red, color_green, color_blue});
-  system.update(kStep);
+  system.update(step_seconds);
 
   // Each delivery enters at M and pushes the piece before it on to F.
   const Sequence* feed = game.first_chain_on_way(game.left_feed_way().get());
@@ -103,7 +103,7 @@ TEST(Lift, IsBusyUntilTheDoorHasClosedBehindTheReturnedLift) {
   int steps = 0;
   for (; steps < 1000 && !(lift.state() == Lift::idle && door.is_closed()); ++steps) {
     const std::int32_t door_before = door.state();
-    system.update(kStep);
+    system.update(step_seconds);
     if (steps == 0) {
       EXPECT_EQ(door.state(), Door::state_open);
     }
@@ -142,7 +142,7 @@ TEST(Lift, ADoorThatIsNotOpenHoldsTheLoadBelowIt) {
   const float door_level = lift.bottom().y;
   ASSERT_EQ(door_level, 599.5f);
   for (int i = 0; i < 20; ++i) {
-    system.update(kStep);
+    system.update(step_seconds);
     ASSERT_EQ(system.door()->state(), Door::state_opening);
     // The top edge of the stack never rises above the door level.
     EXPECT_GE(lift.position().y - 75.0f, door_level - 1e-3f) << i;
@@ -152,8 +152,8 @@ TEST(Lift, ADoorThatIsNotOpenHoldsTheLoadBelowIt) {
   EXPECT_NEAR(load->front_piece()->position().y, door_level + 12.5f, 1e-3f);
 
   // Once the door is open the load rises freely.
-  while (system.door()->state() != Door::state_open) system.update(kStep);
-  system.update(kStep);
+  while (system.door()->state() != Door::state_open) system.update(step_seconds);
+  system.update(step_seconds);
   EXPECT_NEAR(lift.position().y, door_level + 75.0f - 3.2f, 1e-3f);
 }
 
@@ -162,7 +162,7 @@ TEST(LiftSystem, BodyRoundTripReplacesTheLiftAndTheDoorInTheScene) {
   f.start();
   LiftSystem& saved = f.game().lift_system();
   saved.lift_pieces({color_red, color_green});
-  for (int i = 0; i < 3; ++i) saved.update(kStep);
+  for (int i = 0; i < 3; ++i) saved.update(step_seconds);
 
   std::stringbuf buffer(std::ios::out | std::ios::binary);
   io::OStream out(&buffer);

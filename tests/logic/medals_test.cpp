@@ -1,14 +1,14 @@
-#include "logic/medals.h"
+#include "logic/game/medals.h"
 
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/stream.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/medals_stats.h"
-#include "logic/ostrel_region.h"
+#include "logic/chain/ostrel_region.h"
+#include "logic/game/medals_stats.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -23,10 +23,10 @@ TEST(Medals, CountsAreGradedExactlyOrByTheNormReached) {
     std::int32_t reached;
   };
   const Case cases[] = {
-      {combo, 2, -1, -1}, {combo, 3, 0, 0},  {combo, 4, -1, 0},   {combo, 5, 1, 1},  {combo, 7, 2, 2},
-      {combo, 8, -1, 2},  {chain, 5, 1, 1},  {chain, 9, -1, 1},   // a missing third norm is never reached
-      {indirect, 4, -1, 1},                                        // reached the second norm only
-      {jewels, 3, -1, -1},                                         // no norm at all
+      {combo, 2, -1, -1},   {combo, 3, 0, 0}, {combo, 4, -1, 0}, {combo, 5, 1, 1}, {combo, 7, 2, 2},
+      {combo, 8, -1, 2},    {chain, 5, 1, 1}, {chain, 9, -1, 1},  // a missing third norm is never reached
+      {indirect, 4, -1, 1},                                       // reached the second norm only
+      {jewels, 3, -1, -1},                                        // no norm at all
   };
   for (const Case& c : cases) {
     EXPECT_EQ(medal_grade_for_count(c.kind, c.value, false), c.exact) << medal_name(c.kind) << ' ' << c.value;

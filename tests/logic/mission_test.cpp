@@ -1,4 +1,4 @@
-#include "logic/mission.h"
+#include "logic/game/mission.h"
 
 #include <gtest/gtest.h>
 

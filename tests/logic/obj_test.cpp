@@ -1,13 +1,15 @@
 #include "logic/obj.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "body_stream.h"
-#include "logic/angle.h"
+#include "logic/way/angle.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -16,7 +18,7 @@ using test::load_body;
 using test::save_body;
 
 int game_storage = 0;
-Game* const kGame = reinterpret_cast<Game*>(&game_storage);
+Game* const fake_game = reinterpret_cast<Game*>(&game_storage);
 
 // Records the hooks an object and its properties receive.
 std::vector<std::string> journal;
@@ -58,6 +60,12 @@ TEST_F(ObjTest, AngleSettersFoldByWholeTurns) {
       {20.0f, 1.1504431f},  // three subtractions, each rounded to float
       {-7.0f, -0.71681452f},
       {1.0f, 1.0f},
+      // Turn by turn, every step rounded, not the exact remainder
+      // (0.973508358, -4.60185528, 4.95157385, 0).
+      {1000.0f, 0.972613335f},
+      {-1500.0f, -4.59953165f},
+      {4321.5f, 4.94134378f},
+      {two_pi * 1048576.0f, 1.22260952f},  // 2^20 turns, the last angle folded so
   };
   Obj obj({0, 0}, 0);
   for (const Case& c : cases) {
@@ -67,9 +75,13 @@ TEST_F(ObjTest, AngleSettersFoldByWholeTurns) {
     obj.set_rotation(c.given);
     EXPECT_EQ(obj.rotation(), c.stored);
   }
-  obj.set_direction(1e30f);
-  EXPECT_GE(obj.direction(), -two_pi);
-  EXPECT_LT(obj.direction(), two_pi);
+  // Beyond 2^20 turns the angle is reduced at once.
+  for (const float huge : {std::nextafter(two_pi * 1048576.0f, 1e30f), -1e30f, 1e30f}) {
+    obj.set_direction(huge);
+    EXPECT_EQ(obj.direction(), static_cast<float>(std::fmod(static_cast<double>(huge), double{two_pi}))) << huge;
+  }
+  obj.set_rotation(std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(obj.rotation()));
 }
 
 TEST_F(ObjTest, BodyIs21BytesAndRoundTrips) {
@@ -96,7 +108,7 @@ TEST_F(ObjTest, LoadKeepsAnglesAsStoredAndDropsOwnerAndProperties) {
   bytes.replace(9, 4, reinterpret_cast<const char*>(&unfolded), 4);
 
   RecordingObj obj;
-  obj.attach(kGame);
+  obj.attach(fake_game);
   obj.set_property("p", boost::make_shared<RecordingProperty>("p"));
   journal.clear();
   EXPECT_EQ(load_body(obj, bytes), 0);
@@ -105,8 +117,8 @@ TEST_F(ObjTest, LoadKeepsAnglesAsStoredAndDropsOwnerAndProperties) {
   EXPECT_FALSE(obj.has_property("p"));
   EXPECT_TRUE(journal.empty());
 
-  obj.set_game(kGame);
-  EXPECT_EQ(obj.game(), kGame);
+  obj.set_game(fake_game);
+  EXPECT_EQ(obj.game(), fake_game);
   EXPECT_EQ(journal, (std::vector<std::string>{"relink"}));
 }
 
@@ -118,7 +130,7 @@ TEST_F(ObjTest, ShortBodyFailsTheStream) {
 
 TEST_F(ObjTest, AttachDetachAndUpdateRaiseTheHooks) {
   RecordingObj obj;
-  obj.attach(kGame);
+  obj.attach(fake_game);
   obj.update(0.5f);
   obj.detach();
   EXPECT_EQ(obj.game(), nullptr);
@@ -130,7 +142,7 @@ TEST_F(ObjTest, ReplacingAPropertyInASceneDetachesTheOldOneFirst) {
   const auto first = boost::make_shared<RecordingProperty>("first");
   obj.set_property("image", first);
   EXPECT_EQ(first->owner(), &obj);
-  obj.attach(kGame);
+  obj.attach(fake_game);
   // Entering a scene raises only the object's own hook.
   EXPECT_EQ(journal, (std::vector<std::string>{"attach with game"}));
 
@@ -153,11 +165,11 @@ TEST_F(ObjTest, ReplacingAPropertyInASceneDetachesTheOldOneFirst) {
 
 TEST_F(ObjTest, CopiesKeepTheOwnerAndShareProperties) {
   Obj obj({3, 4}, 7);
-  obj.attach(kGame);
+  obj.attach(fake_game);
   const auto property = boost::make_shared<RecordingProperty>("p");
   obj.set_property("p", property);
   const std::unique_ptr<Obj> copy = obj.clone();
-  EXPECT_EQ(copy->game(), kGame);
+  EXPECT_EQ(copy->game(), fake_game);
   EXPECT_EQ(copy->position(), obj.position());
   EXPECT_EQ(copy->layer(), 7);
   EXPECT_EQ(copy->property("p"), property);

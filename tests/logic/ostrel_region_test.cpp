@@ -1,15 +1,15 @@
-#include "logic/ostrel_region.h"
+#include "logic/chain/ostrel_region.h"
 
 #include <cmath>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/angle.h"
-#include "logic/ball.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/angle.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -26,9 +26,9 @@ TEST(OstrelRegion, TurnsNoFasterThanItsDistanceAllows) {
   struct Case {
     float from, d, to;
   };
-  for (const Case c : {Case{along - 3.0f, 10, along - 2.6f}, Case{along + 3.0f, 10, along + 2.6f},
-                       Case{along - 0.3f, 10, along}, Case{along - 4.0f, 10, along - 4.4f},
-                       Case{along - 1.0f, 0, along - 1.0f}}) {
+  for (const Case c :
+       {Case{along - 3.0f, 10, along - 2.6f}, Case{along + 3.0f, 10, along + 2.6f}, Case{along - 0.3f, 10, along},
+        Case{along - 4.0f, 10, along - 4.4f}, Case{along - 1.0f, 0, along - 1.0f}}) {
     OstrelRegion region;
     region.set_chain(&chain);
     region.set_direction(c.from);

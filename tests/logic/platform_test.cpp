@@ -1,17 +1,17 @@
-#include "logic/platform.h"
+#include "logic/launcher/platform.h"
 
 #include <sstream>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
-#include "foundation/shared_io.h"
-#include "foundation/stream.h"
+#include "foundation/stream/shared_io.h"
+#include "foundation/stream/stream.h"
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ball_bonus.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/ball/ball_bonus.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -88,8 +88,8 @@ TEST(Platform, AimingHitStrikesOnlyWhereAChainPieceIsInReach) {
   f.game().shoot();
   EXPECT_FALSE(launcher.ball());
   EXPECT_EQ(launcher.next_shot_time(), 0.5f);
-  EXPECT_EQ(f.action_types(), (std::vector<std::int32_t>{GameAction::AimingHit, GameAction::Points,
-                                                         GameAction::ConsumingRokul}));
+  EXPECT_EQ(f.action_types(),
+            (std::vector<std::int32_t>{GameAction::AimingHit, GameAction::Points, GameAction::ConsumingRokul}));
   EXPECT_EQ(test::colours_of(chain), (std::vector<std::int32_t>{color_red}));
 }
 

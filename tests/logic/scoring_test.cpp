@@ -1,12 +1,12 @@
 // Game::consume_pieces: points, multipliers, progress, timers and medals.
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/medals.h"
-#include "logic/medals_stats.h"
-#include "logic/mission.h"
+#include "logic/ball/ball.h"
+#include "logic/game/medals.h"
+#include "logic/game/medals_stats.h"
+#include "logic/game/mission.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -84,9 +84,9 @@ TEST(Scoring, UnscoredRemovalOnlyReportsThePieces) {
 TEST(Scoring, ColourMedalsNeedMoreThanHalfThePieces) {
   test::ScopedSkin skin;
   skin.set_norms(consume_red, "3;5;7");
-  for (const auto& [colours, medals] :
-       {std::pair{std::vector<std::int32_t>{1, 1, 1, 2, 2, 2}, 0u}, std::pair{std::vector<std::int32_t>{1, 1, 1, 1, 2, 2}, 1u},
-        std::pair{std::vector<std::int32_t>{1, 1, 1, 1, 1}, 1u}}) {
+  for (const auto& [colours, medals] : {std::pair{std::vector<std::int32_t>{1, 1, 1, 2, 2, 2}, 0u},
+                                        std::pair{std::vector<std::int32_t>{1, 1, 1, 1, 2, 2}, 1u},
+                                        std::pair{std::vector<std::int32_t>{1, 1, 1, 1, 1}, 1u}}) {
     test::GameFixture f;
     f.game().consume_pieces(pieces_of(colours), shot());
     EXPECT_EQ(f.count(GameAction::Medal), medals) << colours.size();
@@ -103,8 +103,8 @@ TEST(Scoring, SniperShotAndDestroyedCreatureCountTowardsTheirMedals) {
   f.game().consume_pieces(pieces_of({color_white, color_white, color_white}), sniper);
 
   EXPECT_EQ(f.action_types(),
-            (std::vector<std::int32_t>{GameAction::MedalsStats, GameAction::Medal, GameAction::Medal, GameAction::Points,
-                                       GameAction::Medal, GameAction::ConsumingRokul}));
+            (std::vector<std::int32_t>{GameAction::MedalsStats, GameAction::Medal, GameAction::Medal,
+                                       GameAction::Points, GameAction::Medal, GameAction::ConsumingRokul}));
   const auto medals = f.payloads<GameActionMedal>(GameAction::Medal);
   EXPECT_EQ(medals[0]->medal, (MedalId{ostrels_destroying_sublevel, 0}));
   EXPECT_EQ(medals[1]->medal, (MedalId{jewels, 0}));  // two jewels: one per creature, one per sniper shot

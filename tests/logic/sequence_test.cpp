@@ -1,12 +1,12 @@
-#include "logic/sequence.h"
+#include "logic/chain/sequence.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ostrel_region.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/ostrel_region.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -142,7 +142,8 @@ TEST(Sequence, SpawnRunsHaveAtMostMaxRunPiecesAndAvoidRepeatingColours) {
   const auto chain = boost::make_shared<Sequence>(&board.game(), board.game().ways()[0], SpeedTriple{});
   std::int32_t calls = 0;
   // A source of one colour: every run repeats it after ten redraws.
-  chain->spawn(6, 1, test::place_on(board.way(), 400), -1, [&calls] { return ++calls, color_red; }, true);
+  chain->spawn(
+      6, 1, test::place_on(board.way(), 400), -1, [&calls] { return ++calls, color_red; }, true);
   EXPECT_EQ(test::colours_of(*chain), (std::vector<std::int32_t>(6, color_red)));
   EXPECT_EQ(calls, 1 + 5 * 11);
   // Front piece at the start, the others 2R behind each other.
@@ -152,7 +153,8 @@ TEST(Sequence, SpawnRunsHaveAtMostMaxRunPiecesAndAvoidRepeatingColours) {
   // A max run of 0 counts as 1.
   const auto single = boost::make_shared<Sequence>(&board.game(), board.game().ways()[0], SpeedTriple{});
   std::int32_t colour = 0;
-  single->spawn(4, 0, test::place_on(board.way(), 100), 1, [&colour] { return ++colour; }, false);
+  single->spawn(
+      4, 0, test::place_on(board.way(), 100), 1, [&colour] { return ++colour; }, false);
   EXPECT_EQ(test::colours_of(*single), (std::vector<std::int32_t>{1, 2, 3, 4}));
   EXPECT_NEAR(single->front_piece()->position().x, -25.0f, 1e-3f);
 }
@@ -162,7 +164,8 @@ TEST(Sequence, MovingStopsAtTheEndOfAWayWithoutOpenEnds) {
   const auto closed = polyline_way({{0, 400}, {100, 400}});
   const auto chain = boost::make_shared<Sequence>(&board.game(), closed, SpeedTriple{});
   std::int32_t colour = 0;
-  chain->spawn(2, 1, test::place_on(*closed, 40), 1, [&colour] { return ++colour; }, false);
+  chain->spawn(
+      2, 1, test::place_on(*closed, 40), 1, [&colour] { return ++colour; }, false);
   EXPECT_TRUE(chain->move(35.0f));  // exactly to the last point
   EXPECT_NEAR(chain->front_piece()->position().x, 100.0f, 1e-3f);
   EXPECT_FALSE(chain->move(5.0f));

@@ -1,16 +1,16 @@
 // Bomb, lightning and aiming-hit pieces: their reach, intensifying and the
 // bomb's explosion.
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball_bonus.h"
-#include "logic/ball_free.h"
-#include "logic/bonus_manager.h"
-#include "logic/bonus_type.h"
-#include "logic/platform.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball_bonus.h"
+#include "logic/ball/ball_free.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_type.h"
+#include "logic/chain/sequence.h"
+#include "logic/launcher/platform.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {

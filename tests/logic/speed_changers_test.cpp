@@ -1,15 +1,15 @@
-#include "logic/speed_changers.h"
+#include "logic/chain/speed_changers.h"
 
 #include <cmath>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "game_fixture.h"
-#include "logic/ball.h"
-#include "logic/ostrel_region.h"
-#include "logic/sequence.h"
-#include "logic/way.h"
+#include "logic/ball/ball.h"
+#include "logic/chain/ostrel_region.h"
+#include "logic/chain/sequence.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -62,8 +62,7 @@ TEST(SpeedChangers, SameColourAcrossTheGapPullsBackHarderWithEachConnection) {
   // speed_go_back (150, -400); increments 100 and -150 per connection.
   for (const Case c : {Case{2, 2, 0, 1, {0, 150, -400}}, Case{2, 2, 1, 1, {0, 150, -400}},
                        Case{2, 2, 3, 3, {0, 350, -700}}, Case{9, 2, 1, 1, {0, 150, -400}},
-                       Case{2, 9, 1, 1, {0, 150, -400}}, Case{1, 2, 0, 0, {0, 0, 0}},
-                       Case{0, 0, 0, 0, {0, 0, 0}}}) {
+                       Case{2, 9, 1, 1, {0, 150, -400}}, Case{1, 2, 0, 0, {0, 0, 0}}, Case{0, 0, 0, 0, {0, 0, 0}}}) {
     Rules f;
     f.place_chain({1, c.behind_front}, 300);
     Sequence& ahead = f.place_chain({c.ahead_rear, 3, 3}, 500);
@@ -80,8 +79,7 @@ TEST(SpeedChangers, UsualMovementSlowsDownNearTheEnd) {
     float front_at, max_speed;
   };
   // 1.5 * sqrt(d) + 5 below d = 500; the forward speed is 200.
-  for (const Case c : {Case{600, 35}, Case{900, 20}, Case{400, 200}, Case{500, 200}, Case{1050, 5},
-                       Case{999, 6.5f}}) {
+  for (const Case c : {Case{600, 35}, Case{900, 20}, Case{400, 200}, Case{500, 200}, Case{1050, 5}, Case{999, 6.5f}}) {
     Rules f;
     Sequence& chain = f.place_chain({1, 2, 3}, c.front_at, 0, true);
     f.apply(chain);
@@ -94,7 +92,8 @@ TEST(SpeedChangers, ChainsOffTheWaysOfTheGameKeepTheirSpeed) {
   Rules f;
   for (const boost::shared_ptr<Way>& way : {f.game().contour_way(), f.game().left_feed_way(), f.game().lift_way()}) {
     const auto chain = boost::make_shared<Sequence>(&f.game(), way, SpeedTriple{1, 2, 3});
-    chain->spawn(1, 1, way->start_position(), 1, [] { return color_red; }, false);
+    chain->spawn(
+        1, 1, way->start_position(), 1, [] { return color_red; }, false);
     f.apply(*chain);
     EXPECT_EQ(chain->speed(), (SpeedTriple{1, 2, 3}));
   }

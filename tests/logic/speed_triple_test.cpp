@@ -1,4 +1,4 @@
-#include "logic/speed_triple.h"
+#include "logic/chain/speed_triple.h"
 
 #include <cmath>
 #include <limits>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "body_stream.h"
-#include "logic/game_rules.h"
-#include "logic/way_settings.h"
+#include "logic/game/game_rules.h"
+#include "logic/way/way_settings.h"
 
 namespace nurax::ob::logic {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "body_stream.h"
-#include "foundation/stream.h"
-#include "logic/way.h"
+#include "foundation/stream/stream.h"
+#include "logic/way/way.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -15,8 +15,8 @@ namespace {
 WayPoint pt(float x, float y, std::int32_t link = -1) { return WayPoint{x, y, 3, true, link}; }
 
 Way sample_way() {
-  Way way(WayData({pt(0, 0), pt(10, 0, 4), pt(50, 0), pt(100, 20)}, WayPosition{0, 5, 0},
-                  WayPosition{2, 60, 4}, WayPosition{1, 10, 0}));
+  Way way(WayData({pt(0, 0), pt(10, 0, 4), pt(50, 0), pt(100, 20)}, WayPosition{0, 5, 0}, WayPosition{2, 60, 4},
+                  WayPosition{1, 10, 0}));
   way.set_open_ends(true);
   return way;
 }

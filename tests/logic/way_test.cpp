@@ -1,4 +1,4 @@
-#include "logic/way.h"
+#include "logic/way/way.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +8,7 @@
 namespace nurax::ob::logic {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float float_infinity = std::numeric_limits<float>::infinity();
 
 WayPoint pt(float x, float y, std::int32_t link = -1) { return WayPoint{x, y, 0, false, link}; }
 
@@ -29,8 +29,7 @@ void expect_place(const WayPosition& actual, std::int32_t segment, float x, floa
 }
 
 TEST(Way, BuildsLengthsSectionsAndAnchors) {
-  WayData data({pt(0, 0), pt(10, 0, 7), pt(50, 0), pt(100, 0)}, WayPosition{0, 5, 0},
-               WayPosition{2, 80, 0});
+  WayData data({pt(0, 0), pt(10, 0, 7), pt(50, 0), pt(100, 0)}, WayPosition{0, 5, 0}, WayPosition{2, 80, 0});
   data.points[2].visible = true;
   const Way way(data);
   EXPECT_EQ(way.lengths(), (std::vector<float>{0, 10, 10, 60}));
@@ -43,8 +42,8 @@ TEST(Way, BuildsLengthsSectionsAndAnchors) {
   EXPECT_FALSE(way.in_different_sections(1, 99));  // clamped to the last point
 
   const Way plain = corner_way();
-  EXPECT_EQ(plain.start_distance(), -kInf);
-  EXPECT_EQ(plain.end_distance(), kInf);
+  EXPECT_EQ(plain.start_distance(), -float_infinity);
+  EXPECT_EQ(plain.end_distance(), float_infinity);
   EXPECT_EQ(plain.first_visible(), (WayPosition{-1, 0, 0}));
 }
 
@@ -83,8 +82,8 @@ TEST(Way, ArcLengthQueries) {
   EXPECT_FLOAT_EQ(way.distance_between({0, 10, 0}, {1, 100, 30}), 120);
   EXPECT_FLOAT_EQ(way.distance_from_first({0, 10, 0}), 10);
   EXPECT_FLOAT_EQ(way.distance_to_last({1, 100, 30}), 70);
-  EXPECT_EQ(corner_way(true).distance_to_last({1, 100, 30}), kInf);
-  EXPECT_EQ(corner_way(true).distance_from_first({1, 100, 30}), kInf);
+  EXPECT_EQ(corner_way(true).distance_to_last({1, 100, 30}), float_infinity);
+  EXPECT_EQ(corner_way(true).distance_from_first({1, 100, 30}), float_infinity);
 
   const Way anchored(WayData({pt(0, 0), pt(100, 0)}, WayPosition{0, 20, 0}, WayPosition{0, 90, 0}));
   EXPECT_FLOAT_EQ(anchored.distance_past_start({0, 10, 0}), -10);

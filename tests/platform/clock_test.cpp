@@ -10,9 +10,7 @@ TEST(PlatformClock, TickCountIsThePerformanceCounterInMilliseconds) {
   const std::uint32_t ticks = tick_count();
   const std::int64_t after = performance_counter();
   EXPECT_LE(before, after);
-  const auto ms = [](std::int64_t ns) {
-    return static_cast<std::uint32_t>(ns / (performance_frequency / 1000));
-  };
+  const auto ms = [](std::int64_t ns) { return static_cast<std::uint32_t>(ns / (performance_frequency / 1000)); };
   // The same clock, so the tick count lies between the two readings
   // (modulo the 32-bit wrap, which these differences survive).
   EXPECT_LE(ticks - ms(before), ms(after) - ms(before));

@@ -14,12 +14,18 @@ TEST(Wildcard, MatchesWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"level1.xml", "*.xml", true},  {"LEVEL1.XML", "level?.xml", true},
-      {"level10.xml", "level?.xml", false}, {"readme", "*.*", true},
-      {".", "*.*", true},             {"readme", "*.", false},
-      {"a.b.c", "*.c", true},         {"abc", "a*b*c", true},
-      {"abcb", "a*b", true},          {"ab", "a*b*c", false},
-      {"", "*", true},                {"x", "", false},
+      {"level1.xml", "*.xml", true},
+      {"LEVEL1.XML", "level?.xml", true},
+      {"level10.xml", "level?.xml", false},
+      {"readme", "*.*", true},
+      {".", "*.*", true},
+      {"readme", "*.", false},
+      {"a.b.c", "*.c", true},
+      {"abc", "a*b*c", true},
+      {"abcb", "a*b", true},
+      {"ab", "a*b*c", false},
+      {"", "*", true},
+      {"x", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(matches_wildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;

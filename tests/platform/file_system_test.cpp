@@ -23,7 +23,7 @@ TEST(HostPath, SeparatorsAndCaseAreFoundComponentByComponent) {
       {"/Data/levels/Level1.xml", "/Data/levels/Level1.xml"},
       {"\\data\\LEVELS\\level1.XML", "/Data/levels/Level1.xml"},
       {"/data/levels/", "/Data/levels/"},
-      {"/DATA/Levels/new.xml", "/Data/levels/new.xml"},       // a new file in found folders
+      {"/DATA/Levels/new.xml", "/Data/levels/new.xml"},          // a new file in found folders
       {"/data/missing/Level1.xml", "/Data/missing/Level1.xml"},  // the rest stays as written
       {"/data/./levels/../levels/level1.xml", "/Data/./levels/../levels/Level1.xml"},
   };

@@ -15,11 +15,8 @@ TEST(MessageBox, WithoutADisplayTheDefaultButtonAnswers) {
     A answer;
   };
   const Case cases[] = {
-      {B::ok, 0, A::ok},
-      {B::abort_retry_ignore, 1, A::retry},
-      {B::retry_cancel, 1, A::cancel},
-      {B::yes_no, 0, A::yes},
-      {B::yes_no_cancel, 7, A::yes},  // no such button: the first
+      {B::ok, 0, A::ok},         {B::abort_retry_ignore, 1, A::retry}, {B::retry_cancel, 1, A::cancel},
+      {B::yes_no, 0, A::yes},    {B::yes_no_cancel, 7, A::yes},  // no such button: the first
       {B::ok_cancel, -1, A::ok},
   };
   for (const Case& c : cases) {

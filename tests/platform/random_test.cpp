@@ -24,8 +24,7 @@ TEST(ClassicRand, KnownSequencesFromASeed) {
   const std::vector<int> first = draw(100);
   srand(12345);
   EXPECT_EQ(draw(100), first);
-  EXPECT_TRUE(std::all_of(first.begin(), first.end(),
-                          [](int v) { return v >= 0 && v <= rand_max; }));
+  EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](int v) { return v >= 0 && v <= rand_max; }));
 }
 
 TEST(RandomBytes, FillsAndShapesGuids) {

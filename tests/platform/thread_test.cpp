@@ -12,7 +12,8 @@ namespace {
 bool may_run_on(int processor) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_ISSET(processor, &allowed);
+  return sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+         CPU_ISSET(static_cast<std::size_t>(processor), &allowed);
 }
 
 TEST(RunPinned, RunsOnAnotherThreadBoundToTheProcessorAndWaits) {

@@ -19,8 +19,7 @@ void PutU32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& data, PakFileTime& time,
-              std::string& error) {
+bool ReadFile(const std::filesystem::path& path, std::string& data, PakFileTime& time, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read '" + path.string() + "'";
@@ -33,8 +32,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& data, PakFileTime&
   }
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
-    time = PakFileTime::FromUnixNanoseconds(std::int64_t{info.st_mtim.tv_sec} * 1000000000 +
-                                            info.st_mtim.tv_nsec);
+    time = PakFileTime::FromUnixNanoseconds(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec);
   }
   return true;
 }

@@ -13,18 +13,18 @@ class PakBuilder {
   // Adds an entry under name ('/' becomes '\'). False when the name cannot
   // be stored (empty, longer than 255 bytes, absolute or with "..") or the
   // archive would outgrow its 32-bit offsets.
-  bool Add(const std::string& name, std::string data, PakFileTime time = {});
+  [[nodiscard]] bool Add(const std::string& name, std::string data, PakFileTime time = {});
   // Adds the file root/path, or every file below the folder root/path in
   // name order, each stored under its path relative to root ("." for path
   // takes everything under root), leaving out the file skip when it is
   // among them. False with the reason in error.
-  bool AddTree(const std::string& root, const std::string& path, std::string& error,
-               const std::string& skip = {});
+  [[nodiscard]] bool AddTree(const std::string& root, const std::string& path, std::string& error,
+                             const std::string& skip = {});
 
   // The whole archive as stored (scrambled).
   std::string Build() const;
   // Writes the archive through a temporary file.
-  bool Write(const std::string& path, std::string& error) const;
+  [[nodiscard]] bool Write(const std::string& path, std::string& error) const;
 
   std::size_t size() const { return mItems.size(); }
 

@@ -9,7 +9,8 @@ namespace {
 bool ReadU32(PakFile& file, std::uint32_t& value) {
   std::uint8_t bytes[4];
   if (file.Read(bytes, 4, 1) != 1) return false;
-  value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
+  value = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+          (std::uint32_t{bytes[3]} << 24);
   return true;
 }
 
@@ -17,8 +18,7 @@ bool ReadU8(PakFile& file, std::uint8_t& value) { return file.Read(&value, 1, 1)
 
 }  // namespace
 
-bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& directory,
-                      std::string& error) {
+bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& directory, std::string& error) {
   std::uint32_t magic = 0;
   std::uint32_t version = 0;
   if (!ReadU32(file, magic) || magic != pak_magic) {

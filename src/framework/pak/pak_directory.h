@@ -26,8 +26,8 @@ struct PakDirectory {
 // Reads header and directory from the start of a whole pak file opened
 // through the pak layer; false with the reason when they are not valid (a
 // record cut short, a wrong magic or version, data past the end of the file).
-bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& directory,
-                      std::string& error);
+[[nodiscard]] bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& directory,
+                                    std::string& error);
 
 // Whether an entry of this name may be served: relative, without "..".
 bool IsSafePakEntryName(const std::string& name);

@@ -111,8 +111,8 @@ std::int32_t PakFile::Read(void* destination, std::int32_t element_size, std::in
   if (element_size <= 0 || count <= 0) return 0;
   if (!mEntry) {
     if (mFile == nullptr) return 0;
-    return static_cast<std::int32_t>(std::fread(destination, static_cast<std::size_t>(element_size),
-                                                static_cast<std::size_t>(count), mFile));
+    return static_cast<std::int32_t>(
+        std::fread(destination, static_cast<std::size_t>(element_size), static_cast<std::size_t>(count), mFile));
   }
   const std::int64_t wanted = std::int64_t{element_size} * count;
   const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(mEntry->mSize - mPos, wanted));

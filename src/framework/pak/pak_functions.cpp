@@ -42,8 +42,7 @@ int PakFClose(PakFile* file) {
 // read goes to the file itself; the archive's operations do the same.
 int PakFSeek(PakFile* file, std::int32_t offset, int origin) { return file->Seek(offset, origin); }
 std::int32_t PakFTell(PakFile* file) { return file->Tell(); }
-std::int32_t PakFRead(void* destination, std::int32_t element_size, std::int32_t count,
-                      PakFile* file) {
+std::int32_t PakFRead(void* destination, std::int32_t element_size, std::int32_t count, PakFile* file) {
   return file->Read(destination, element_size, count);
 }
 int PakFGetC(PakFile* file) { return file->GetC(); }

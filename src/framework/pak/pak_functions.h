@@ -22,8 +22,7 @@ PakFile* PakFOpen(const char* name, const char* mode);
 int PakFClose(PakFile* file);
 int PakFSeek(PakFile* file, std::int32_t offset, int origin);
 std::int32_t PakFTell(PakFile* file);
-std::int32_t PakFRead(void* destination, std::int32_t element_size, std::int32_t count,
-                      PakFile* file);
+std::int32_t PakFRead(void* destination, std::int32_t element_size, std::int32_t count, PakFile* file);
 int PakFGetC(PakFile* file);
 int PakFGetWC(PakFile* file);
 int PakUnGetC(int c, PakFile* file);

@@ -40,8 +40,7 @@ std::streamsize PakIFStreamBuf::xsgetn(char* destination, std::streamsize n) {
   return complete ? n : 0;
 }
 
-PakIFStreamBuf::pos_type PakIFStreamBuf::seekoff(off_type offset, std::ios_base::seekdir way,
-                                                 std::ios_base::openmode) {
+PakIFStreamBuf::pos_type PakIFStreamBuf::seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) {
   if (mFile == nullptr) return pos_type(off_type(-1));
   const int origin = way == std::ios_base::beg ? SEEK_SET : way == std::ios_base::cur ? SEEK_CUR : SEEK_END;
   Lark::PakFSeek(mFile, static_cast<std::int32_t>(offset), origin);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "foundation/stream.h"
-#include "foundation/stream_buf_ex.h"
+#include "foundation/stream/stream.h"
+#include "foundation/stream/stream_buf_ex.h"
 
 namespace Lark {
 class PakFile;

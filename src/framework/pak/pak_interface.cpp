@@ -168,14 +168,11 @@ int PakInterface::FClose(PakFile* file) {
   return result;
 }
 
-int PakInterface::FSeek(PakFile* file, std::int32_t offset, int origin) {
-  return file->Seek(offset, origin);
-}
+int PakInterface::FSeek(PakFile* file, std::int32_t offset, int origin) { return file->Seek(offset, origin); }
 
 std::int32_t PakInterface::FTell(PakFile* file) { return file->Tell(); }
 
-std::int32_t PakInterface::FRead(void* destination, std::int32_t element_size, std::int32_t count,
-                                 PakFile* file) {
+std::int32_t PakInterface::FRead(void* destination, std::int32_t element_size, std::int32_t count, PakFile* file) {
   return file->Read(destination, element_size, count);
 }
 
@@ -183,9 +180,7 @@ int PakInterface::FGetC(PakFile* file) { return file->GetC(); }
 int PakInterface::FGetWC(PakFile* file) { return file->GetWC(); }
 int PakInterface::UnGetC(int c, PakFile* file) { return file->UnGetC(c); }
 
-char* PakInterface::FGetS(char* buffer, std::int32_t size, PakFile* file) {
-  return file->GetS(buffer, size);
-}
+char* PakInterface::FGetS(char* buffer, std::int32_t size, PakFile* file) { return file->GetS(buffer, size); }
 
 int PakInterface::FEof(PakFile* file) { return file->Eof(); }
 
@@ -194,9 +189,7 @@ bool PakInterface::FileExists(const char* name) {
   return IsInPak(name) || nurax::platform::path_status(nurax::platform::host_path(name)).exists;
 }
 
-bool PakInterface::IsInPak(const char* name) {
-  return name != nullptr && Find(NormalizeName(name)) != nullptr;
-}
+bool PakInterface::IsInPak(const char* name) { return name != nullptr && Find(NormalizeName(name)) != nullptr; }
 
 bool PakInterface::HasPath(const std::string& path) {
   const std::string key = NormalizeName(WithoutExtension(path));

@@ -16,8 +16,8 @@ namespace Lark {
 // The state of one search: archive entries first, in key order, then the
 // disk's results.
 struct PakSearch {
-  std::string mPattern;  // normalised when an archive takes part
-  std::string mLastKey;  // of the last archive entry returned
+  std::string mPattern;            // normalised when an archive takes part
+  std::string mLastKey;            // of the last archive entry returned
   std::set<std::string> mFolders;  // folder names returned so far
   bool mDiskStarted = false;
   std::string mDiskFolder;  // the pattern's folder, with its separator
@@ -42,8 +42,7 @@ class PakInterface : public PakInterfaceBase {
   int FClose(PakFile* file) override;
   int FSeek(PakFile* file, std::int32_t offset, int origin) override;
   std::int32_t FTell(PakFile* file) override;
-  std::int32_t FRead(void* destination, std::int32_t element_size, std::int32_t count,
-                     PakFile* file) override;
+  std::int32_t FRead(void* destination, std::int32_t element_size, std::int32_t count, PakFile* file) override;
   int FGetC(PakFile* file) override;
   int FGetWC(PakFile* file) override;
   int UnGetC(int c, PakFile* file) override;

@@ -32,8 +32,7 @@ class PakInterfaceBase {
   virtual int FClose(PakFile* file) = 0;
   virtual int FSeek(PakFile* file, std::int32_t offset, int origin) = 0;
   virtual std::int32_t FTell(PakFile* file) = 0;
-  virtual std::int32_t FRead(void* destination, std::int32_t element_size, std::int32_t count,
-                             PakFile* file) = 0;
+  virtual std::int32_t FRead(void* destination, std::int32_t element_size, std::int32_t count, PakFile* file) = 0;
   virtual int FGetC(PakFile* file) = 0;
   virtual int FGetWC(PakFile* file) = 0;
   virtual int UnGetC(int c, PakFile* file) = 0;

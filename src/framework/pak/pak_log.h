@@ -1,7 +1,7 @@
 // The log channels of the pak layer.
 #pragma once
 
-#include "foundation/log.h"
+#include "foundation/log/log.h"
 
 namespace Lark {
 

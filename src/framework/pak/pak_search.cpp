@@ -10,16 +10,15 @@ namespace Lark {
 
 namespace {
 
-void FillFromDisk(const PakSearch& search, const nurax::platform::DirectoryEntry& entry,
-                  PakFindData& data) {
+void FillFromDisk(const PakSearch& search, const nurax::platform::DirectoryEntry& entry, PakFindData& data) {
   data = PakFindData{};
   data.file_name = entry.name;
   const bool folder = (entry.attributes & nurax::platform::attribute_directory) != 0;
   data.attributes = folder ? pak_attribute_directory : pak_attribute_normal;
   struct stat info {};
   if (stat(nurax::platform::host_path(search.mDiskFolder + entry.name).c_str(), &info) == 0) {
-    const PakFileTime time = PakFileTime::FromUnixNanoseconds(
-        std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec);
+    const PakFileTime time =
+        PakFileTime::FromUnixNanoseconds(std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec);
     data.creation_time = data.last_access_time = data.last_write_time = time;
     if (!folder) {
       const auto size = static_cast<std::uint64_t>(info.st_size);

@@ -1,6 +1,6 @@
 #include "framework/pak/replace_file.h"
 
-#include "foundation/atomic_file.h"
+#include "foundation/files/atomic_file.h"
 #include "platform/file_system.h"
 
 namespace Lark {

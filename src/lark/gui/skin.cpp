@@ -7,7 +7,7 @@
 #include "config/properties.h"
 #include "config/xml_parser.h"
 #include "foundation/exception.h"
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 #include "foundation/text.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_property_holder.h"
@@ -50,8 +50,8 @@ std::unique_ptr<Skin>& the_common_skin() {
 
 }  // namespace
 
-Skin::Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file,
-           const std::string& localization, const std::string& text_file)
+Skin::Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file, const std::string& localization,
+           const std::string& text_file)
     : common_(kind == Kind::common), localization_(localization), resources_(resources) {
   if (!skin_file.empty()) {
     Lark::XMLParser parser;
@@ -95,9 +95,7 @@ bool Skin::value_exist(const std::string& attribute_path) {
   return true;
 }
 
-bool Skin::attribute_exist(const std::string& node, const std::string& name) {
-  return value_exist(node + "/@" + name);
-}
+bool Skin::attribute_exist(const std::string& node, const std::string& name) { return value_exist(node + "/@" + name); }
 
 bool Skin::value_if_exists(const std::string& node, const std::string& name, std::string& out) {
   if (!attribute_exist(node, name)) return false;
@@ -188,8 +186,8 @@ void report_cast_error(const std::string& node, const std::string& name) {
 }
 
 void create_skin(Lark::ResourceManager* resources) {
-  auto created = std::make_unique<Skin>(Skin::Kind::main, resources, skin_file(), localization(),
-                                        localized_skin_file());
+  auto created =
+      std::make_unique<Skin>(Skin::Kind::main, resources, skin_file(), localization(), localized_skin_file());
   main_skin().swap(created);
 }
 

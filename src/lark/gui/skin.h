@@ -15,7 +15,7 @@
 #include "config/pugi_xml_node_reader.h"
 #include "foundation/dimensions2.h"
 #include "foundation/point2.h"
-#include "foundation/str_map.h"
+#include "foundation/stream/str_map.h"
 #include "framework/color.h"
 
 namespace Lark {
@@ -36,8 +36,8 @@ class Skin {
   // leaves what was read, silently) and, for the main skin, loads the text
   // file (a missing one gives no texts; a malformed one raises the node
   // reader's "Error loading " error).
-  Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file,
-       const std::string& localization, const std::string& text_file = std::string());
+  Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file, const std::string& localization,
+       const std::string& text_file = std::string());
   Skin(const Skin&) = delete;
   Skin& operator=(const Skin&) = delete;
 

@@ -6,9 +6,9 @@
 
 #include "config/number_text.h"
 #include "config/properties.h"
-#include "foundation/profile.h"
+#include "foundation/profile/profile.h"
 #include "foundation/text.h"
-#include "framework/color_property_text.h"
+#include "lark/color_property_text.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_property_holder.h"
@@ -22,9 +22,7 @@ const properties::Property* overriding(const LarkPropertyHolder& holder, const s
   return holder.node() ? holder.node()->property(name) : nullptr;
 }
 
-bool whole_float(const std::string& text, float& value) {
-  return boost::conversion::try_lexical_convert(text, value);
-}
+bool whole_float(const std::string& text, float& value) { return boost::conversion::try_lexical_convert(text, value); }
 
 // Truncation toward zero, saturated at the ends of the int range.
 int truncated(float value) {
@@ -55,8 +53,7 @@ bool Skin::bool_value(const std::string& node, const std::string& name, bool def
   return to_lower_copy(text, std::locale()) == "true";
 }
 
-float Skin::float_variator_(const std::string& node, const std::string& name, bool has_default,
-                            float default_value) {
+float Skin::float_variator_(const std::string& node, const std::string& name, bool has_default, float default_value) {
   ProfileScope scope("Skin::float_variator_()");
   LarkPropertyHolder holder(node, common_);
   float value = 0;

@@ -1,7 +1,7 @@
 #include "lark/gui/skin_settings.h"
 
-#include "foundation/log.h"
-#include "foundation/path.h"
+#include "foundation/files/path.h"
+#include "foundation/log/log.h"
 #include "lark/plain_name.h"
 
 namespace nurax::lark {
@@ -37,8 +37,8 @@ void set_localization(const std::string& code) {
     settings().localization = code;
     return;
   }
-  io::log_warning.message() << "language code '" << code << "' is not a plain name; using '"
-                            << default_localization << "'";
+  io::log_warning.message() << "language code '" << code << "' is not a plain name; using '" << default_localization
+                            << "'";
   settings().localization = default_localization;
 }
 const std::string& localization() { return settings().localization; }
@@ -48,9 +48,7 @@ const std::string& localized_skin_file() { return settings().localized_skin_file
 
 void set_resources_file(const std::string& file_name) { settings().resources_file = file_name; }
 const std::string& resources_file() { return settings().resources_file; }
-void set_localized_resources_file(const std::string& file_name) {
-  settings().localized_resources_file = file_name;
-}
+void set_localized_resources_file(const std::string& file_name) { settings().localized_resources_file = file_name; }
 const std::string& localized_resources_file() { return settings().localized_resources_file; }
 
 std::string derived_localized_resources_file(const std::string& resources_file, const std::string& localization) {
@@ -62,15 +60,13 @@ std::string derived_localized_resources_file(const std::string& resources_file, 
 }
 
 void set_data_folder(const std::string& folder) {
-  std::string name = folder;
-  if (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.pop_back();
-  if (is_plain_name(name)) {
-    settings().data_folder = name + "/";
+  // Empty stays empty (the current folder): a lone "/" would move every skin
+  // file to the root of the file system.
+  if (folder.empty() || folder.back() == '/') {
+    settings().data_folder = folder;
     return;
   }
-  io::log_warning.message() << "data folder '" << folder << "' is not a plain name; using '" << default_data_folder
-                            << "'";
-  settings().data_folder = default_data_folder;
+  settings().data_folder = folder + "/";
 }
 const std::string& data_folder() { return settings().data_folder; }
 

@@ -36,10 +36,11 @@ const std::string& localized_resources_file();
 // "data/resources.xml" and "en" give "data/resources_en.xml".
 std::string derived_localized_resources_file(const std::string& resources_file, const std::string& localization);
 
-// The prefix of the file paths the skin reads, ending in '/' ("data/" until
-// set). The folder is a name read from a data file: one that is not plain
-// (after its trailing separator) is replaced by default_data_folder, with a
-// warning.
+// The prefix of the file paths the skin reads ("data/" until set). The
+// folder is the installation's choice ("data/@path", which the game's own
+// data path reads too) and is kept as given, relative or absolute, with a
+// '/' appended unless it ends in one; empty stays empty (the current
+// folder).
 inline constexpr const char* default_data_folder = "data/";
 void set_data_folder(const std::string& folder);
 const std::string& data_folder();

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/d3d9/error_names.h"
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 
@@ -16,7 +16,8 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
 }
 constexpr DWORD MAKEFOURCC(char a, char b, char c, char d) {
   return static_cast<DWORD>(static_cast<std::uint8_t>(a)) | (static_cast<DWORD>(static_cast<std::uint8_t>(b)) << 8) |
-         (static_cast<DWORD>(static_cast<std::uint8_t>(c)) << 16) | (static_cast<DWORD>(static_cast<std::uint8_t>(d)) << 24);
+         (static_cast<DWORD>(static_cast<std::uint8_t>(c)) << 16) |
+         (static_cast<DWORD>(static_cast<std::uint8_t>(d)) << 24);
 }
 
 inline constexpr UINT D3D_SDK_VERSION = 31;

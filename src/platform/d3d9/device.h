@@ -48,8 +48,8 @@ class IDirect3DDevice9 : public D3DObject {
                              void* shared);
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DSurface9** surface, void* shared);
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
-                             DWORD quality, BOOL lockable, IDirect3DSurface9** surface, void* shared);
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample, DWORD quality,
+                             BOOL lockable, IDirect3DSurface9** surface, void* shared);
   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
                                     DWORD quality, BOOL discard, IDirect3DSurface9** surface, void* shared);
   // System-memory texture into a default-pool one, every level.

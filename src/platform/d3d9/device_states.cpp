@@ -61,15 +61,15 @@ void IDirect3DDevice9::reset_state() {
   r[D3DRS_POINTSIZE_MAX] = bits_of(64.0f);
   r[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
   r[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFF;
-  r[D3DRS_COLORWRITEENABLE] = r[D3DRS_COLORWRITEENABLE1] = r[D3DRS_COLORWRITEENABLE2] =
-      r[D3DRS_COLORWRITEENABLE3] = 0xF;
+  r[D3DRS_COLORWRITEENABLE] = r[D3DRS_COLORWRITEENABLE1] = r[D3DRS_COLORWRITEENABLE2] = r[D3DRS_COLORWRITEENABLE3] =
+      0xF;
   r[D3DRS_BLENDOP] = r[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
   r[D3DRS_CCW_STENCILFAIL] = r[D3DRS_CCW_STENCILZFAIL] = r[D3DRS_CCW_STENCILPASS] = 1;
   r[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
   r[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
   r[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
   r[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
-  for (DWORD stage = 0; stage < kStages; ++stage) {
+  for (DWORD stage = 0; stage < stages; ++stage) {
     auto& t = s.stage[stage];
     t.fill(0);
     t[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
@@ -115,37 +115,37 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 }
 
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  if (stage >= kStages || type >= state_->stage[0].size()) return D3DERR_INVALIDCALL;
+  if (stage >= stages || type >= state_->stage[0].size()) return D3DERR_INVALIDCALL;
   state_->stage[stage][type] = value;
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  if (stage >= kStages || type >= state_->stage[0].size() || value == nullptr) return D3DERR_INVALIDCALL;
+  if (stage >= stages || type >= state_->stage[0].size() || value == nullptr) return D3DERR_INVALIDCALL;
   *value = state_->stage[stage][type];
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  if (sampler >= kStages || type >= state_->sampler[0].size()) return D3DERR_INVALIDCALL;
+  if (sampler >= stages || type >= state_->sampler[0].size()) return D3DERR_INVALIDCALL;
   state_->sampler[sampler][type] = value;
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-  if (sampler >= kStages || type >= state_->sampler[0].size() || value == nullptr) return D3DERR_INVALIDCALL;
+  if (sampler >= stages || type >= state_->sampler[0].size() || value == nullptr) return D3DERR_INVALIDCALL;
   *value = state_->sampler[sampler][type];
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  if (stage >= kStages) return D3DERR_INVALIDCALL;
+  if (stage >= stages) return D3DERR_INVALIDCALL;
   replace_reference(state_->textures[stage], texture);
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
-  if (stage >= kStages || texture == nullptr) return D3DERR_INVALIDCALL;
+  if (stage >= stages || texture == nullptr) return D3DERR_INVALIDCALL;
   *texture = state_->textures[stage];
   if (*texture != nullptr) (*texture)->AddRef();
   return D3D_OK;

@@ -11,7 +11,7 @@ namespace nurax::platform {
 namespace {
 
 // The adapter offers the one desktop format.
-constexpr D3DFORMAT kDisplayFormat = D3DFMT_X8R8G8B8;
+constexpr D3DFORMAT display_format = D3DFMT_X8R8G8B8;
 
 bool valid_adapter(UINT adapter, D3DDEVTYPE type) { return adapter == 0 && type == D3DDEVTYPE_HAL; }
 
@@ -59,22 +59,22 @@ HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIF
 }
 
 UINT IDirect3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format) {
-  if (adapter != 0 || format != kDisplayFormat) return 0;
+  if (adapter != 0 || format != display_format) return 0;
   return static_cast<UINT>(display_modes().size());
 }
 
 HRESULT IDirect3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* display_mode) {
-  if (adapter != 0 || format != kDisplayFormat || display_mode == nullptr) return D3DERR_INVALIDCALL;
+  if (adapter != 0 || format != display_format || display_mode == nullptr) return D3DERR_INVALIDCALL;
   const std::vector<DisplayMode> modes = display_modes();
   if (mode >= modes.size()) return D3DERR_INVALIDCALL;
-  *display_mode = {modes[mode].width, modes[mode].height, modes[mode].refresh_rate, kDisplayFormat};
+  *display_mode = {modes[mode].width, modes[mode].height, modes[mode].refresh_rate, display_format};
   return D3D_OK;
 }
 
 HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* display_mode) {
   if (adapter != 0 || display_mode == nullptr) return D3DERR_INVALIDCALL;
   const DisplayMode desktop = desktop_display_mode();
-  *display_mode = {desktop.width, desktop.height, desktop.refresh_rate, kDisplayFormat};
+  *display_mode = {desktop.width, desktop.height, desktop.refresh_rate, display_format};
   return D3D_OK;
 }
 
@@ -88,13 +88,12 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format,
                                     D3DFORMAT back_buffer_format, BOOL) {
   if (!valid_adapter(adapter, type)) return D3DERR_NOTAVAILABLE;
-  return adapter_format == kDisplayFormat && is_back_buffer_format(back_buffer_format) ? D3D_OK
-                                                                                       : D3DERR_NOTAVAILABLE;
+  return adapter_format == display_format && is_back_buffer_format(back_buffer_format) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, DWORD usage,
                                       D3DRESOURCETYPE resource_type, D3DFORMAT format) {
-  if (!valid_adapter(adapter, type) || adapter_format != kDisplayFormat) return D3DERR_NOTAVAILABLE;
+  if (!valid_adapter(adapter, type) || adapter_format != display_format) return D3DERR_NOTAVAILABLE;
   const GlFormat f = gl_format_of(format);
   if (f.bytes_per_pixel == 0) return D3DERR_NOTAVAILABLE;
   if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0) return f.depth ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -105,7 +104,7 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT a
 
 HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapter_format, D3DFORMAT,
                                            D3DFORMAT depth_format) {
-  if (!valid_adapter(adapter, type) || adapter_format != kDisplayFormat) return D3DERR_NOTAVAILABLE;
+  if (!valid_adapter(adapter, type) || adapter_format != display_format) return D3DERR_NOTAVAILABLE;
   return gl_format_of(depth_format).depth ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 

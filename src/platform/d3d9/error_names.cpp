@@ -7,7 +7,7 @@ const char* DXGetErrorString(HRESULT result) {
     HRESULT code;
     const char* text;
   };
-  static constexpr Name kNames[] = {
+  static constexpr Name names[] = {
       {D3D_OK, "S_OK"},
       {S_FALSE, "S_FALSE"},
       {E_NOTIMPL, "E_NOTIMPL"},
@@ -29,7 +29,7 @@ const char* DXGetErrorString(HRESULT result) {
       {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL"},
       {D3DERR_WASSTILLDRAWING, "D3DERR_WASSTILLDRAWING"},
   };
-  for (const Name& name : kNames) {
+  for (const Name& name : names) {
     if (name.code == result) return name.text;
   }
   return "Unknown";

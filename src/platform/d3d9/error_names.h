@@ -1,7 +1,7 @@
 // Result codes of the Direct3D calls and their names for the logs.
 #pragma once
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

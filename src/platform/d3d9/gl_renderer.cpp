@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d9/formats.h"
+#include "platform/d3d9/gl_check.h"
 #include "platform/window/window.h"
 
 namespace nurax::platform {
@@ -92,9 +93,9 @@ GLenum blend_equation(DWORD op) {
 }
 
 GLenum compare_function(DWORD cmp) {
-  static constexpr GLenum kFunctions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                          GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-  return cmp < 9 ? kFunctions[cmp] : GL_ALWAYS;
+  static constexpr GLenum functions[] = {GL_NEVER,   GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                         GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return cmp < 9 ? functions[cmp] : GL_ALWAYS;
 }
 
 GLenum address_mode(DWORD mode) {
@@ -173,7 +174,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
     glDeleteVertexArrays(1, &vertex_array_);
     glDeleteBuffers(1, &stream_buffer_);
-    glDeleteSamplers(kShaderStages, samplers_);
+    glDeleteSamplers(shader_stages, samplers_);
   }
   SDL_GL_DeleteContext(context_);
 }
@@ -182,20 +183,23 @@ bool GlRenderer::create(HWND window, bool vertical_sync) {
   window_ = window;
   sdl_window_ = sdl_window_of(window);
   if (sdl_window_ == nullptr) return false;
+  request_gl_debug_context();
   context_ = SDL_GL_CreateContext(sdl_window_);
   if (context_ == nullptr) {
     std::fprintf(stderr, "d3d9: no OpenGL 3.3 core context: %s\n", SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(sdl_window_, context_);
+  install_gl_error_callback();
   SDL_GL_SetSwapInterval(vertical_sync ? 1 : 0);
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
   glGenBuffers(1, &stream_buffer_);
-  glGenSamplers(kShaderStages, samplers_);
+  glGenSamplers(shader_stages, samplers_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glEnable(GL_SCISSOR_TEST);
+  check_gl_errors("context set-up");
   return true;
 }
 
@@ -249,14 +253,14 @@ unsigned GlRenderer::create_texture(D3DFORMAT format, UINT width, UINT height, U
   glBindTexture(GL_TEXTURE_2D, texture);
   for (UINT level = 0; level < levels; ++level) {
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(f.internal_format),
-                 static_cast<GLsizei>(std::max(width >> level, 1u)), static_cast<GLsizei>(std::max(height >> level, 1u)),
-                 0, f.format, f.type, nullptr);
+                 static_cast<GLsizei>(std::max(width >> level, 1u)),
+                 static_cast<GLsizei>(std::max(height >> level, 1u)), 0, f.format, f.type, nullptr);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-  static constexpr GLenum kSwizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
-                                          GL_TEXTURE_SWIZZLE_A};
+  static constexpr GLenum swizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                                         GL_TEXTURE_SWIZZLE_A};
   for (int i = 0; i < 4; ++i) {
-    if (f.swizzle[i] != 0) glTexParameteri(GL_TEXTURE_2D, kSwizzles[i], f.swizzle[i]);
+    if (f.swizzle[i] != 0) glTexParameteri(GL_TEXTURE_2D, swizzles[i], f.swizzle[i]);
   }
   return texture;
 }
@@ -376,8 +380,8 @@ bool GlRenderer::apply_state(const IDirect3DDevice9::State& state, const VertexL
   const auto& rs = state.render;
   PipelineKey key;
   key.pretransformed = layout.pretransformed;
-  GLuint textures[kShaderStages] = {};
-  for (int s = 0; s < kShaderStages; ++s) {
+  GLuint textures[shader_stages] = {};
+  for (int s = 0; s < shader_stages; ++s) {
     const auto& st = state.stage[static_cast<std::size_t>(s)];
     if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
     auto& stage = key.stages[static_cast<std::size_t>(s)];
@@ -420,7 +424,8 @@ bool GlRenderer::apply_state(const IDirect3DDevice9::State& state, const VertexL
     glBindTexture(GL_TEXTURE_2D, textures[s]);
     if ((key.stages[static_cast<std::size_t>(s)].transform_flags & 0xFF) != 0) {
       const std::string name = "u_tc_matrix" + std::to_string(s);
-      glUniformMatrix4fv(uniform(name.c_str()), 1, GL_FALSE, &state.texture_matrix[static_cast<std::size_t>(s)].m[0][0]);
+      glUniformMatrix4fv(uniform(name.c_str()), 1, GL_FALSE,
+                         &state.texture_matrix[static_cast<std::size_t>(s)].m[0][0]);
     }
   }
   glActiveTexture(GL_TEXTURE0);
@@ -482,7 +487,9 @@ bool GlRenderer::apply_state(const IDirect3DDevice9::State& state, const VertexL
 
 void GlRenderer::set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base) {
   // Offsets into the bound buffer, passed as OpenGL takes them.
-  const auto at = [base](int offset) { return reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(offset)); };
+  const auto at = [base](int offset) {
+    return reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(offset));
+  };
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, layout.pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), at(0));
   if (layout.diffuse >= 0) {
@@ -596,17 +603,19 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(sdl_window_, &width, &height);
-  const RECT from = source != nullptr ? *source
-                                      : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  const RECT from =
+      source != nullptr ? *source : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
   const RECT to = destination != nullptr ? *destination : RECT{0, 0, width, height};
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer->gl_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
-  const bool same_size = (from.right - from.left) == (to.right - to.left) && (from.bottom - from.top) == (to.bottom - to.top);
+  const bool same_size =
+      (from.right - from.left) == (to.right - to.left) && (from.bottom - from.top) == (to.bottom - to.top);
   // The window's rows run bottom to top.
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, height - to.top, to.right,
                     height - to.bottom, GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
   glEnable(GL_SCISSOR_TEST);
+  check_gl_errors("present");
   SDL_GL_SwapWindow(sdl_window_);
 }
 

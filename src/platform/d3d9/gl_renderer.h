@@ -72,7 +72,7 @@ class GlRenderer {
   Program* program_ = nullptr;  // in use
   unsigned vertex_array_ = 0;
   unsigned stream_buffer_ = 0;
-  unsigned samplers_[kShaderStages] = {};
+  unsigned samplers_[shader_stages] = {};
   std::map<unsigned, unsigned> attached_depth_;  // framebuffer -> renderbuffer
   UINT target_width_ = 0;
   UINT target_height_ = 0;

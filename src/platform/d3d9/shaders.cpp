@@ -171,10 +171,10 @@ std::string fragment_source(const PipelineKey& key) {
   }
   if (key.specular) s << "  current.rgb = clamp(current.rgb + v_specular.rgb, 0.0, 1.0);\n";
   if (key.alpha_func != 0) {
-    static const char* const kTests[] = {"false", "false", "a < r", "a == r", "a <= r",
-                                         "a > r", "a != r", "a >= r", "true"};
+    static const char* const test_names[] = {"false", "false",  "a < r",  "a == r", "a <= r",
+                                             "a > r", "a != r", "a >= r", "true"};
     s << "  float a = floor(current.a * 255.0 + 0.5);\n  float r = u_alpha_ref;\n"
-      << "  if (!(" << kTests[key.alpha_func < 9 ? key.alpha_func : 8] << ")) discard;\n";
+      << "  if (!(" << test_names[key.alpha_func < 9 ? key.alpha_func : 8] << ")) discard;\n";
   }
   if (key.fog_mode != D3DFOG_NONE) {
     s << "  float d = v_fog_distance;\n";

@@ -10,7 +10,7 @@
 
 namespace nurax::platform {
 
-inline constexpr int kShaderStages = 4;
+inline constexpr int shader_stages = 4;
 
 struct PipelineKey {
   struct Stage {
@@ -23,7 +23,7 @@ struct PipelineKey {
   };
   bool pretransformed = false;
   int stage_count = 0;  // stages before the first disabled one
-  std::array<Stage, kShaderStages> stages{};
+  std::array<Stage, shader_stages> stages{};
   bool specular = false;
   DWORD alpha_func = 0;  // 0: no alpha test
   DWORD fog_mode = 0;    // D3DFOG_NONE, EXP, EXP2, LINEAR

@@ -30,8 +30,8 @@ VertexLayout vertex_layout_of(DWORD fvf) {
   if (layout.texcoord_count > 8) return VertexLayout{};
   for (UINT i = 0; i < layout.texcoord_count; ++i) {
     // Two bits per set from bit 16: 0 two floats, 1 three, 2 four, 3 one.
-    static constexpr int kSizes[4] = {2, 3, 4, 1};
-    layout.texcoord_size[i] = kSizes[(fvf >> (16 + 2 * i)) & 3];
+    static constexpr int sizes[4] = {2, 3, 4, 1};
+    layout.texcoord_size[i] = sizes[(fvf >> (16 + 2 * i)) & 3];
     layout.texcoords[i] = offset;
     offset += 4 * layout.texcoord_size[i];
   }

@@ -9,7 +9,7 @@ struct VertexLayout {
   bool valid = false;
   bool pretransformed = false;  // D3DFVF_XYZRHW: screen position and 1/w
   UINT stride = 0;
-  int diffuse = -1;   // byte offsets, -1 when absent
+  int diffuse = -1;  // byte offsets, -1 when absent
   int specular = -1;
   int texcoords[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   int texcoord_size[8] = {};  // floats per set

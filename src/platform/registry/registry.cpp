@@ -63,8 +63,8 @@ std::int32_t RegOpenKeyExA(HKEY key, const char* sub_key, std::uint32_t, std::ui
   return ERROR_SUCCESS;
 }
 
-std::int32_t RegCreateKeyExA(HKEY key, const char* sub_key, std::uint32_t, const char*, std::uint32_t,
-                             std::uint32_t, const void*, HKEY* result, std::uint32_t* disposition) {
+std::int32_t RegCreateKeyExA(HKEY key, const char* sub_key, std::uint32_t, const char*, std::uint32_t, std::uint32_t,
+                             const void*, HKEY* result, std::uint32_t* disposition) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (!valid(key)) return ERROR_INVALID_HANDLE;
@@ -93,13 +93,12 @@ std::int32_t RegSetValueExA(HKEY key, const char* value_name, std::uint32_t, std
   if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
   RegistryValue value{type, {}};
   if (size != 0) value.data.assign(data, data + size);
-  return registry_store().set(key->root, key->path, name_or_default(value_name), std::move(value))
-             ? ERROR_SUCCESS
-             : ERROR_WRITE_FAULT;
+  return registry_store().set(key->root, key->path, name_or_default(value_name), std::move(value)) ? ERROR_SUCCESS
+                                                                                                   : ERROR_WRITE_FAULT;
 }
 
-std::int32_t RegQueryValueExA(HKEY key, const char* value_name, std::uint32_t*, std::uint32_t* type,
-                              std::uint8_t* data, std::uint32_t* size) {
+std::int32_t RegQueryValueExA(HKEY key, const char* value_name, std::uint32_t*, std::uint32_t* type, std::uint8_t* data,
+                              std::uint32_t* size) {
   if (!valid(key)) return ERROR_INVALID_HANDLE;
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
   const auto value = registry_store().get(key->root, key->path, name_or_default(value_name));
@@ -125,7 +124,7 @@ std::int32_t RegQueryValueExA(HKEY key, const char* value_name, std::uint32_t*, 
 std::int32_t RegDeleteValueA(HKEY key, const char* value_name) {
   if (!valid(key)) return ERROR_INVALID_HANDLE;
   return registry_store().erase(key->root, key->path, name_or_default(value_name)) ? ERROR_SUCCESS
-                                                                                    : ERROR_FILE_NOT_FOUND;
+                                                                                   : ERROR_FILE_NOT_FOUND;
 }
 
 std::int32_t RegSetValueA(HKEY key, const char* sub_key, std::uint32_t type, const char* data, std::uint32_t) {
@@ -134,8 +133,7 @@ std::int32_t RegSetValueA(HKEY key, const char* sub_key, std::uint32_t type, con
   // The length argument is ignored: the text up to its zero is stored, with the zero.
   RegistryValue value{REG_SZ, {}};
   value.data.assign(data, data + std::strlen(data) + 1);
-  return registry_store().set(key->root, join(key, sub_key), "", std::move(value)) ? ERROR_SUCCESS
-                                                                                  : ERROR_WRITE_FAULT;
+  return registry_store().set(key->root, join(key, sub_key), "", std::move(value)) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 std::int32_t RegQueryValueA(HKEY key, const char* sub_key, char* data, std::int32_t* size) {

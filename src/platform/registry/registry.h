@@ -40,13 +40,12 @@ inline constexpr std::uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr std::uint32_t REG_OPENED_EXISTING_KEY = 2;
 
 // Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist.
-std::int32_t RegOpenKeyExA(HKEY key, const char* sub_key, std::uint32_t options, std::uint32_t access,
-                           HKEY* result);
+std::int32_t RegOpenKeyExA(HKEY key, const char* sub_key, std::uint32_t options, std::uint32_t access, HKEY* result);
 // Opens the key, creating it (and its parents) when missing. The class,
 // security attributes and options are accepted and ignored.
 std::int32_t RegCreateKeyExA(HKEY key, const char* sub_key, std::uint32_t reserved, const char* key_class,
-                             std::uint32_t options, std::uint32_t access, const void* security,
-                             HKEY* result, std::uint32_t* disposition);
+                             std::uint32_t options, std::uint32_t access, const void* security, HKEY* result,
+                             std::uint32_t* disposition);
 std::int32_t RegCloseKey(HKEY key);
 
 // Writes a value of any type (the store keeps the bytes as given).
@@ -54,14 +53,13 @@ std::int32_t RegSetValueExA(HKEY key, const char* value_name, std::uint32_t rese
                             const std::uint8_t* data, std::uint32_t size);
 // Reads a value. Without a buffer only the type and size are given; a buffer
 // that is too small gives ERROR_MORE_DATA and the size needed.
-std::int32_t RegQueryValueExA(HKEY key, const char* value_name, std::uint32_t* reserved,
-                              std::uint32_t* type, std::uint8_t* data, std::uint32_t* size);
+std::int32_t RegQueryValueExA(HKEY key, const char* value_name, std::uint32_t* reserved, std::uint32_t* type,
+                              std::uint8_t* data, std::uint32_t* size);
 std::int32_t RegDeleteValueA(HKEY key, const char* value_name);
 
 // The default (unnamed) REG_SZ value of a sub-key, created when missing.
 // Only REG_SZ is accepted, as on the original system.
-std::int32_t RegSetValueA(HKEY key, const char* sub_key, std::uint32_t type, const char* data,
-                          std::uint32_t size);
+std::int32_t RegSetValueA(HKEY key, const char* sub_key, std::uint32_t type, const char* data, std::uint32_t size);
 // Reads the default value of a sub-key as text, with its terminating zero;
 // the size is in and out, in bytes.
 std::int32_t RegQueryValueA(HKEY key, const char* sub_key, char* data, std::int32_t* size);

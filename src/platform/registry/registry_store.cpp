@@ -20,8 +20,8 @@ namespace {
 // key its path and u32 value count, per value its name, u32 type and data
 // (texts and data as u32 length + bytes); last a u32 FNV-1a hash of all
 // bytes before it, so a torn or damaged file is recognised.
-constexpr char kMagic[8] = {'N', 'X', 'R', 'E', 'G', 'S', 'T', 'R'};
-constexpr std::uint32_t kVersion = 1;
+constexpr char file_magic[8] = {'N', 'X', 'R', 'E', 'G', 'S', 'T', 'R'};
+constexpr std::uint32_t class_version = 1;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -50,7 +50,9 @@ class Reader {
   bool u32(std::uint32_t& v) {
     if (size_ - pos_ < 4) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i) {
+      v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+    }
     pos_ += 4;
     return true;
   }
@@ -102,8 +104,8 @@ std::string RegistryStore::normalise(std::uint32_t root, const std::string& path
 }
 
 std::string RegistryStore::encode(const Keys& keys) {
-  std::string out(kMagic, sizeof kMagic);
-  put_u32(out, kVersion);
+  std::string out(file_magic, sizeof file_magic);
+  put_u32(out, class_version);
   put_u32(out, static_cast<std::uint32_t>(keys.size()));
   for (const auto& [path, values] : keys) {
     put_bytes(out, path.data(), path.size());
@@ -123,7 +125,7 @@ std::string RegistryStore::seal(std::string body) {
 }
 
 std::optional<RegistryStore::Keys> RegistryStore::decode(const std::string& bytes) {
-  if (bytes.size() < sizeof kMagic + 12 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+  if (bytes.size() < sizeof file_magic + 12 || std::memcmp(bytes.data(), file_magic, sizeof file_magic) != 0) {
     return std::nullopt;
   }
   const std::size_t body = bytes.size() - 4;
@@ -132,10 +134,10 @@ std::optional<RegistryStore::Keys> RegistryStore::decode(const std::string& byte
   hash_reader.u32(stored_hash);
   if (stored_hash != fnv1a(bytes.data(), body)) return std::nullopt;
 
-  Reader in(bytes.data() + sizeof kMagic, body - sizeof kMagic);
+  Reader in(bytes.data() + sizeof file_magic, body - sizeof file_magic);
   std::uint32_t version = 0;
   std::uint32_t key_count = 0;
-  if (!in.u32(version) || version != kVersion || !in.u32(key_count)) return std::nullopt;
+  if (!in.u32(version) || version != class_version || !in.u32(key_count)) return std::nullopt;
   Keys keys;
   for (std::uint32_t k = 0; k < key_count; ++k) {
     std::string path;
@@ -232,8 +234,7 @@ bool RegistryStore::create_key(std::uint32_t root, const std::string& path) {
   return true;
 }
 
-std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::string& path,
-                                                 const std::string& name) {
+std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::string& path, const std::string& name) {
   std::lock_guard lock(mutex_);
   load_locked();
   const auto key = keys_.find(normalise(root, path));
@@ -243,8 +244,7 @@ std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::s
   return value->second;
 }
 
-bool RegistryStore::set(std::uint32_t root, const std::string& path, const std::string& name,
-                        RegistryValue value) {
+bool RegistryStore::set(std::uint32_t root, const std::string& path, const std::string& name, RegistryValue value) {
   std::lock_guard lock(mutex_);
   load_locked();
   Keys next = keys_;

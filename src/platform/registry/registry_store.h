@@ -37,12 +37,10 @@ class RegistryStore {
   bool key_exists(std::uint32_t root, const std::string& path);
   // Creates the key and its parents; false when the file cannot be written.
   bool create_key(std::uint32_t root, const std::string& path);
-  std::optional<RegistryValue> get(std::uint32_t root, const std::string& path,
-                                    const std::string& name);
+  std::optional<RegistryValue> get(std::uint32_t root, const std::string& path, const std::string& name);
   // Creates the key when missing; false when the file cannot be written
   // (the value is then not kept either).
-  bool set(std::uint32_t root, const std::string& path, const std::string& name,
-           RegistryValue value);
+  bool set(std::uint32_t root, const std::string& path, const std::string& name, RegistryValue value);
   // False when the value does not exist or the file cannot be written.
   bool erase(std::uint32_t root, const std::string& path, const std::string& name);
 

@@ -38,7 +38,7 @@ bool AudioOutput::acquire() {
     return false;
   }
   SDL_AudioSpec wanted{};
-  wanted.freq = static_cast<int>(kOutputRate);
+  wanted.freq = static_cast<int>(output_rate);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = 1024;

@@ -145,7 +145,7 @@ DWORD BASS_SetConfig(DWORD option, DWORD value) {
       l.music_volume = std::min<DWORD>(value, 100);
       break;
     default:
-      return fail(BASS_ERROR_ILLPARAM);
+      return static_cast<DWORD>(fail(BASS_ERROR_ILLPARAM));
   }
   for (auto& [handle, c] : l.channels) apply(l, c);
   return TRUE;
@@ -370,7 +370,7 @@ void* address_of(F* function) {
 
 void* bass_entry_point(const char* name) {
   if (name == nullptr) return nullptr;
-  static const EntryPoint kEntryPoints[] = {
+  static const EntryPoint entry_points[] = {
       {"BASS_Init", address_of(BASS_Init)},
       {"BASS_Free", address_of(BASS_Free)},
       {"BASS_Stop", address_of(BASS_Stop)},
@@ -398,18 +398,34 @@ void* bass_entry_point(const char* name) {
       {"BASS_StreamFree", address_of(BASS_StreamFree)},
       {"BASS_ErrorGetCode", address_of(BASS_ErrorGetCode)},
   };
-  static const char* const kNotAvailable[] = {
-      "BASS_GetInfo",           "BASS_ChannelSlideAttributes", "BASS_ChannelIsSliding", "BASS_ChannelGetLevel",
-      "BASS_ChannelSetSync",    "BASS_ChannelRemoveSync",      "BASS_ChannelGetData",   "BASS_FXSetParameters",
-      "BASS_FXGetParameters",   "BASS_ChannelSetFX",           "BASS_ChannelRemoveFX",  "BASS_MusicGetOrders",
-      "BASS_MusicGetOrderPosition", "BASS_SampleLoad",         "BASS_SampleFree",       "BASS_SampleSetInfo",
-      "BASS_SampleGetInfo",     "BASS_SampleGetChannel",       "BASS_SampleStop",       "BASS_PluginLoad",
-      "BASS_ChannelGetLength",  "BASS_ChannelPreBuf",
+  static const char* const not_available_names[] = {
+      "BASS_GetInfo",
+      "BASS_ChannelSlideAttributes",
+      "BASS_ChannelIsSliding",
+      "BASS_ChannelGetLevel",
+      "BASS_ChannelSetSync",
+      "BASS_ChannelRemoveSync",
+      "BASS_ChannelGetData",
+      "BASS_FXSetParameters",
+      "BASS_FXGetParameters",
+      "BASS_ChannelSetFX",
+      "BASS_ChannelRemoveFX",
+      "BASS_MusicGetOrders",
+      "BASS_MusicGetOrderPosition",
+      "BASS_SampleLoad",
+      "BASS_SampleFree",
+      "BASS_SampleSetInfo",
+      "BASS_SampleGetInfo",
+      "BASS_SampleGetChannel",
+      "BASS_SampleStop",
+      "BASS_PluginLoad",
+      "BASS_ChannelGetLength",
+      "BASS_ChannelPreBuf",
   };
-  for (const EntryPoint& entry : kEntryPoints) {
+  for (const EntryPoint& entry : entry_points) {
     if (std::strcmp(entry.name, name) == 0) return entry.address;
   }
-  for (const char* other : kNotAvailable) {
+  for (const char* other : not_available_names) {
     if (std::strcmp(other, name) == 0) return address_of(not_available);
   }
   return nullptr;

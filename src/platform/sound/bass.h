@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

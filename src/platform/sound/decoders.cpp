@@ -13,7 +13,7 @@ namespace {
 
 std::uint32_t u32(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + i])) << (8 * i);
   return v;
 }
 
@@ -48,13 +48,15 @@ class OggSource : public FrameSource {
     while (done < frames) {
       float** pcm = nullptr;
       int section = 0;
-      const long got = ov_read_float(&file_, &pcm, static_cast<int>(std::min<std::size_t>(frames - done, 4096)), &section);
+      const long got =
+          ov_read_float(&file_, &pcm, static_cast<int>(std::min<std::size_t>(frames - done, 4096)), &section);
       if (got <= 0) break;  // the end, or a damaged page: stop there
       // A stream whose later section changes its layout is not followed.
       const vorbis_info* info = ov_info(&file_, section);
       if (info == nullptr || static_cast<std::uint32_t>(info->channels) != channels_) break;
       for (long i = 0; i < got; ++i) {
-        for (std::uint32_t c = 0; c < channels_; ++c) out[(done + static_cast<std::size_t>(i)) * channels_ + c] = pcm[c][i];
+        for (std::uint32_t c = 0; c < channels_; ++c)
+          out[(done + static_cast<std::size_t>(i)) * channels_ + c] = pcm[c][i];
       }
       done += static_cast<std::size_t>(got);
     }
@@ -115,8 +117,9 @@ std::shared_ptr<PcmData> read_wav(const std::string& bytes) {
       have_format = true;
     } else if (id == "data") {
       if (!have_format) return nullptr;
-      data->bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size / data->block_align() * data->block_align()));
+      data->bytes.assign(
+          bytes.begin() + static_cast<std::ptrdiff_t>(at),
+          bytes.begin() + static_cast<std::ptrdiff_t>(at + size / data->block_align() * data->block_align()));
       return data;
     }
     at += size + (size & 1);  // chunks are padded to even sizes
@@ -141,15 +144,14 @@ std::unique_ptr<ModuleSource> ModuleSource::open(const std::string& bytes) {
 
 ModuleSource::~ModuleSource() { openmpt_module_destroy(static_cast<openmpt_module*>(module_)); }
 
-std::uint32_t ModuleSource::rate() const { return kOutputRate; }
+std::uint32_t ModuleSource::rate() const { return output_rate; }
 
 std::size_t ModuleSource::read(float* out, std::size_t frames) {
-  return openmpt_module_read_interleaved_float_stereo(static_cast<openmpt_module*>(module_), kOutputRate, frames, out);
+  return openmpt_module_read_interleaved_float_stereo(static_cast<openmpt_module*>(module_), output_rate, frames, out);
 }
 
 bool ModuleSource::seek(std::uint64_t frame) {
-  openmpt_module_set_position_seconds(static_cast<openmpt_module*>(module_),
-                                      static_cast<double>(frame) / kOutputRate);
+  openmpt_module_set_position_seconds(static_cast<openmpt_module*>(module_), static_cast<double>(frame) / output_rate);
   return true;
 }
 

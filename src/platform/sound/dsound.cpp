@@ -23,7 +23,8 @@ ULONG IDirectSound::Release() {
 }
 
 HRESULT IDirectSound::SetCooperativeLevel(HWND, DWORD level) {
-  if (level != DSSCL_NORMAL && level != DSSCL_PRIORITY && level != 3 /* exclusive */ && level != 4 /* write primary */) {
+  if (level != DSSCL_NORMAL && level != DSSCL_PRIORITY && level != 3 /* exclusive */ &&
+      level != 4 /* write primary */) {
     return DSERR_INVALIDPARAM;
   }
   level_ = level;
@@ -106,8 +107,8 @@ HRESULT IDirectSoundBuffer::duplicate_into(IDirectSound* owner, IDirectSoundBuff
   return DS_OK;
 }
 
-HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2,
-                                 DWORD* bytes2, DWORD flags) {
+HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
+                                 DWORD flags) {
   if (!data_ || part1 == nullptr || bytes1 == nullptr) return DSERR_INVALIDCALL;
   const auto size = static_cast<DWORD>(data_->bytes.size());
   if ((flags & DSBLOCK_ENTIREBUFFER) != 0) {
@@ -227,7 +228,7 @@ HRESULT IDirectSoundBuffer::GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* w
     f.wBitsPerSample = data_->bits;
   } else {
     f.nChannels = 2;
-    f.nSamplesPerSec = kOutputRate;
+    f.nSamplesPerSec = output_rate;
     f.wBitsPerSample = 16;
   }
   f.nBlockAlign = static_cast<WORD>(f.nChannels * f.wBitsPerSample / 8);

@@ -9,7 +9,7 @@
 
 #include "platform/sound/decibels.h"
 #include "platform/sound/frame_source.h"
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

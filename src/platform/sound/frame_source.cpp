@@ -14,7 +14,8 @@ class PcmSource : public FrameSource {
 
   std::size_t read(float* out, std::size_t frames) override {
     const std::uint64_t total = data_->frames();
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(frames, total - std::min(position_, total)));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(frames, total - std::min(position_, total)));
     const std::size_t samples = count * data_->channels;
     const std::uint8_t* at = data_->bytes.data() + position_ * data_->block_align();
     if (data_->bits == 16) {

@@ -6,12 +6,12 @@
 namespace nurax::platform {
 namespace {
 
-constexpr std::size_t kBlockFrames = 512;
+constexpr std::size_t block_frames = 512;
 
 }  // namespace
 
 Voice::Voice(std::unique_ptr<FrameSource> source)
-    : source_(std::move(source)), frequency_(source_->rate()), block_(kBlockFrames * 2) {}
+    : source_(std::move(source)), frequency_(source_->rate()), block_(block_frames * 2) {}
 
 void Voice::set_frequency(double frames_per_second) { frequency_ = std::max(frames_per_second, 1.0); }
 
@@ -47,11 +47,11 @@ void Voice::seek(std::uint64_t frame) {
 bool Voice::next_frame(float frame[2]) {
   next_wrapped_ = false;
   if (block_at_ >= block_frames_) {
-    block_frames_ = source_->read(block_.data(), kBlockFrames);
+    block_frames_ = source_->read(block_.data(), block_frames);
     block_at_ = 0;
     // A looping sound goes on from its first frame.
     if (block_frames_ == 0 && looping_ && source_->seek(0)) {
-      block_frames_ = source_->read(block_.data(), kBlockFrames);
+      block_frames_ = source_->read(block_.data(), block_frames);
       next_wrapped_ = true;
     }
     if (block_frames_ == 0) return false;
@@ -82,7 +82,7 @@ void Voice::mix(float* stereo, std::size_t frames) {
     if (ended_) std::copy(current_, current_ + 2, next_);
     primed_ = true;
   }
-  const double step = frequency_ / kOutputRate;
+  const double step = frequency_ / output_rate;
   for (std::size_t i = 0; i < frames; ++i) {
     const auto f = static_cast<float>(fraction_);
     stereo[2 * i] += (current_[0] + (next_[0] - current_[0]) * f) * left_;

@@ -12,7 +12,7 @@
 
 namespace nurax::platform {
 
-inline constexpr std::uint32_t kOutputRate = 44100;
+inline constexpr std::uint32_t output_rate = 44100;
 
 // One playing sound. Its fields are read and changed under the mixer's lock.
 class Voice {
@@ -55,7 +55,7 @@ class Voice {
   double fraction_ = 0;
   bool primed_ = false;
   bool ended_ = false;
-  bool next_wrapped_ = false;  // next_ is the first frame again
+  bool next_wrapped_ = false;   // next_ is the first frame again
   std::uint64_t position_ = 0;  // source frame of current_
   std::vector<float> block_;
   std::size_t block_at_ = 0;

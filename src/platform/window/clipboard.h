@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

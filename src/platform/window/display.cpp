@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "platform/window/message_box_sdl.h"
 
 namespace nurax::platform {
 namespace {
 
-constexpr DisplayMode kNoDisplay{800, 600, 60};
-constexpr UINT kHoverTimeMs = 400;
+constexpr DisplayMode no_display{800, 600, 60};
+constexpr UINT hover_time_ms = 400;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ bool video_available() {
 
 DisplayMode desktop_display_mode() {
   SDL_DisplayMode mode;
-  if (!video_available() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return kNoDisplay;
+  if (!video_available() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return no_display;
   return {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(std::max(mode.refresh_rate, 0))};
 }
 
@@ -61,15 +61,15 @@ std::vector<DisplayMode> display_modes() {
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
       if (SDL_GetDisplayMode(0, i, &mode) == 0) {
-        modes.push_back({static_cast<UINT>(mode.w), static_cast<UINT>(mode.h),
-                         static_cast<UINT>(std::max(mode.refresh_rate, 0))});
+        modes.push_back(
+            {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(std::max(mode.refresh_rate, 0))});
       }
     }
   }
   modes.push_back(desktop);
-  static constexpr UINT kUsual[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 720},
-                                       {1280, 960}, {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
-  for (const auto& size : kUsual) {
+  static constexpr UINT usual[][2] = {{640, 480},  {800, 600},   {1024, 768}, {1152, 864}, {1280, 720},
+                                      {1280, 960}, {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
+  for (const auto& size : usual) {
     if (size[0] <= desktop.width && size[1] <= desktop.height) {
       modes.push_back({size[0], size[1], desktop.refresh_rate});
     }
@@ -113,7 +113,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
     }
     case SPI_GETMOUSEHOVERTIME:
       if (data == nullptr) return FALSE;
-      *static_cast<UINT*>(data) = kHoverTimeMs;
+      *static_cast<UINT*>(data) = hover_time_ms;
       return TRUE;
     case SPI_SETSCREENSAVERRUNNING:
       return TRUE;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 union SDL_Event;
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 
 struct KeyCode {
-  UINT vk = 0;          // 0: the key has no virtual-key code
-  UINT scan_code = 0;   // the key's set-1 scan code (0 when not known)
+  UINT vk = 0;         // 0: the key has no virtual-key code
+  UINT scan_code = 0;  // the key's set-1 scan code (0 when not known)
   bool extended = false;
 };
 

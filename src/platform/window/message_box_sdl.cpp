@@ -74,13 +74,8 @@ std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
   Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
   if (request.icon == MessageBoxIcon::error) kind = SDL_MESSAGEBOX_ERROR;
   if (request.icon == MessageBoxIcon::warning) kind = SDL_MESSAGEBOX_WARNING;
-  const SDL_MessageBoxData box{kind,
-                               nullptr,
-                               request.title.c_str(),
-                               request.text.c_str(),
-                               static_cast<int>(data.size()),
-                               data.data(),
-                               nullptr};
+  const SDL_MessageBoxData box{
+      kind, nullptr, request.title.c_str(), request.text.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
   if (chosen < 0 || chosen >= static_cast<int>(buttons.size())) return default_answer(request);

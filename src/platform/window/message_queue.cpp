@@ -60,7 +60,9 @@ TranslationTarget target_of(std::uint32_t sdl_id) {
   const HWND handle = window_list::from_sdl_id(sdl_id);
   const Window* w = window_list::record(handle);
   if (w == nullptr) return {};
-  return {handle, (w->class_style & CS_DBLCLKS) != 0, {w->rect.left, w->rect.top},
+  return {handle,
+          (w->class_style & CS_DBLCLKS) != 0,
+          {w->rect.left, w->rect.top},
           {w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}};
 }
 
@@ -76,8 +78,8 @@ void update_window(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (window_list::focused() == handle) window_list::set_focused(nullptr);
       // Keys held when focus goes count as released.
-      for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU,
-                      VK_RMENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+      for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU,
+                      VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
         note_key(vk, false);
       }
       break;
@@ -196,14 +198,15 @@ void pump() {
       continue;
     }
     if (msg.message == WM_MOUSELEAVE && !take_mouse_leave(msg.hwnd)) continue;
-    if (msg.message == WM_MOUSEMOVE) note_mouse_move(msg.hwnd, {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}, msg.time);
+    if (msg.message == WM_MOUSEMOVE)
+      note_mouse_move(msg.hwnd, {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}, msg.time);
     g_queue.push_back(msg);
   }
 }
 
 bool take_queued(MSG* msg, HWND window, UINT first, UINT last, bool remove) {
-  const auto it = std::find_if(g_queue.begin(), g_queue.end(),
-                               [&](const MSG& m) { return matches(m, window, first, last); });
+  const auto it =
+      std::find_if(g_queue.begin(), g_queue.end(), [&](const MSG& m) { return matches(m, window, first, last); });
   if (it == g_queue.end()) return false;
   *msg = *it;
   if (remove) g_queue.erase(it);
@@ -288,7 +291,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     std::wstring registered_name;
     {
       std::lock_guard lock(g_mutex);
-      for (HWND handle : window_list::all()) g_queue.push_back(MSG{handle, message, wparam, lparam, message_clock(), {}});
+      for (HWND handle : window_list::all())
+        g_queue.push_back(MSG{handle, message, wparam, lparam, message_clock(), {}});
       for (const auto& [name, number] : g_registered) {
         if (number == message) registered_name = name;
       }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 #include "platform/window/window.h"
 
 namespace nurax::platform {

@@ -2,7 +2,7 @@
 // window procedures and demo files know them.
 #pragma once
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

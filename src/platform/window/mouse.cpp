@@ -22,12 +22,12 @@ struct Cursor {
 
 namespace {
 
-constexpr DWORD kDefaultHoverMs = 400;
-constexpr int kHoverSlack = 4;
+constexpr DWORD default_hover_ms = 400;
+constexpr int hover_slack = 4;
 
 struct Tracking {
   DWORD flags = 0;
-  DWORD hover_time = kDefaultHoverMs;
+  DWORD hover_time = default_hover_ms;
   POINT anchor;
   DWORD since = 0;
   bool moved = false;  // hover needs a move into the window first
@@ -85,8 +85,7 @@ HCURSOR LoadCursorW(void* instance, std::uintptr_t id) {
   return slot.get();
 }
 
-HCURSOR CreateCursor(void*, int hot_x, int hot_y, int width, int height, const void* and_plane,
-                     const void* xor_plane) {
+HCURSOR CreateCursor(void*, int hot_x, int hot_y, int width, int height, const void* and_plane, const void* xor_plane) {
   if (width <= 0 || height <= 0 || width % 8 != 0 || and_plane == nullptr || xor_plane == nullptr) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(width / 8) * static_cast<std::size_t>(height);
   std::vector<Uint8> data(bytes);
@@ -223,7 +222,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   }
   t.flags |= request->dwFlags & (TME_HOVER | TME_LEAVE);
   if ((request->dwFlags & TME_HOVER) != 0) {
-    t.hover_time = request->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverMs : request->dwHoverTime;
+    t.hover_time = request->dwHoverTime == HOVER_DEFAULT ? default_hover_ms : request->dwHoverTime;
     // The hover time counts from now, at the cursor's current place.
     POINT cursor;
     GetCursorPos(&cursor);
@@ -248,7 +247,8 @@ void note_mouse_move(HWND window, POINT client, DWORD time) {
   const auto it = g_tracking.find(window);
   if (it == g_tracking.end()) return;
   Tracking& t = it->second;
-  if (!t.moved || std::abs(client.x - t.anchor.x) > kHoverSlack / 2 || std::abs(client.y - t.anchor.y) > kHoverSlack / 2) {
+  if (!t.moved || std::abs(client.x - t.anchor.x) > hover_slack / 2 ||
+      std::abs(client.y - t.anchor.y) > hover_slack / 2) {
     t.anchor = client;
     t.since = time;
     t.moved = true;

@@ -37,7 +37,8 @@ bool is_web_address(const std::string& text) {
     return false;
   }
   if (text.size() <= rest || text[rest] == '/') return false;
-  for (unsigned char c : text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c <= 0x20 || c == 0x7F) return false;
   }
   return true;

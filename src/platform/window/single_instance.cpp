@@ -27,11 +27,12 @@ namespace {
 // A name as a file name or socket address part: its UTF-8 bytes in hex, so
 // no name can reach another folder or address.
 std::string hex_of(const std::wstring& name) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr char digits[] = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : utf8_from_wide(name)) {
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 0xF]);
+  for (const char ch : utf8_from_wide(name)) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 0xF]);
   }
   return out;
 }
@@ -152,8 +153,8 @@ void receive_from_instances(std::vector<MSG>& out) {
       ucred credentials{};
       std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
       if (credentials.uid != getuid()) continue;
-      out.push_back(MSG{nullptr, listener.message, static_cast<WPARAM>(payload.wparam),
-                        static_cast<LPARAM>(payload.lparam), 0, {}});
+      out.push_back(MSG{
+          nullptr, listener.message, static_cast<WPARAM>(payload.wparam), static_cast<LPARAM>(payload.lparam), 0, {}});
     }
   }
 }

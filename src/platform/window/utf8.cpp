@@ -5,10 +5,10 @@
 namespace nurax::platform {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t replacement = 0xFFFD;
 
 void append(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = replacement;
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -53,7 +53,7 @@ std::wstring wide_from_utf8(std::string_view text) {
     } else if ((lead & 0xF8) == 0xF0) {
       extra = 3, c = lead & 0x07, min = 0x10000;
     } else {
-      out.push_back(static_cast<wchar_t>(kReplacement));
+      out.push_back(static_cast<wchar_t>(replacement));
       ++i;
       continue;
     }
@@ -67,7 +67,7 @@ std::wstring wide_from_utf8(std::string_view text) {
       }
     }
     if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(static_cast<wchar_t>(kReplacement));
+      out.push_back(static_cast<wchar_t>(replacement));
       ++i;
       continue;
     }

@@ -2,7 +2,7 @@
 // Letters and digits are their upper-case ASCII codes ('A' 0x41, '0' 0x30).
 #pragma once
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 namespace nurax::platform {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "platform/window/display.h"
-#include "platform/window/messages.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
 #include "platform/window/mouse.h"
 #include "platform/window/utf8.h"
 #include "platform/window/virtual_keys.h"
@@ -120,8 +120,8 @@ ATOM RegisterClassW(const WNDCLASSW* window_class) {
     return 0;
   }
   std::lock_guard lock(g_mutex);
-  auto [it, inserted] = g_classes.emplace(window_class->lpszClassName,
-                                          ClassRecord{window_class->style, window_class->lpfnWndProc});
+  auto [it, inserted] =
+      g_classes.emplace(window_class->lpszClassName, ClassRecord{window_class->style, window_class->lpfnWndProc});
   if (!inserted) return 0;  // the class exists already
   return static_cast<ATOM>(0xC000 + g_classes.size());
 }
@@ -187,8 +187,8 @@ BOOL DestroyWindow(HWND window) {
   std::unique_ptr<Window> gone;
   {
     std::lock_guard lock(g_mutex);
-    const auto it = std::find_if(g_windows.begin(), g_windows.end(),
-                                 [window](const auto& w) { return w.get() == window; });
+    const auto it =
+        std::find_if(g_windows.begin(), g_windows.end(), [window](const auto& w) { return w.get() == window; });
     if (it == g_windows.end()) return FALSE;  // destroyed by its own WM_DESTROY
     gone = std::move(*it);
     g_windows.erase(it);
@@ -295,8 +295,8 @@ BOOL ShowWindow(HWND window, int command) {
   Window* w = live(window);
   if (w == nullptr) return FALSE;
   const BOOL was_visible = w->visible ? TRUE : FALSE;
-  const bool activate = command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE &&
-                        command != SW_HIDE;
+  const bool activate =
+      command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE && command != SW_HIDE;
   switch (command) {
     case SW_HIDE:
       w->visible = false;
@@ -377,7 +377,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   const BOOL was_disabled = w->enabled ? FALSE : TRUE;
   if (w->enabled != (enable != FALSE)) {
     w->enabled = enable != FALSE;
-    SendMessageW(window, WM_ENABLE, enable != FALSE ? TRUE : FALSE, 0);
+    SendMessageW(window, WM_ENABLE, static_cast<WPARAM>(enable != FALSE ? TRUE : FALSE), 0);
   }
   return was_disabled;
 }

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/window/win_types.h"
+#include "platform/win_types.h"
 
 struct SDL_Window;
 

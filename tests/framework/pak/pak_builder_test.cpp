@@ -21,7 +21,7 @@ TEST(PakBuilder, PacksATreeThatReadsBackByteForByte) {
   std::string error;
   ASSERT_TRUE(builder.AddTree(dir / "game", "data", error, dir / "game/main.pak")) << error;
   ASSERT_TRUE(builder.AddTree(dir / "game", ".", error, dir / "game/main.pak")) << error;
-  EXPECT_EQ(builder.size(), 7u);  // three, then four again (later ones win)
+  EXPECT_EQ(builder.size(), 7u);                             // three, then four again (later ones win)
   EXPECT_FALSE(builder.Write(dir / "out/main.pak", error));  // no such folder
   EXPECT_FALSE(error.empty());
   ASSERT_TRUE(builder.Write(dir / "main.pak", error)) << error;
@@ -52,7 +52,6 @@ TEST(PakBuilder, RefusesNamesTheReaderWouldNotServe) {
   EXPECT_FALSE(builder.AddTree("/nonexistent-root", "data", error));
   EXPECT_FALSE(error.empty());
 }
-
 
 // The archive under fixtures/ was made by the make_pak tool from a "data"
 // folder: it pins the stored format.

@@ -38,8 +38,8 @@ TEST_F(PakEntryFile, SeeksClampToTheEntry) {
     std::int32_t position;
   };
   const Case cases[] = {
-      {-4, SEEK_END, 6}, {3, SEEK_SET, 3}, {2, SEEK_CUR, 5}, {100, SEEK_SET, 10},
-      {-100, SEEK_CUR, 0}, {5, 7, 0},  // an unknown origin leaves the position
+      {-4, SEEK_END, 6},   {3, SEEK_SET, 3},    {2, SEEK_CUR, 5},
+      {100, SEEK_SET, 10}, {-100, SEEK_CUR, 0}, {5, 7, 0},  // an unknown origin leaves the position
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PakFSeek(file, c.offset, c.origin), 0);
@@ -93,7 +93,7 @@ TEST_F(PakEntryFile, WideReadsTakeLittleEndianUnits) {
   PakFile* file = Open(std::string("A\0\r\0B\0x", 7));
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(PakFGetWC(file), 'A');
-  EXPECT_EQ(PakFGetWC(file), 'B');  // the carriage return is skipped
+  EXPECT_EQ(PakFGetWC(file), 'B');       // the carriage return is skipped
   EXPECT_EQ(PakFGetWC(file), pak_weof);  // one byte left
 }
 

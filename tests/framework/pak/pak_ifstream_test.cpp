@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/file_stream.h"
+#include "foundation/stream/file_stream.h"
 #include "framework/pak/pak_test_support.h"
 
 namespace nurax::lark {

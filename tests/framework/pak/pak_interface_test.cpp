@@ -10,8 +10,8 @@ namespace {
 
 using test::Entries;
 using test::ReadThroughPak;
-using test::Scramble;
 using test::ScopedCurrentFolder;
+using test::Scramble;
 using test::WritePak;
 
 std::string U32(std::uint32_t v) {

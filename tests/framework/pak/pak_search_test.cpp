@@ -26,8 +26,8 @@ class PakSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mDir.write("data/disk.png", "d");
-    mPakPath = test::WritePak(mDir, "main.pak",
-                              {{"data\\a.png", "a"}, {"data\\sub\\b.png", "b"}, {"data\\sub\\c.png", "c"}});
+    mPakPath =
+        test::WritePak(mDir, "main.pak", {{"data\\a.png", "a"}, {"data\\sub\\b.png", "b"}, {"data\\sub\\c.png", "c"}});
   }
 
   nurax::test::TempDir mDir;

@@ -1,6 +1,8 @@
 // Shared helpers of the pak layer's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <string>
@@ -17,10 +19,9 @@ namespace Lark::test {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // Writes an archive of the entries into dir; returns its path.
-inline std::string WritePak(const nurax::test::TempDir& dir, const std::string& file,
-                            const Entries& entries) {
+inline std::string WritePak(const nurax::test::TempDir& dir, const std::string& file, const Entries& entries) {
   PakBuilder builder;
-  for (const auto& [name, data] : entries) builder.Add(name, data);
+  for (const auto& [name, data] : entries) EXPECT_TRUE(builder.Add(name, data)) << name;
   dir.write(file, builder.Build());
   return dir / file;
 }

@@ -5,15 +5,27 @@
 namespace nurax::lark {
 namespace {
 
-TEST(SkinSettings, TheDataFolderEndsInASlashAndMustBeAPlainName) {
-  for (const char* given : {"Data", "Data/", "Data\\"}) {
-    set_data_folder(given);
-    EXPECT_EQ(data_folder(), "Data/") << given;
+// The folder is the installation's "data/@path", kept as configured.
+TEST(SkinSettings, TheDataFolderIsKeptAsGivenAndEndsInASlash) {
+  struct Case {
+    const char* given;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"Data/", "Data/"},
+      {"game/Data", "game/Data/"},
+      {"/opt/ostrel/Data", "/opt/ostrel/Data/"},
+      {"../Data", "../Data/"},
+      // Only '/' counts as the end of a folder.
+      {"game\\Data\\", "game\\Data\\/"},
+      // Not "/", the root of the file system.
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    set_data_folder(c.given);
+    EXPECT_EQ(data_folder(), c.folder) << c.given;
   }
-  for (const char* unsafe : {"../outside", "/etc", "", "a/b", "a b"}) {
-    set_data_folder(unsafe);
-    EXPECT_EQ(data_folder(), "data/") << unsafe;
-  }
+  set_data_folder(default_data_folder);
 }
 
 TEST(SkinSettings, LanguageCodesMustBePlainNames) {

@@ -23,8 +23,7 @@ const char* const skin_xml =
     "<b x=\"1\"/><b x=\"2\"/>"
     "</menu>";
 
-const char* const texts_xml =
-    "<menu><window_name title=\" x \">  Main  menu  </window_name><empty/></menu>";
+const char* const texts_xml = "<menu><window_name title=\" x \">  Main  menu  </window_name><empty/></menu>";
 
 class SkinReads : public ::testing::Test {
  protected:
@@ -90,8 +89,8 @@ TEST_F(SkinReads, PairsNeedExactlyTwoNumbers) {
     Point2<int> value;
   };
   const Case cases[] = {
-      {"10,20", {10, 20}}, {"10;20", {10, 20}}, {"10x20", {10, 20}}, {"10 , 20", {10, 20}},
-      {"10 20", {10, 0}},  {"10,20,30", {0, 0}}, {"10", {0, 0}},     {"", {0, 0}},
+      {"10,20", {10, 20}}, {"10;20", {10, 20}},  {"10x20", {10, 20}}, {"10 , 20", {10, 20}},
+      {"10 20", {10, 0}},  {"10,20,30", {0, 0}}, {"10", {0, 0}},      {"", {0, 0}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -115,7 +114,7 @@ TEST_F(SkinReads, ColoursTakeThreeOrFourNumbers) {
   };
   const Case cases[] = {
       {"255,128,0", {255, 128, 0, 255}}, {"255,128,0,64", {255, 128, 0, 64}}, {"1,2,3,4,5", {1, 2, 3, 4}},
-      {"1,2", {0, 0, 0, 255}},           {"300,0,0", {300, 0, 0, 255}},     {"", {0, 0, 0, 255}},
+      {"1,2", {0, 0, 0, 255}},           {"300,0,0", {300, 0, 0, 255}},       {"", {0, 0, 0, 255}},
   };
   for (const Case& c : cases) {
     files.dir.write("Skin.xml", std::string("<c><n color=\"") + c.text + "\"/></c>");
@@ -160,12 +159,12 @@ TEST_F(SkinReads, BadNumbersRaiseTheCastError) {
 }
 
 TEST_F(SkinReads, FilePathsStartAtTheDataFolder) {
-  set_data_folder("Data");
+  set_data_folder("game/Data");
   Skin& skin = Main();
   StrMap variables;
   variables.set("%name%", "logo");
-  EXPECT_EQ(skin.file_path("menu/main", variables), "Data/images/logo.png");
-  EXPECT_EQ(skin.file_path("menu/nothing"), "Data/");
+  EXPECT_EQ(skin.file_path("menu/main", variables), "game/Data/images/logo.png");
+  EXPECT_EQ(skin.file_path("menu/nothing"), "game/Data/");
 }
 
 TEST_F(SkinReads, ValueExistChecksPropertiesThenTheSkinFile) {

@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "platform/d3d9/device_fixture.h"
-#include "platform/window/third_party_leaks.h"
+#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform::test {
 namespace {
 
-constexpr D3DCOLOR kClear = 0xFF204060;
+constexpr D3DCOLOR clear_colour = 0xFF204060;
 
 TEST_F(DeviceTest, ClearThenPresentShowsTheClearColour) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
@@ -17,23 +17,23 @@ TEST_F(DeviceTest, ClearThenPresentShowsTheClearColour) {
 }
 
 TEST_F(DeviceTest, ClearOfRectanglesStaysInsideThemAndTheViewport) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   const D3DVIEWPORT9 viewport{0, 0, 100, 100, 0, 1};
   device_->SetViewport(&viewport);
   const D3DRECT rects[] = {{10, 10, 20, 20}, {90, 90, 200, 200}};
   device_->Clear(2, rects, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
   EXPECT_EQ(pixel(10, 10), 0xFFFFFFFFu);
   EXPECT_EQ(pixel(19, 19), 0xFFFFFFFFu);
-  EXPECT_EQ(pixel(20, 20), kClear);
+  EXPECT_EQ(pixel(20, 20), clear_colour);
   EXPECT_EQ(pixel(99, 99), 0xFFFFFFFFu);
-  EXPECT_EQ(pixel(100, 99), kClear);  // outside the viewport
+  EXPECT_EQ(pixel(100, 99), clear_colour);  // outside the viewport
 }
 
 TEST_F(DeviceTest, ATexturedQuadLandsOnExactlyItsPixels) {
   std::vector<std::uint32_t> texels(16);
   for (std::uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 0x0F0F0Fu);
   IDirect3DTexture9* texture = make_texture(4, 4, texels);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->BeginScene();
   device_->SetTexture(0, texture);
   draw_quad(10, 20, 4, 4, 0xFFFFFFFF);
@@ -42,8 +42,9 @@ TEST_F(DeviceTest, ATexturedQuadLandsOnExactlyItsPixels) {
   for (int y = 18; y < 26; ++y) {
     for (int x = 8; x < 16; ++x) {
       const bool inside = x >= 10 && x < 14 && y >= 20 && y < 24;
-      const std::uint32_t expected = inside ? texels[static_cast<std::size_t>((y - 20) * 4 + (x - 10))] : kClear;
-      EXPECT_EQ(all[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)], expected) << x << "," << y;
+      const std::uint32_t expected = inside ? texels[static_cast<std::size_t>((y - 20) * 4 + (x - 10))] : clear_colour;
+      EXPECT_EQ(all[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)], expected)
+          << x << "," << y;
     }
   }
   texture->Release();
@@ -68,7 +69,7 @@ TEST_F(DeviceTest, BlendPairsGiveTheExpectedPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
     device_->BeginScene();
     device_->SetRenderState(D3DRS_SRCBLEND, c.source);
     device_->SetRenderState(D3DRS_DESTBLEND, c.destination);
@@ -77,34 +78,36 @@ TEST_F(DeviceTest, BlendPairsGiveTheExpectedPixels) {
     const std::uint32_t p = pixel(103, 103);
     const double alpha = channel(c.color, 3) / 255.0;
     for (int i = 0; i < 3; ++i) {
-      const double expected = c.expect(channel(c.color, i) / 255.0, alpha, channel(kClear, i) / 255.0) * 255.0;
+      const double expected = c.expect(channel(c.color, i) / 255.0, alpha, channel(clear_colour, i) / 255.0) * 255.0;
       EXPECT_NEAR(channel(p, i), expected, 1.0) << "channel " << i;
     }
   }
 }
 
 TEST_F(DeviceTest, ScissorClips) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   const RECT scissor{50, 60, 70, 80};
   device_->SetScissorRect(&scissor);
   device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
   device_->BeginScene();
-  draw_quad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+  draw_quad(0, 0, screen_width, screen_height, 0xFFFFFFFF);
   device_->EndScene();
   const auto all = pixels();
-  const auto at = [&](int x, int y) { return all[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)]; };
+  const auto at = [&](int x, int y) {
+    return all[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
+  };
   EXPECT_EQ(at(50, 60), 0xFFFFFFFFu);
   EXPECT_EQ(at(69, 79), 0xFFFFFFFFu);
-  EXPECT_EQ(at(49, 60), kClear);
-  EXPECT_EQ(at(70, 79), kClear);
-  EXPECT_EQ(at(69, 80), kClear);
+  EXPECT_EQ(at(49, 60), clear_colour);
+  EXPECT_EQ(at(70, 79), clear_colour);
+  EXPECT_EQ(at(69, 80), clear_colour);
 }
 
 TEST_F(DeviceTest, ARenderTargetTextureShowsWhatWasDrawnIntoIt) {
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(device_->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                   nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+      D3D_OK);
   IDirect3DSurface9* back_buffer = nullptr;
   IDirect3DSurface9* surface = nullptr;
   device_->GetRenderTarget(0, &back_buffer);
@@ -117,7 +120,7 @@ TEST_F(DeviceTest, ARenderTargetTextureShowsWhatWasDrawnIntoIt) {
   EXPECT_EQ(pixels(surface)[0], 0xFF00FF00u);
 
   device_->SetRenderTarget(0, back_buffer);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->BeginScene();
   device_->SetTexture(0, target);
   draw_quad(200, 100, 32, 16, 0xFFFFFFFF);
@@ -127,7 +130,7 @@ TEST_F(DeviceTest, ARenderTargetTextureShowsWhatWasDrawnIntoIt) {
   EXPECT_EQ(pixel(215, 115), 0xFF00FF00u);
   EXPECT_EQ(pixel(216, 100), 0xFF0000FFu);
   EXPECT_EQ(pixel(231, 115), 0xFF0000FFu);
-  EXPECT_EQ(pixel(232, 100), kClear);
+  EXPECT_EQ(pixel(232, 100), clear_colour);
   surface->Release();
   back_buffer->Release();
   target->Release();
@@ -139,8 +142,8 @@ TEST_F(DeviceTest, AnUntransformedQuadLandsWhereTheMatricesSay) {
   world.m[3][0] = 100;  // translation
   world.m[3][1] = 50;
   D3DMATRIX projection;  // pixels to clip space, y down
-  projection.m[0][0] = 2.0f / kWidth;
-  projection.m[1][1] = -2.0f / kHeight;
+  projection.m[0][0] = 2.0f / screen_width;
+  projection.m[1][1] = -2.0f / screen_height;
   projection.m[2][2] = 1;
   projection.m[3][0] = -1;
   projection.m[3][1] = 1;
@@ -151,54 +154,56 @@ TEST_F(DeviceTest, AnUntransformedQuadLandsWhereTheMatricesSay) {
                               {9.5f, -0.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
                               {-0.5f, 9.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0},
                               {9.5f, 9.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0, 0}};
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->BeginScene();
-  device_->SetFVF(kLVertexFvf);
+  device_->SetFVF(l_vertex_fvf);
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(LVertex)), D3D_OK);
   device_->EndScene();
   const auto all = pixels();
-  const auto at = [&](int x, int y) { return all[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)]; };
+  const auto at = [&](int x, int y) {
+    return all[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
+  };
   EXPECT_EQ(at(100, 50), 0xFFFF0000u);
   EXPECT_EQ(at(109, 59), 0xFFFF0000u);
-  EXPECT_EQ(at(99, 50), kClear);
-  EXPECT_EQ(at(110, 59), kClear);
-  EXPECT_EQ(at(109, 60), kClear);
-  EXPECT_EQ(at(100, 49), kClear);
+  EXPECT_EQ(at(99, 50), clear_colour);
+  EXPECT_EQ(at(110, 59), clear_colour);
+  EXPECT_EQ(at(109, 60), clear_colour);
+  EXPECT_EQ(at(100, 49), clear_colour);
 }
 
 TEST_F(DeviceTest, BackFacesAreCulledInDirect3DsWinding) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
   const DWORD red = 0xFFFF0000;
   // Clockwise on the screen (y down): drawn. Counter-clockwise: culled.
-  const TLVertex clockwise[] = {{10, 10, 0, 1, red, 0, 0, 0, 0, 0}, {30, 10, 0, 1, red, 0, 0, 0, 0, 0},
-                                {10, 30, 0, 1, red, 0, 0, 0, 0, 0}};
-  const TLVertex counter[] = {{110, 10, 0, 1, red, 0, 0, 0, 0, 0}, {110, 30, 0, 1, red, 0, 0, 0, 0, 0},
-                              {130, 10, 0, 1, red, 0, 0, 0, 0, 0}};
+  const TLVertex clockwise[] = {
+      {10, 10, 0, 1, red, 0, 0, 0, 0, 0}, {30, 10, 0, 1, red, 0, 0, 0, 0, 0}, {10, 30, 0, 1, red, 0, 0, 0, 0, 0}};
+  const TLVertex counter[] = {
+      {110, 10, 0, 1, red, 0, 0, 0, 0, 0}, {110, 30, 0, 1, red, 0, 0, 0, 0, 0}, {130, 10, 0, 1, red, 0, 0, 0, 0, 0}};
   device_->BeginScene();
-  device_->SetFVF(kTLVertexFvf);
+  device_->SetFVF(tl_vertex_fvf);
   device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(TLVertex));
   device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(TLVertex));
   device_->EndScene();
   EXPECT_EQ(pixel(14, 14), red);
-  EXPECT_EQ(pixel(114, 14), kClear);
+  EXPECT_EQ(pixel(114, 14), clear_colour);
 }
 
 TEST_F(DeviceTest, ALineStripCoversItsPixelsButTheLast) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   const TLVertex line[] = {{10, 20, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0}, {20, 20, 0, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0}};
   device_->BeginScene();
-  device_->SetFVF(kTLVertexFvf);
+  device_->SetFVF(tl_vertex_fvf);
   device_->DrawPrimitiveUP(D3DPT_LINESTRIP, 1, line, sizeof(TLVertex));
   device_->EndScene();
   EXPECT_EQ(pixel(10, 20), 0xFFFFFFFFu);
   EXPECT_EQ(pixel(19, 20), 0xFFFFFFFFu);
-  EXPECT_EQ(pixel(15, 21), kClear);
-  EXPECT_EQ(pixel(15, 19), kClear);
+  EXPECT_EQ(pixel(15, 21), clear_colour);
+  EXPECT_EQ(pixel(15, 19), clear_colour);
 }
 
 TEST_F(DeviceTest, AlphaTestDropsPixelsThatFail) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
   device_->SetRenderState(D3DRS_ALPHAREF, 128);
   device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
@@ -208,12 +213,12 @@ TEST_F(DeviceTest, AlphaTestDropsPixelsThatFail) {
   draw_quad(0, 0, 4, 4, 0x80FFFFFF);  // 128 is not greater than 128
   draw_quad(10, 0, 4, 4, 0x81FFFFFF);
   device_->EndScene();
-  EXPECT_EQ(pixel(1, 1), kClear);
+  EXPECT_EQ(pixel(1, 1), clear_colour);
   EXPECT_EQ(pixel(11, 1), 0xFFFFFFFFu);  // an X8R8G8B8 target reads opaque
 }
 
 TEST_F(DeviceTest, ExponentialFogFollowsTheDistance) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   const float density = 0.5f;
   DWORD density_bits = 0;
   std::memcpy(&density_bits, &density, 4);
@@ -224,7 +229,7 @@ TEST_F(DeviceTest, ExponentialFogFollowsTheDistance) {
   auto vertices = quad(0, 0, 8, 8, 0xFFFFFFFF);
   for (auto& v : vertices) v.rhw = 0.5f;  // at distance 2
   device_->BeginScene();
-  device_->SetFVF(kTLVertexFvf);
+  device_->SetFVF(tl_vertex_fvf);
   device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(TLVertex));
   device_->EndScene();
   const double f = std::exp(-density * 2.0);
@@ -270,7 +275,7 @@ TEST_F(DeviceTest, ATextureTransformShiftsTheCoordinates) {
   device_->SetTransform(D3DTS_TEXTURE0, &shift);
   device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
   device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->BeginScene();
   device_->SetTexture(0, texture);
   draw_quad(0, 0, 2, 1, 0xFFFFFFFF);
@@ -283,12 +288,12 @@ TEST_F(DeviceTest, ATextureTransformShiftsTheCoordinates) {
 
 TEST_F(DeviceTest, DynamicVertexBuffersDrawWhatEachLockWrote) {
   IDirect3DVertexBuffer9* buffer = nullptr;
-  ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                        D3DPOOL_DEFAULT, &buffer, nullptr),
+  ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                        &buffer, nullptr),
             D3D_OK);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   device_->BeginScene();
-  device_->SetFVF(kTLVertexFvf);
+  device_->SetFVF(tl_vertex_fvf);
   device_->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
   void* data = nullptr;
   ASSERT_EQ(buffer->Lock(0, 4 * sizeof(TLVertex), &data, D3DLOCK_DISCARD), D3D_OK);
@@ -309,9 +314,9 @@ TEST_F(DeviceTest, DynamicVertexBuffersDrawWhatEachLockWrote) {
 
 TEST_F(DeviceTest, StretchRectScalesAnOffscreenPicture) {
   IDirect3DTexture9* offscreen = nullptr;
-  ASSERT_EQ(device_->CreateTexture(400, 300, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &offscreen,
-                                   nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device_->CreateTexture(400, 300, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &offscreen, nullptr),
+      D3D_OK);
   IDirect3DSurface9* back_buffer = nullptr;
   IDirect3DSurface9* surface = nullptr;
   device_->GetRenderTarget(0, &back_buffer);

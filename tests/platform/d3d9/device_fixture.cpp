@@ -22,23 +22,23 @@ void DeviceTest::SetUp() {
     return RegisterClassW(&window_class) != 0;
   }();
   ASSERT_TRUE(registered);
-  window_ = CreateWindowExW(0, L"DeviceTest", L"device", WS_POPUP | WS_BORDER, 0, 0, kWidth, kHeight, nullptr,
-                            nullptr, nullptr, nullptr);
+  window_ = CreateWindowExW(0, L"DeviceTest", L"device", WS_POPUP | WS_BORDER, 0, 0, screen_width, screen_height,
+                            nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window_, nullptr);
   direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(direct3d_, nullptr);
   D3DPRESENT_PARAMETERS parameters;
-  parameters.BackBufferWidth = kWidth;
-  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferWidth = screen_width;
+  parameters.BackBufferHeight = screen_height;
   parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   parameters.BackBufferCount = 1;
   parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
   parameters.hDeviceWindow = window_;
   parameters.Windowed = TRUE;
   parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  ASSERT_EQ(direct3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                    &device_),
-            D3D_OK);
+  ASSERT_EQ(
+      direct3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
+      D3D_OK);
   set_drawing_defaults();
 }
 
@@ -63,7 +63,7 @@ std::vector<TLVertex> DeviceTest::quad(float x, float y, float w, float h, D3DCO
 
 void DeviceTest::draw_quad(float x, float y, float w, float h, D3DCOLOR color) {
   const auto vertices = quad(x, y, w, h, color);
-  device_->SetFVF(kTLVertexFvf);
+  device_->SetFVF(tl_vertex_fvf);
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(TLVertex)), D3D_OK);
 }
 
@@ -92,15 +92,16 @@ std::vector<std::uint32_t> DeviceTest::pixels(IDirect3DSurface9* target) {
   D3DSURFACE_DESC desc;
   source->GetDesc(&desc);
   IDirect3DSurface9* copy = nullptr;
-  EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                 nullptr),
-            D3D_OK);
+  EXPECT_EQ(
+      device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+      D3D_OK);
   EXPECT_EQ(device_->GetRenderTargetData(source, copy), D3D_OK);
   D3DLOCKED_RECT locked;
   EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(desc.Width) * desc.Height);
   for (UINT y = 0; y < desc.Height; ++y) {
-    std::memcpy(&out[static_cast<std::size_t>(y) * desc.Width], static_cast<const std::uint8_t*>(locked.pBits) + y * static_cast<std::size_t>(locked.Pitch),
+    std::memcpy(&out[static_cast<std::size_t>(y) * desc.Width],
+                static_cast<const std::uint8_t*>(locked.pBits) + y * static_cast<std::size_t>(locked.Pitch),
                 desc.Width * 4);
   }
   copy->UnlockRect();

@@ -20,7 +20,7 @@ struct TLVertex {
   DWORD specular;
   float u, v, u2, v2;
 };
-inline constexpr DWORD kTLVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+inline constexpr DWORD tl_vertex_fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
 
 // The 36-byte untransformed vertex (FVF 0x2C2).
 struct LVertex {
@@ -29,10 +29,10 @@ struct LVertex {
   DWORD specular;
   float u, v, u2, v2;
 };
-inline constexpr DWORD kLVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
+inline constexpr DWORD l_vertex_fvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
 
-inline constexpr UINT kWidth = 800;
-inline constexpr UINT kHeight = 600;
+inline constexpr UINT screen_width = 800;
+inline constexpr UINT screen_height = 600;
 
 class DeviceTest : public ::testing::Test {
  protected:
@@ -48,7 +48,9 @@ class DeviceTest : public ::testing::Test {
   void set_drawing_defaults();
   // The render target's pixels as 0xAARRGGBB, top row first.
   std::vector<std::uint32_t> pixels(IDirect3DSurface9* target = nullptr);
-  std::uint32_t pixel(int x, int y) { return pixels()[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)]; }
+  std::uint32_t pixel(int x, int y) {
+    return pixels()[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
+  }
   // A managed A8R8G8B8 texture of the given texels, rows top first.
   IDirect3DTexture9* make_texture(UINT width, UINT height, const std::vector<std::uint32_t>& texels,
                                   D3DFORMAT format = D3DFMT_A8R8G8B8);

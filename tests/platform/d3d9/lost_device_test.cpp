@@ -5,8 +5,7 @@ namespace {
 
 TEST_F(DeviceTest, ALostDeviceAsksForAResetAndThenDrawsAgain) {
   IDirect3DTexture9* video = nullptr;
-  ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video,
-                                   nullptr),
+  ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr),
             D3D_OK);
   IDirect3DTexture9* managed = make_texture(1, 1, {0xFF00FF00});
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
@@ -23,8 +22,8 @@ TEST_F(DeviceTest, ALostDeviceAsksForAResetAndThenDrawsAgain) {
   EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
   D3DPRESENT_PARAMETERS parameters;
-  parameters.BackBufferWidth = kWidth;
-  parameters.BackBufferHeight = kHeight;
+  parameters.BackBufferWidth = screen_width;
+  parameters.BackBufferHeight = screen_height;
   parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   parameters.hDeviceWindow = window_;
   parameters.Windowed = TRUE;

@@ -151,12 +151,9 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedAndReplaced) {
   huge_length[19] = '\x7F';  // the first key path's length
   huge_length = RegistryStore::seal(huge_length);
   const std::pair<const char*, std::string> cases[] = {
-      {"garbage", "not a store at all"},
-      {"truncated", good.substr(0, good.size() - 7)},
-      {"flipped byte", flipped},
-      {"huge count", huge_count},
-      {"huge length", huge_length},
-      {"empty", ""},
+      {"garbage", "not a store at all"}, {"truncated", good.substr(0, good.size() - 7)},
+      {"flipped byte", flipped},         {"huge count", huge_count},
+      {"huge length", huge_length},      {"empty", ""},
   };
   for (const auto& [label, bytes] : cases) {
     SCOPED_TRACE(label);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/sound/dsound.h"
-#include "platform/window/third_party_leaks.h"
+#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform {
 namespace {

@@ -22,10 +22,10 @@ struct Bass {
   BOOL (*init)(int, DWORD, DWORD, HWND, const void*) = get<BOOL(int, DWORD, DWORD, HWND, const void*)>("BASS_Init");
   BOOL (*free)() = get<BOOL()>("BASS_Free");
   DWORD (*set_config)(DWORD, DWORD) = get<DWORD(DWORD, DWORD)>("BASS_SetConfig");
-  DWORD (*stream_create)(BOOL, const void*, QWORD, QWORD, DWORD) =
-      get<DWORD(BOOL, const void*, QWORD, QWORD, DWORD)>("BASS_StreamCreateFile");
-  DWORD (*music_load)(BOOL, const void*, QWORD, DWORD, DWORD, DWORD) =
-      get<DWORD(BOOL, const void*, QWORD, DWORD, DWORD, DWORD)>("BASS_MusicLoad");
+  using StreamCreate = DWORD(BOOL, const void*, QWORD, QWORD, DWORD);
+  using MusicLoad = DWORD(BOOL, const void*, QWORD, DWORD, DWORD, DWORD);
+  StreamCreate* stream_create = get<StreamCreate>("BASS_StreamCreateFile");
+  MusicLoad* music_load = get<MusicLoad>("BASS_MusicLoad");
   BOOL (*play)(DWORD, BOOL) = get<BOOL(DWORD, BOOL)>("BASS_ChannelPlay");
   BOOL (*pause)(DWORD) = get<BOOL(DWORD)>("BASS_ChannelPause");
   BOOL (*stop)(DWORD) = get<BOOL(DWORD)>("BASS_ChannelStop");
@@ -93,7 +93,7 @@ TEST_F(BassTest, AnOggStreamPlaysFromMemory) {
   ASSERT_TRUE(bass_.play(stream, TRUE));
   EXPECT_EQ(bass_.is_active(stream), BASS_ACTIVE_PLAYING);
   const auto out = render(4410);
-  EXPECT_GT(peak(out, 0), 8000);  // half level
+  EXPECT_GT(peak(out, 0), 8000);          // half level
   EXPECT_NEAR(crossings(out, 0), 88, 3);  // 440 Hz for a tenth of a second
   // The quarter second ends; not looping, the stream stops.
   render(44100 / 4);
@@ -140,7 +140,10 @@ TEST_F(BassTest, FilesTheLibraryCannotReadAreRefused) {
 TEST_F(BassTest, AWavStreamLoops) {
   // 100 frames of 8-bit mono at 11025 Hz, a square wave.
   std::string wav = "RIFF";
-  const auto u32 = [](std::uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)}; };
+  const auto u32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
   const auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
   std::string samples;
   for (int i = 0; i < 100; ++i) samples += static_cast<char>(i % 10 < 5 ? 228 : 28);

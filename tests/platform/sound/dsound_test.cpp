@@ -8,7 +8,7 @@
 namespace nurax::platform::test {
 namespace {
 
-constexpr DWORD kAllControls = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
+constexpr DWORD all_controls = DSBCAPS_STATIC | DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
                                DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
 
 class DirectSoundTest : public SoundTest {
@@ -21,7 +21,7 @@ class DirectSoundTest : public SoundTest {
   void TearDown() override { sound_->Release(); }
 
   // A 16-bit mono buffer of a sine tone at half level.
-  IDirectSoundBuffer* tone(double hertz, std::uint32_t frames, DWORD flags = kAllControls) {
+  IDirectSoundBuffer* tone(double hertz, std::uint32_t frames, DWORD flags = all_controls) {
     WAVEFORMATEX format;
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
@@ -57,14 +57,14 @@ TEST_F(DirectSoundTest, VolumeAndPanGiveTheExpectedGainOnEachChannel) {
   buffer->Play(0, 0, 0);
   const auto out = render(4410);
   EXPECT_NEAR(peak(out, 1), 16384 * std::pow(10.0, -600 / 2000.0), 16384 * 0.01);  // -6 dB on the right
-  EXPECT_LT(peak(out, 0), 2);  // the left is 106 dB down: silent
+  EXPECT_LT(peak(out, 0), 2);                                                      // the left is 106 dB down: silent
   buffer->Release();
 }
 
 TEST_F(DirectSoundTest, ALoopingBufferLoopsAndAPlainOneEnds) {
   IDirectSoundBuffer* looping = tone(1000, 441);
   IDirectSoundBuffer* once = tone(1000, 441);
-  once->SetPan(-10000);   // the plain one on the left only
+  once->SetPan(-10000);    // the plain one on the left only
   looping->SetPan(10000);  // the looping one on the right only
   looping->Play(0, 0, DSBPLAY_LOOPING);
   once->Play(0, 0, 0);
@@ -144,7 +144,7 @@ TEST_F(DirectSoundTest, BadRequestsAreRefused) {
   format.nBlockAlign = 3;
   DSBUFFERDESC desc;
   desc.dwSize = 20;
-  desc.dwFlags = kAllControls;
+  desc.dwFlags = all_controls;
   desc.dwBufferBytes = 300;
   desc.lpwfxFormat = &format;
   IDirectSoundBuffer* bad = nullptr;

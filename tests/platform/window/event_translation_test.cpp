@@ -12,13 +12,13 @@
 namespace nurax::platform {
 namespace {
 
-constexpr Uint32 kWindowId = 7;
-HWND const kWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1000});
+constexpr Uint32 window_id = 7;
+HWND const fake_window = reinterpret_cast<HWND>(std::uintptr_t{0x1000});
 
 SDL_Event key(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat = 0) {
   SDL_Event e{};
   e.type = type;
-  e.key.windowID = kWindowId;
+  e.key.windowID = window_id;
   e.key.keysym.sym = sym;
   e.key.keysym.scancode = scancode;
   e.key.repeat = repeat;
@@ -30,7 +30,7 @@ SDL_Event up(SDL_Keycode sym, SDL_Scancode scancode) { return key(SDL_KEYUP, sym
 SDL_Event text(const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
-  e.text.windowID = kWindowId;
+  e.text.windowID = window_id;
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
   return e;
 }
@@ -38,7 +38,7 @@ SDL_Event text(const char* utf8) {
 SDL_Event button(Uint32 type, Uint8 which, Uint8 clicks, int x, int y) {
   SDL_Event e{};
   e.type = type;
-  e.button.windowID = kWindowId;
+  e.button.windowID = window_id;
   e.button.button = which;
   e.button.clicks = clicks;
   e.button.x = x;
@@ -49,7 +49,7 @@ SDL_Event button(Uint32 type, Uint8 which, Uint8 clicks, int x, int y) {
 SDL_Event motion(int x, int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = kWindowId;
+  e.motion.windowID = window_id;
   e.motion.x = x;
   e.motion.y = y;
   return e;
@@ -58,7 +58,7 @@ SDL_Event motion(int x, int y) {
 SDL_Event wheel(int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
-  e.wheel.windowID = kWindowId;
+  e.wheel.windowID = window_id;
   e.wheel.y = y;
   e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   return e;
@@ -67,7 +67,7 @@ SDL_Event wheel(int y) {
 SDL_Event window_event(SDL_WindowEventID id, int data1 = 0, int data2 = 0) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
-  e.window.windowID = kWindowId;
+  e.window.windowID = window_id;
   e.window.event = static_cast<Uint8>(id);
   e.window.data1 = data1;
   e.window.data2 = data2;
@@ -86,14 +86,14 @@ struct Case {
   std::vector<Expected> messages;  // of the last event only
 };
 
-constexpr LPARAM kAlt = KF_ALTDOWN_BIT;
-constexpr LPARAM kUp = KF_REPEAT_BIT | KF_UP_BIT;
+constexpr LPARAM alt_down_flag = KF_ALTDOWN_BIT;
+constexpr LPARAM key_up_flags = KF_REPEAT_BIT | KF_UP_BIT;
 constexpr LPARAM scan(LPARAM code) { return 1 | (code << 16); }
 
 TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
   const Case cases[] = {
       {"letter", {down(SDLK_a, SDL_SCANCODE_A)}, {{WM_KEYDOWN, 'A', scan(0x1E)}}},
-      {"letter released", {up(SDLK_a, SDL_SCANCODE_A)}, {{WM_KEYUP, 'A', scan(0x1E) | kUp}}},
+      {"letter released", {up(SDLK_a, SDL_SCANCODE_A)}, {{WM_KEYUP, 'A', scan(0x1E) | key_up_flags}}},
       {"auto-repeat", {key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 1)}, {{WM_KEYDOWN, 'A', scan(0x1E) | KF_REPEAT_BIT}}},
       {"digit", {down(SDLK_7, SDL_SCANCODE_7)}, {{WM_KEYDOWN, '7', scan(0x08)}}},
       {"F1", {down(SDLK_F1, SDL_SCANCODE_F1)}, {{WM_KEYDOWN, 0x70, scan(0x3B)}}},
@@ -108,23 +108,25 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
       {"right Control is extended",
        {down(SDLK_RCTRL, SDL_SCANCODE_RCTRL)},
        {{WM_KEYDOWN, VK_CONTROL, scan(0x1D) | (LPARAM{1} << 24)}}},
-      {"Alt alone is a system key", {down(SDLK_LALT, SDL_SCANCODE_LALT)}, {{WM_SYSKEYDOWN, VK_MENU, scan(0x38) | kAlt}}},
+      {"Alt alone is a system key",
+       {down(SDLK_LALT, SDL_SCANCODE_LALT)},
+       {{WM_SYSKEYDOWN, VK_MENU, scan(0x38) | alt_down_flag}}},
       {"Alt released is a system key",
        {down(SDLK_LALT, SDL_SCANCODE_LALT), up(SDLK_LALT, SDL_SCANCODE_LALT)},
-       {{WM_SYSKEYUP, VK_MENU, scan(0x38) | kAlt | kUp}}},
+       {{WM_SYSKEYUP, VK_MENU, scan(0x38) | alt_down_flag | key_up_flags}}},
       {"Alt+Enter",
        {down(SDLK_LALT, SDL_SCANCODE_LALT), down(SDLK_RETURN, SDL_SCANCODE_RETURN)},
-       {{WM_SYSKEYDOWN, VK_RETURN, scan(0x1C) | kAlt}, {WM_SYSCHAR, 13, scan(0x1C) | kAlt}}},
+       {{WM_SYSKEYDOWN, VK_RETURN, scan(0x1C) | alt_down_flag}, {WM_SYSCHAR, 13, scan(0x1C) | alt_down_flag}}},
       {"Alt+R",
        {down(SDLK_LALT, SDL_SCANCODE_LALT), down(SDLK_r, SDL_SCANCODE_R)},
-       {{WM_SYSKEYDOWN, 'R', scan(0x13) | kAlt}, {WM_SYSCHAR, 'r', scan(0x13) | kAlt}}},
-      {"Alt+F4", {down(SDLK_LALT, SDL_SCANCODE_LALT), down(SDLK_F4, SDL_SCANCODE_F4)}, {{WM_SYSKEYDOWN, VK_F4, scan(0x3E) | kAlt}}},
-      {"text while Alt is held is left to the system keys",
-       {down(SDLK_LALT, SDL_SCANCODE_LALT), text("r")},
-       {}},
+       {{WM_SYSKEYDOWN, 'R', scan(0x13) | alt_down_flag}, {WM_SYSCHAR, 'r', scan(0x13) | alt_down_flag}}},
+      {"Alt+F4",
+       {down(SDLK_LALT, SDL_SCANCODE_LALT), down(SDLK_F4, SDL_SCANCODE_F4)},
+       {{WM_SYSKEYDOWN, VK_F4, scan(0x3E) | alt_down_flag}}},
+      {"text while Alt is held is left to the system keys", {down(SDLK_LALT, SDL_SCANCODE_LALT), text("r")}, {}},
       {"Ctrl+Alt+D is a plain key",
        {down(SDLK_LCTRL, SDL_SCANCODE_LCTRL), down(SDLK_LALT, SDL_SCANCODE_LALT), down(SDLK_d, SDL_SCANCODE_D)},
-       {{WM_KEYDOWN, 'D', scan(0x20) | kAlt}}},
+       {{WM_KEYDOWN, 'D', scan(0x20) | alt_down_flag}}},
       {"Ctrl+C gives its control character",
        {down(SDLK_LCTRL, SDL_SCANCODE_LCTRL), down(SDLK_c, SDL_SCANCODE_C)},
        {{WM_KEYDOWN, 'C', scan(0x2E)}, {WM_CHAR, 3, scan(0x2E)}}},
@@ -133,7 +135,9 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
       {"text", {text("h\xC3\xA9")}, {{WM_CHAR, 'h', 1}, {WM_CHAR, 0xE9, 1}}},
       {"text beyond 16 bits", {text("\xF0\x9F\x98\x80")}, {{WM_CHAR, 0x1F600, 1}}},
       {"move", {motion(10, 20)}, {{WM_MOUSEMOVE, 0, MAKELPARAM(10, 20)}}},
-      {"left press", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 3, 4)}, {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)}}},
+      {"left press",
+       {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 3, 4)},
+       {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)}}},
       {"double click",
        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 3, 4), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 3, 4),
         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 3, 4)},
@@ -164,7 +168,9 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
       {"restored",
        {window_event(SDL_WINDOWEVENT_RESTORED)},
        {{WM_MOVE, 0, MAKELPARAM(100, 200)}, {WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600)}}},
-      {"resized", {window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768)}, {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768)}}},
+      {"resized",
+       {window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768)},
+       {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768)}}},
       {"moved", {window_event(SDL_WINDOWEVENT_MOVED, 64, 48)}, {{WM_MOVE, 0, MAKELPARAM(64, 48)}}},
       {"mouse left", {window_event(SDL_WINDOWEVENT_LEAVE)}, {{WM_MOUSELEAVE, 0, 0}}},
       {"exposed", {window_event(SDL_WINDOWEVENT_EXPOSED)}, {{WM_PAINT, 0, 0}}},
@@ -173,7 +179,7 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EventTranslator translator([](std::uint32_t id) {
-      return id == kWindowId ? TranslationTarget{kWindow, true, {100, 200}, {800, 600}} : TranslationTarget{};
+      return id == window_id ? TranslationTarget{fake_window, true, {100, 200}, {800, 600}} : TranslationTarget{};
     });
     std::vector<MSG> out;
     for (std::size_t i = 0; i < c.events.size(); ++i) {
@@ -183,7 +189,7 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
     ASSERT_EQ(out.size(), c.messages.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(out[i].hwnd, kWindow);
+      EXPECT_EQ(out[i].hwnd, fake_window);
       EXPECT_EQ(out[i].message, c.messages[i].message);
       EXPECT_EQ(out[i].wParam, c.messages[i].wparam);
       EXPECT_EQ(out[i].lParam, c.messages[i].lparam);
@@ -193,7 +199,7 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
 }
 
 TEST(EventTranslation, DoubleClicksNeedTheClassStyleAndEventsNeedAWindow) {
-  EventTranslator plain([](std::uint32_t) { return TranslationTarget{kWindow, false, {}, {}}; });
+  EventTranslator plain([](std::uint32_t) { return TranslationTarget{fake_window, false, {}, {}}; });
   std::vector<MSG> out;
   plain.translate(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 1, 1), 0, out);
   ASSERT_EQ(out.size(), 1u);

@@ -91,8 +91,8 @@ LRESULT refusing_close(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 TEST_F(MessageQueueTest, SubclassingAndDefaultCloseHandling) {
   SetWindowLongW(window_, GWL_USERDATA, 1234);
   EXPECT_EQ(GetWindowLongW(window_, GWL_USERDATA), 1234);
-  g_old_procedure = reinterpret_cast<WNDPROC>(
-      SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&refusing_close)));
+  g_old_procedure =
+      reinterpret_cast<WNDPROC>(SetWindowLongW(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&refusing_close)));
   EXPECT_EQ(g_old_procedure, &recording_procedure);
 
   SendMessageW(window_, WM_CLOSE, 0, 0);

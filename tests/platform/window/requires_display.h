@@ -6,9 +6,9 @@
 
 #include "platform/window/display.h"
 
-#define NURAX_REQUIRE_DISPLAY()                                                           \
-  do {                                                                                    \
-    if (!::nurax::platform::video_available()) {                                          \
+#define NURAX_REQUIRE_DISPLAY()                                                             \
+  do {                                                                                      \
+    if (!::nurax::platform::video_available()) {                                            \
       GTEST_SKIP() << "no display: run the tests through scripts/test.sh (it starts Xvfb)"; \
-    }                                                                                     \
+    }                                                                                       \
   } while (false)

@@ -10,9 +10,9 @@
 #include "platform/window/messages.h"
 #include "platform/window/mouse.h"
 #include "platform/window/requires_display.h"
-#include "platform/window/third_party_leaks.h"
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
+#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform {
 namespace {
@@ -36,8 +36,8 @@ class WindowDisplayTest : public ::testing::Test {
       return RegisterClassW(&window_class) != 0;
     }();
     ASSERT_TRUE(registered);
-    window_ = CreateWindowExW(0, L"MainWindow", L"Ostrel", WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU, 64, 64,
-                              800, 600, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExW(0, L"MainWindow", L"Ostrel", WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU, 64, 64, 800,
+                              600, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     g_seen.clear();
   }
@@ -169,8 +169,7 @@ TEST_F(WindowDisplayTest, TheClipboardCarriesNarrowAndWideText) {
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GetClipboardData(CF_UNICODETEXT))), L"caf\u00E9");
   const wchar_t wide[] = L"\u041E\u0441\u0442\u0440\u0435\u043B";
   ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, wide, sizeof wide));
-  EXPECT_STREQ(static_cast<const char*>(GetClipboardData(CF_TEXT)),
-               "\xD0\x9E\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD0\xBB");
+  EXPECT_STREQ(static_cast<const char*>(GetClipboardData(CF_TEXT)), "\xD0\x9E\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD0\xBB");
   CloseClipboard();
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed
 }

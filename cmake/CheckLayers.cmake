@@ -1,0 +1,77 @@
+# Fails when a file includes a header of a layer that its own layer does not
+# depend on. Run by ctest as "layer_map":
+#   cmake -DROOT=<source dir> -DMAP=<layer map written at configure> -P CheckLayers.cmake
+# Sources of src/<layer> may include their layer and its declared closure;
+# tests of tests/<layer> may also include the tests of those layers and testkit/.
+
+cmake_minimum_required(VERSION 3.25)
+include(${MAP})
+
+# The layer that owns a file, by the file's folder relative to its root: the
+# layer whose folder is the longest prefix of it (a FLAT layer owns only the
+# files directly in its folder).
+function(_owner out folder)
+  set(_best "")
+  set(_best_len -1)
+  foreach(_layer IN LISTS NURAX_LAYERS)
+    set(_dir "${NURAX_LAYER_DIR_${_layer}}")
+    string(LENGTH "${_dir}" _len)
+    if(folder STREQUAL _dir)
+      set(_match TRUE)
+    elseif(NOT NURAX_LAYER_FLAT_${_layer})
+      string(FIND "${folder}/" "${_dir}/" _at)
+      if(_at EQUAL 0)
+        set(_match TRUE)
+      else()
+        set(_match FALSE)
+      endif()
+    else()
+      set(_match FALSE)
+    endif()
+    if(_match AND _len GREATER _best_len)
+      set(_best ${_layer})
+      set(_best_len ${_len})
+    endif()
+  endforeach()
+  set(${out} "${_best}" PARENT_SCOPE)
+endfunction()
+
+set(_failures "")
+foreach(_kind src tests)
+  file(GLOB_RECURSE _files RELATIVE ${ROOT}/${_kind} ${ROOT}/${_kind}/*.h ${ROOT}/${_kind}/*.cpp)
+  foreach(_file IN LISTS _files)
+    get_filename_component(_folder "${_file}" DIRECTORY)
+    _owner(_layer "${_folder}")
+    if(NOT _layer)
+      continue()  # tests/testkit, tests/helpers: shared by every test program
+    endif()
+    set(_allowed ${_layer} ${NURAX_LAYER_CLOSURE_${_layer}})
+    file(STRINGS ${ROOT}/${_kind}/${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(_line IN LISTS _lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _included "${_line}")
+      if(EXISTS ${ROOT}/src/${_included})
+        set(_in src)
+      elseif(_kind STREQUAL "tests" AND EXISTS ${ROOT}/tests/${_included})
+        set(_in tests)
+      else()
+        continue()  # beside the file, or a library's
+      endif()
+      get_filename_component(_included_folder "${_included}" DIRECTORY)
+      if(_in STREQUAL "tests" AND _included_folder MATCHES "^(testkit|helpers)(/|$)")
+        continue()
+      endif()
+      _owner(_target "${_included_folder}")
+      if(NOT _target)
+        continue()
+      endif()
+      if(NOT _target IN_LIST _allowed)
+        list(APPEND _failures "${_kind}/${_file} (layer ${_layer}) includes ${_in}/${_included} (layer ${_target})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(_failures)
+  list(JOIN _failures "\n  " _text)
+  message(FATAL_ERROR "Includes outside the layer's declared dependencies:\n  ${_text}")
+endif()

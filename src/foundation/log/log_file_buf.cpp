@@ -1,0 +1,116 @@
+#include "foundation/log/log_file_buf.h"
+
+#include "foundation/files/report_file.h"
+#include "foundation/log/log_state.h"
+
+namespace nurax {
+
+LogFileBuf::LogFileBuf() = default;
+
+LogFileBuf::~LogFileBuf() { sync(); }
+
+void LogFileBuf::set_file(const std::string& name, int mode) {
+  file_name_ = name;
+  open_mode_ = name.empty() ? 0 : mode | file_mode::out;
+}
+
+std::string LogFileBuf::file_path() {
+  const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+  return file_.is_open() ? file_.path() : std::string();
+}
+
+void LogFileBuf::begin_message(const char* channel, int level, int detail) {
+  const bool same_channel = (channel != nullptr) == has_channel_ && (channel == nullptr || channel_ == channel);
+  if (pptr() > pbase() && (!same_channel || level != level_)) write_out();
+  has_channel_ = channel != nullptr;
+  channel_ = channel != nullptr ? channel : "";
+  level_ = level;
+  detail_ = detail;
+  prefix_ = line_prefix();
+  at_message_start_ = true;
+  indent_pending_ = false;
+  last_written_ = '\n';
+}
+
+void LogFileBuf::end_message() {
+  const char last = pptr() > pbase() ? pptr()[-1] : last_written_;
+  if (last != '\n') sputc('\n');
+}
+
+std::string LogFileBuf::line_prefix() const {
+  std::string prefix;
+  if (has_channel_) prefix = "[" + channel_ + "] ";
+  if (level_ == 0) prefix += "error: ";
+  if (level_ == 1) prefix += "warning: ";
+  return prefix;
+}
+
+void LogFileBuf::reset_file(const std::string& name, int mode) {
+  const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+  file_.close_file();
+  set_file(name, mode);
+  if (buffer_) setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
+  has_channel_ = false;
+  channel_.clear();
+  level_ = 2;
+  prefix_.clear();
+  at_message_start_ = true;
+  indent_pending_ = false;
+  last_written_ = '\n';
+}
+
+LogFileBuf::int_type LogFileBuf::overflow(int_type c) {
+  if ((open_mode_ & file_mode::out) == 0) return traits_type::eof();
+  if (!buffer_) {
+    // One page; the put area leaves room for the overflowing character.
+    buffer_size_ = AbstractFile::page_size();
+    buffer_ = std::make_unique<char[]>(buffer_size_);
+    setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return write_out() ? traits_type::not_eof(c) : traits_type::eof();
+}
+
+int LogFileBuf::sync() { return pptr() == pbase() || write_out() ? 0 : -1; }
+
+bool LogFileBuf::write_out() {
+  const char* text = pbase();
+  const std::size_t count = static_cast<std::size_t>(pptr() - pbase());
+  if (count == 0) return true;
+
+  if (!file_.is_open() && !file_name_.empty()) {
+    const LogSuspend quiet;
+    if (!open_report_file(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
+  }
+
+  std::string out;
+  out.reserve(count + prefix_.size() * 4);
+  if (at_message_start_) {
+    out = prefix_;
+    at_message_start_ = false;
+  } else if (indent_pending_) {
+    indent(out);
+  }
+  indent_pending_ = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += text[i];
+    if (text[i] == '\n' && i + 1 < count) indent(out);
+  }
+  if (text[count - 1] == '\n') indent_pending_ = true;
+  last_written_ = text[count - 1];
+
+  bool written = false;
+  if (file_.is_open()) {
+    const LogSuspend quiet;
+    written = file_.write(out.data(), out.size()) == out.size();
+  }
+  setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
+  return written;
+}
+
+}  // namespace nurax

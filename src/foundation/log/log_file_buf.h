@@ -1,0 +1,72 @@
+// The buffer of one log file: lines begin with the channel's prefix, lines
+// after the first of a message are indented to the prefix's width, and the
+// file is opened (by the report-file rule) on the first write-out.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <streambuf>
+#include <string>
+
+#include "foundation/files/file.h"
+
+namespace nurax {
+
+class LogFileBuf : public std::streambuf {
+ public:
+  LogFileBuf();
+  ~LogFileBuf() override;
+  LogFileBuf(const LogFileBuf&) = delete;
+  LogFileBuf& operator=(const LogFileBuf&) = delete;
+
+  // The file to open on the first write-out; the mode gains out. An empty
+  // name means no file: every write then fails and the text is dropped.
+  void set_file(const std::string& name, int mode);
+  const std::string& file_name() const { return file_name_; }
+  // The path of the open file; empty while none is open.
+  std::string file_path();
+
+  // Held for one whole message (Sentry).
+  void lock() { lock_.lock(); }
+  void unlock() { lock_.unlock(); }
+  bool try_lock_for(std::chrono::milliseconds wait) { return lock_.try_lock_for(wait); }
+
+  // Starts a message of a channel (null name: no bracketed part). Text of an
+  // earlier message of another channel or level is written out first.
+  void begin_message(const char* channel, int level, int detail);
+  // Completes the message's last line.
+  void end_message();
+  // "[" name "] " (when named), then "error: " or "warning: " by level.
+  std::string line_prefix() const;
+
+  // Closes the file and starts over with another file name, dropping what
+  // is buffered.
+  void reset_file(const std::string& name, int mode);
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool write_out();
+  void indent(std::string& out) const { out.append(prefix_.size(), ' '); }
+
+  std::recursive_timed_mutex lock_;
+  File file_;
+  int open_mode_ = 0;
+  std::string file_name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_ = 0;
+  bool has_channel_ = false;
+  std::string channel_;
+  int level_ = 2;
+  int detail_ = 0;
+  std::string prefix_;
+  bool at_message_start_ = true;
+  bool indent_pending_ = false;
+  // The last character written out, to tell whether a message ended its line.
+  char last_written_ = '\n';
+};
+
+}  // namespace nurax
