@@ -41,16 +41,19 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes the sequence at text[i] and moves i past it. An ill-formed
-// sequence gives one U+FFFD for its longest well-formed start (at least one
-// byte), so that no valid character after it is swallowed.
-char32_t next_utf8(std::string_view text, std::size_t& i) {
+// Decodes the sequence at text[i] into c and moves i past it. An ill-formed
+// sequence gives false, with i past its longest well-formed start (at least
+// one byte), so that no valid character after it is swallowed.
+bool decode_utf8(std::string_view text, std::size_t& i, char32_t& c) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned lead = byte(i++);
-  if (lead < 0x80) return lead;
+  if (lead < 0x80) {
+    c = lead;
+    return true;
+  }
   int more = 0;
   unsigned low = 0x80, high = 0xBF;  // range of the second byte
-  char32_t c = 0;
+  c = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
     more = 1;
     c = lead & 0x1F;
@@ -65,18 +68,23 @@ char32_t next_utf8(std::string_view text, std::size_t& i) {
     if (lead == 0xF0) low = 0x90;   // no overlong forms
     if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   } else {
-    return replacement_character;
+    return false;
   }
   for (int k = 0; k < more; ++k) {
-    if (i >= text.size()) return replacement_character;
+    if (i >= text.size()) return false;
     const unsigned next = byte(i);
-    if (next < low || next > high) return replacement_character;
+    if (next < low || next > high) return false;
     c = (c << 6) | (next & 0x3F);
     ++i;
     low = 0x80;
     high = 0xBF;
   }
-  return c;
+  return true;
+}
+
+char32_t next_utf8(std::string_view text, std::size_t& i) {
+  char32_t c = 0;
+  return decode_utf8(text, i, c) ? c : replacement_character;
 }
 
 // Assigns result to out and gives its length, or -1 when it does not fit an int.
@@ -133,6 +141,21 @@ std::wstring to_wide(const std::string& text) {
     to_wide(text.data(), static_cast<int>(text.size()), out);
   }
   return out;
+}
+
+std::wstring to_wide_keeping_bytes(std::string_view text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    char32_t c = 0;
+    if (!decode_utf8(text, i, c)) {
+      c = static_cast<unsigned char>(text[start]);
+      i = start + 1;
+    }
+    result += static_cast<wchar_t>(c);
+  }
+  return result;
 }
 
 std::string to_narrow(const std::wstring& text) {

@@ -32,6 +32,9 @@ int to_wide(const char* text, int length, std::wstring& out);
 // Whole-string forms on the ANSI code page; empty when the conversion fails.
 std::wstring to_wide(const std::string& text);
 std::string to_narrow(const std::wstring& text);
+// As to_wide, but a byte that begins no well-formed sequence becomes the
+// wide character of the same value, so that no byte is lost.
+std::wstring to_wide_keeping_bytes(std::string_view text);
 
 // Lower-casing: each byte through the locale's ctype<char>::tolower.
 void to_lower(std::string& text, const std::locale& locale);

@@ -87,6 +87,22 @@ TEST(TextConversion, IllFormedUtf8BecomesReplacementCharacters) {
   }
 }
 
+TEST(TextConversion, KeepingBytesWidensEachIllFormedByteToItsOwnValue) {
+  struct Case {
+    std::string narrow;
+    std::wstring wide;
+  };
+  const Case cases[] = {
+      {narrow_sample, wide_sample},
+      {"a\x80z", L"a\u0080z"},                    // stray continuation byte
+      {"\xE2\x82z", L"\u00E2\u0082z"},            // cut inside: each byte kept, z intact
+      {"\xC0\xAF", L"\u00C0\u00AF"},              // overlong '/'
+      {"\xED\xA0\x80", L"\u00ED\u00A0\u0080"},    // encoded surrogate
+      {"x\xF0\x9F\x98", L"x\u00F0\u009F\u0098"},  // cut four-byte form at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(to_wide_keeping_bytes(c.narrow), c.wide) << testing::PrintToString(c.narrow);
+}
+
 TEST(TextConversion, WideValuesThatAreNoCodePointBecomeReplacementCharacters) {
   const std::wstring wide = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
                              static_cast<wchar_t>(-1), L'b'};

@@ -1,0 +1,55 @@
+#include "framework/app/folder_functions.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
+#include "platform/directory_listing.h"
+#include "platform/file_system.h"
+
+namespace Lark {
+
+namespace {
+
+const nurax::LogChannel folder_warning_log("folders", nurax::log_warning_flag, 0);
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+int MkDir(const std::string& path) {
+  // The folders before the last are made as needed; only the last result counts.
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) nurax::platform::make_directory(path.substr(0, i));
+  }
+  return nurax::platform::make_directory(path) ? 0 : -1;
+}
+
+void DeleteTree(const std::string& folder) {
+  namespace fs = std::filesystem;
+  if (folder.size() < 2) return;
+  const fs::path host = nurax::platform::host_path(folder);
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(host, error);
+  if (error || !(fs::is_directory(status) || fs::is_symlink(status))) return;
+  if (fs::is_directory(status) && fs::equivalent(host, "/", error)) {
+    folder_warning_log.message() << "refusing to delete the root folder '" << folder << "'";
+    return;
+  }
+  // remove_all never follows a link: a link inside the tree, or given as the
+  // folder, is removed and what it points to stays.
+  fs::remove_all(host, error);
+  if (error) folder_warning_log.message() << "cannot delete all of '" << folder << "': " << error.message();
+}
+
+bool FileExists(const std::string& path) {
+  std::size_t name = path.size();
+  while (name > 0 && !IsSeparator(path[name - 1])) --name;
+  if (path.find_first_of("*?", name) != std::string::npos) {
+    return !nurax::platform::list_directory(path).empty();
+  }
+  return nurax::file_exists(path);
+}
+
+}  // namespace Lark
