@@ -27,4 +27,13 @@ fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 ctest --preset asan -j "$jobs"
+# The threaded layers' tests once more under the thread sanitizer: only their
+# programs are built in that preset.
+tsan_tests=(test_resources)
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}"
+for program in "${tsan_tests[@]}"; do
+  (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    "../$program" --gtest_brief=1)
+done
 bash scripts/fuzz.sh
