@@ -1,0 +1,139 @@
+// StretchBlt of memory images, nearest-pixel and filtered.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/graphics/draw_test_images.h"
+#include "framework/graphics/memory_image.h"
+
+namespace Lark {
+namespace {
+
+using test::Filled;
+using test::ImageOf;
+using test::Pixels;
+
+using Row = std::vector<std::uint32_t>;
+
+const Color white = Color::White;
+const Rect everywhere(0, 0, 1000, 1000);
+
+TEST(MemoryImageStretch, NearestPixel) {
+  auto source = ImageOf(2, 1, {0xFF800000, 0xFF000080});
+  auto dest = Filled(4, 1, 0xFF000000);
+  dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), everywhere, white, 0, true);
+  // A, A, B, B, each "over" the black: 128 becomes 127.
+  EXPECT_EQ(Pixels(*dest), (Row{0xFF7F0000, 0xFF7F0000, 0xFF00007F, 0xFF00007F}));
+
+  // With a colour nothing is drawn, though the change is counted.
+  auto coloured = Filled(4, 1, 0xFF000000);
+  const std::uint32_t count = coloured->mChangeCount;
+  coloured->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), everywhere, Color(255, 0, 0), 0, true);
+  EXPECT_EQ(Pixels(*coloured), Row(4, 0xFF000000));
+  EXPECT_EQ(coloured->mChangeCount, count + 1);
+}
+
+TEST(MemoryImageStretch, FilteredEnlargingInterpolates) {
+  // Weights 128 and 129 of 257 for the middle pixel, every channel alpha included.
+  auto source = ImageOf(2, 1, {0xFFC80064, 0x370064C8});
+  auto dest = Filled(3, 1, 0xFF000000);
+  dest->StretchBlt(source.get(), Rect(0, 0, 3, 1), Rect(0, 0, 2, 1), everywhere, white, 3, false);
+  EXPECT_EQ(Pixels(*dest), (Row{0xFFC80064, 0x9B643296, 0x370064C8}));
+}
+
+TEST(MemoryImageStretch, FilteredShrinkingAveragesTruncated) {
+  Row pixels(16);
+  for (std::size_t i = 0; i < 16; ++i) pixels[i] = 0xFF000000 | static_cast<std::uint32_t>(i * 0x0B0703);
+  auto source = ImageOf(4, 4, pixels);
+  auto dest = Filled(2, 2, 0);
+  dest->StretchBlt(source.get(), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), everywhere, white, 3, false);
+  for (int by = 0; by < 2; ++by) {
+    for (int bx = 0; bx < 2; ++bx) {
+      std::uint32_t expected = 0;
+      for (int shift : {0, 8, 16, 24}) {
+        std::uint32_t sum = 0;
+        for (int y = 0; y < 2; ++y) {
+          for (int x = 0; x < 2; ++x)
+            sum += (pixels[static_cast<std::size_t>((by * 2 + y) * 4 + bx * 2 + x)] >> shift) & 255;
+        }
+        expected |= (sum / 4) << shift;
+      }
+      EXPECT_EQ(test::PixelAt(*dest, bx, by), expected) << bx << "," << by;
+    }
+  }
+}
+
+TEST(MemoryImageStretch, FilteredBlendIgnoresTheColour) {
+  // sa = 128: each channel (s * 128) >> 8 + (d * 128) >> 8, alpha da + (255 - da) * 128 / 255.
+  for (const Color& color : {white, Color(10, 200, 30, 40)}) {
+    for (const std::uint32_t d : {0xFF0000FFu, 0x000000FFu}) {
+      auto source = Filled(1, 1, 0x80FF0000);
+      auto dest = Filled(1, 1, d);
+      dest->StretchBlt(source.get(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), everywhere, color, 0, false);
+      EXPECT_EQ(Pixels(*dest), Row{d == 0xFF0000FF ? 0xFF7F007Fu : 0x807F007Fu}) << color.mGreen;
+    }
+  }
+}
+
+TEST(MemoryImageStretch, EmptyRectanglesReturnAtOnce) {
+  auto source = Filled(2, 2, 0xFFFFFFFF);
+  auto dest = Filled(4, 4, 0xFF000000);
+  const std::uint32_t count = dest->mChangeCount;
+  for (bool fast : {true, false}) {
+    dest->StretchBlt(source.get(), Rect(0, 0, 0, 4), Rect(0, 0, 2, 2), everywhere, white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, -1), everywhere, white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(5, 5, 2, 2), white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(7, 7, 2, 2), everywhere, white, 0, fast);
+  }
+  EXPECT_EQ(dest->mChangeCount, count);
+}
+
+TEST(MemoryImageStretch, SourceRegionsStayInsideTheSource) {
+  const std::uint32_t a = 0xFF0000AA, b = 0xFF0000BB, c = 0xFF0000CC, d = 0xFF0000DD;
+  auto source = ImageOf(4, 1, {a, b, c, d});
+  // The source rectangle reaches two columns past the image: nearest
+  // samples are held at its last column, the filter gets nothing there.
+  auto nearest = Filled(4, 1, 0);
+  nearest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), everywhere, white, 3, true);
+  auto filtered = Filled(4, 1, 0);
+  filtered->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), everywhere, white, 3, false);
+  EXPECT_EQ(Pixels(*filtered), (Row{c, d, 0, 0}));
+  // 0xCC "over" a transparent pixel becomes 0xCB.
+  EXPECT_EQ(Pixels(*nearest), (Row{0xFF0000CB, 0xFF0000DC, 0xFF0000DC, 0xFF0000DC}));
+  // Far outside, and shrinking and enlarging at once: nothing is read out of the image.
+  for (bool fast : {true, false}) {
+    auto dest = Filled(8, 8, 0);
+    dest->StretchBlt(source.get(), Rect(-3, 1, 20, 3), Rect(-5, -2, 12, 6), everywhere, white, 0, fast);
+  }
+}
+
+TEST(MemoryImageStretch, WeightsStayWithinTheirScale) {
+  // One source pixel stretched over ten, of which the clip keeps three: the
+  // source part is then 0.3 pixels wide, and the enlarging step would run
+  // backwards.
+  auto source = Filled(1, 1, 0xFF405060);
+  auto dest = Filled(10, 1, 0);
+  dest->StretchBlt(source.get(), Rect(0, 0, 10, 1), Rect(0, 0, 1, 1), Rect(0, 0, 3, 1), white, 3, false);
+  EXPECT_EQ(Pixels(*dest), (Row{0xFF405060, 0xFF405060, 0xFF405060, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(MemoryImageStretch, PaletteSourcesDrawAsTheirPixels) {
+  const Row pixels = {0xFF112233, 0x80FF8000, 0x40102030, 0xFF112233, 0xC0405060, 0x00000000};
+  for (bool fast : {true, false}) {
+    for (const Rect& to : {Rect(0, 0, 7, 5), Rect(1, 1, 2, 1)}) {
+      auto palette = ImageOf(3, 2, pixels);
+      ASSERT_TRUE(palette->Palletize());
+      auto direct = ImageOf(3, 2, pixels);
+      auto fromPalette = Filled(8, 6, 0x80202020);
+      auto fromPixels = Filled(8, 6, 0x80202020);
+      fromPalette->StretchBlt(palette.get(), to, Rect(0, 0, 3, 2), everywhere, white, 0, fast);
+      fromPixels->StretchBlt(direct.get(), to, Rect(0, 0, 3, 2), everywhere, white, 0, fast);
+      EXPECT_EQ(Pixels(*fromPalette), Pixels(*fromPixels)) << fast;
+      EXPECT_NE(palette->mPalette, nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Lark
