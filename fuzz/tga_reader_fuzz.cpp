@@ -1,0 +1,7 @@
+// The TGA reader over arbitrary bytes.
+#include "framework/graphics/image_files/tga_reader.h"
+#include "image_reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return nurax::fuzz::FuzzImageReader(ImageLib::GetTGAImage, data, size);
+}

@@ -1,0 +1,21 @@
+#include "framework/graphics/image_files/image_lib_image.h"
+
+#include "framework/graphics/pixel_array.h"
+
+namespace ImageLib {
+
+bool IsImageSizeAllowed(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= Lark::kMaxImageSide && height <= Lark::kMaxImageSide;
+}
+
+bool Image::Allocate(int width, int height) {
+  if (!IsImageSizeAllowed(width, height)) return false;
+  mBits.reset(new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]());
+  mWidth = width;
+  mHeight = height;
+  return true;
+}
+
+std::size_t Image::PixelCount() const { return static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight); }
+
+}  // namespace ImageLib
