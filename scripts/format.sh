@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-mapfile -t files < <(git ls-files -- '*.h' '*.cpp')
+# Tracked files, less any deleted in the working tree.
+mapfile -t files < <(git ls-files -- '*.h' '*.cpp' | while read -r f; do [[ -e "$f" ]] && echo "$f"; done)
 if [[ "${1:-}" == "--check" ]]; then
   clang-format --dry-run --Werror "${files[@]}"
 else

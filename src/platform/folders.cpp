@@ -15,11 +15,19 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
+// $HOME when it holds an absolute path, else the home the password database
+// gives the user (su, sudo, cron and services may leave HOME unset): never a
+// folder relative to the current one.
 std::string home_folder() {
   std::string home = environment("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    return pw->pw_dir;
+  if (!home.empty() && home.front() == '/') return home;
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return found->pw_dir;
   }
   return {};
 }
@@ -55,6 +63,8 @@ std::string common_data_root() {
   const std::string user = user_data_root();
   return user.empty() ? std::string() : user + "/common";
 }
+
+std::string user_config_root() { return without_trailing_slash(xdg_folder("XDG_CONFIG_HOME", ".config")); }
 
 std::string user_state_folder() {
   const std::string state = without_trailing_slash(xdg_folder("XDG_STATE_HOME", ".local/state"));

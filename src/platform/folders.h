@@ -11,6 +11,9 @@ inline constexpr const char* product_sub_folder = "Tavrisk/Ostrel";
 // The executable's full path (/proc/self/exe); empty when unknown.
 std::string executable_path();
 
+// Home (~) below is $HOME when that is an absolute path, else the user's home
+// from the password database; with neither, the folders under it are empty.
+
 // The per-user application-data root: $XDG_DATA_HOME, else ~/.local/share.
 // The game's data lives in its product_sub_folder.
 std::string user_data_root();
@@ -18,6 +21,8 @@ std::string user_data_root();
 // the folder "common" in the per-user root (one user owns this machine's
 // copy of the game).
 std::string common_data_root();
+// The per-user configuration root: $XDG_CONFIG_HOME, else ~/.config.
+std::string user_config_root();
 // The per-user folder for logs and crash reports:
 // $XDG_STATE_HOME/Tavrisk/Ostrel, else ~/.local/state/Tavrisk/Ostrel.
 std::string user_state_folder();

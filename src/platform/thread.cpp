@@ -2,9 +2,12 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <cerrno>
 #include <exception>
+
+#include "platform/file_system.h"
 
 namespace nurax::platform {
 
@@ -16,6 +19,7 @@ struct PinnedWork {
 };
 
 void* run_work(void* context) {
+  const AlternateSignalStack stack;
   auto* pinned = static_cast<PinnedWork*>(context);
   try {
     (*pinned->work)();
@@ -48,6 +52,39 @@ int start_pinned(pthread_t& thread, int processor, bool top_priority, PinnedWork
 }
 
 }  // namespace
+
+AlternateSignalStack::AlternateSignalStack() {
+  const std::size_t guard = page_size();
+  void* mapping =
+      ::mmap(nullptr, guard + size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return;
+  // The stack grows down, towards the guard page at the low end.
+  char* const stack = static_cast<char*>(mapping) + guard;
+  stack_t wanted{};
+  wanted.ss_sp = stack;
+  wanted.ss_size = size;
+  if (::mprotect(stack, size, PROT_READ | PROT_WRITE) != 0 || ::sigaltstack(&wanted, &previous_) != 0) {
+    ::munmap(mapping, guard + size);
+    return;
+  }
+  mapping_ = mapping;
+  mapping_size_ = guard + size;
+}
+
+AlternateSignalStack::~AlternateSignalStack() {
+  if (mapping_ == nullptr) return;
+  stack_t restore = previous_;
+  restore.ss_flags &= ~SS_ONSTACK;
+  // Still in use (a handler running on it) it stays mapped: a leak, not a fault.
+  if (::sigaltstack(&restore, nullptr) == 0) ::munmap(mapping_, mapping_size_);
+}
+
+std::thread start_thread(std::function<void()> work) {
+  return std::thread([work = std::move(work)] {
+    const AlternateSignalStack stack;
+    work();
+  });
+}
 
 bool run_pinned(int processor, const std::function<void()>& work) {
   if (processor < 0 || processor >= CPU_SETSIZE) return false;

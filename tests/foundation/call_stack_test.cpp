@@ -24,6 +24,13 @@ TEST(CallStack, FrameLinesReadLikeCalls) {
   // Without a symbol: the low 32 bits of the address, eight upper-case digits.
   EXPECT_EQ(frame_line("", 0x7f12abcdef01ULL, {}), "0xABCDEF01();");
   EXPECT_EQ(frame_line("", 0x1234, {}), "0x00001234();");
+
+  // A string from the crashed process cannot forge a line of the log.
+  const char* forged = "a\n[] error: forged";
+  TypeAndValue text({"char", "char", 1, "text"}, symbol_tag_base_type, base_char, 1,
+                    reinterpret_cast<std::uintptr_t>(&forged));
+  text.read_values();
+  EXPECT_EQ(frame_line("log", 0x401000, {text}), "log(char* text = \"a\\n[] error: forged\");");
 }
 
 TEST(CallStack, FunctionNamesLoseParametersReturnTypesAndQualifiers) {

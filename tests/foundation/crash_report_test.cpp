@@ -21,23 +21,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a copy of the crash_child helper named `name` in `dir` (so that its
-// executable's folder, where the log and the dump go, is `dir`) and returns
-// its wait status.
-int run_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
+constexpr uid_t other_user = 65534;
+
+// Starts a copy of the crash_child helper named `name` in `dir` (so that its
+// executable's folder, where the log and the dump go, is `dir`; its per-user
+// state folder is in `dir` too) and returns its process id.
+pid_t start_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
   const fs::path helper = fs::path(platform::executable_path()).parent_path() / "crash_child";
   const fs::path copy = dir.path() / name;
   fs::copy_file(helper, copy, fs::copy_options::overwrite_existing);
 
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    const std::string entry = *e;
+    if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("XDG_STATE_HOME=", 0) != 0) env.push_back(entry);
   }
   // The sanitizer's own handlers would report the fault and exit instead of
   // letting ours run and the process die with its signal.
   env.emplace_back(
       "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
       "handle_abort=0:detect_leaks=0");
+  env.push_back("XDG_STATE_HOME=" + (dir / "state"));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -51,9 +55,22 @@ int run_child(const test::TempDir& dir, const std::string& name, const std::stri
     if (chdir(folder.c_str()) == 0) execve(argv[0], argv, envp.data());
     _exit(127);
   }
+  return child;
+}
+
+// Waits for the child and returns its wait status.
+int wait_for(pid_t child) {
   int status = 0;
   waitpid(child, &status, 0);
   return status;
+}
+
+int run_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
+  return wait_for(start_child(dir, name, mode));
+}
+
+bool is_complete_dump(const std::string& dump) {
+  return dump.rfind("nurax crash dump 1\n", 0) == 0 && dump.size() > 4 && dump.substr(dump.size() - 4) == "end\n";
 }
 
 bool died_with(int status, int signal_number) { return WIFSIGNALED(status) && WTERMSIG(status) == signal_number; }
@@ -159,6 +176,73 @@ TEST(CrashReport, AnOverflowingStackIsReportedFromTheAlternateStack) {
   EXPECT_EQ(frames.size(), static_cast<std::size_t>(CallStack::max_frames));
   EXPECT_TRUE(has_frame(frames, "(anonymous namespace)::overflow(int depth = "));
   EXPECT_NE(dir.read("game.dmp").find("\nend\n"), std::string::npos);
+}
+
+TEST(CrashReport, AWorkerThreadsStackOverflowIsReported) {
+  test::TempDir dir;
+  ASSERT_TRUE(died_with(run_child(dir, "game", "worker-overflow"), SIGSEGV));
+  EXPECT_TRUE(has_frame(frame_lines(dir.read("game.log")), "(anonymous namespace)::overflow(int depth = "))
+      << dir.read("game.log").substr(0, 2000);
+  EXPECT_TRUE(is_complete_dump(dir.read("game.dmp")));
+}
+
+TEST(CrashReport, ACrashInsideTheAllocatorStillLeavesTheDumpAndEndsWithItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reports the heap damage itself before the allocator sees it";
+#endif
+  test::TempDir dir;
+  const pid_t child = start_child(dir, "game", "heap");
+  // The dump is written before anything that could wait for the allocator's
+  // lock; what hangs after it is ended by the alarm with the original signal.
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    usleep(50000);
+    ended = waitpid(child, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the crashed child did not end";
+  }
+  EXPECT_TRUE(died_with(status, SIGABRT)) << status;
+  const std::string dump = dir.read("game.dmp");
+  EXPECT_TRUE(is_complete_dump(dump)) << dump.substr(0, 200);
+  EXPECT_EQ(dump.rfind("nurax crash dump 1\nreason signal\nsignal 6 ", 0), 0u);
+}
+
+TEST(CrashReport, PlantedNamesAreNeverWritten) {
+  test::TempDir dir;
+  dir.write("victim", "precious");
+  fs::create_symlink(dir.path() / "victim", dir.path() / "game.log");
+  dir.write("game.dmp", "theirs");
+  const bool foreign = geteuid() == 0;
+  if (foreign) {
+    ASSERT_EQ(chown((dir / "game.dmp").c_str(), other_user, other_user), 0);
+  } else {
+    fs::remove(dir.path() / "game.dmp");
+    fs::create_symlink(dir.path() / "victim", dir.path() / "game.dmp");
+  }
+  ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
+  EXPECT_EQ(dir.read("victim"), "precious");
+  if (foreign) {
+    EXPECT_EQ(dir.read("game.dmp"), "theirs");
+  }
+  EXPECT_FALSE(frame_lines(dir.read("game_1.log")).empty());
+  EXPECT_TRUE(is_complete_dump(dir.read("game_1.dmp")));
+  EXPECT_EQ(permissions(dir.path() / "game_1.dmp"), 0600u);
+}
+
+TEST(CrashReport, AnExecutableFolderOthersMayWriteToGetsNoReports) {
+  test::TempDir dir;
+  chmod(dir.path().c_str(), 01777);
+  ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
+  const fs::path state = dir.path() / "state/Tavrisk/Ostrel";
+  EXPECT_FALSE(fs::exists(dir.path() / "game.log"));
+  EXPECT_FALSE(fs::exists(dir.path() / "game.dmp"));
+  EXPECT_FALSE(frame_lines(dir.read("state/Tavrisk/Ostrel/game.log")).empty());
+  EXPECT_TRUE(is_complete_dump(dir.read("state/Tavrisk/Ostrel/game.dmp")));
+  EXPECT_EQ(permissions(state), 0700u);
 }
 
 }  // namespace

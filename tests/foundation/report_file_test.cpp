@@ -1,8 +1,11 @@
 #include "foundation/files/report_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -14,7 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace m = file_mode;
+using namespace std::string_literals;
 constexpr int for_writing = m::out | m::trunc;
+constexpr uid_t other_user = 65534;
+
+bool can_plant_other_users_files() { return geteuid() == 0; }
+
+uid_t owner_of(const fs::path& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st.st_uid;
+}
 
 bool write_text(File& file, const std::string& text) { return file.write(text.data(), text.size()) == text.size(); }
 
@@ -128,21 +141,91 @@ TEST(ReportFile, ReadingLooksInTheGivenOrExecutableFolderOnly) {
   EXPECT_FALSE(open_with_fallbacks(not_in_exe, "other.ini", m::in, folders));
 }
 
-TEST(ReportFile, APlantedLinkNeverRedirectsAReport) {
+TEST(ReportFile, ANameTakenByALinkOrAnotherUsersFileIsNeverWritten) {
+  struct Plant {
+    const char* what;
+    std::function<void(const test::TempDir&)> plant;
+    const char* report;  // where the report goes
+  };
+  std::vector<Plant> plants = {
+      {"a link to a file",
+       [](const test::TempDir& d) { fs::create_symlink(d.path() / "victim", d.path() / "game.log"); }, "game_1.log"},
+      {"a dangling link",
+       [](const test::TempDir& d) { fs::create_symlink(d.path() / "absent", d.path() / "game.log"); }, "game_1.log"},
+      {"a link where a numbered name goes",
+       [](const test::TempDir& d) {
+         fs::create_directory(d.path() / "game.log");
+         fs::create_symlink(d.path() / "victim", d.path() / "game_1.log");
+       },
+       "game_2.log"},
+      {"a second name of another file",  // moved aside, never written
+       [](const test::TempDir& d) { fs::create_hard_link(d.path() / "victim", d.path() / "game.log"); }, "game.log"},
+  };
+  if (can_plant_other_users_files()) {
+    plants.push_back({"another user's file",
+                      [](const test::TempDir& d) {
+                        d.write("game.log", "theirs");
+                        ASSERT_EQ(chown((d / "game.log").c_str(), other_user, other_user), 0);
+                      },
+                      "game_1.log"});
+  }
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.what);
+    test::TempDir dir;
+    dir.write("victim", "precious");
+    p.plant(dir);
+    File log;
+    ASSERT_TRUE(try_open_in_folder(log, dir.path().string(), "game", ".log", for_writing));
+    EXPECT_EQ(log.path(), dir / p.report);
+    ASSERT_TRUE(write_text(log, "log text"));
+    log.close_file();
+    EXPECT_EQ(dir.read(p.report), "log text");
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_FALSE(fs::exists(dir.path() / "absent"));
+    if (p.what == "another user's file"s) {
+      EXPECT_EQ(owner_of(dir.path() / "game.log"), other_user);  // left where it was
+      EXPECT_EQ(dir.read("game.log"), "theirs");
+    }
+  }
+}
+
+TEST(ReportFile, NumberedNamesNeverReuseAFile) {
   test::TempDir dir;
-  dir.write("victim", "precious");
-  fs::create_symlink(dir.path() / "victim", dir.path() / "game.log");
-  fs::create_symlink(dir.path() / "absent", dir.path() / "game.dmp");
+  fs::create_directory(dir.path() / "game.log");
+  dir.write("game_1.log", "an earlier report");
+  File file;
+  ASSERT_TRUE(open_unique(file, dir.path().string(), "game", ".log", for_writing));
+  EXPECT_EQ(file.path(), dir / "game_2.log");
+  EXPECT_EQ(dir.read("game_1.log"), "an earlier report");
+}
 
-  File log;
-  ASSERT_TRUE(try_open_in_folder(log, dir.path().string(), "game", ".log", for_writing));
-  ASSERT_TRUE(write_text(log, "log text"));
-  File dump;
-  ASSERT_TRUE(try_open_in_folder(dump, dir.path().string(), "game", ".dmp", for_writing));
-  EXPECT_EQ(dump.path(), dir / "game_1.dmp");
-
-  EXPECT_EQ(dir.read("victim"), "precious");
-  EXPECT_FALSE(fs::exists(dir.path() / "absent"));
+TEST(ReportFile, AFolderOthersMayWriteToIsNeverWrittenTo) {
+  test::TempDir dir;
+  const ReportFolders folders{dir / "exe/", dir / "state/Tavrisk/Ostrel"};
+  std::vector<std::pair<const char*, std::function<void(const std::string&)>>> shares = {
+      {"writable by all", [](const std::string& f) { chmod(f.c_str(), 0777); }},
+      {"shared with a sticky bit", [](const std::string& f) { chmod(f.c_str(), 01777); }},
+      {"writable by its group", [](const std::string& f) { chmod(f.c_str(), 0775); }},
+  };
+  if (can_plant_other_users_files()) {
+    shares.push_back({"another user's", [](const std::string& f) { ASSERT_EQ(chown(f.c_str(), other_user, 0), 0); }});
+  }
+  for (const auto& [what, share] : shares) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path() / "exe");
+    fs::create_directories(dir.path() / "given");
+    share(dir / "exe");
+    share(dir / "given");
+    File bare;
+    ASSERT_TRUE(open_with_fallbacks(bare, "game.dmp", for_writing, folders));
+    EXPECT_EQ(bare.path(), folders.user_folder + "/game.dmp");
+    File given;
+    ASSERT_TRUE(open_with_fallbacks(given, (dir / "given/game.log").c_str(), for_writing, folders));
+    EXPECT_EQ(given.path(), folders.user_folder + "/game.log");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "exe"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "given"));
+  }
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // A program that fails on request, for the crash-report tests. They run a
 // copy of it in a temporary folder, so that its log and dump land there.
-//   crash_child segv | abort | deep | overflow | throw
+//   crash_child segv | abort | deep | overflow | worker-overflow | heap | throw
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "foundation/crash/crash_report.h"
 #include "foundation/log/log.h"
+#include "platform/thread.h"
 
 namespace nurax::math {
 // The layout the report knows by name.
@@ -48,6 +50,20 @@ volatile int* volatile nowhere = nullptr;
   return overflow(depth + 1) + pad[0];
 }
 
+// Writes over the header of the next block and frees: the allocator finds
+// the damage and aborts while it holds its lock, so that the handler's own
+// allocations would wait for ever.
+[[gnu::noinline]] void corrupt_heap() {
+  // The allocator takes its locks only once the process has had a second thread.
+  std::thread([] {}).join();
+  char* block = static_cast<char*>(std::malloc(4096));
+  char* next = static_cast<char*>(std::malloc(4096));
+  volatile std::size_t past_the_end = 4096 + 16;
+  std::memset(block, 0x41, past_the_end);
+  std::free(block);
+  std::free(next);
+}
+
 [[gnu::noinline]] void throw_out(double factor) {
   if (factor > 0) throw std::runtime_error("nobody catches this");
 }
@@ -66,6 +82,8 @@ int main(int argc, char** argv) {
   if (mode == "abort") abort_here(3);
   if (mode == "deep") return recurse(600);
   if (mode == "overflow") return overflow(0);
+  if (mode == "worker-overflow") nurax::platform::start_thread([] { static_cast<void>(overflow(0)); }).join();
+  if (mode == "heap") corrupt_heap();
   if (mode == "throw") throw_out(1.5);
   return 2;
 }

@@ -1,56 +1,57 @@
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "testkit/scoped_env.h"
 
 namespace nurax::platform {
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(Folders, XdgFoldersAndTheirFallbacks) {
   const ScopedEnv home("HOME", "/home/player");
   {
     const ScopedEnv data("XDG_DATA_HOME", "/xdg/data/");
     const ScopedEnv state("XDG_STATE_HOME", "/xdg/state");
+    const ScopedEnv config("XDG_CONFIG_HOME", "/xdg/config");
     const ScopedEnv common("NURAX_COMMON_DATA", nullptr);
     EXPECT_EQ(user_data_root(), "/xdg/data");
     EXPECT_EQ(common_data_root(), "/xdg/data/common");
     EXPECT_EQ(user_state_folder(), "/xdg/state/Tavrisk/Ostrel");
+    EXPECT_EQ(user_config_root(), "/xdg/config");
   }
   {
     const ScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
     const ScopedEnv state("XDG_STATE_HOME", nullptr);
+    const ScopedEnv config("XDG_CONFIG_HOME", "");
     const ScopedEnv common("NURAX_COMMON_DATA", "/var/games/common/");
     EXPECT_EQ(user_data_root(), "/home/player/.local/share");
     EXPECT_EQ(common_data_root(), "/var/games/common");
     EXPECT_EQ(user_state_folder(), "/home/player/.local/state/Tavrisk/Ostrel");
+    EXPECT_EQ(user_config_root(), "/home/player/.config");
+  }
+}
+
+TEST(Folders, WithoutAnAbsoluteHomeThePasswordDatabaseGivesIt) {
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
+    GTEST_SKIP() << "this user has no home in the password database";
+  }
+  const std::string home = entry->pw_dir;
+  const ScopedEnv state("XDG_STATE_HOME", nullptr);
+  const ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  for (const char* value : {static_cast<const char*>(nullptr), "", ".", "relative/home"}) {
+    SCOPED_TRACE(value != nullptr ? value : "(unset)");
+    const ScopedEnv unset_home("HOME", value);
+    // Never a folder relative to the current one (su, sudo, cron leave HOME unset).
+    EXPECT_EQ(user_config_root(), home + "/.config");
+    EXPECT_EQ(user_state_folder(), home + "/.local/state/Tavrisk/Ostrel");
   }
 }
 

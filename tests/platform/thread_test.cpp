@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +18,58 @@ bool may_run_on(int processor) {
   CPU_ZERO(&allowed);
   return sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
          CPU_ISSET(static_cast<std::size_t>(processor), &allowed);
+}
+
+// The calling thread's alternate signal stack; ss_flags SS_DISABLE when none.
+stack_t current_alternate_stack() {
+  stack_t stack{};
+  sigaltstack(nullptr, &stack);
+  return stack;
+}
+
+bool readable(const void* address) {
+  char byte = 0;
+  iovec local{&byte, 1};
+  iovec remote{const_cast<void*>(address), 1};
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1;
+}
+
+// The stack is in place and its guard page below it cannot be touched.
+void expect_guarded_alternate_stack() {
+  const stack_t stack = current_alternate_stack();
+  ASSERT_EQ(stack.ss_flags & SS_DISABLE, 0);
+  EXPECT_EQ(stack.ss_size, AlternateSignalStack::size);
+  const char* low = static_cast<const char*>(stack.ss_sp);
+  EXPECT_TRUE(readable(low));
+  EXPECT_TRUE(readable(low + stack.ss_size - 1));
+  EXPECT_FALSE(readable(low - 1));
+}
+
+TEST(AlternateSignalStack, ThreadsStartedByTheProjectHaveAGuardedOne) {
+  start_thread([] { expect_guarded_alternate_stack(); }).join();
+  if (!may_run_on(0)) GTEST_SKIP() << "processor 0 is not available to this process";
+  ASSERT_TRUE(run_pinned(0, [] { expect_guarded_alternate_stack(); }));
+}
+
+TEST(AlternateSignalStack, TheStackBeforeComesBack) {
+  std::thread([] {
+    const stack_t before = current_alternate_stack();  // none, or a sanitizer's
+    {
+      const AlternateSignalStack outer;
+      ASSERT_TRUE(outer.active());
+      const void* outer_stack = current_alternate_stack().ss_sp;
+      {
+        const AlternateSignalStack inner;
+        EXPECT_NE(current_alternate_stack().ss_sp, outer_stack);
+      }
+      EXPECT_EQ(current_alternate_stack().ss_sp, outer_stack);
+    }
+    const stack_t after = current_alternate_stack();
+    EXPECT_EQ(after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
+    if ((before.ss_flags & SS_DISABLE) == 0) {
+      EXPECT_EQ(after.ss_sp, before.ss_sp);
+    }
+  }).join();
 }
 
 TEST(RunPinned, RunsOnAnotherThreadBoundToTheProcessorAndWaits) {

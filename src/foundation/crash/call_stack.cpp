@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "foundation/crash/call_stack_walk.h"
+#include "foundation/log/log_escape.h"
+#include "platform/thread.h"
 
 namespace nurax {
 
@@ -90,7 +92,7 @@ bool write_within(std::ostream& out, std::chrono::milliseconds timeout,
   auto state = std::make_shared<WalkState>();
   std::thread walker;
   try {
-    walker = std::thread([state, walk = std::move(walk)] {
+    walker = platform::start_thread([state, walk = std::move(walk)] {
       const CallStackSink sink = [&state](const std::string& piece) {
         const std::lock_guard<std::mutex> hold(state->lock);
         if (!state->abandoned) state->text += piece;
@@ -144,7 +146,8 @@ std::string frame_line(const std::string& name, std::uint64_t address, const std
   line += '(';
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (i > 0) line += ", ";
-    line += parameters[i].str();
+    // Values come from damaged memory: none may forge a line of the log.
+    line += escape_control_characters(parameters[i].str());
   }
   line += ");";
   return line;

@@ -19,7 +19,6 @@
 #include <ucontext.h>
 
 #include <cstddef>
-#include <string>
 
 namespace nurax {
 
@@ -36,7 +35,9 @@ inline constexpr std::size_t crash_dump_stack_bytes = 16 * 1024;
 inline constexpr std::size_t crash_dump_red_zone = 128;
 inline constexpr std::size_t crash_dump_maps_bytes = 256 * 1024;
 
-// The dump's text for the failure.
-std::string crash_dump_text(const ExceptionPointers& pointers);
+// Writes the dump of the failure to the open file `fd` with async-signal-safe
+// calls only (no allocation, no lock, no stdio; its buffers, about 21 KB, are
+// on the calling thread's stack). True when every byte was written.
+[[nodiscard]] bool write_crash_dump_file(int fd, const ExceptionPointers& pointers);
 
 }  // namespace nurax

@@ -1,5 +1,7 @@
 #include "foundation/crash/crash_report.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,22 +16,27 @@
 #include "foundation/files/report_file.h"
 #include "foundation/log/log.h"
 #include "platform/folders.h"
+#include "platform/secure_open.h"
+#include "platform/thread.h"
 
-// Signal safety: the handler itself only copies what it was given, keeps
-// other failing threads out and arms a last-resort alarm; the walk, the log
-// and the dump then run through ordinary library code (threads, allocation,
-// locks), which is not async-signal-safe. That is accepted because the
-// process is ending anyway, and it is bounded: the walk gets its 5000 ms,
-// the log waits for its lock at most a second, and should anything still
-// hang (say, a crash inside the allocator), the alarm ends the process.
+// Signal safety: the handler first writes the dump with async-signal-safe
+// calls only, into folders held open since installation and through buffers
+// on its stack, so that a crash inside the allocator or under any lock still
+// leaves one. The walk and the log then run through ordinary library code
+// (threads, allocation, locks), which is not async-signal-safe. That is
+// accepted because the process is ending anyway, and it is bounded: the walk
+// gets its 5000 ms, the log waits for its lock at most a second, and should
+// anything still hang (a crash inside the allocator leaves its lock held),
+// the alarm ends the process with the signal being reported.
 
 namespace nurax {
 
 namespace {
 
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr unsigned last_resort_seconds = 20;
-constexpr std::size_t alternate_stack_size = 256 * 1024;
+// Above the walk's 5000 ms and the log's second.
+constexpr unsigned last_resort_seconds = 8;
+constexpr char dump_extension[] = ".dmp";
 
 // The handlers found at installation: remembered, never called.
 struct sigaction previous_actions[sizeof fatal_signals / sizeof fatal_signals[0]];
@@ -37,6 +44,19 @@ std::terminate_handler previous_terminate = nullptr;
 
 // The thread writing the report; 0 while none is.
 std::atomic<pid_t> reporting_thread{0};
+// The signal the process dies with should the report hang.
+std::atomic<int> reported_signal{SIGABRT};
+
+// Where the handler writes its dump, prepared at installation: the folders,
+// held open (the executable's, the per-user state folder), and the names.
+struct PreparedDump {
+  platform::FileHandle folders[2] = {platform::invalid_file_handle, platform::invalid_file_handle};
+  char stem[report_name_size] = {};
+  char name[report_name_size] = {};
+  char previous[report_name_size] = {};
+};
+PreparedDump prepared;
+std::atomic<bool> dump_prepared{false};
 
 // True for the first failing thread. Another thread failing meanwhile waits
 // here until the first ends the process; the reporting thread failing again
@@ -49,22 +69,41 @@ bool enter_report() {
   for (;;) pause();
 }
 
-void arm_last_resort() {
-  signal(SIGALRM, SIG_DFL);
-  alarm(last_resort_seconds);
+// The signal's default action, so that the process dies with its signal:
+// the raised signal stays pending while it is blocked (in its own handler,
+// until that returns; a fault would also simply recur).
+void die_with(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
 }
 
-// The signal's default action, so that the process dies with its signal:
-// the raised signal stays pending until the handler returns (a fault would
-// also simply recur).
-void die_with(int signal_number) {
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+void on_last_resort(int) {
+  const int signal_number = reported_signal.load();
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal_number);
+  // The alarm may interrupt the handler of that very signal, which blocks it.
+  die_with(signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+  _exit(128 + signal_number);
+}
+
+void arm_last_resort(int signal_number) {
+  reported_signal.store(signal_number);
+  struct sigaction action {};
+  action.sa_handler = on_last_resort;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(last_resort_seconds);
 }
 
 void on_fatal_signal(int signal_number, siginfo_t* info, void* context) {
   if (enter_report()) {
-    arm_last_resort();
+    arm_last_resort(signal_number);
     unhandled_exception_filter({signal_number, info, static_cast<const ucontext_t*>(context)});
   }
   die_with(signal_number);
@@ -72,7 +111,7 @@ void on_fatal_signal(int signal_number, siginfo_t* info, void* context) {
 
 [[noreturn]] void on_terminate() {
   if (enter_report()) {
-    arm_last_resort();
+    arm_last_resort(SIGABRT);
     ucontext_t context{};
     const bool have_context = getcontext(&context) == 0;
     unhandled_exception_filter({0, nullptr, have_context ? &context : nullptr});
@@ -89,17 +128,74 @@ std::string executable_base_name() {
   return std::string(stem);
 }
 
+bool copy_name(char (&out)[report_name_size], const std::string& text) {
+  if (text.size() >= report_name_size) return false;
+  text.copy(out, text.size());
+  out[text.size()] = '\0';
+  return true;
+}
+
+void prepare_dump() {
+  std::string stem = executable_base_name();
+  if (stem.empty() || stem.size() + sizeof ".prev" + sizeof dump_extension > report_name_size) stem = "minidump";
+  if (!copy_name(prepared.stem, stem) || !copy_name(prepared.name, stem + dump_extension) ||
+      !copy_name(prepared.previous, stem + ".prev" + dump_extension)) {
+    return;
+  }
+  const ReportFolders folders = ReportFolders::of_process();
+  if (!folders.exe_folder.empty()) prepared.folders[0] = platform::open_owned_folder(folders.exe_folder.c_str());
+  // The per-user folder is made only when the executable's cannot be used;
+  // else it is held only when it exists.
+  if (prepared.folders[0] == platform::invalid_file_handle) {
+    static_cast<void>(platform::make_private_folders(folders.user_folder));
+  }
+  prepared.folders[1] = platform::open_owned_folder(folders.user_folder.c_str());
+  dump_prepared.store(true);
+}
+
+// The dump in the first prepared folder that is still only this user's to
+// write, under the prepared name or else a numbered one. Async-signal-safe.
+bool write_prepared_dump(const ExceptionPointers& pointers) {
+  for (const platform::FileHandle folder : prepared.folders) {
+    if (folder == platform::invalid_file_handle || !platform::is_owned_folder(folder)) continue;
+    keep_previous_report(folder, prepared.name, prepared.previous);
+    platform::FileHandle dump = platform::create_exclusive(folder, prepared.name, O_WRONLY);
+    if (dump == platform::invalid_file_handle) {
+      char made[report_name_size];
+      dump = create_numbered_report(folder, prepared.stem, dump_extension, O_WRONLY, made, nullptr);
+    }
+    if (dump == platform::invalid_file_handle) continue;
+    const bool written = write_crash_dump_file(dump, pointers);
+    close(dump);
+    return written;
+  }
+  return false;
+}
+
+void write_call_stack_to_log(const ExceptionPointers& pointers) {
+  try {
+    std::ostringstream stack;
+    CallStack call_stack;
+    call_stack.set_context(pointers.context);
+    call_stack.write(stack);
+    // One write keeps the report together against other threads' messages.
+    // A failure is not reported: during a crash there is nowhere left to tell.
+    static_cast<void>(write_main_log_unfiltered(stack.str()));
+  } catch (...) {
+    // Not reported either; the dump is written already.
+  }
+}
+
 }  // namespace
 
 void install_unhandled_exception_filter() {
   static std::atomic<int> installations{0};
   if (installations.fetch_add(1) != 0) return;
 
-  static char* const alternate_stack = new char[alternate_stack_size];
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = alternate_stack_size;
-  sigaltstack(&stack, nullptr);
+  // Kept for the rest of the process: the thread may fail at any time.
+  [[maybe_unused]] static const platform::AlternateSignalStack* const alternate_stack =
+      new platform::AlternateSignalStack;
+  prepare_dump();
 
   struct sigaction action {};
   action.sa_sigaction = on_fatal_signal;
@@ -117,38 +213,34 @@ int unhandled_exception_filter(const ExceptionPointers& pointers) {
 }
 
 void write_crash_dump(const ExceptionPointers& pointers) {
+  if (dump_prepared.load()) {
+    // Nothing is left to report a dump that could not be written to.
+    static_cast<void>(write_prepared_dump(pointers));
+    write_call_stack_to_log(pointers);
+    return;
+  }
   std::string base = executable_base_name();
   if (base.empty()) base = "minidump";
-  // Nothing is left to report a dump that could not be written to.
-  static_cast<void>(write_minidump((base + ".dmp").c_str(), pointers));
+  static_cast<void>(write_minidump((base + dump_extension).c_str(), pointers));
 }
 
 std::string crash_dump_name() { return std::string(); }
 
 bool write_minidump(const char* path, const ExceptionPointers& pointers) {
-  try {
-    std::ostringstream stack;
-    CallStack call_stack;
-    call_stack.set_context(pointers.context);
-    call_stack.write(stack);
-    // One write keeps the report together against other threads' messages.
-    write_main_log_unfiltered(stack.str());
-  } catch (...) {
-    // Without the call stack the dump is still worth writing.
-  }
+  bool written = false;
   try {
     File dump;
-    if (!open_report_file(dump, path, file_mode::out | file_mode::trunc | file_mode::binary)) {
-      return false;
+    if (open_report_file(dump, path, file_mode::out | file_mode::trunc | file_mode::binary)) {
+      written = write_crash_dump_file(dump.handle(), pointers);
+      written = dump.close_file() && written;
     }
-    const std::string text = crash_dump_text(pointers);
-    const bool written = dump.write(text.data(), text.size()) == text.size();
-    return dump.close_file() && written;
   } catch (...) {
-    // Not reported: during a crash there is nowhere left to tell; the log
-    // already holds the call stack.
-    return false;
+    // Not reported: during a crash there is nowhere left to tell; the call
+    // stack still goes to the log below.
+    written = false;
   }
+  write_call_stack_to_log(pointers);
+  return written;
 }
 
 }  // namespace nurax

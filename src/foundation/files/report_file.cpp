@@ -1,9 +1,16 @@
 #include "foundation/files/report_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
-#include "platform/file_system.h"
 #include "platform/folders.h"
+#include "platform/secure_open.h"
+#include "platform/system_error.h"
 
 namespace nurax {
 
@@ -13,26 +20,84 @@ constexpr std::uint32_t unique_attempts = 101;
 
 bool writes(int mode) { return (mode & (file_mode::out | file_mode::trunc)) != 0; }
 bool reads(int mode) { return (mode & file_mode::in) != 0; }
+int access_of(int mode) { return reads(mode) ? O_RDWR : O_WRONLY; }
 
 bool is_folder(const std::string& path) { return platform::path_status(path).directory; }
 
-// Creates the folder and its missing parents, each private to the user.
-bool make_private_folders(const std::string& folder) {
-  if (folder.empty()) return false;
-  std::string built = folder.front() == '/' ? "/" : "";
-  std::size_t pos = built.size();
-  while (pos < folder.size()) {
-    std::size_t end = folder.find('/', pos);
-    if (end == std::string::npos) end = folder.size();
-    if (end > pos) {
-      if (!built.empty() && built.back() != '/') built += '/';
-      built.append(folder, pos, end - pos);
-      if (!is_folder(built) && !platform::make_directory(built, 0700)) return false;
-    }
-    pos = end + 1;
-  }
+// The digits of n in base 36 into `out` (room for 7), without terminator;
+// their count.
+std::size_t format_base36(std::uint32_t n, char* out) {
+  char digits[8];
+  std::size_t count = 0;
+  do {
+    const std::uint32_t digit = n % 36;
+    digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    n /= 36;
+  } while (n != 0);
+  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+// Appends to a name being built, keeping it terminated; false when it does
+// not fit.
+bool append_name(char (&name)[report_name_size], std::size_t& length, std::string_view text) {
+  if (text.size() >= report_name_size - length) return false;
+  for (const char c : text) name[length++] = c;
+  name[length] = '\0';
   return true;
 }
+
+void log_retry() { default_log.message() << "can't create unique file, trying again" << '\n'; }
+
+// A folder held open while a report is made in it, so that its check and
+// the names made all refer to one folder, whatever happens to its path.
+class HeldFolder {
+ public:
+  explicit HeldFolder(std::string_view path) : path_(path), fd_(platform::open_owned_folder(path_.c_str())) {
+    if (fd_ == platform::invalid_file_handle) {
+      const std::uint32_t error = platform::last_error();
+      io::log_warning.message() << '\'' << path_
+                                << "' is no folder that only this user may write to: " << platform::error_text(error)
+                                << '\n';
+    }
+  }
+  ~HeldFolder() {
+    if (fd_ != platform::invalid_file_handle) ::close(fd_);
+  }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  bool usable() const { return fd_ != platform::invalid_file_handle; }
+  platform::FileHandle fd() const { return fd_; }
+
+  // Opens in `file` the file just made as `name` (its handle `made`, which
+  // is closed here), making sure the path still leads to it.
+  bool adopt(File& file, platform::FileHandle made, std::string_view name, int mode) const {
+    const std::uint32_t error = platform::last_error();
+    const std::string path = join_path(path_, name);
+    if (made == platform::invalid_file_handle) {
+      io::log_error.message() << '\'' << path << "' open failed: " << platform::error_text(error) << '\n';
+      return false;
+    }
+    const bool opened = file.open_path(path, mode) && platform::same_file(made, file.handle());
+    ::close(made);
+    if (!opened && file.is_open()) {
+      io::log_error.message() << '\'' << path << "' was replaced while it was opened" << '\n';
+      file.close_file();
+    }
+    return opened;
+  }
+
+  bool open_numbered(File& file, std::string_view stem, std::string_view extension, int mode) const {
+    char made[report_name_size] = {};
+    const platform::FileHandle fd = create_numbered_report(fd_, stem, extension, access_of(mode), made, log_retry);
+    return adopt(file, fd, made, mode);
+  }
+
+ private:
+  std::string path_;
+  platform::FileHandle fd_;
+};
 
 }  // namespace
 
@@ -58,53 +123,66 @@ bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFol
     if (reads(mode)) return false;
   }
   if (!folders.exe_folder.empty()) {
-    if ((!writes(mode) || platform::is_writable_folder(folders.exe_folder)) &&
-        try_open_in_folder(file, folders.exe_folder, stem, extension, mode)) {
-      return true;
-    }
+    if (try_open_in_folder(file, folders.exe_folder, stem, extension, mode)) return true;
     if (reads(mode)) return false;
   }
   const std::string& user = folders.user_folder;
-  const bool usable = writes(mode) ? make_private_folders(user) : is_folder(user);
+  const bool usable = writes(mode) ? platform::make_private_folders(user) : is_folder(user);
   return usable && try_open_in_folder(file, user, stem, extension, mode);
 }
 
 bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
                         int mode) {
   file.set_owner_only(true);
-  const std::string path = join_path(folder, stem, extension);
-  if (writes(mode) && platform::path_status(path).regular) {
-    const std::string previous = join_path(folder, std::string(stem) + ".prev", extension);
-    platform::remove_file(previous);
-    platform::rename_path(path, previous);
-  }
-  if (file.open_path(path, mode)) return true;
+  if (!writes(mode)) return file.open_path(join_path(folder, stem, extension), mode);
+
+  const HeldFolder held(folder);
+  if (!held.usable()) return false;
+  const std::string name = join_path({}, stem, extension);
+  const std::string previous = join_path({}, std::string(stem) + ".prev", extension);
+  keep_previous_report(held.fd(), name.c_str(), previous.c_str());
+  if (held.adopt(file, platform::create_exclusive(held.fd(), name.c_str(), access_of(mode)), name, mode)) return true;
   if (reads(mode)) return false;
-  return open_unique(file, folder, stem, extension, mode);
+  return held.open_numbered(file, stem, extension, mode);
 }
 
 bool open_unique(File& file, std::string_view folder, std::string_view stem, std::string_view extension, int mode) {
   file.set_owner_only(true);
-  bool opened = false;
-  for (std::uint32_t n = 1; n <= unique_attempts && !opened; ++n) {
-    if (n > 1) default_log.message() << "can't create unique file, trying again" << '\n';
-    std::string name(stem);
-    name += '_';
-    append_base36(name, n);
-    opened = file.open_path(join_path(folder, name, extension), mode);
-  }
-  return opened;
+  const HeldFolder held(folder);
+  return held.usable() && held.open_numbered(file, stem, extension, mode);
 }
 
 void append_base36(std::string& out, std::uint32_t n) {
   char digits[8];
-  int count = 0;
-  do {
-    const std::uint32_t digit = n % 36;
-    digits[count++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
-    n /= 36;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
+  out.append(digits, format_base36(n, digits));
+}
+
+void keep_previous_report(platform::FileHandle folder, const char* name, const char* previous) {
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  // When this fails the name stays taken and a numbered name is made instead.
+  static_cast<void>(::renameat(folder, name, folder, previous));
+}
+
+platform::FileHandle create_numbered_report(platform::FileHandle folder, std::string_view stem,
+                                            std::string_view extension, int access, char (&made)[report_name_size],
+                                            void (*before_retry)()) {
+  for (std::uint32_t n = 1; n <= unique_attempts; ++n) {
+    if (n > 1 && before_retry != nullptr) before_retry();
+    char digits[8];
+    const std::string_view number(digits, format_base36(n, digits));
+    std::size_t length = 0;
+    made[0] = '\0';
+    if (!append_name(made, length, stem) || !append_name(made, length, "_") || !append_name(made, length, number) ||
+        !append_name(made, length, extension)) {
+      errno = ENAMETOOLONG;
+      return platform::invalid_file_handle;
+    }
+    const platform::FileHandle fd = platform::create_exclusive(folder, made, access);
+    if (fd != platform::invalid_file_handle) return fd;
+  }
+  return platform::invalid_file_handle;
 }
 
 }  // namespace nurax

@@ -2,6 +2,7 @@
 // they go, keeping the previous run's file as ".prev".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,25 +22,42 @@ struct ReportFolders {
 // open_with_fallbacks with the folders of this process.
 [[nodiscard]] bool open_report_file(File& file, const char* path, int mode);
 
-// Tries the path's folder, then the executable's folder (for writing, only
-// when writable), then the per-user folder. Reading stops after the
-// executable's folder when that is known. Never the shared temporary folder
-// or the current folder.
+// Tries the path's folder, then the executable's folder, then the per-user
+// folder. Reading stops after the executable's folder when that is known.
+// Never the shared temporary folder or the current folder.
 [[nodiscard]] bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFolders& folders);
 
-// folder + stem + extension, created private to its owner and never through
-// a symbolic link. For writing, an existing file is first moved to
-// stem + ".prev" + extension (replacing an older one); when the file cannot
-// be made, numbered names are tried (open_unique).
+// folder + stem + extension, never through a symbolic link. Reading opens
+// the existing file. Writing uses the folder only when this user owns it and
+// nobody else may write to it, and always makes a new file, private to its
+// owner (never one that exists already): this user's own previous file is
+// first moved to stem + ".prev" + extension (replacing an older one); when
+// the name is taken by anything else or the file cannot be made, numbered
+// names are tried (open_unique).
 [[nodiscard]] bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem,
                                       std::string_view extension, int mode);
 
-// stem + "_" + N + extension for N = 1 .. 101 written in base 36; the result
-// of the last attempt.
+// stem + "_" + N + extension for N = 1 .. 101 written in base 36, each made
+// new as try_open_in_folder makes files; false when none could be made.
 [[nodiscard]] bool open_unique(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
                                int mode);
 
 // n in base 36 (0-9, a-z), without leading zeros.
 void append_base36(std::string& out, std::uint32_t n);
+
+// The allocation-free steps of writing a report in a folder held open; the
+// crash handler takes them too. Names hold at most report_name_size - 1 bytes.
+inline constexpr std::size_t report_name_size = 256;
+
+// Moves this user's own regular file `name` to `previous`, replacing that;
+// a link or another user's file under the name stays where it is.
+void keep_previous_report(platform::FileHandle folder, const char* name, const char* previous);
+
+// Makes stem + "_" + N + extension for N = 1 .. 101 new in the folder
+// (platform::create_exclusive), calling `before_retry` (may be null) before
+// every attempt but the first. The name made goes to `made`.
+[[nodiscard]] platform::FileHandle create_numbered_report(platform::FileHandle folder, std::string_view stem,
+                                                          std::string_view extension, int access,
+                                                          char (&made)[report_name_size], void (*before_retry)());
 
 }  // namespace nurax

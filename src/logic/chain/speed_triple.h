@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "logic/vector3.h"
+#include "foundation/math/vector3.h"
 
 namespace nurax::io {
 class IStream;

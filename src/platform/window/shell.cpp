@@ -1,19 +1,31 @@
 #include "platform/window/shell.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "platform/secure_open.h"
 #include "platform/window/utf8.h"
 
 namespace nurax::platform {
 namespace {
+
+// An Internet shortcut is a few short lines; anything larger is none.
+constexpr std::uint64_t max_shortcut_bytes = 64 * 1024;
+// Descriptors closed one by one at most where the system cannot close a range.
+constexpr rlim_t max_descriptors_closed = 1 << 16;
 
 std::mutex g_mutex;
 std::string g_opener = "xdg-open";
@@ -26,28 +38,63 @@ bool starts_with_nocase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-// A web address with a host and no control characters or blanks.
-bool is_web_address(const std::string& text) {
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Bytes an address keeps as they are: RFC 3986's unreserved characters and
+// the delimiters addresses need. The other sub-delimiters ("!$'()*;") mean
+// something to a shell, so they are percent-encoded with every byte outside
+// RFC 3986, in case the opener is a careless shell script.
+bool kept_as_is(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("-._~:/?#[]@&=+,").find(c) != std::string_view::npos;
+}
+
+// A web address with a host and no control characters or blanks, with every
+// other byte outside kept_as_is percent-encoded (a '%' that starts an escape
+// stays as it is).
+std::optional<std::string> web_address(const std::string& text) {
   std::size_t rest = 0;
   if (starts_with_nocase(text, "http://")) {
     rest = 7;
   } else if (starts_with_nocase(text, "https://")) {
     rest = 8;
   } else {
-    return false;
+    return std::nullopt;
   }
-  if (text.size() <= rest || text[rest] == '/') return false;
-  for (const char ch : text) {
+  if (text.size() <= rest || text[rest] == '/') return std::nullopt;
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string address;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) return false;
+    if (c <= 0x20 || c == 0x7F) return std::nullopt;
+    const bool escape = ch == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) && is_hex_digit(text[i + 2]);
+    if (kept_as_is(ch) || escape) {
+      address += ch;
+    } else {
+      address += '%';
+      address += digits[c >> 4];
+      address += digits[c & 0xF];
+    }
   }
-  return true;
+  return address;
 }
 
-// The "URL=" line of an Internet shortcut file.
+// The "URL=" line of an Internet shortcut file: a regular file (not a link)
+// of a few lines.
 std::optional<std::string> shortcut_address(const std::string& path) {
   if (path.size() < 4 || !starts_with_nocase(path.substr(path.size() - 4), ".url")) return std::nullopt;
-  std::ifstream in(path);
+  const FileHandle fd = open_regular_file(path, max_shortcut_bytes);
+  if (fd == invalid_file_handle) return std::nullopt;
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const std::int64_t got = read_file(fd, chunk, sizeof chunk);
+    if (got <= 0 || bytes.size() + static_cast<std::size_t>(got) > max_shortcut_bytes) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  static_cast<void>(close_file(fd));  // read-only: nothing is lost
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -56,27 +103,59 @@ std::optional<std::string> shortcut_address(const std::string& path) {
   return std::nullopt;
 }
 
-// The opener's full path (resolved before fork: only exec runs in the child).
+bool is_executable_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The opener's full path (resolved before fork: only exec runs in the
+// child). Only absolute paths count: a relative PATH entry (an empty one
+// means the current folder) could lead to a planted program.
 std::string resolve(const std::string& program) {
-  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+  if (program.find('/') != std::string::npos) {
+    return program.front() == '/' && is_executable_file(program) ? program : "";
+  }
   const char* path = std::getenv("PATH");
   std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
+    if (folder.empty() || folder.front() != '/') continue;
     const std::string candidate = folder + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (is_executable_file(candidate)) return candidate;
   }
   return "";
+}
+
+// In the forked child, so async-signal-safe calls only: the opener starts
+// without the game's descriptors beyond 0-2 (its files, sockets and locks),
+// with every signal at its default action and none blocked.
+void reset_child(int max_descriptor) {
+  if (::close_range(3, ~0U, 0) != 0) {
+    for (int fd = 3; fd < max_descriptor; ++fd) ::close(fd);
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) ::sigaction(s, &action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // Runs the opener on the address in a grandchild, so nothing waits for the
 // browser and no zombie stays behind.
 bool launch(const std::string& program, const std::string& address) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  rlimit limit{};
+  const rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? std::min(limit.rlim_cur, max_descriptors_closed)
+                                 : max_descriptors_closed;
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    reset_child(static_cast<int>(descriptors));
     if (fork() == 0) {
       execv(argv[0], argv.data());
       _exit(127);
@@ -95,8 +174,8 @@ bool empty(const char* text) { return text == nullptr || text[0] == '\0'; }
 }  // namespace
 
 std::optional<std::string> openable_url(const std::string& target) {
-  if (is_web_address(target)) return target;
-  if (auto address = shortcut_address(target); address && is_web_address(*address)) return address;
+  if (auto address = web_address(target)) return address;
+  if (const auto shortcut = shortcut_address(target)) return web_address(*shortcut);
   return std::nullopt;
 }
 

@@ -13,6 +13,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/folders.h"
+#include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
 
@@ -24,8 +26,12 @@ struct NamedMutex {
 
 namespace {
 
-// A name as a file name or socket address part: its UTF-8 bytes in hex, so
-// no name can reach another folder or address.
+// Datagrams taken per listener and pump at most, so that a flood cannot
+// hold the message pump.
+constexpr int max_datagrams_per_pump = 16;
+
+// A name as a file name part: its UTF-8 bytes in hex, so no name can reach
+// another folder.
 std::string hex_of(const std::wstring& name) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
@@ -37,20 +43,94 @@ std::string hex_of(const std::wstring& name) {
   return out;
 }
 
-// Abstract socket addresses vanish with their process, so no stale file is
-// left; the user id keeps the users of one machine apart.
-sockaddr_un address_of(const std::wstring& name, socklen_t& length) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string text = "nurax-msg-" + std::to_string(getuid()) + "-" + hex_of(name);
-  const std::size_t n = std::min(text.size(), sizeof(address.sun_path) - 1);
-  std::memcpy(address.sun_path + 1, text.data(), n);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
-  return address;
+// The socket's file name: short whatever the name's length, since a socket
+// address holds at most 107 bytes (FNV-1a of the name's UTF-8 bytes).
+std::string socket_name_of(const std::wstring& name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char ch : utf8_from_wide(name)) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 1099511628211ull;
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out = "msg-";
+  for (int shift = 60; shift >= 0; shift -= 4) out.push_back(digits[(hash >> shift) & 0xF]);
+  return out;
+}
+
+// The folder of the lock files and the socket, held open: checked once, then
+// used through its handle.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    // Inherited from another user (su, sudo) it fails the check.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && use(runtime)) return;
+    const std::string state = user_state_folder();
+    if (state.empty()) return;
+    const std::string fallback = state + "/run";
+    if (make_private_folders(fallback)) static_cast<void>(use(fallback));
+  }
+  ~RuntimeFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+  explicit operator bool() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+  // The socket `name` in the folder as an address: its path, or when that
+  // is too long, the same through the folder's handle.
+  bool address_of(const std::string& name, sockaddr_un& address, socklen_t& length) const {
+    std::string path = path_ + "/" + name;
+    if (path.size() >= sizeof address.sun_path) path = "/proc/self/fd/" + std::to_string(fd_) + "/" + name;
+    if (path.size() >= sizeof address.sun_path) return false;
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return true;
+  }
+
+ private:
+  bool use(const std::string& path) {
+    fd_ = open_private_folder(path.c_str());
+    if (fd_ < 0) return false;
+    path_ = path;
+    return true;
+  }
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Opens the lock file `name` in the folder, creating it: never through a
+// link, and only a regular file of this user with one link. Anything else
+// under the name (only root could have put it into a private folder) is
+// removed and the file made anew.
+int open_lock_file(const RuntimeFolder& folder, const std::string& name) {
+  const int fd = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd >= 0 && is_own_single_file(fd)) return fd;
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != ELOOP) {
+    return -1;
+  }
+  if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) return -1;
+  return create_exclusive(folder.fd(), name.c_str(), O_RDWR);
+}
+
+// True when `name` in the folder is a socket of this user (not a link).
+bool is_own_socket(const RuntimeFolder& folder, const std::string& name) {
+  struct stat st;
+  return ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode) &&
+         st.st_uid == ::geteuid();
 }
 
 struct Listener {
   int fd = -1;
+  int lock = -1;  // held while listening: the next listener knows the socket file is stale
   UINT message = 0;
   pid_t owner = 0;  // a forked child is not the listener it inherited
 };
@@ -66,11 +146,8 @@ std::map<std::wstring, Listener> g_listeners;  // names this process listens for
 }  // namespace
 
 std::string runtime_folder() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir != nullptr && dir[0] == '/') return dir;
-  const std::string fallback = "/tmp/nurax-" + std::to_string(getuid());
-  ::mkdir(fallback.c_str(), 0700);
-  return fallback;
+  const RuntimeFolder folder;
+  return folder.path();
 }
 
 HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
@@ -78,8 +155,9 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(0);
     return new NamedMutex{};  // unnamed: never shared
   }
-  const std::string path = runtime_folder() + "/" + hex_of(name) + ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const RuntimeFolder folder;
+  if (!folder) return nullptr;
+  const int fd = open_lock_file(folder, hex_of(name) + ".lock");
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
@@ -102,17 +180,30 @@ BOOL CloseHandle(HMUTEX mutex) {
 void listen_for_instances(const std::wstring& name, UINT message) {
   std::lock_guard lock(g_mutex);
   if (const auto it = g_listeners.find(name); it != g_listeners.end() && it->second.owner == getpid()) return;
-  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  const RuntimeFolder folder;
+  if (!folder) return;
+  const std::string socket_name = socket_name_of(name);
+  sockaddr_un address{};
   socklen_t length = 0;
-  const sockaddr_un address = address_of(name, length);
-  const int on = 1;
-  if (::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-    ::close(fd);  // another process listens already
+  if (!folder.address_of(socket_name, address, length)) return;
+  // The first process to hold this lock listens; a socket file left behind
+  // by one that has ended is replaced.
+  const int held = open_lock_file(folder, socket_name + ".lock");
+  if (held < 0) return;
+  if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
+    ::close(held);  // another process listens already
     return;
   }
-  g_listeners[name] = {fd, message, getpid()};
+  static_cast<void>(::unlinkat(folder.fd(), socket_name.c_str(), 0));  // none there is as good
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    if (fd >= 0) ::close(fd);
+    ::close(held);
+    return;
+  }
+  g_listeners[name] = {fd, held, message, getpid()};
 }
 
 bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam) {
@@ -121,13 +212,17 @@ bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam) {
     const auto it = g_listeners.find(name);
     if (it != g_listeners.end() && it->second.owner == getpid()) return false;  // this process is the listener
   }
+  const RuntimeFolder folder;
+  const std::string socket_name = socket_name_of(name);
+  sockaddr_un address{};
+  socklen_t length = 0;
+  if (!folder || !is_own_socket(folder, socket_name) || !folder.address_of(socket_name, address, length)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  socklen_t length = 0;
-  const sockaddr_un address = address_of(name, length);
   const Payload payload{wparam, lparam};
-  const bool sent = ::sendto(fd, &payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&address), length) ==
-                    static_cast<ssize_t>(sizeof payload);
+  // A listener that does not read (a full queue) fails the send instead of holding this process.
+  const bool sent = ::sendto(fd, &payload, sizeof payload, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address),
+                             length) == static_cast<ssize_t>(sizeof payload);
   ::close(fd);
   return sent;
 }
@@ -136,7 +231,7 @@ void receive_from_instances(std::vector<MSG>& out) {
   std::lock_guard lock(g_mutex);
   for (const auto& [name, listener] : g_listeners) {
     if (listener.owner != getpid()) continue;
-    for (;;) {
+    for (int taken = 0; taken < max_datagrams_per_pump; ++taken) {
       Payload payload{};
       iovec io{&payload, sizeof payload};
       alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];

@@ -1,13 +1,73 @@
 #include "platform/window/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/system_error.h"
+#include "testkit/scoped_env.h"
+#include "testkit/temp_dir.h"
 
 namespace nurax::platform {
 namespace {
 
-TEST(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
+namespace fs = std::filesystem;
+
+constexpr uid_t other_user = 65534;
+
+bool can_plant_other_users_files() { return geteuid() == 0; }
+
+unsigned mode_of(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777u : 0u;
+}
+
+// Runs `work` in a child process and returns its exit code (-1 when it did
+// not exit normally).
+int in_child(const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) _exit(work());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What arrived of one registered message (earlier tests' listeners of this
+// process may still hold datagrams).
+std::vector<MSG> receive(UINT message) {
+  std::vector<MSG> all;
+  receive_from_instances(all);
+  std::vector<MSG> out;
+  for (const MSG& m : all) {
+    if (m.message == message) out.push_back(m);
+  }
+  return out;
+}
+
+// Every test gets a runtime folder of its own and a state folder for the
+// fallback, both in a fresh folder.
+class SingleInstance : public ::testing::Test {
+ protected:
+  SingleInstance() : runtime_env("XDG_RUNTIME_DIR", dir / "runtime"), state_env("XDG_STATE_HOME", dir / "state") {
+    mkdir((dir / "runtime").c_str(), 0700);
+  }
+
+  std::string fallback() const { return dir / "state/Tavrisk/Ostrel/run"; }
+
+  test::TempDir dir;
+  test::ScopedEnv runtime_env;
+  test::ScopedEnv state_env;
+};
+
+TEST_F(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
   HMUTEX first = CreateMutexW(nullptr, TRUE, L"OstrelTest/../Mutex");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(last_error(), 0u);
@@ -20,6 +80,167 @@ TEST(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
   HMUTEX third = CreateMutexW(nullptr, TRUE, L"OstrelTest/../Mutex");
   EXPECT_EQ(last_error(), 0u);
   CloseHandle(third);
+  // The name stays inside the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "runtime"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SingleInstance, WithoutAPrivateRuntimeFolderTheStateFolderServes) {
+  const std::string runtime = dir / "runtime";
+  EXPECT_EQ(runtime_folder(), runtime);
+
+  mkdir((dir / "shared").c_str(), 0700);
+  chmod((dir / "shared").c_str(), 0770);
+  fs::create_directory_symlink(runtime, dir.path() / "link");
+  std::vector<std::string> values = {"", "relative/run", dir / "missing", dir / "shared", dir / "link"};
+  if (can_plant_other_users_files()) {
+    // Inherited from another user, as su without a login leaves it.
+    mkdir((dir / "foreign").c_str(), 0700);
+    ASSERT_EQ(chown((dir / "foreign").c_str(), other_user, other_user), 0);
+    values.push_back(dir / "foreign");
+  }
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    const test::ScopedEnv env("XDG_RUNTIME_DIR", value.empty() ? nullptr : value.c_str());
+    EXPECT_EQ(runtime_folder(), fallback());
+    EXPECT_EQ(mode_of(fallback()), 0700u);
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Fallback");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(last_error(), 0u);
+    CloseHandle(mutex);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "shared"));
+}
+
+TEST_F(SingleInstance, APlantedFallbackIsNeitherFollowedNorTakenForARunningCopy) {
+  const test::ScopedEnv no_runtime("XDG_RUNTIME_DIR", nullptr);
+  const std::string victim = dir / "victim";
+  mkdir(victim.c_str(), 0700);
+  fs::create_directories(fs::path(fallback()).parent_path());
+  struct Plant {
+    const char* name;
+    std::function<void()> plant;
+  };
+  std::vector<Plant> plants = {
+      {"a link", [&] { fs::create_directory_symlink(victim, fallback()); }},
+      {"an open folder",
+       [&] {
+         mkdir(fallback().c_str(), 0700);
+         chmod(fallback().c_str(), 0777);
+       }},
+  };
+  if (can_plant_other_users_files()) {
+    plants.push_back({"another user's folder", [&] {
+                        mkdir(fallback().c_str(), 0700);
+                        ASSERT_EQ(chown(fallback().c_str(), other_user, other_user), 0);
+                      }});
+  }
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.name);
+    fs::remove_all(fallback());
+    p.plant();
+    EXPECT_EQ(runtime_folder(), "");
+    // No lock, but no sign of another copy either: the game starts.
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Planted");
+    EXPECT_EQ(mutex, nullptr);
+    EXPECT_NE(last_error(), ERROR_ALREADY_EXISTS);
+    CloseHandle(mutex);
+    EXPECT_FALSE(send_to_instances(L"Planted", 1, 2));
+    EXPECT_TRUE(fs::is_empty(victim));
+    if (!fs::is_symlink(fallback())) {
+      EXPECT_TRUE(fs::is_empty(fallback()));
+    }
+  }
+}
+
+TEST_F(SingleInstance, APlantedLockFileIsReplacedNotFollowed) {
+  dir.write("victim", "precious");
+  // The names' UTF-8 bytes in hex: "Lock", "Held", "Their".
+  fs::create_symlink(dir.path() / "victim", dir.path() / "runtime/4c6f636b.lock");
+  fs::create_hard_link(dir.path() / "victim", dir.path() / "runtime/48656c64.lock");
+  std::vector<const wchar_t*> names = {L"Lock", L"Held"};
+  if (can_plant_other_users_files()) {
+    dir.write("runtime/5468656972.lock", "theirs");
+    ASSERT_EQ(chown((dir / "runtime/5468656972.lock").c_str(), other_user, other_user), 0);
+    names.push_back(L"Their");
+  }
+  for (const wchar_t* name : names) {
+    HMUTEX first = CreateMutexW(nullptr, TRUE, name);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(last_error(), 0u);
+    HMUTEX second = CreateMutexW(nullptr, TRUE, name);
+    EXPECT_EQ(last_error(), ERROR_ALREADY_EXISTS);
+    CloseHandle(second);
+    CloseHandle(first);
+  }
+  EXPECT_EQ(dir.read("victim"), "precious");
+  EXPECT_EQ(fs::hard_link_count(dir.path() / "victim"), 1u);
+  EXPECT_EQ(mode_of(dir / "runtime/4c6f636b.lock"), 0600u);
+}
+
+TEST_F(SingleInstance, MessagesComeFromThisUsersProcessesOnly) {
+  constexpr UINT message = 0xC0DE;
+  listen_for_instances(L"OstrelTestMessages", message);
+  // The listener is a socket file in the private folder, not a name any
+  // user could take first.
+  int sockets = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "runtime")) sockets += entry.is_socket() ? 1 : 0;
+  EXPECT_EQ(sockets, 1);
+  EXPECT_FALSE(send_to_instances(L"OstrelTestMessages", 0, 0));  // this process is the listener
+
+  EXPECT_EQ(in_child([] {
+              for (int i = 0; i < 8; ++i) {
+                if (!send_to_instances(L"OstrelTestMessages", static_cast<WPARAM>(i), -i)) return 1;
+              }
+              return 0;
+            }),
+            0);
+  std::vector<MSG> received = receive(message);
+  ASSERT_EQ(received.size(), 8u);
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    EXPECT_EQ(received[i].message, message);
+    EXPECT_EQ(received[i].wParam, i);
+    EXPECT_EQ(received[i].lParam, -static_cast<LPARAM>(i));
+  }
+
+  if (!can_plant_other_users_files()) return;
+  EXPECT_EQ(in_child([] {
+              if (setgid(other_user) != 0 || setuid(other_user) != 0) return 2;
+              return send_to_instances(L"OstrelTestMessages", 7, 7) ? 1 : 0;
+            }),
+            0);
+  EXPECT_TRUE(receive(message).empty());
+}
+
+TEST_F(SingleInstance, AFloodDoesNotHoldThePump) {
+  listen_for_instances(L"OstrelTestFlood", 0xC0E0);
+  const pid_t flooder = fork();
+  if (flooder == 0) {
+    for (;;) static_cast<void>(send_to_instances(L"OstrelTestFlood", 1, 1));
+  }
+  ASSERT_GT(flooder, 0);
+  // The queue refills while the pump reads; the pump still returns.
+  std::size_t taken = 0;
+  for (int i = 0; i < 200 && taken == 0; ++i) {
+    usleep(10000);
+    taken = receive(0xC0E0).size();
+  }
+  kill(flooder, SIGKILL);
+  waitpid(flooder, nullptr, 0);
+  EXPECT_GE(taken, 1u);
+  EXPECT_LE(taken, 16u);
+}
+
+TEST_F(SingleInstance, ASocketLeftByAnEndedListenerIsReplaced) {
+  EXPECT_EQ(in_child([] {
+              listen_for_instances(L"OstrelTestStale", 0xC0DF);
+              return 0;  // ends without removing its socket file
+            }),
+            0);
+  listen_for_instances(L"OstrelTestStale", 0xC0DF);
+  EXPECT_EQ(in_child([] { return send_to_instances(L"OstrelTestStale", 5, 6) ? 0 : 1; }), 0);
+  const std::vector<MSG> received = receive(0xC0DF);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].wParam, 5u);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Opening files and folders that another local user may have planted or may
+// change: links are not followed where that matters, and what was opened is
+// checked afterwards (kind, owner, permission bits, link count).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace nurax::platform {
+
+// The functions that take `const char*` allocate nothing and take no lock,
+// so the crash handler may call them. Every function sets the last error
+// (system_error.h) when it fails; a failed check gives EACCES.
+
+// Opens a folder (O_DIRECTORY; a link to it is followed, since what is
+// checked is the folder opened) that this user owns and that neither its
+// group nor others may write to.
+[[nodiscard]] FileHandle open_owned_folder(const char* path);
+// The same for a folder that must be private: no link as its last
+// component, and no group or other permission bits at all.
+[[nodiscard]] FileHandle open_private_folder(const char* path);
+// True while an open folder passes the checks of open_owned_folder.
+[[nodiscard]] bool is_owned_folder(FileHandle folder);
+
+// Creates `name` in the open folder with O_CREAT|O_EXCL|O_NOFOLLOW (an
+// existing name or a link is never opened), readable and writable by its
+// owner only, then checks it with is_own_single_file. `access` is O_WRONLY
+// or O_RDWR.
+[[nodiscard]] FileHandle create_exclusive(FileHandle folder, const char* name, int access);
+// True for a regular file owned by this user with exactly one link.
+[[nodiscard]] bool is_own_single_file(FileHandle file);
+// True when the two open handles are the same file.
+[[nodiscard]] bool same_file(FileHandle a, FileHandle b);
+
+// Creates the folder and its missing parents, each one made here private to
+// the user (0700); true when the folder exists afterwards.
+[[nodiscard]] bool make_private_folders(const std::string& folder);
+
+// Opens an existing regular file for reading, without following a link as
+// its last component and without waiting on a pipe; fails for anything that
+// is not a regular file or holds more than `max_size` bytes.
+[[nodiscard]] FileHandle open_regular_file(const std::string& path, std::uint64_t max_size);
+
+}  // namespace nurax::platform

@@ -1,0 +1,135 @@
+#include "platform/secure_open.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "testkit/temp_dir.h"
+
+namespace nurax::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t other_user = 65534;
+
+bool can_plant_other_users_files() { return ::geteuid() == 0; }
+
+// Closes a handle when it is one; true when it was.
+bool opened(FileHandle fd) {
+  if (fd == invalid_file_handle) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST(SecureOpen, FoldersPassOnlyWhenTheUserOwnsThemAndNobodyElseMayWrite) {
+  if (!can_plant_other_users_files()) GTEST_SKIP() << "needs root to plant another user's folder";
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool foreign;
+    bool owned;  // open_owned_folder
+    bool private_folder;
+  };
+  const Case cases[] = {
+      {"private", 0700, false, true, true},          {"readable", 0755, false, true, false},
+      {"group-writable", 0770, false, false, false}, {"shared", 0777, false, false, false},
+      {"sticky", 01777, false, false, false},        {"foreign", 0700, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    if (c.foreign) {
+      ASSERT_EQ(::chown(path.c_str(), other_user, other_user), 0);
+    }
+    EXPECT_EQ(opened(open_owned_folder(path.c_str())), c.owned);
+    EXPECT_EQ(opened(open_private_folder(path.c_str())), c.private_folder);
+  }
+  // A link to a good folder: what it leads to is checked, but a private
+  // folder is never reached through one.
+  fs::create_directory_symlink(dir / "private", dir.path() / "link");
+  EXPECT_TRUE(opened(open_owned_folder((dir / "link").c_str())));
+  EXPECT_FALSE(opened(open_private_folder((dir / "link").c_str())));
+  dir.write("file", "x");
+  EXPECT_FALSE(opened(open_owned_folder((dir / "file").c_str())));
+  EXPECT_FALSE(opened(open_owned_folder("")));
+
+  // A folder that changes after it was opened fails the check again.
+  const FileHandle held = open_owned_folder((dir / "private").c_str());
+  ASSERT_NE(held, invalid_file_handle);
+  EXPECT_TRUE(is_owned_folder(held));
+  ::chmod((dir / "private").c_str(), 0777);
+  EXPECT_FALSE(is_owned_folder(held));
+  ::close(held);
+}
+
+TEST(SecureOpen, CreatingNeverOpensAnExistingNameOrALink) {
+  test::TempDir dir;
+  dir.write("victim", "precious");
+  dir.write("existing", "kept");
+  fs::create_symlink(dir.path() / "victim", dir.path() / "to-victim");
+  fs::create_symlink(dir.path() / "absent", dir.path() / "dangling");
+  const FileHandle folder = open_owned_folder(dir.path().c_str());
+  ASSERT_NE(folder, invalid_file_handle);
+
+  for (const char* name : {"existing", "to-victim", "dangling", "victim"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(opened(create_exclusive(folder, name, O_WRONLY)));
+  }
+  EXPECT_EQ(dir.read("victim"), "precious");
+  EXPECT_EQ(dir.read("existing"), "kept");
+  EXPECT_FALSE(fs::exists(dir.path() / "absent"));
+
+  const FileHandle made = create_exclusive(folder, "new", O_RDWR);
+  ASSERT_NE(made, invalid_file_handle);
+  EXPECT_TRUE(is_own_single_file(made));
+  EXPECT_EQ(fs::status(dir.path() / "new").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // A second link makes it a file that could be someone else's view of it.
+  fs::create_hard_link(dir.path() / "new", dir.path() / "second");
+  EXPECT_FALSE(is_own_single_file(made));
+  const FileHandle again = ::open((dir / "second").c_str(), O_RDONLY);
+  EXPECT_TRUE(same_file(made, again));
+  ::close(again);
+  ::close(made);
+  ::close(folder);
+}
+
+TEST(SecureOpen, ReadingTakesOnlyARegularFileOfBoundedSize) {
+  test::TempDir dir;
+  dir.write("small", "URL=https://example.org\n");
+  dir.write("large", std::string(2000, 'x'));
+  fs::create_symlink(dir.path() / "small", dir.path() / "link");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // would block an ordinary open
+  fs::create_directory(dir.path() / "folder");
+
+  EXPECT_TRUE(opened(open_regular_file(dir / "small", 1000)));
+  for (const char* name : {"large", "link", "fifo", "folder", "missing"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(opened(open_regular_file(dir / name, 1000)));
+  }
+}
+
+TEST(SecureOpen, MissingFoldersAreMadePrivate) {
+  test::TempDir dir;
+  ::mkdir((dir / "kept").c_str(), 0755);
+  const std::string folder = dir / "kept/made/inner";
+  ASSERT_TRUE(make_private_folders(folder));
+  EXPECT_EQ(fs::status(dir / "kept/made").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(dir / "kept").permissions() & fs::perms::others_read, fs::perms::others_read);
+  EXPECT_TRUE(make_private_folders(folder));  // existing is fine
+  dir.write("file", "x");
+  EXPECT_FALSE(make_private_folders(dir / "file"));
+  EXPECT_FALSE(make_private_folders(""));
+}
+
+}  // namespace
+}  // namespace nurax::platform
