@@ -8,6 +8,7 @@
 #include "foundation/profile/profile.h"
 #include "foundation/profile/stopwatch.h"
 #include "platform/current_thread.h"
+#include "platform/thread.h"
 #include "resources/grm_log.h"
 #include "resources/scope_exit.h"
 
@@ -38,9 +39,17 @@ void GroupResourceManager::start(const std::string& primary_path, const std::str
   push_group("");
   load_group(not_load_group_name, 0);
 
-  threads_.emplace_back([this](std::stop_token stop) { ruler_func(std::move(stop)); });
+  // Each thread gets its own alternate signal stack, so that an overflow
+  // there still leaves a crash report.
+  threads_.emplace_back([this](std::stop_token stop) {
+    const platform::AlternateSignalStack signal_stack;
+    ruler_func(std::move(stop));
+  });
   for (std::int32_t i = 0; i < loader_thread_count_; ++i) {
-    threads_.emplace_back([this, i](std::stop_token stop) { loader_func(std::move(stop), i); });
+    threads_.emplace_back([this, i](std::stop_token stop) {
+      const platform::AlternateSignalStack signal_stack;
+      loader_func(std::move(stop), i);
+    });
   }
 }
 
