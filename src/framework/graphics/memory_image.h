@@ -65,6 +65,12 @@ class MemoryImage : public Image {
                   int drawMode, double angle, float centerX, float centerY) override;
   void StretchBlt(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                   int drawMode, bool fastStretch) override;
+  // Through the software triangle rasteriser: the source rectangle as one
+  // quad mapped by `matrix`, or textured triangles.
+  void BltMatrix(Image* image, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                 int drawMode, const Rect& srcRect, bool blend) override;
+  void BltTrianglesTex(Image* texture, const TriVertex* vertices, int numTriangles, const Rect& clip,
+                       const Color& color, int drawMode, float tx, float ty, bool blend) override;
 
   // Derived data, built on first request and kept until BitsChanged. In
   // palette form the native copy has one word per palette entry.
