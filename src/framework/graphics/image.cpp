@@ -51,7 +51,7 @@ void Image::do_unlock(Lock&) {}
 Color Image::do_get_pixel(int x, int y) {
   nurax::ProfileScope scope("Image:do_get_pixel");
   Color color(0, 0, 0, 0);
-  Lock lock(*this, Rect(x, y, 1, 1), kLockRead);
+  Lock lock(*this, Rect(x, y, 1, 1), lock_read);
   if (lock.mBits) color = Color(static_cast<int>(*static_cast<const std::uint32_t*>(lock.mBits)));
   return color;
 }

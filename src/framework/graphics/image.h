@@ -28,8 +28,8 @@ class Image {
   class Lock;
 
   // Lock modes: read only; anything else means the holder writes.
-  static constexpr int kLockRead = 1;
-  static constexpr int kLockWrite = 2;
+  static constexpr int lock_read = 1;
+  static constexpr int lock_write = 2;
 
   Image();
   // Shares the parent but is not a placed view: its view rectangle is zeros

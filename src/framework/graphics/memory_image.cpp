@@ -188,7 +188,7 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
     mHeight = height;
   } else {
     std::copy_n(bits, count, own);
-    own[count] = kPixelGuard;
+    own[count] = pixel_guard;
   }
   BitsChanged();
   if (commit) UpdateAlphaFlags();
@@ -230,7 +230,7 @@ void MemoryImage::do_lock(Lock& lock, const Rect& rect, int) {
 }
 
 void MemoryImage::do_unlock(Lock& lock) {
-  if (lock.mMode == kLockRead) return;
+  if (lock.mMode == lock_read) return;
   BitsChanged();
   UpdateAlphaFlags();
 }

@@ -11,7 +11,7 @@ namespace Lark {
 
 namespace {
 
-constexpr std::size_t kPaletteSize = 256;
+constexpr std::size_t palette_size = 256;
 
 // The flags of a set of words, stopping as soon as both are settled.
 void ScanAlpha(const std::uint32_t* words, std::size_t count, bool& hasTrans, bool& hasAlpha) {
@@ -49,7 +49,7 @@ void MemoryImage::UpdateAlphaFlags() {
   if (bits) {
     ScanAlpha(bits, PixelCount(), HasTrans, HasAlpha);
   } else if (mPalette) {
-    ScanAlpha(mPalette.get(), kPaletteSize, HasTrans, HasAlpha);
+    ScanAlpha(mPalette.get(), palette_size, HasTrans, HasAlpha);
   } else {
     HasTrans = true;
     HasAlpha = false;
@@ -69,7 +69,7 @@ std::uint32_t* MemoryImage::GetNativeAlphaData(const NativePixelFormat& format) 
   // In palette form GetBits would give up the palette: build from the entries.
   const bool palette = mPalette != nullptr;
   const std::uint32_t* source = palette ? mPalette.get() : GetBits();
-  const std::size_t count = palette ? kPaletteSize : PixelCount();
+  const std::size_t count = palette ? palette_size : PixelCount();
   auto native = std::make_unique_for_overwrite<std::uint32_t[]>(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t word = source[i];
@@ -135,10 +135,10 @@ bool MemoryImage::Palletize() {
   if (!bits) return false;
   const std::size_t count = PixelCount();
   auto indices = std::make_unique_for_overwrite<std::uint8_t[]>(count);
-  auto palette = std::make_unique_for_overwrite<std::uint32_t[]>(kPaletteSize);
+  auto palette = std::make_unique_for_overwrite<std::uint32_t[]>(palette_size);
   // Entries the picture leaves unused repeat its first colour, so that scans
   // of the whole palette see only the picture's colours.
-  std::fill_n(palette.get(), kPaletteSize, count > 0 ? bits[0] : 0u);
+  std::fill_n(palette.get(), palette_size, count > 0 ? bits[0] : 0u);
   if (!BuildPalette(bits, mWidth, mHeight, indices.get(), palette.get())) {
     Palletized = false;
     return false;

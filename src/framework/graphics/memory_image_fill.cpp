@@ -21,7 +21,7 @@ using pixel::Channel;
 
 // Lines reaching further than this cannot have been clipped to any image;
 // they are not drawn, which also bounds the walks and their integers.
-constexpr double max_line_coordinate = 2.0 * kMaxImageSide;
+constexpr double max_line_coordinate = 2.0 * max_image_side;
 
 bool LineInRange(double startX, double startY, double endX, double endY) {
   for (const double v : {startX, startY, endX, endY}) {

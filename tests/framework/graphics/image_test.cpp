@@ -108,7 +108,7 @@ TEST(Image, ViewReadsAndLocksItsParent) {
 
   atlas->locks.clear();
   {
-    Image::Lock lock(view, Rect(1, 1, 5, 5), Image::kLockWrite);
+    Image::Lock lock(view, Rect(1, 1, 5, 5), Image::lock_write);
     EXPECT_EQ(lock.mImage, &view);
     EXPECT_EQ(lock.mRect, Rect(41, 21, 5, 5));
     ASSERT_NE(lock.mBits, nullptr);
@@ -127,12 +127,12 @@ TEST(Image, LocksOutsideTheRootFail) {
   // Inside the view's parent is enough: the view's own size is not checked.
   for (const Rect& rect : {Rect(55, 0, 10, 10), Rect(-50, 0, 1, 1), Rect(0, 25, 1, 6), Rect(0, 0, -1, 1),
                            Rect(0x7FFFFFF0, 0, 0x7FFFFFF0, 1)}) {
-    Image::Lock lock(view, rect, Image::kLockRead);
+    Image::Lock lock(view, rect, Image::lock_read);
     EXPECT_EQ(lock.mBits, nullptr) << rect.mX << "," << rect.mY << "," << rect.mWidth << "," << rect.mHeight;
   }
   EXPECT_TRUE(atlas->locks.empty());
   EXPECT_EQ(atlas->unlocks, 0);
-  Image::Lock edge(view, Rect(50, 20, 10, 10), Image::kLockRead);  // reaches the atlas corner exactly
+  Image::Lock edge(view, Rect(50, 20, 10, 10), Image::lock_read);  // reaches the atlas corner exactly
   EXPECT_NE(edge.mBits, nullptr);
 }
 

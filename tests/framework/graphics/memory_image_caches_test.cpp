@@ -10,12 +10,12 @@
 namespace Lark {
 namespace {
 
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t blue_pixel = 0xFF0000FF;
+constexpr std::uint32_t red_pixel = 0xFFFF0000;
+constexpr std::uint32_t green_pixel = 0xFF00FF00;
 
-const NativePixelFormat kArgb8888{0xFF0000, 0xFF00, 0xFF, 8, 8, 8, 16, 8, 0};
-const NativePixelFormat kRgb565{0xF800, 0x07E0, 0x001F, 5, 6, 5, 11, 5, 0};
+const NativePixelFormat argb8888_format{0xFF0000, 0xFF00, 0xFF, 8, 8, 8, 16, 8, 0};
+const NativePixelFormat rgb565_format{0xF800, 0x07E0, 0x001F, 5, 6, 5, 11, 5, 0};
 
 std::vector<std::uint32_t> PixelsOf(MemoryImage& image) {
   const std::uint32_t* bits = image.GetBits();
@@ -100,20 +100,20 @@ TEST(MemoryImageRunTables, NativeCopyAndAdditiveRuns) {
   MemoryImage image(nullptr);
   const std::vector<std::uint32_t> pixels = {0x80FF8040, 0xFFFFFFFF, 0x00FFFFFF, 0xFF000000, 0x01010101};
   image.SetBits(pixels.data(), 5, 1, false);
-  const std::uint32_t* native = image.GetNativeAlphaData(kArgb8888);
+  const std::uint32_t* native = image.GetNativeAlphaData(argb8888_format);
   // Premultiplied by (alpha + 1) / 256, the alpha kept.
   EXPECT_EQ(std::vector<std::uint32_t>(native, native + 5),
             (std::vector<std::uint32_t>{0x80804020, 0xFFFFFFFF, 0x00000000, 0xFF000000, 0x01000000}));
   EXPECT_FALSE(image.mAlphaFlagsStale);
-  EXPECT_EQ(image.GetNativeAlphaData(kRgb565), native);  // the first format's copy is kept
+  EXPECT_EQ(image.GetNativeAlphaData(rgb565_format), native);  // the first format's copy is kept
 
   // Non-black, black, black, black, black (1 x 2 / 256 rounds to 0).
-  EXPECT_EQ(Table(image.GetRLAdditiveData(kArgb8888), image), (std::vector<std::uint8_t>{2, 1, 3, 2, 1}));
+  EXPECT_EQ(Table(image.GetRLAdditiveData(argb8888_format), image), (std::vector<std::uint8_t>{2, 1, 3, 2, 1}));
 
   image.BitsChanged();
   EXPECT_EQ(image.mNativeAlphaData, nullptr);
   EXPECT_EQ(image.mRLAdditiveData, nullptr);
-  native = image.GetNativeAlphaData(kRgb565);
+  native = image.GetNativeAlphaData(rgb565_format);
   EXPECT_EQ(native[1], 0xFF00FFFFu);
   EXPECT_EQ(native[0], 0x80000000u | (16u << 11) | (16u << 5) | 4u);
 }
@@ -121,7 +121,7 @@ TEST(MemoryImageRunTables, NativeCopyAndAdditiveRuns) {
 TEST(MemoryImageRunTables, DeletingCaches) {
   MemoryImage image(nullptr);
   image.SetBits(WithAlphas({255, 0}).data(), 2, 1, true);
-  image.GetRLAdditiveData(kArgb8888);
+  image.GetRLAdditiveData(argb8888_format);
   image.GetRLAlphaData();
   image.DeleteNativeBuffers();
   EXPECT_EQ(image.mNativeAlphaData, nullptr);
@@ -132,11 +132,12 @@ TEST(MemoryImageRunTables, DeletingCaches) {
 }
 
 TEST(MemoryImagePalette, BuildsInOrderOfFirstAppearance) {
-  const std::uint32_t pixels[] = {kBlue, kRed, kBlue, kGreen};
+  const std::uint32_t pixels[] = {blue_pixel, red_pixel, blue_pixel, green_pixel};
   std::uint8_t indices[4] = {};
   std::uint32_t palette[256] = {};
   ASSERT_TRUE(BuildPalette(pixels, 2, 2, indices, palette));
-  EXPECT_EQ(std::vector<std::uint32_t>(palette, palette + 4), (std::vector<std::uint32_t>{kBlue, kRed, kGreen, 0}));
+  EXPECT_EQ(std::vector<std::uint32_t>(palette, palette + 4),
+            (std::vector<std::uint32_t>{blue_pixel, red_pixel, green_pixel, 0}));
   EXPECT_EQ(std::vector<std::uint8_t>(indices, indices + 4), (std::vector<std::uint8_t>{0, 1, 0, 2}));
 
   MemoryImage image(nullptr);
@@ -144,7 +145,7 @@ TEST(MemoryImagePalette, BuildsInOrderOfFirstAppearance) {
   ASSERT_TRUE(image.Palletize());
   EXPECT_TRUE(image.Palletized);
   EXPECT_EQ(image.mBits.load(), nullptr);
-  EXPECT_EQ(image.mPalette[2], kGreen);
+  EXPECT_EQ(image.mPalette[2], green_pixel);
   EXPECT_EQ(image.mPaletteIndices[3], 2);
   // The form's run table and flags come from the palette; unused entries
   // do not make an opaque picture transparent.
@@ -153,9 +154,9 @@ TEST(MemoryImagePalette, BuildsInOrderOfFirstAppearance) {
   image.UpdateAlphaFlags();
   EXPECT_FALSE(image.HasTrans);
   EXPECT_FALSE(image.HasAlpha);
-  const std::uint32_t* native = image.GetNativeAlphaData(kArgb8888);
-  EXPECT_EQ(native[1], kRed);
-  EXPECT_EQ(Table(image.GetRLAdditiveData(kArgb8888), image), (std::vector<std::uint8_t>{2, 1, 2, 1}));
+  const std::uint32_t* native = image.GetNativeAlphaData(argb8888_format);
+  EXPECT_EQ(native[1], red_pixel);
+  EXPECT_EQ(Table(image.GetRLAdditiveData(argb8888_format), image), (std::vector<std::uint8_t>{2, 1, 2, 1}));
 }
 
 TEST(MemoryImagePalette, AtMost256Colours) {
@@ -184,10 +185,10 @@ TEST(MemoryImagePalette, AtMost256Colours) {
 TEST(MemoryImagePalette, GetBitsExpandsAndReInitPalettizesAgain) {
   AppHooks app;
   MemoryImage image(&app);
-  const std::vector<std::uint32_t> pixels = {kBlue, kRed, kBlue, kGreen, 0x80000000, 0};
+  const std::vector<std::uint32_t> pixels = {blue_pixel, red_pixel, blue_pixel, green_pixel, 0x80000000, 0};
   image.SetBits(pixels.data(), 3, 2, true);
   ASSERT_TRUE(image.Palletize());
-  image.GetNativeAlphaData(kArgb8888);  // one word per palette entry
+  image.GetNativeAlphaData(argb8888_format);  // one word per palette entry
   const std::uint32_t changes = image.mChangeCount;
 
   EXPECT_EQ(PixelsOf(image), pixels);

@@ -164,7 +164,7 @@ TEST(MemoryImageLines, PixelsOutsideTheImageAreSkipped) {
     image->DrawLine(-3, -3, 10, 10, white, mode);
     image->DrawLineAA(10, -2, -4, 5, white, 0);
     EXPECT_EQ(PixelAt(*image, 3, 3), mode == 0 ? 0xFFFEFEFE : 0xFFFFFFFF);
-    EXPECT_EQ(image->GetBits()[8 * 4], kPixelGuard);  // nothing written past the last row
+    EXPECT_EQ(image->GetBits()[8 * 4], pixel_guard);  // nothing written past the last row
     // Beyond any image: not drawn at all.
     const std::vector<std::uint32_t> before = Pixels(*image);
     image->DrawLine(1e300, 0, 2, 3, white, mode);

@@ -49,7 +49,7 @@ TEST(MemoryImage, StartsEmptyAndBlank) {
   EXPECT_FALSE(image.mAlphaFlagsStale);
   EXPECT_EQ(image.mChangeCount, 0u);
   // A 0 x 0 image's array is the guard word alone.
-  EXPECT_EQ(image.GetBits()[0], kPixelGuard);
+  EXPECT_EQ(image.GetBits()[0], pixel_guard);
 
   image.Create(3, 2);
   EXPECT_FALSE(image.mPurgeAfterUpload);
@@ -58,7 +58,7 @@ TEST(MemoryImage, StartsEmptyAndBlank) {
   EXPECT_EQ(image.mChangeCount, 1u);
   EXPECT_EQ(image.mBits.load(), nullptr);  // made on demand
   EXPECT_EQ(PixelsOf(image), std::vector<std::uint32_t>(6, 0u));
-  EXPECT_EQ(image.GetBits()[6], kPixelGuard);
+  EXPECT_EQ(image.GetBits()[6], pixel_guard);
 }
 
 TEST(MemoryImage, SetBits) {
@@ -68,7 +68,7 @@ TEST(MemoryImage, SetBits) {
   EXPECT_EQ(image.GetWidth(), 3);
   EXPECT_EQ(image.GetHeight(), 2);
   EXPECT_EQ(PixelsOf(image), pixels);
-  EXPECT_EQ(image.GetBits()[6], kPixelGuard);
+  EXPECT_EQ(image.GetBits()[6], pixel_guard);
   EXPECT_EQ(image.mChangeCount, 1u);
   EXPECT_TRUE(image.mAlphaFlagsStale);  // no commit
 
@@ -85,7 +85,7 @@ TEST(MemoryImage, SetBits) {
   EXPECT_FALSE(image.HasTrans);
   image.SetBits(pixels.data(), 2, 1, true);
   EXPECT_EQ(PixelsOf(image), (std::vector<std::uint32_t>{0xFF000001, 0x80000002}));
-  EXPECT_EQ(image.GetBits()[2], kPixelGuard);
+  EXPECT_EQ(image.GetBits()[2], pixel_guard);
   EXPECT_EQ(image.mChangeCount, 3u);
 }
 
@@ -103,7 +103,7 @@ TEST(MemoryImage, PurgeAndUnpackASolidImage) {
   EXPECT_TRUE(image.mPurgeAfterUpload);
 
   EXPECT_EQ(PixelsOf(image), solid);
-  EXPECT_EQ(image.GetBits()[64 * 64], kPixelGuard);
+  EXPECT_EQ(image.GetBits()[64 * 64], pixel_guard);
   EXPECT_EQ(image.mChangeCount, changes);
   // The packed copy stays, so purging again costs nothing...
   EXPECT_NE(image.mPackedBits, nullptr);
@@ -170,15 +170,15 @@ TEST(MemoryImage, OversizedImagesFailBeforeAnythingChanges) {
   EXPECT_NE(log.text().find("[image] error: cannot allocate the pixels of a 16385 x 1 image"), std::string::npos);
   EXPECT_NE(log.text().find("cannot allocate the pixels of a 65536 x 65536 image"), std::string::npos);
   // The largest side is allowed (nothing is allocated until GetBits).
-  image.Create(kMaxImageSide, 1);
-  EXPECT_EQ(image.GetWidth(), kMaxImageSide);
+  image.Create(max_image_side, 1);
+  EXPECT_EQ(image.GetWidth(), max_image_side);
 }
 
 TEST(MemoryImage, LocksAndUnlocks) {
   MemoryImage image(nullptr);
   image.SetBits(std::vector<std::uint32_t>(12, 0xFF000000).data(), 4, 3, false);
   {
-    Image::Lock lock(image, Rect(1, 2, 2, 1), Image::kLockRead);
+    Image::Lock lock(image, Rect(1, 2, 2, 1), Image::lock_read);
     ASSERT_NE(lock.mBits, nullptr);
     EXPECT_EQ(lock.mBits, image.GetBits() + 9);
     EXPECT_EQ(lock.mPitch, 16);
@@ -315,7 +315,7 @@ TEST(MemoryImage, CopiesTakeThePixelsOfAPurgedImage) {
 
   MemoryImage copy(source);
   EXPECT_EQ(PixelsOf(copy), pixels);
-  EXPECT_EQ(copy.GetBits()[40 * 30], kPixelGuard);
+  EXPECT_EQ(copy.GetBits()[40 * 30], pixel_guard);
   EXPECT_EQ(copy.mPackedBits, nullptr);
   EXPECT_TRUE(copy.Volatile);
   EXPECT_EQ(copy.mTextureFlags, 5u);

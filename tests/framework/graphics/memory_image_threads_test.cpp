@@ -51,10 +51,10 @@ TEST(MemoryImageThreads, TwoThreadsUnpackOnePurgedImageOnce) {
 
 TEST(MemoryImageThreads, ALoaderThreadPurgesImagesTheMainThreadDoesNotHold) {
   AppHooks app;
-  constexpr int kImages = 40;
+  constexpr int image_count = 40;
   std::vector<std::unique_ptr<MemoryImage>> loaded;
   std::thread loader([&] {
-    for (int i = 0; i < kImages; ++i) {
+    for (int i = 0; i < image_count; ++i) {
       auto image = std::make_unique<MemoryImage>();
       const std::vector<std::uint32_t> pixels = Pattern(64, 64, static_cast<std::uint32_t>(i));
       image->SetBits(pixels.data(), 64, 64, true);
@@ -63,11 +63,11 @@ TEST(MemoryImageThreads, ALoaderThreadPurgesImagesTheMainThreadDoesNotHold) {
     }
   });
   // Meanwhile the main thread makes, writes, purges and drops its own images.
-  for (int i = 0; i < kImages; ++i) {
+  for (int i = 0; i < image_count; ++i) {
     MemoryImage own;
     own.Create(32, 32);
     {
-      Image::Lock lock(own, Rect(0, 0, 32, 32), Image::kLockWrite);
+      Image::Lock lock(own, Rect(0, 0, 32, 32), Image::lock_write);
       ASSERT_NE(lock.mBits, nullptr);
       auto* bits = static_cast<std::uint32_t*>(lock.mBits);
       std::fill(bits, bits + 32 * 32, 0xFF000000u | static_cast<std::uint32_t>(i));
@@ -77,8 +77,8 @@ TEST(MemoryImageThreads, ALoaderThreadPurgesImagesTheMainThreadDoesNotHold) {
   }
   loader.join();
 
-  EXPECT_EQ(app.GetMemoryImageCount(), static_cast<std::size_t>(kImages));
-  for (int i = 0; i < kImages; ++i) {
+  EXPECT_EQ(app.GetMemoryImageCount(), static_cast<std::size_t>(image_count));
+  for (int i = 0; i < image_count; ++i) {
     EXPECT_EQ(loaded[static_cast<std::size_t>(i)]->mBits.load(), nullptr) << i;
     EXPECT_EQ(PixelsOf(*loaded[static_cast<std::size_t>(i)]), Pattern(64, 64, static_cast<std::uint32_t>(i))) << i;
   }

@@ -29,7 +29,7 @@ bool Applies(const FontLayer& layer, int pointSize, const std::vector<std::wstri
 }
 
 // Glyph sheets are kept within what a texture can hold.
-constexpr int max_scaled_side = kMaxImageSide;
+constexpr int max_scaled_side = max_image_side;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace ImageLib {
 
 bool IsImageSizeAllowed(std::int64_t width, std::int64_t height) {
-  return width >= 1 && height >= 1 && width <= Lark::kMaxImageSide && height <= Lark::kMaxImageSide;
+  return width >= 1 && height >= 1 && width <= Lark::max_image_side && height <= Lark::max_image_side;
 }
 
 bool Image::Allocate(int width, int height) {

@@ -16,7 +16,7 @@ class Image {
   virtual ~Image() = default;
 
   // A zeroed array of width x height pixels; false (the image left empty)
-  // when a side is not within 1..Lark::kMaxImageSide.
+  // when a side is not within 1..Lark::max_image_side.
   [[nodiscard]] bool Allocate(int width, int height);
   std::size_t PixelCount() const;
   std::uint32_t* Row(int y) { return mBits.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth); }

@@ -49,7 +49,7 @@ class PngReader {
 bool DecodePng(png_structp png, png_infop info, PakReadFile& file, Image& image) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &file, PngReadData);
-  png_set_user_limits(png, Lark::kMaxImageSide, Lark::kMaxImageSide);
+  png_set_user_limits(png, Lark::max_image_side, Lark::max_image_side);
   png_read_info(png, info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;

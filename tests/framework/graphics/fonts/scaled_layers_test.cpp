@@ -21,7 +21,7 @@ TEST(ScaledLayers, WideSheetsWrapIntoRows) {
   ASSERT_TRUE(layer.mOwnsScaledImage);
   const int width = layer.mLayerImage->GetWidth();
   const int height = layer.mLayerImage->GetHeight();
-  EXPECT_LE(width, kMaxImageSide);
+  EXPECT_LE(width, max_image_side);
   const Rect* last = FindCharRect(layer, L'\u04FF');
   const Rect* a = FindCharRect(layer, L'A');
   EXPECT_GT(last->mY, 0);
