@@ -1,0 +1,65 @@
+// Demo recording and playback as the application frame reaches them: the
+// records it writes while recording and takes while playing, the file, and
+// the replay of due records.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/app/deferred_message.h"
+
+namespace Lark {
+
+// A registry read as recorded.
+struct RecordedRegistryRead {
+  bool mSuccess = false;
+  std::uint32_t mType = 0;
+  std::vector<std::uint8_t> mData;
+};
+
+// This base keeps nothing and has nothing to play; the demo recorder takes
+// its place. The application calls the recording operations only while
+// recording and the playback operations only while playing, both outside
+// loading mode.
+class AppDemo {
+ public:
+  AppDemo() = default;
+  AppDemo(const AppDemo&) = delete;
+  AppDemo& operator=(const AppDemo&) = delete;
+  virtual ~AppDemo() = default;
+
+  // Recording.
+  virtual void RecordUpdate() {}
+  virtual void RecordMessage(const DeferredMessage& /*message*/) {}
+  virtual void RecordMouseInWindow(bool /*in*/) {}
+  virtual void RecordScreenMode() {}
+  virtual void RecordRegistryRead(bool /*success*/, std::uint32_t /*type*/, const std::uint8_t* /*data*/,
+                                  std::uint32_t /*length*/) {}
+  virtual void RecordRegistryWrite(bool /*success*/) {}
+  virtual void RecordUpdateTime(int /*ms*/) {}
+  // A closing record, then the file (the developer's Ctrl+Alt+D).
+  virtual void WriteOnRequest() {}
+  virtual void WriteDemoFile() {}
+
+  // Playback.
+  [[nodiscard]] virtual bool ReadDemoFile(std::string& error);
+  // The screen mode of the first record into the application's fields.
+  virtual void ApplyScreenModeRecord() {}
+  // Replays the records due at the current update.
+  virtual void ProcessDemo() {}
+  // A record is due at the current update: it must be replayed before the
+  // next update runs.
+  virtual bool RecordDueNow() { return false; }
+  // The update of the last record read or written; none without records.
+  virtual std::optional<int> LastRecordUpdate() const { return std::nullopt; }
+  // A character typed while a demo plays (the playback keys).
+  virtual void PlaybackKey(wchar_t /*key*/) {}
+  // The next record, which the caller's operation recorded.
+  virtual RecordedRegistryRead TakeRegistryRead() { return {}; }
+  virtual bool TakeRegistryWrite() { return false; }
+  virtual int TakeUpdateTime() { return 0; }
+};
+
+}  // namespace Lark

@@ -1,0 +1,117 @@
+// LarkAppBase::Init: from the settings and the command line to the window,
+// the device, the sounds and the music.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "foundation/crash/crash_report.h"
+#include "framework/app/app_data_dir.h"
+#include "framework/app/app_log.h"
+#include "framework/app/command_line.h"
+#include "framework/app/lark_app_base.h"
+#include "framework/app/rand.h"
+#include "framework/app/string_conversion.h"
+#include "framework/pak/pak_functions.h"
+#include "framework/pak/pak_interface.h"
+#include "platform/file_system.h"
+#include "platform/folders.h"
+#include "platform/random.h"
+#include "platform/system_error.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/single_instance.h"
+#include "platform/window/window.h"
+
+namespace Lark {
+
+using namespace nurax::platform;
+
+namespace {
+
+// The machine-wide folder of the company's product, ending with '/'.
+std::string CommonProductFolder(const std::string& company, const std::string& product) {
+  std::string folder = common_data_root();
+  if (folder.empty()) return folder;
+  for (const std::string& part : {company, product}) {
+    if (!part.empty()) folder += '/' + part;
+  }
+  return folder + '/';
+}
+
+}  // namespace
+
+void LarkAppBase::Init() {
+  mPrimaryThreadId = std::this_thread::get_id();
+  if (mShutdown) return;
+  // Before the options: "-crash" is to reach it.
+  nurax::install_unhandled_exception_filter();
+
+  CreateResourceManager();
+  RegisterResourceLoaders();
+  ReadFromRegistry();
+
+  SetAppDataDir(CommonProductFolder(mCompanyName, mProductName));
+  if (!IsAbsolutePath(mDemoFileName)) mDemoFileName = GetAppDataDir() + mDemoFileName;
+
+  if (!mCmdLineParsed) {
+    // Every run records unless an option says otherwise.
+    mRecording = true;
+    mPlaying = false;
+    ParseCommandLine();
+  }
+  if (mScreenSaverMode) mMaySignalOtherInstance = false;
+
+  if (!ChangeDirHook(mStartupFolder) && ::chdir(host_path(mStartupFolder).c_str()) != 0) {
+    app_warning_log.message() << "cannot make '" << mStartupFolder << "' the current folder";
+  }
+  // Without an archive every data file comes from the disk.
+  if (PakInterface* pak = GetPakInterface(); pak != nullptr && path_status("main.pak").exists) {
+    pak->AddPakFile("main.pak");
+  }
+
+  mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
+  mMutex = CreateMutexW(nullptr, TRUE, StringToWString(mProductName + "Mutex").c_str());
+  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
+
+  // A demo replays only with the seed it was recorded with.
+  mRandSeed = (mRecording || mPlaying) && !mLoadingMode ? 1 : mClock->GetTickCount();
+  SeedDrawRand(mRandSeed);
+  nurax::platform::srand(mRandSeed);
+
+  if (mPlaying) {
+    std::string error;
+    if (!mDemo->ReadDemoFile(error)) {
+      mPlaying = false;
+      PopupFatalError(error);
+      std::exit(0);
+    }
+  }
+
+  RegisterWindowClasses();
+  mInvisHWnd = CreateWindowExW(0, L"InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  BindWindow(mInvisHWnd);
+  CreateWindowCursors();
+  BeforeMakeWindow();
+  if (mPlaying) mDemo->ApplyScreenModeRecord();
+
+  MakeWindow();
+  if (mShutdown) return;
+
+  // A sound manager comes from the program (none: silence).
+  SetSfxVolume(mSfxVolume);
+  mMusicInterface = CreateMusicInterface(mInvisHWnd);
+  SetMusicVolume(mMusicVolume);
+
+  if (mScreenSaverMode) {
+    mCursorNum = cursor_none;
+    ApplyCursor();
+  }
+  AfterInit();
+  mInitialized = true;
+}
+
+std::unique_ptr<AppMusic> LarkAppBase::CreateMusicInterface(HWND /*window*/) {
+  // No music back end exists yet: the silent one.
+  return std::make_unique<AppMusic>();
+}
+
+}  // namespace Lark

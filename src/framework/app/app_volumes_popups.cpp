@@ -1,0 +1,122 @@
+// The volumes and mute count of LarkAppBase, and the popups (message boxes
+// and fatal errors) that stop its loop.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "framework/app/app_log.h"
+#include "framework/app/lark_app_base.h"
+#include "framework/app/str_format.h"
+#include "framework/app/string_conversion.h"
+#include "platform/folders.h"
+#include "platform/window/message_box_sdl.h"
+#include "platform/window/window.h"
+
+namespace Lark {
+
+using namespace nurax::platform;
+
+void LarkAppBase::SetMusicVolume(double volume) {
+  mMusicVolume = volume;
+  if (mMusicInterface) mMusicInterface->SetVolume(mMuteCount > 0 ? 0 : volume);
+}
+
+void LarkAppBase::SetSfxVolume(double volume) {
+  mSfxVolume = volume;
+  if (mSoundManager) mSoundManager->SetVolume(mMuteCount > 0 ? 0 : volume);
+}
+
+void LarkAppBase::Mute(bool automatic) {
+  ++mMuteCount;
+  if (automatic) ++mAutoMuteCount;
+  SetMusicVolume(mMusicVolume);
+  SetSfxVolume(mSfxVolume);
+}
+
+void LarkAppBase::Unmute(bool automatic) {
+  if (mMuteCount > 0) {
+    --mMuteCount;
+    if (automatic && mAutoMuteCount > 0) --mAutoMuteCount;
+  }
+  SetMusicVolume(mMusicVolume);
+  SetSfxVolume(mSfxVolume);
+}
+
+void LarkAppBase::BeginPopup() {
+  // Over a full-screen window the box needs the input and the cursor.
+  if (!mWindowIsWindowed) mPopupOpen = true;
+  ShowCursor(TRUE);
+}
+
+void LarkAppBase::EndPopup() {
+  if (!mWindowIsWindowed) mPopupOpen = false;
+  ResetFrameTimers();
+  ResetKeysDown();
+  if (mWidgetManager->mDownButtons != 0) {
+    mWidgetManager->ReleaseMouseButtons();
+    ReleaseCapture();
+  }
+  ShowCursor(FALSE);
+}
+
+int LarkAppBase::MsgBox(const std::string& text, const std::string& caption, UINT flags) {
+  if (mScreenSaverMode) {
+    LogScreenSaverError(text);
+    return IDOK;
+  }
+  BeginPopup();
+  const int answer = MessageBoxA(mHWnd, text.c_str(), caption.c_str(), flags);
+  EndPopup();
+  return answer;
+}
+
+int LarkAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, UINT flags) {
+  if (mScreenSaverMode) {
+    LogScreenSaverError(WStringToString(text));
+    return IDOK;
+  }
+  BeginPopup();
+  const int answer = MessageBoxW(mHWnd, text.c_str(), caption.c_str(), flags);
+  EndPopup();
+  return answer;
+}
+
+void LarkAppBase::PopupFatalError(const std::string& text) { PopupFatalErrorW(StringToWString(text)); }
+
+void LarkAppBase::PopupFatalErrorW(const std::wstring& text) {
+  // Also in the log, for runs nobody watches.
+  AppHooks::PopupFatalError(WStringToString(text));
+  if (mScreenSaverMode) {
+    LogScreenSaverError(WStringToString(text));
+    return;
+  }
+  BeginPopup();
+  if (!mShutdown) MessageBoxW(mHWnd, text.c_str(), L"FATAL ERROR", MB_OK | MB_ICONERROR);
+  EndPopup();
+}
+
+// A screen saver shows no boxes: its errors go to a file of the user's.
+void LarkAppBase::LogScreenSaverError(const std::string& text) {
+  const std::string folder = user_state_folder();
+  std::error_code ignored;  // a folder that cannot be made shows in the open below
+  std::filesystem::create_directories(folder, ignored);
+  const std::string path = folder + "/ScrError.txt";
+  std::ofstream out(path, mScrErrorStarted ? std::ios::app : std::ios::trunc);
+  mScrErrorStarted = true;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char clock[16];
+  std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+  out << StrFormat("%s %s %u\n", text.c_str(), clock, mClock->GetTickCount());
+  if (!out) app_warning_log.message() << "cannot write '" << path << "'";
+}
+
+void LarkAppBase::URLOpenFailed(const std::string& /*url*/) { mURLPending = false; }
+
+void LarkAppBase::URLOpenSucceeded(const std::string& /*url*/) {
+  mURLPending = false;
+  if (mShutdownAfterURL) Shutdown();
+}
+
+}  // namespace Lark

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "framework/app/app_test_support.h"
+#include "framework/pak/pak_builder.h"
+#include "framework/pak/pak_functions.h"
+#include "framework/pak/pak_test_support.h"
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/direct3d.h"
+#include "platform/registry/registry.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
+#include "platform/window/virtual_keys.h"
+#include "platform/window/window.h"
+#include "testkit/third_party_leaks.h"
+
+namespace Lark {
+namespace {
+
+using namespace nurax::platform;
+using test::AppWindowTest;
+using test::TestApp;
+
+// A Direct3D device on the main window that fills rectangles and keeps the
+// last presented frame.
+class DeviceRenderer : public AppRenderer {
+ public:
+  DeviceRenderer() = default;
+  ~DeviceRenderer() override { Cleanup(); }
+  DeviceRenderer(const DeviceRenderer&) = delete;
+  DeviceRenderer& operator=(const DeviceRenderer&) = delete;
+
+  bool Init(HWND window, bool windowed) override {
+    mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (mDirect3D == nullptr) return false;
+    RECT client;
+    GetClientRect(window, &client);
+    D3DPRESENT_PARAMETERS parameters;
+    parameters.BackBufferWidth = static_cast<UINT>(client.right);
+    parameters.BackBufferHeight = static_cast<UINT>(client.bottom);
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = windowed ? TRUE : FALSE;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                                &mDevice) != D3D_OK) {
+      return false;
+    }
+    mWidth = client.right;  // the picture fills the window
+    mHeight = client.bottom;
+    mDisplayWidth = client.right;
+    mDisplayHeight = client.bottom;
+    mPresentationRect = Rect(0, 0, client.right, client.bottom);
+    return true;
+  }
+  void Cleanup() override {
+    if (mDevice != nullptr) mDevice->Release();
+    if (mDirect3D != nullptr) mDirect3D->Release();
+    mDevice = nullptr;
+    mDirect3D = nullptr;
+  }
+  bool Redraw() override {
+    if (mDevice->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK) return false;
+    ++mPresents;
+    ReadFrame();
+    return true;
+  }
+
+  void Fill(int left, int top, int right, int bottom, D3DCOLOR color) {
+    const D3DRECT rect{left, top, right, bottom};
+    mDevice->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0);
+  }
+  std::uint32_t Pixel(int x, int y) const { return mFrame[static_cast<std::size_t>(y * mDisplayWidth + x)] & 0xFFFFFF; }
+
+  int mPresents = 0;
+
+ private:
+  void ReadFrame() {
+    IDirect3DSurface9* target = nullptr;
+    mDevice->GetRenderTarget(0, &target);
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    mDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    mDevice->GetRenderTargetData(target, copy);
+    D3DLOCKED_RECT locked;
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    mFrame.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y) {
+      std::memcpy(&mFrame[static_cast<std::size_t>(y) * desc.Width],
+                  static_cast<const std::uint8_t*>(locked.pBits) + y * static_cast<std::size_t>(locked.Pitch),
+                  desc.Width * 4);
+    }
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+  }
+
+  IDirect3D9* mDirect3D = nullptr;
+  IDirect3DDevice9* mDevice = nullptr;
+  std::vector<std::uint32_t> mFrame;
+};
+
+std::optional<std::int32_t> StoredInProgress() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tavrisk\\LarkTest", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::int32_t value = 0;
+  std::uint32_t type = 0;
+  std::uint32_t size = sizeof value;
+  const bool read = RegQueryValueExA(key, "InProgress", nullptr, &type, reinterpret_cast<std::uint8_t*>(&value),
+                                     &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+TEST_F(AppWindowTest, TheLoopUpdatesAndPresentsUntilClosed) {
+  auto owned = std::make_unique<DeviceRenderer>();
+  DeviceRenderer& device = *owned;
+  TestApp app(std::move(owned));
+  app.Init();
+  ASSERT_TRUE(app.mInitialized);
+  RECT client;
+  ASSERT_TRUE(GetClientRect(app.mHWnd, &client));
+  EXPECT_EQ(client, (RECT{0, 0, 800, 600}));
+  EXPECT_TRUE(app.mWindowIsWindowed);
+
+  std::optional<std::int32_t> inProgressWhileRunning;
+  app.mWidgets.mOnDraw = [&] {
+    device.Fill(0, 0, 800, 600, 0xFF000000);
+    device.Fill(100, 50, 300, 150, 0xFF20C040);
+  };
+  app.mWidgets.mOnUpdate = [&] {
+    if (app.mUpdateCount == 50) inProgressWhileRunning = StoredInProgress();
+    if (app.mUpdateCount == 100) PostMessageW(app.mHWnd, WM_CLOSE, 0, 0);
+  };
+  const std::uint32_t start = app.mTestClock.mNow;
+  app.Start();
+  EXPECT_EQ(app.mUpdateCount, 100);
+  EXPECT_GE(app.mTestClock.mNow - start, 990u);  // 100 updates of 10 ms
+  EXPECT_GE(device.mPresents, 100);
+  EXPECT_EQ(device.mPresents, app.mDrawCount);
+  EXPECT_EQ(device.Pixel(100, 50), 0x20C040u);
+  EXPECT_EQ(device.Pixel(299, 149), 0x20C040u);
+  EXPECT_EQ(device.Pixel(300, 150), 0u);
+  EXPECT_EQ(device.Pixel(99, 100), 0u);
+  EXPECT_EQ(device.Pixel(200, 150), 0u);
+  EXPECT_EQ(inProgressWhileRunning, 1);
+  EXPECT_EQ(StoredInProgress(), 0);
+  EXPECT_TRUE(app.mShutdown);
+}
+
+TEST_F(AppWindowTest, AltEnterMakesTheWindowAgainInTheOtherMode) {
+  TestApp app;
+  app.Init();
+  const HWND windowed = app.mHWnd;
+  app.Send(WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_BIT);
+  app.ProcessDeferredMessages(false);
+  EXPECT_FALSE(IsWindow(windowed));
+  EXPECT_FALSE(app.mWindowIsWindowed);
+  EXPECT_TRUE(is_full_screen(app.mHWnd));
+  app.Send(WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_BIT);
+  app.ProcessDeferredMessages(false);
+  EXPECT_TRUE(app.mWindowIsWindowed);
+  EXPECT_FALSE(is_full_screen(app.mHWnd));
+  EXPECT_EQ(app.mRenderer->mStartModes, (std::vector<bool>{true, false, true}));
+  // The system gets neither Alt+Enter nor its character.
+  EXPECT_EQ(app.Send(WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_BIT), 0);
+  EXPECT_EQ(app.Send(WM_SYSCHAR, '\r', KF_ALTDOWN_BIT), 0);
+}
+
+TEST_F(AppWindowTest, ADeviceThatFailsIsTriedInTheOtherModeAtOnce) {
+  TestApp app;
+  app.mRenderer->mStarts = [](bool windowed) { return !windowed; };
+  app.Init();
+  EXPECT_TRUE(app.mInitialized);
+  EXPECT_FALSE(app.mShutdown);
+  EXPECT_EQ(app.mRenderer->mStartModes, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(is_full_screen(app.mHWnd));
+  EXPECT_TRUE(mBoxes.empty());
+  // The forced mode stays.
+  app.Send(WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_BIT);
+  app.ProcessDeferredMessages(false);
+  EXPECT_EQ(app.mRenderer->mStartModes.size(), 2u);
+}
+
+TEST_F(AppWindowTest, WithoutADeviceTheUserIsToldOnceAndTheProgramEnds) {
+  TestApp app;
+  app.mRenderer->mStarts = [](bool) { return false; };
+  app.Init();
+  EXPECT_TRUE(app.mShutdown);
+  EXPECT_FALSE(app.mInitialized);
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_EQ(mBoxes[0].text, "This application requires 3D Acceleration to run.");
+  EXPECT_EQ(mBoxes[0].title, "You need 3D Acceleration");
+  EXPECT_EQ(mBoxes[0].icon, MessageBoxIcon::error);
+  app.Start();
+  EXPECT_EQ(app.mUpdateCount, 0);
+  // Drawing without a device presents nothing.
+  app.DrawDirtyStuff();
+  EXPECT_EQ(app.mRenderer->mPresents, 0);
+}
+
+TEST_F(AppWindowTest, QueuedMessagesMergeAndNothingFollowsAClose) {
+  TestApp app;
+  app.Init();
+  app.mDeferredMessages.clear();
+  for (int i = 0; i < 3; ++i) app.Send(WM_TIMER, frame_timer_id);
+  app.Send(WM_SYSCOLORCHANGE);
+  app.Send(WM_TIMER, frame_timer_id);
+  app.Send(WM_DISPLAYCHANGE);
+  app.Send(WM_CHAR, 'a');
+  EXPECT_EQ(app.Send(WM_CLOSE), 0);
+  EXPECT_TRUE(IsWindow(app.mHWnd));  // closing is the loop's business
+  EXPECT_EQ(app.mCloseRequests, 1);
+  app.Send(WM_CHAR, 'b');
+  app.Send(WM_KEYDOWN, 'B');
+  std::vector<UINT> queued;
+  for (const DeferredMessage& message : app.mDeferredMessages) queued.push_back(message.mMessage);
+  EXPECT_EQ(queued, (std::vector<UINT>{WM_TIMER, WM_SYSCOLORCHANGE, WM_TIMER, WM_CHAR, WM_CLOSE}));
+  EXPECT_FALSE(app.ProcessDeferredMessages(false));
+  EXPECT_TRUE(app.mShutdown);
+  EXPECT_EQ(app.mWidgets.mEvents, std::vector<std::string>{"char 97"});
+}
+
+TEST_F(AppWindowTest, WhileABoxIsOpenInputIsNotQueuedButACloseIs) {
+  TestApp app;
+  app.Init();
+  app.mDeferredMessages.clear();
+  app.mPopupOpen = true;
+  app.Send(WM_CHAR, 'a');
+  app.Send(WM_CLOSE);
+  EXPECT_TRUE(IsWindow(app.mHWnd));
+  ASSERT_EQ(app.mDeferredMessages.size(), 1u);
+  EXPECT_EQ(app.mDeferredMessages.front().mMessage, WM_CLOSE);
+}
+
+TEST_F(AppWindowTest, InputReachesTheWidgetsBetweenUpdates) {
+  TestApp app;
+  app.Init();
+  app.mDeferredMessages.clear();
+  const struct {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    std::vector<std::string> events;
+  } cases[] = {
+      {WM_MOUSEMOVE, 0, MAKELPARAM(10, 20), {"move 10,20"}},
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(11, 21), {"move 11,21", "press 11,21 1"}},
+      {WM_LBUTTONUP, 0, MAKELPARAM(11, 21), {"move 11,21", "release 11,21 1"}},
+      {WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(11, 21), {"move 11,21", "press 11,21 2"}},
+      {WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 6), {"move 5,6", "press 5,6 -1"}},
+      {WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(5, 6), {"move 5,6", "press 5,6 -2"}},
+      {WM_RBUTTONUP, 0, MAKELPARAM(5, 6), {"move 5,6", "release 5,6 -1"}},
+      {WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(7, 8), {"move 7,8", "press 7,8 3"}},
+      {WM_MBUTTONUP, 0, MAKELPARAM(7, 8), {"move 7,8", "release 7,8 3"}},
+      {WM_MOUSEMOVE, 0, MAKELPARAM(900, -5), {"move 799,0"}},  // kept inside the picture
+      {WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELPARAM(0, -240)), 0, {"wheel -2"}},
+      {WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELPARAM(0, 100)), 0, {"wheel 0"}},
+      {WM_KEYDOWN, 'A', 0, {"down 65"}},
+      {WM_KEYUP, 'A', KF_UP_BIT, {"up 65"}},
+      {WM_CHAR, 0x44F, 0, {"char 1103"}},
+  };
+  for (const auto& c : cases) {
+    app.mWidgets.mEvents.clear();
+    app.Send(c.message, c.wparam, c.lparam);
+    EXPECT_TRUE(app.mWidgets.mEvents.empty()) << "handled at once: " << c.message;
+    app.ProcessDeferredMessages(false);
+    EXPECT_EQ(app.mWidgets.mEvents, c.events) << c.message;
+  }
+}
+
+TEST_F(AppWindowTest, LosingTheFocusMutesUntilItComesBack) {
+  struct Sound : AppSoundManager {
+    void SetVolume(double volume) override { mVolumes.push_back(volume); }
+    std::vector<double> mVolumes;
+  };
+  auto owned = std::make_unique<Sound>();
+  Sound& sound = *owned;
+  TestApp app;
+  app.SetSoundManager(std::move(owned));
+  app.Init();
+  sound.mVolumes.clear();
+  app.Send(WM_ACTIVATEAPP, FALSE);
+  app.ProcessDeferredMessages(false);
+  EXPECT_FALSE(app.mHasFocus);
+  EXPECT_TRUE(app.IsMuted());
+  app.Send(WM_ACTIVATEAPP, TRUE);
+  app.ProcessDeferredMessages(false);
+  EXPECT_TRUE(app.mHasFocus);
+  EXPECT_FALSE(app.IsMuted());
+  EXPECT_EQ(sound.mVolumes, (std::vector<double>{0, 0.85}));
+  EXPECT_EQ(app.mFocusHooks, "-+");
+  EXPECT_EQ(app.mWidgets.mEvents, (std::vector<std::string>{"lost focus", "got focus"}));
+}
+
+void Pump(TestApp& app) {
+  for (int i = 0; i < 10 && !app.mShutdown; ++i) {
+    bool updated = false;
+    app.UpdateAppStep(updated);
+  }
+}
+
+TEST_F(AppWindowTest, AScreenSaverEndsOnAKeyOrOnRealMouseMoves) {
+  for (const bool byKey : {true, false}) {
+    TestApp app;
+    app.SetCommandLineArgs({"ostrel", "-screensaver"});
+    app.Init();
+    ASSERT_TRUE(app.mScreenSaverMode);
+    EXPECT_FALSE(app.mMaySignalOtherInstance);
+    EXPECT_EQ(app.GetCursor(), cursor_none);
+    EXPECT_EQ(app.Send(WM_SYSCOMMAND, SC_SCREENSAVE), 0);
+    if (byKey) {
+      app.Send(WM_KEYDOWN, VK_SPACE);
+    } else {
+      // The jitters of a resting mouse do not end it; a fourth move does.
+      for (int i = 1; i <= 3; ++i) {
+        SetCursorPos(311 + 7 * i, 203);
+        app.Send(WM_MOUSEMOVE);
+      }
+      Pump(app);
+      EXPECT_FALSE(app.mShutdown);
+      SetCursorPos(400, 300);
+      app.Send(WM_MOUSEMOVE);
+    }
+    Pump(app);
+    EXPECT_TRUE(app.mShutdown) << (byKey ? "key" : "mouse");
+  }
+}
+
+TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this run's lock folder
+  // A name of its own: the running copy listens in this test's lock folder.
+  const std::string product = test::AppTest::ProductName() + "Second";
+  TestApp first;
+  first.mProductName = product;
+  first.Init();
+  ASSERT_TRUE(first.mInitialized);
+  EXPECT_EXIT(
+      {
+        TestApp second;
+        second.mProductName = product;
+        second.Init();
+        std::fprintf(stderr, "second instance went on\n");
+      },
+      ::testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 200 && first.mRestoreRequests == 0; ++i) {
+    first.ProcessDeferredMessages(false);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(first.mRestoreRequests, 1);
+}
+
+TEST_F(AppWindowTest, InitReadsTheArchiveAndInstallsTheCrashHandler) {
+  PakBuilder builder;
+  ASSERT_TRUE(builder.Add("data\\only_in_pak.txt", "from the archive"));
+  std::filesystem::create_directories(mTemp.path() / "game");
+  mTemp.write("game/main.pak", builder.Build());
+  const test::ScopedCurrentFolder back(mTemp.path().string());
+  TestApp app;
+  app.mChangeFolder = true;
+  app.SetCommandLineArgs({"ostrel", "-changedir=" + (mTemp / "game")});
+  app.Init();
+  EXPECT_EQ(app.mChangeDirAsked, mTemp / "game");
+  EXPECT_EQ(test::ReadThroughPak("data/only_in_pak.txt"), "from the archive");
+  struct sigaction action {};
+  ASSERT_EQ(sigaction(SIGSEGV, nullptr, &action), 0);
+  EXPECT_NE(action.sa_handler, SIG_DFL);
+  // Every run records, so the generators start from the demo seed.
+  EXPECT_TRUE(app.mRecording);
+  EXPECT_EQ(app.mRandSeed, 1u);
+  EXPECT_EQ(app.mDemoFileName, mTemp / "common/Tavrisk/" + app.mProductName + "/larkapp.dmo");
+}
+
+}  // namespace
+}  // namespace Lark
