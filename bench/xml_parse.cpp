@@ -1,5 +1,7 @@
 // Parsing a 1 MB skin-like XML file with the framework's pull parser and
 // with pugixml, side by side; the run ends with the ratio of their times.
+// Then reading flat and nested files of growing size into flattened value
+// maps, whose time must grow linearly with the size.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "config/xml_parser.h"
+#include "config/xml_value_map.h"
 
 namespace {
 
@@ -105,6 +108,77 @@ void pugixml_document(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
 BENCHMARK(pugixml_document)->Unit(benchmark::kMillisecond);
+
+// A file of the given shape and at least the given size, written once per
+// run and removed at exit.
+class SizedXmlFile {
+ public:
+  explicit SizedXmlFile(const std::string& xml) {
+    char name[] = "/tmp/nurax-bench-xml-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    mPath = name;
+    std::ofstream(mPath, std::ios::binary) << xml;
+  }
+  ~SizedXmlFile() { std::remove(mPath.c_str()); }
+  SizedXmlFile(const SizedXmlFile&) = delete;
+  SizedXmlFile& operator=(const SizedXmlFile&) = delete;
+  const std::string& Path() const { return mPath; }
+
+ private:
+  std::string mPath;
+};
+
+// List members side by side under one parent, as a level file's lists.
+std::string FlatXml(std::size_t at_least) {
+  std::string xml = "<level>\r\n <ways>\r\n";
+  char buffer[256];
+  for (int way = 0; xml.size() < at_least; ++way) {
+    std::snprintf(buffer, sizeof buffer, "  <way. id=\"%d\" file=\"ways/way_%d.dat\" speed=\"1.5\"/>\r\n", way, way);
+    xml += buffer;
+  }
+  return xml + " </ways>\r\n</level>\r\n";
+}
+
+// Numbered members nested as deep as the parser allows, again and again.
+std::string NestedXml(std::size_t at_least) {
+  std::string xml = "<level>";
+  while (xml.size() < at_least) {
+    for (int depth = 1; depth < Lark::max_xml_depth; ++depth) xml += "<step. n=\"1\">";
+    for (int depth = 1; depth < Lark::max_xml_depth; ++depth) xml += "</step.>";
+  }
+  return xml + "</level>";
+}
+
+template <std::string (*Make)(std::size_t)>
+void value_map(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const SizedXmlFile file(Make(size));
+  std::size_t values = 0;
+  for (auto _ : state) {
+    nurax::lark::XmlValueMap map;
+    if (!map.load(file.Path().c_str())) {
+      state.SkipWithError("cannot load the file");
+      break;
+    }
+    values += map.values().size();
+  }
+  benchmark::DoNotOptimize(values);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(value_map<FlatXml>)
+    ->Name("value_map_flat")
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(value_map<NestedXml>)
+    ->Name("value_map_nested")
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Prints the usual table, then how many times slower the pull parser is.
 class RatioReporter : public benchmark::ConsoleReporter {

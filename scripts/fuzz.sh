@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Builds the fuzz programs (clang, libFuzzer) and runs each for a bounded time
-# (NURAX_FUZZ_SECONDS, 30 by default) from its seed folders. A crash fails
-# the script; the input that caused it stays under build/fuzz/artifacts/ to
-# be turned into a regression fixture.
+# Builds the fuzz programs (clang, libFuzzer) and runs each from its seed
+# folders within one total budget: NURAX_FUZZ_TOTAL_SECONDS (300 by default)
+# split evenly, at least 10 s each; NURAX_FUZZ_SECONDS, when set, gives each
+# program that time instead. A crash fails the script; the input that caused
+# it stays under build/fuzz/artifacts/ to be turned into a regression
+# fixture.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-seconds="${NURAX_FUZZ_SECONDS:-30}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
+
+targets="$(grep -c . build/fuzz/fuzz_targets.txt || true)"
+if [[ -n "${NURAX_FUZZ_SECONDS:-}" ]]; then
+  seconds="$NURAX_FUZZ_SECONDS"
+else
+  total="${NURAX_FUZZ_TOTAL_SECONDS:-300}"
+  seconds=$(( total / (targets > 0 ? targets : 1) ))
+  if (( seconds < 10 )); then seconds=10; fi
+fi
+echo "fuzzing $targets programs for ${seconds}s each"
 
 status=0
 while IFS=$'\t' read -r name program seeds; do

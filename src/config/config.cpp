@@ -7,7 +7,11 @@
 #include "config/xml_parser.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
+#include "framework/pak/pak_functions.h"
 #include "framework/pak/replace_file.h"
+#include "platform/file_system.h"
+#include "platform/temporary_files.h"
+#include "platform/whole_file.h"
 
 namespace nurax::lark {
 
@@ -188,9 +192,40 @@ void Config::add(const std::string& key, const std::string& text) {
 
 bool Config::load(const std::string& file_name) {
   mElements.clear();
+  const std::string host = platform::host_path(file_name);
+  platform::StoredFileGuard& guard = mGuards[host];
+  guard.set(platform::StoredFileGuard::Found::whole);
+  platform::remove_stale_temporary_files(host);
   Lark::XMLParser parser;
-  if (!parser.OpenFile(file_name)) return false;
+  Lark::PakInterface* pak = Lark::GetPakInterface();
+  if (pak != nullptr && pak->IsInPak(file_name.c_str())) {
+    if (!parser.OpenFile(file_name)) return false;
+  } else {
+    // Read here, so that a file that exists but cannot be read is told from
+    // a missing one and is not replaced by the next save.
+    std::string bytes;
+    std::string error;
+    switch (
+        platform::read_whole_file(host, Lark::max_xml_file_size, bytes, error, platform::FileSteps::or_host(mSteps))) {
+      case platform::WholeFile::absent:
+        return false;
+      case platform::WholeFile::failed:
+        guard.set(platform::StoredFileGuard::Found::unreadable);
+        config_error_log.message() << "cannot load configuration file: " << error;
+        return false;
+      case platform::WholeFile::done:
+        break;
+    }
+    if (!parser.OpenBytes(file_name, std::move(bytes))) return false;
+  }
   read_xml(parser);
+  if (parser.mHasFailed) guard.set(platform::StoredFileGuard::Found::damaged);
+  if (parser.mOverLimit) {
+    mElements.clear();
+    config_error_log.message() << "configuration file '" << file_name
+                               << "' is refused: " << to_narrow(parser.mErrorText);
+    return false;
+  }
   return true;
 }
 
@@ -212,22 +247,22 @@ void Config::read_xml(Lark::XMLParser& parser) {
 std::string Config::to_xml() const {
   ElementNode root;
   for (const auto& [path, entries] : mElements) {
-    ElementNode* node = &root;
-    bool valid = !path.empty();
-    for (std::size_t begin = 0; valid && begin <= path.size();) {
-      std::size_t end = path.find('/', begin);
-      if (end == std::string::npos) end = path.size();
-      if (end == begin) {
-        valid = false;
-        break;
-      }
-      node = &node->children[path.substr(begin, end - begin)];
-      begin = end + 1;
-    }
+    // Written below "<root>", a path may hold one element fewer than a file
+    // may nest; the writer's recursion stays as shallow.
+    const auto names = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
+    const bool valid = !path.empty() && path.front() != '/' && path.back() != '/' &&
+                       path.find("//") == std::string::npos && names < static_cast<std::size_t>(Lark::max_xml_depth);
     if (!valid) {
       config_warning_log.message() << "element path '" << path << "' cannot be written; its " << entries.size()
                                    << " values are left out";
       continue;
+    }
+    ElementNode* node = &root;
+    for (std::size_t begin = 0; begin <= path.size();) {
+      std::size_t end = path.find('/', begin);
+      if (end == std::string::npos) end = path.size();
+      node = &node->children[path.substr(begin, end - begin)];
+      begin = end + 1;
     }
     node->entries = &entries;
   }
@@ -239,7 +274,16 @@ std::string Config::to_xml() const {
 
 bool Config::save(const std::string& file_name) const {
   std::string error;
-  if (Lark::ReplaceFileContents(file_name, to_xml(), error)) return true;
+  std::string kept;
+  if (!mGuards[platform::host_path(file_name)].before_save(file_name, error, kept, mSteps)) {
+    config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
+    return false;
+  }
+  if (!kept.empty()) {
+    config_warning_log.message() << "configuration file '" << file_name << "' was not read whole; it is kept as '"
+                                 << kept << "'";
+  }
+  if (Lark::ReplaceFileContents(file_name, to_xml(), error, mSteps)) return true;
   config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
   return false;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "config/config_attribute.h"
+#include "platform/file_steps.h"
+#include "platform/stored_file_guard.h"
 
 namespace Lark {
 class XMLParser;
@@ -57,12 +59,18 @@ class Config {
   // of that name.
   void add(const std::string& key, const std::string& text);
 
-  // Empties the elements and reads the file; false when it cannot be opened.
+  // Empties the elements and reads the file; false when it cannot be opened
+  // or read (logged, unless it is missing) or breaks the parser's limits
+  // (logged; the store stays empty).
   [[nodiscard]] bool load(const std::string& file_name);
   void read_xml(Lark::XMLParser& parser);
   // Writes every element through a temporary file; false (logged) when the
-  // file cannot be written, and the old file is then kept.
+  // file cannot be written, and the old file is then kept. A file that the
+  // last load of that name read only in part, or could not read, is first
+  // kept as "<name>.damaged"; when that fails the save is refused.
   [[nodiscard]] bool save(const std::string& file_name) const;
+  // The file steps of load and save (tests); null for the host's.
+  void set_file_steps(platform::FileSteps* steps) { mSteps = steps; }
   // The file's text as save writes it.
   std::string to_xml() const;
 
@@ -76,6 +84,9 @@ class Config {
  private:
   std::vector<BasicConfigValue*> mValues;
   Elements mElements;
+  platform::FileSteps* mSteps = nullptr;
+  // What the last load found of each file, by host path; saving is const.
+  mutable std::map<std::string, platform::StoredFileGuard> mGuards;
 };
 
 template <>

@@ -7,11 +7,14 @@
 #include "config/number_text.h"
 #include "config/property.h"
 #include "config/pugi_xml_node_reader.h"
+#include "config/xml_parser.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
 #include "framework/pak/replace_file.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/temporary_files.h"
+#include "platform/whole_file.h"
 
 namespace nurax::lark {
 
@@ -59,19 +62,7 @@ pugi::xml_node element_for(xml::PugiXmlNodeReader& document, const std::string& 
   return numbered ? document.make_indexed_node(steps) : document.make_node(path);
 }
 
-// The whole file, for the backup; false when it cannot be read.
-bool read_file(const std::string& path, std::string& bytes) {
-  const platform::FileHandle handle = platform::open_file(path, {});
-  if (handle == platform::invalid_file_handle) return false;
-  char piece[4096];
-  std::int64_t n = 0;
-  while ((n = platform::read_file(handle, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(n));
-  platform::close_file(handle);
-  return n == 0;
-}
-
 bool report_not_saved(const std::string& file_name, const std::string& reason) {
-  platform::remove_file(file_name + ".tmp");
   io::log_error.message() << "Properties was not saved: " << file_name << ": " << reason;
   platform::MessageBoxRequest box;
   box.title = "Error";
@@ -92,8 +83,17 @@ LarkPropertyManager::~LarkPropertyManager() {
 }
 
 void LarkPropertyManager::load_file(const std::string& file_name) {
+  guard_.set(platform::StoredFileGuard::Found::whole);
+  platform::remove_stale_temporary_files(platform::host_path(file_name));
   xml::PugiXmlNodeReader reader;
-  reader.load(file_name);
+  try {
+    reader.load(file_name, steps_);
+  } catch (...) {
+    // The loading error goes on to the caller; the file is kept.
+    guard_.set(reader.last_status() == pugi::status_io_error ? platform::StoredFileGuard::Found::unreadable
+                                                             : platform::StoredFileGuard::Found::damaged);
+    throw;
+  }
   // One counter per full path, so list members are numbered per parent.
   std::map<std::string, int> counters;
   // Depth-first in document order, without recursion: the paths of the
@@ -131,11 +131,18 @@ void LarkPropertyManager::load_file(const std::string& file_name) {
 
 bool LarkPropertyManager::save_file(const std::string& file_name) {
   try {
+    std::string error;
+    std::string kept;
+    if (!guard_.before_save(file_name, error, kept, steps_)) return report_not_saved(file_name, error);
+    if (!kept.empty()) {
+      io::log_warning.message() << "'" << file_name << "' was not read whole; it is kept as '" << kept << "'";
+    }
     const platform::PathStatus status = platform::path_status(file_name);
     if (status.exists && (status.attributes & platform::attribute_read_only)) {
-      platform::set_read_only(file_name, false);
+      // Never through a link (set_read_only refuses one): the new file
+      // replaces the link, not what it points to.
+      static_cast<void>(platform::set_read_only(file_name, false));
     }
-    platform::remove_file(file_name + ".tmp");
     if (!create_directories_for(file_name)) return report_not_saved(file_name, "cannot create its folder");
 
     xml::PugiXmlNodeReader document;
@@ -150,13 +157,14 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
     }
 
     std::string previous;
-    const bool had_previous = status.exists && read_file(file_name, previous);
-    std::string error;
-    if (!Lark::ReplaceFileContents(file_name, document.save_to_string(), error)) {
+    const bool had_previous =
+        status.exists && platform::read_whole_file(file_name, Lark::max_xml_file_size, previous, error,
+                                                   platform::FileSteps::or_host(steps_)) == platform::WholeFile::done;
+    if (!Lark::ReplaceFileContents(file_name, document.save_to_string(), error, steps_)) {
       return report_not_saved(file_name, error);
     }
     // The new file is in place; a backup that cannot be written costs no data.
-    if (had_previous && !Lark::ReplaceFileContents(file_name + ".bak", previous, error)) {
+    if (had_previous && !Lark::ReplaceFileContents(file_name + ".bak", previous, error, steps_)) {
       io::log_warning.message() << "no backup of " << file_name << ": " << error;
     }
     return true;

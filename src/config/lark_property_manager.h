@@ -6,6 +6,8 @@
 #include <string>
 
 #include "config/property_manager.h"
+#include "platform/file_steps.h"
+#include "platform/stored_file_guard.h"
 
 namespace nurax::lark {
 
@@ -15,15 +17,23 @@ class LarkPropertyManager : public properties::PropertyManager {
   // Saves while this class's save_file can still be reached.
   ~LarkPropertyManager() override;
 
+  // The file steps of loading and saving (tests); null for the host's.
+  void set_file_steps(platform::FileSteps* steps) { steps_ = steps; }
+
  protected:
-  // A missing file gives an empty tree; a malformed one raises the node
-  // reader's loading error.
+  // A missing file gives an empty tree; a malformed one, one that cannot be
+  // read and one over the XML limits raise the node reader's loading error.
   void load_file(const std::string& file_name) override;
-  // Writes the nodes in path order through "<file>.tmp", keeping the
-  // previous file as "<file>.bak". On failure the file stays as it was,
-  // the message box "Properties was not saved: <file>" is shown, and the
-  // answer is false.
+  // Writes the nodes in path order through a temporary file, keeping the
+  // previous file as "<file>.bak". A file that the last load could not read
+  // whole is first kept as "<file>.damaged". On failure the file stays as
+  // it was, the message box "Properties was not saved: <file>" is shown,
+  // and the answer is false.
   [[nodiscard]] bool save_file(const std::string& file_name) override;
+
+ private:
+  platform::FileSteps* steps_ = nullptr;
+  platform::StoredFileGuard guard_;
 };
 
 }  // namespace nurax::lark

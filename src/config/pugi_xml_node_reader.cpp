@@ -1,13 +1,16 @@
 #include "config/pugi_xml_node_reader.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "config/xml_parser.h"
 #include "foundation/exception.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/pak/pak_functions.h"
 #include "framework/pak/replace_file.h"
+#include "platform/whole_file.h"
 
 namespace nurax::lark::xml {
 
@@ -72,6 +75,32 @@ bool parse_indexed_name(std::string_view text, PugiXmlNodeReader::IndexedName& o
   return !out.name.empty();
 }
 
+constexpr std::ptrdiff_t no_offset = -1;
+
+// Where the first element nested deeper than the parser's limit starts
+// (0 when unknown), or no_offset; without recursion, however deep.
+std::ptrdiff_t too_deep_offset(const pugi::xml_document& document) {
+  int depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element && depth >= Lark::max_xml_depth) {
+      return std::max<std::ptrdiff_t>(node.offset_debug(), 0);
+    }
+    if (pugi::xml_node child = node.first_child()) {
+      ++depth;
+      node = child;
+      continue;
+    }
+    while (!node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == document) return no_offset;
+    }
+    node = node.next_sibling();
+  }
+  return no_offset;
+}
+
 struct StringWriter : pugi::xml_writer {
   void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   std::string bytes;
@@ -79,34 +108,62 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document) {
+pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document, std::string& error,
+                                     platform::FileSteps* steps) {
   pugi::xml_parse_result result;
-  if (!Lark::PakFileExists(file_name.c_str())) {
-    result.status = pugi::status_file_not_found;
-    return result;
-  }
-  Lark::PakFile* file = Lark::PakFOpen(file_name.c_str(), "rb");
-  if (!file) {
-    result.status = pugi::status_io_error;
-    return result;
-  }
   std::string buffer;
-  char piece[1024];
-  for (;;) {
-    const std::int32_t n = Lark::PakFRead(piece, 1, sizeof piece, file);
-    if (n <= 0) break;
-    buffer.append(piece, static_cast<std::size_t>(n));
+  if (Lark::PakInterface* pak = Lark::GetPakInterface(); pak != nullptr && pak->IsInPak(file_name.c_str())) {
+    Lark::PakFile* file = Lark::PakFOpen(file_name.c_str(), "rb");
+    if (!file) {
+      result.status = pugi::status_io_error;
+      error = "cannot open it";
+      return result;
+    }
+    char piece[64 * 1024];
+    for (std::int32_t n;
+         buffer.size() <= Lark::max_xml_file_size && (n = Lark::PakFRead(piece, 1, sizeof piece, file)) > 0;) {
+      buffer.append(piece, static_cast<std::size_t>(n));
+    }
+    Lark::PakFClose(file);
+    if (buffer.size() > Lark::max_xml_file_size) {
+      result.status = pugi::status_internal_error;
+      error = "larger than " + std::to_string(Lark::max_xml_file_size) + " bytes";
+      return result;
+    }
+  } else {
+    switch (platform::read_whole_file(file_name, Lark::max_xml_file_size, buffer, error,
+                                      platform::FileSteps::or_host(steps))) {
+      case platform::WholeFile::absent:
+        result.status = pugi::status_file_not_found;
+        return result;
+      case platform::WholeFile::failed:
+        result.status = pugi::status_io_error;
+        return result;
+      case platform::WholeFile::done:
+        break;
+    }
   }
-  Lark::PakFClose(file);
-  return document.load_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+  result = document.load_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+  if (result) {
+    const std::ptrdiff_t deep = too_deep_offset(document);
+    if (deep != no_offset) {
+      document.reset();
+      result.status = pugi::status_internal_error;
+      result.offset = deep;
+      error = "elements nested deeper than " + std::to_string(Lark::max_xml_depth);
+    }
+  }
+  return result;
 }
 
 PugiXmlNodeReader::PugiXmlNodeReader(const std::string& file_name) {
   if (!file_name.empty()) load(file_name);
 }
 
-bool PugiXmlNodeReader::load(const std::string& file_name) {
-  const pugi::xml_parse_result result = read_xml_file(file_name, *this);
+bool PugiXmlNodeReader::load(const std::string& file_name, platform::FileSteps* steps) {
+  std::string error;
+  const pugi::xml_parse_result result = read_xml_file(file_name, *this, error, steps);
+  status_ = result.status;
   if (result.status == pugi::status_file_not_found) {
     encoding_ = pugi::encoding_auto;
     return true;
@@ -115,7 +172,7 @@ bool PugiXmlNodeReader::load(const std::string& file_name) {
   // reads back as an empty document.
   if (!result && result.status != pugi::status_no_document_element) {
     const std::string message = "Error loading " + file_name + " error offset: " + std::to_string(result.offset) +
-                                " error description: " + result.description();
+                                " error description: " + (error.empty() ? result.description() : error);
     throw_runtime_error(NURAX_HERE, message.c_str());
   }
   encoding_ = result.encoding;

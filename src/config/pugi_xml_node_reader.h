@@ -12,12 +12,20 @@
 
 #include <pugixml.hpp>
 
+#include "platform/file_steps.h"
+
 namespace nurax::lark::xml {
 
-// Reads the file through the archive layer and parses it with pugixml's
-// default options and automatic encoding detection. A missing file gives
-// status_file_not_found and leaves the document alone.
-pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document);
+// Reads the file through the archive layer (from the disk through steps,
+// null for the host's, when the archive does not hold it) and parses it
+// with pugixml's default options and automatic encoding detection, within
+// the framework parser's limits (Lark::max_xml_file_size, max_xml_depth). A
+// missing file gives status_file_not_found and leaves the document alone;
+// one that cannot be read gives status_io_error, one over a limit
+// status_internal_error and an empty document, each with the reason in
+// error.
+pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document, std::string& error,
+                                     platform::FileSteps* steps = nullptr);
 
 class PugiXmlNodeReader : public pugi::xml_document {
  public:
@@ -36,9 +44,12 @@ class PugiXmlNodeReader : public pugi::xml_document {
 
   // A missing file is no error (the document stays as it was and a later
   // save writes UTF-8), nor is a file without elements (an empty document);
-  // a malformed one raises std::runtime_error "Error loading <name> error
-  // offset: <n> error description: <text>".
-  bool load(const std::string& file_name);
+  // a malformed one, one that cannot be read and one over the limits raise
+  // std::runtime_error "Error loading <name> error offset: <n> error
+  // description: <text>". Null steps are the host's.
+  bool load(const std::string& file_name, platform::FileSteps* steps = nullptr);
+  // What the last load found.
+  pugi::xml_parse_status last_status() const { return status_; }
   // Writes the document whole (two-blank indentation, a byte-order mark,
   // the encoding it was read in) through a temporary file; false, logged,
   // when it cannot be written.
@@ -72,6 +83,7 @@ class PugiXmlNodeReader : public pugi::xml_document {
 
  private:
   pugi::xml_encoding encoding_ = pugi::encoding_auto;
+  pugi::xml_parse_status status_ = pugi::status_ok;
 };
 
 }  // namespace nurax::lark::xml

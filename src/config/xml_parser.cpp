@@ -54,8 +54,10 @@ XMLElement& XMLElement::operator=(const XMLElement& other) {
 XMLParser::~XMLParser() { Close(); }
 
 void XMLParser::Close() {
-  if (mFile != nullptr) PakFClose(mFile);
-  mFile = nullptr;
+  mBytes.clear();
+  mBytes.shrink_to_fit();
+  mPos = 0;
+  mOpen = false;
   mPushedBack.clear();
 }
 
@@ -64,39 +66,105 @@ void XMLParser::Fail(const std::wstring& text) {
   mErrorText = text;
 }
 
+void XMLParser::FailOverLimit(const std::wstring& text) {
+  Fail(text);
+  mOverLimit = true;
+}
+
+std::wstring XMLParser::WideName(const std::string& file_name) {
+  std::wstring name;
+  for (const char c : file_name) name += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return name;
+}
+
+bool XMLParser::RefuseTooLarge(const std::string& file_name) {
+  mLineNum = 0;
+  FailOverLimit(L"File larger than 64 MiB: " + WideName(file_name));
+  return false;
+}
+
 bool XMLParser::OpenFile(const std::string& file_name) {
   Close();
-  mFile = PakFOpen(file_name.c_str(), "r");
-  if (mFile == nullptr) {
+  mOverLimit = false;
+  PakFile* file = PakFOpen(file_name.c_str(), "r");
+  if (file == nullptr) {
     mLineNum = 0;
-    std::wstring name;
-    for (const char c : file_name) name += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    Fail(L"Unable to open file " + name);
+    Fail(L"Unable to open file " + WideName(file_name));
     return false;
   }
-  PakFSeek(mFile, 0, SEEK_END);
-  const std::int32_t size = PakFTell(mFile);
-  PakFSeek(mFile, 0, SEEK_SET);
+  PakFSeek(file, 0, SEEK_END);
+  const std::int64_t size = PakFTell(file);
+  PakFSeek(file, 0, SEEK_SET);
+  if (size > static_cast<std::int64_t>(max_xml_file_size)) {
+    PakFClose(file);
+    return RefuseTooLarge(file_name);
+  }
+  // Read whole, one byte past the limit to tell a file that exceeds it
+  // (one too large for the size above to tell).
+  std::string bytes;
+  char piece[64 * 1024];
+  for (std::int32_t n; bytes.size() <= max_xml_file_size && (n = PakFRead(piece, 1, sizeof piece, file)) > 0;) {
+    bytes.append(piece, static_cast<std::size_t>(n));
+  }
+  PakFClose(file);
+  if (bytes.size() <= max_xml_file_size && size > 0 && bytes.size() < static_cast<std::uint64_t>(size)) {
+    mLineNum = 0;
+    Fail(L"Unable to read file " + WideName(file_name));
+    return false;
+  }
+  return Open(file_name, std::move(bytes), size);
+}
+
+bool XMLParser::OpenBytes(const std::string& file_name, std::string bytes) {
+  Close();
+  mOverLimit = false;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  return Open(file_name, std::move(bytes), size);
+}
+
+bool XMLParser::Open(const std::string& file_name, std::string bytes, std::int64_t file_size) {
+  if (bytes.size() > max_xml_file_size) return RefuseTooLarge(file_name);
+  mBytes = std::move(bytes);
+  mPos = 0;
+  mOpen = true;
   mEncoding = Encoding::single_byte;
-  if (size > 1) {
-    const int first = PakFGetC(mFile);
-    const int second = PakFGetC(mFile);
+  if (file_size > 1) {
+    const int first = GetByte();
+    const int second = GetByte();
     if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
       mEncoding = Encoding::utf16;
-    } else if (size > 2 && first == 0xEF && second == 0xBB && PakFGetC(mFile) == 0xBF) {
+    } else if (file_size > 2 && first == 0xEF && second == 0xBB && GetByte() == 0xBF) {
       mEncoding = Encoding::utf8;
     }
     // The readers see the byte-order mark themselves.
-    PakFSeek(mFile, 0, SEEK_SET);
+    mPos = 0;
   }
   mFileName = file_name;
   mSection.clear();
   mErrorText.clear();
   mLineNum = 1;
   mHasFailed = false;
+  mDepth = 0;
   mFirstChar = true;
   mByteSwap = false;
   return true;
+}
+
+int XMLParser::GetByte() {
+  while (mPos < mBytes.size()) {
+    const int c = static_cast<unsigned char>(mBytes[mPos++]);
+    if (c != '\r') return c;
+  }
+  return pak_eof;
+}
+
+int XMLParser::GetUnit() {
+  while (mBytes.size() - mPos >= 2) {
+    const int unit = static_cast<unsigned char>(mBytes[mPos]) | (static_cast<unsigned char>(mBytes[mPos + 1]) << 8);
+    mPos += 2;
+    if (unit != '\r') return unit;
+  }
+  return pak_weof;
 }
 
 XMLParser::Read XMLParser::ReadChar(wchar_t& c) {
@@ -112,7 +180,7 @@ XMLParser::Read XMLParser::ReadChar(wchar_t& c) {
 }
 
 XMLParser::Read XMLParser::ReadSingleByte(wchar_t& c) {
-  const int byte = PakFGetC(mFile);
+  const int byte = GetByte();
   if (byte == pak_eof) return Read::end;
   c = static_cast<wchar_t>(byte);
   return Read::ok;
@@ -121,7 +189,7 @@ XMLParser::Read XMLParser::ReadSingleByte(wchar_t& c) {
 XMLParser::Read XMLParser::ReadUtf8(wchar_t& c) {
   static constexpr std::uint32_t masks[] = {0x00C0, 0x00E0, 0x00F0, 0x00F8, 0x00FC};
   for (;;) {
-    const int lead = PakFGetC(mFile);
+    const int lead = GetByte();
     if (lead == pak_eof) return Read::end;
     if (lead < 0x80) {
       c = static_cast<wchar_t>(lead);
@@ -141,7 +209,7 @@ XMLParser::Read XMLParser::ReadUtf8(wchar_t& c) {
     std::uint32_t value = static_cast<std::uint32_t>(lead) & ~mask;
     int second = 0;
     for (int i = 0; i < count; ++i) {
-      const int next = PakFGetC(mFile);
+      const int next = GetByte();
       if (next == pak_eof || (next & 0xC0) != 0x80) return Read::invalid;
       if (i == 0) second = next;
       value = (value << 6) | static_cast<std::uint32_t>(next & 0x3F);
@@ -163,7 +231,7 @@ XMLParser::Read XMLParser::ReadUtf8(wchar_t& c) {
 }
 
 int XMLParser::ReadUnit() {
-  const int unit = PakFGetWC(mFile);
+  const int unit = GetUnit();
   if (unit == pak_weof || !mByteSwap) return unit;
   return ((unit & 0xFF) << 8) | (unit >> 8);
 }
@@ -255,7 +323,7 @@ bool XMLParser::NextChar(wchar_t& c, std::int32_t type) {
     c = mPushedBack.back();
     mPushedBack.pop_back();
   } else {
-    const Read read = mFile != nullptr ? ReadChar(c) : Read::end;
+    const Read read = mOpen ? ReadChar(c) : Read::end;
     if (read != Read::ok) {
       if (read == Read::invalid) Fail(L"Illegal Character");
       if (type != XMLElement::TYPE_NONE) Fail(L"Unexpected End of File");
@@ -331,18 +399,20 @@ XMLParser::Step XMLParser::OpenTag(Scan& scan, wchar_t c) {
 }
 
 XMLParser::Step XMLParser::CloseTag(Scan& scan) {
-  if (scan.type() == XMLElement::TYPE_START) {
-    EndStartTag(scan);
-    return Step::done;
-  }
+  if (scan.type() == XMLElement::TYPE_START) return EndStartTag(scan) ? Step::done : Step::failed;
   if (scan.type() == XMLElement::TYPE_END) return EndEndTag(scan.value()) ? Step::done : Step::failed;
   Fail(L"Unexpected '>'");
   return Step::failed;
 }
 
 // The '>' of a start tag: the last attribute is stored, a self-closing tag
-// queues its own end tag, and the element is entered.
-void XMLParser::EndStartTag(Scan& scan) {
+// queues its own end tag, and the element is entered; false when that
+// would nest it too deep.
+bool XMLParser::EndStartTag(Scan& scan) {
+  if (mDepth >= max_xml_depth) {
+    FailOverLimit(L"Elements nested deeper than 256 in file " + WideName(mFileName));
+    return false;
+  }
   std::wstring& value = scan.value();
   scan.got_end_quote = false;
   bool self_closing = false;
@@ -376,6 +446,8 @@ void XMLParser::EndStartTag(Scan& scan) {
   }
   if (!mSection.empty()) mSection += L'/';
   mSection += value;
+  ++mDepth;
+  return true;
 }
 
 // The '>' of an end tag: it must close the innermost open element.
@@ -391,6 +463,7 @@ bool XMLParser::EndEndTag(const std::wstring& name) {
     return false;
   }
   mSection.erase(slash == std::wstring::npos ? 0 : slash);
+  if (mDepth > 0) --mDepth;
   return true;
 }
 

@@ -1,10 +1,9 @@
-// The framework's small XML pull parser. It reads one file through the pak
-// layer and hands out its items one at a time: start tags with their
-// attributes, end tags, text and processing instructions (comments are
-// skipped). Its grammar is its own, not standard XML: the configuration
-// stores, value maps, resource manifest and skin rely on exactly it.
+// The framework's small XML pull parser: it reads one file whole through the
+// pak layer and hands out its items (start and end tags, text, instructions)
+// one at a time, in a grammar of its own that the stores and the skin rely on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,7 +11,10 @@
 
 namespace Lark {
 
-class PakFile;
+// The limits every XML file is read within: larger files are not opened,
+// and an element nested deeper stops the reading.
+inline constexpr std::size_t max_xml_file_size = std::size_t{64} << 20;
+inline constexpr int max_xml_depth = 256;
 
 class XMLElement {
  public:
@@ -57,8 +59,12 @@ class XMLParser {
   XMLParser(const XMLParser&) = delete;
   XMLParser& operator=(const XMLParser&) = delete;
 
-  // Opens the file through the pak layer (archive first, then disk).
+  // Opens the file through the pak layer (archive first, then disk) and
+  // reads it whole; a file over max_xml_file_size is not opened.
   bool OpenFile(const std::string& file_name);
+  // Reads bytes that the caller read from the file of that name, as
+  // OpenFile would have read them.
+  bool OpenBytes(const std::string& file_name, std::string bytes);
   // The next item; false at the end of the input or after an error (then
   // mHasFailed is set and mErrorText tells why). A further call goes on
   // after the character where the error was found.
@@ -73,12 +79,24 @@ class XMLParser {
   bool mHasFailed = false;
   // The names of the open elements from the outermost, joined by "/".
   std::wstring mSection;
+  // Set with the error when the file broke a limit (its size, its depth):
+  // readers then refuse the whole file rather than keep a part of it.
+  bool mOverLimit = false;
 
  private:
   enum class Read { ok, end, invalid };
 
   void Close();
+  bool Open(const std::string& file_name, std::string bytes, std::int64_t file_size);
+  bool RefuseTooLarge(const std::string& file_name);
   void Fail(const std::wstring& text);
+  void FailOverLimit(const std::wstring& text);
+  // The file name with each byte widened, for error texts.
+  static std::wstring WideName(const std::string& file_name);
+  // The next byte, or the next 16-bit unit (little-endian), as the pak
+  // layer's text mode hands them out: carriage returns are skipped.
+  int GetByte();
+  int GetUnit();
   Read ReadChar(wchar_t& c);
   Read ReadSingleByte(wchar_t& c);
   Read ReadUtf8(wchar_t& c);
@@ -97,12 +115,17 @@ class XMLParser {
   static Step ScanInstruction(XMLElement& element, wchar_t c);
   Step OpenTag(Scan& scan, wchar_t c);
   Step CloseTag(Scan& scan);
-  void EndStartTag(Scan& scan);
+  bool EndStartTag(Scan& scan);
   bool EndEndTag(const std::wstring& name);
   static void AddOrdinary(Scan& scan, wchar_t c);
   static void FinishElement(Scan& scan);
 
-  PakFile* mFile = nullptr;
+  // The whole file while one is open.
+  std::string mBytes;
+  std::size_t mPos = 0;
+  bool mOpen = false;
+  // Elements entered and not yet closed.
+  int mDepth = 0;
   // Read again before the file: a '<' that ended a text, the end tag of a
   // self-closing element. Taken from the back.
   std::vector<wchar_t> mPushedBack;

@@ -4,8 +4,11 @@
 // parent: "list/item.00001/@name". Text content is ignored.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "config/config_attribute.h"
 
@@ -22,7 +25,9 @@ class XmlValueMap {
   XmlValueMap() = default;
 
   // Empties the map and reads the file; false when it cannot be opened. A
-  // parse error ends the reading quietly, keeping what was read.
+  // parse error ends the reading quietly, keeping what was read; a file
+  // over the parser's limits (size, depth) is refused whole, logged, and
+  // gives false.
   [[nodiscard]] bool load(const char* file_name);
   void read_xml(Lark::XMLParser& parser);
 
@@ -52,5 +57,37 @@ std::string xml_indexed_path(const std::string& raw_path, XmlIndexCounters& coun
 // stays (its next sibling goes on counting), the members inside it start
 // again from 1 in the next such element.
 void xml_reset_indices(const std::string& closed_path, XmlIndexCounters& counters);
+
+// The numbering of xml_indexed_path and xml_reset_indices over one file's
+// items, in time linear in the paths given: the numbered form of the open
+// elements' path is kept a name at a time, and only the names that changed
+// are looked up again.
+class XmlPathNumbering {
+ public:
+  // A start tag that is counted (it has attributes): its section and tag
+  // name. The numbered raw path, as xml_indexed_path gives it.
+  std::string start(const std::string& section, const std::string& name);
+  // An end tag, by its section (the path including the element it closes).
+  void end(const std::string& section);
+
+ private:
+  // One name of the numbered section: where it ends in the raw and in the
+  // numbered text.
+  struct Level {
+    std::size_t raw_end;
+    std::size_t numbered_end;
+  };
+  // The numbered form of a raw path's name that ends at end.
+  void append_name(const std::string& raw_path, std::size_t begin, std::size_t end, std::string& numbered) const;
+
+  std::string raw_;       // the section the levels stand for, up to the last
+  std::string numbered_;  // its numbered form
+  std::vector<Level> levels_;
+  std::map<std::string, int, std::less<>> counters_;
+  // Counters of top-level members and of tag names with a '/': the only
+  // ones an end tag can reach other than at their start, so the only ones
+  // searched through.
+  std::set<std::string, std::less<>> irregular_;
+};
 
 }  // namespace nurax::lark

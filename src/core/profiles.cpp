@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "foundation/files/atomic_file.h"
-#include "foundation/files/file_functions.h"
+#include "foundation/files/load_stream_file.h"
 #include "foundation/log/log.h"
-#include "foundation/stream/arc_stream.h"
 #include "foundation/stream/shared_io.h"
 #include "platform/file_system.h"
+#include "platform/stored_file_guard.h"
+#include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
 
@@ -19,40 +18,19 @@ namespace {
 
 const LogChannel profiles_log("Core.Profiles", log_warning_flag, 0);
 
-// The store file is opened through the archive manager with failures of
-// the stream (bad, fail and skipped records) raising.
-constexpr int open_mode = 1;
+// Failures of the stream (bad, fail and skipped records) raise.
 constexpr int failure_mask = io::bad_bit | io::fail_bit | io::skipped_bit;
 constexpr std::uint32_t long_count_mark = 0xFFFFFFFEu;
-
-std::string backup_path(const std::string& path) { return path + ".bak"; }
-
-// Copies the file as it lies on disk to its backup; a file that is gone
-// leaves nothing to keep.
-bool keep_backup(const std::string& path, std::string& error) {
-  if (!file_exists(path)) return true;
-  std::string bytes;
-  try {
-    std::ifstream in(platform::host_path(path), std::ios::binary);
-    if (!in.is_open()) throw std::ios_base::failure("cannot open");
-    // A read error raises from inside the buffer.
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    // The caller raises error.
-    error = "cannot read '" + path + "' to keep it";
-    return false;
-  }
-  return replace_file(backup_path(path), bytes, error);
-}
 
 }  // namespace
 
 struct Profiles::Impl {
   std::vector<boost::shared_ptr<Profile>> profiles;
   std::string path;
-  // The file on disk holds more than was read; it is kept before the first
-  // save overwrites it.
-  bool partly_read = false;
+  platform::FileSteps* steps = nullptr;
+  // The file on disk holds more than was read: it is kept before the first
+  // save replaces it.
+  platform::StoredFileGuard guard;
 };
 
 Profiles::Profiles() : impl_(std::make_unique<Impl>()) {}
@@ -66,8 +44,9 @@ Profiles::~Profiles() {
   }
 }
 
-void Profiles::open(const std::string& path) {
+void Profiles::open(const std::string& path, platform::FileSteps* steps) {
   impl_->path = path;
+  impl_->steps = steps;
   load();
 }
 
@@ -106,11 +85,12 @@ void Profiles::remove(std::uint32_t index) {
 void Profiles::save() {
   const std::string& path = impl_->path;
   std::string error;
+  std::string kept;
   if (path.empty()) throw io::Failure("the profile store has no file");
-  if (impl_->partly_read) {
-    if (!keep_backup(path, error)) throw io::Failure(error);
-    impl_->partly_read = false;
+  if (!impl_->guard.before_save(path, error, kept, impl_->steps)) {
+    throw io::Failure(error);
   }
+  if (!kept.empty()) profiles_log.message() << "'" << path << "' is kept as '" << kept << "'";
   const auto& profiles = impl_->profiles;
   const bool saved = save_stream_file(
       path,
@@ -119,19 +99,17 @@ void Profiles::save() {
         out.write_int32(static_cast<std::uint32_t>(profiles.size()));
         for (const auto& profile : profiles) io::write_shared(out, profile);
       },
-      error);
+      error, AtomicFileOptions{impl_->steps});
   if (!saved) throw io::Failure(error);
 }
 
 void Profiles::load() {
   const std::string& path = impl_->path;
-  if (!file_exists(path)) return;
+  platform::remove_stale_temporary_files(platform::host_path(path));
   auto& profiles = impl_->profiles;
   std::string loss;
   std::uint32_t count = 0;
-  try {
-    io::IArcStream in;
-    in.open(path, open_mode, failure_mask);
+  const auto read = [&](io::IStream& in) {
     std::int32_t version = 0;
     in.read_int32(version);
     profiles.clear();
@@ -147,14 +125,28 @@ void Profiles::load() {
         loss = "an empty profile record";
       }
     }
-  } catch (const std::exception& e) {
-    loss = e.what();
+  };
+  std::string error;
+  const StreamFileLoad loaded = load_stream_file(path, failure_mask, read, error, impl_->steps);
+  impl_->guard.set(found_of(loaded));
+  switch (loaded) {
+    case StreamFileLoad::absent:
+      return;
+    case StreamFileLoad::unreadable:
+      profiles_log.message() << error << "; it is not replaced unless it can be kept as '"
+                             << platform::StoredFileGuard::damaged_path(path) << "'";
+      return;
+    case StreamFileLoad::damaged:
+      loss = error;
+      break;
+    case StreamFileLoad::whole:
+      if (loss.empty()) return;
+      impl_->guard.set(platform::StoredFileGuard::Found::damaged);
+      break;
   }
-  if (loss.empty()) return;
-  impl_->partly_read = true;
   profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of " << count
-                         << " profiles kept: " << loss << "); it is kept as '" << backup_path(path)
-                         << "' before the next save";
+                         << " profiles kept: " << loss << "); it is kept as '"
+                         << platform::StoredFileGuard::damaged_path(path) << "' before the next save";
 }
 
 }  // namespace nurax::ob::core

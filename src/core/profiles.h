@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/profile.h"
+#include "platform/file_steps.h"
 
 namespace nurax::ob::core {
 
@@ -18,8 +19,9 @@ class Profiles {
   // Saves; a failure is logged, never thrown.
   ~Profiles();
 
-  // Keeps the path and loads the file.
-  void open(const std::string& path);
+  // Keeps the path and loads the file. Null steps are the host's (tests
+  // inject failing ones).
+  void open(const std::string& path, platform::FileSteps* steps = nullptr);
   const std::string& path() const;
 
   bool empty() const;
@@ -37,12 +39,12 @@ class Profiles {
   void remove(std::uint32_t index);
 
   // Replaces the file whole; raises io::Failure when it cannot, leaving the
-  // old file. A file that loaded only in part is first kept as
-  // "profiles.dat.bak".
+  // old file. A file that loaded only in part, or could not be read, is
+  // first kept as "profiles.dat.damaged"; when that fails the save raises.
   void save();
   // Reads the file: a missing one leaves the store as it is; a damaged or
   // newer one keeps the profiles read before the damage, and the loss is
-  // logged.
+  // logged, as is a file that cannot be read.
   void load();
 
  private:

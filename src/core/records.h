@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -58,8 +59,8 @@ class Records {
 
   bool has_data() const { return has_data_ != 0; }
 
-  Entry& entry(Index index) { return counts_[index]; }
-  const Entry& entry(Index index) const { return counts_[index]; }
+  Entry& entry(Index index) { return counts_[static_cast<std::size_t>(index)]; }
+  const Entry& entry(Index index) const { return counts_[static_cast<std::size_t>(index)]; }
   Entry& chain_num() { return counts_[chain_num_index]; }
   Entry& combo_num() { return counts_[combo_num_index]; }
   Entry& indirect_num() { return counts_[indirect_num_index]; }
@@ -132,7 +133,8 @@ class Records {
   friend io::IStream& read_records(io::IStream& in, Records& records);
 
   void raise(Index index, std::uint32_t n) {
-    if (n > counts_[index].value) counts_[index].value = n;
+    Entry& entry = counts_[static_cast<std::size_t>(index)];
+    if (n > entry.value) entry.value = n;
   }
 
   std::uint8_t has_data_ = 0;

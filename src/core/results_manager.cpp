@@ -7,9 +7,12 @@
 
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
+#include "foundation/files/load_stream_file.h"
 #include "foundation/log/log.h"
-#include "foundation/stream/file_stream.h"
 #include "foundation/stream/shared_io.h"
+#include "platform/file_system.h"
+#include "platform/stored_file_guard.h"
+#include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
 
@@ -20,9 +23,6 @@ struct BestFirst {
   bool operator()(const ResultEntry& a, const ResultEntry& b) const { return b < a; }
 };
 using Table = std::multiset<ResultEntry, BestFirst>;
-
-// The results file is rewritten through this name in its folder.
-constexpr const char* temporary_name = "temp_results.dat";
 
 constexpr int failure_mask = io::bad_bit | io::short_bit | io::fail_bit;
 
@@ -47,11 +47,13 @@ ResultEntry read_row(io::IStream& in) {
 struct ResultsManager::Impl {
   std::string path;
   std::uint32_t row_limit;
+  platform::FileSteps* steps;
   std::map<std::string, Table> tables;
+  platform::StoredFileGuard guard;
 };
 
-ResultsManager::ResultsManager(std::string path, std::uint32_t row_limit)
-    : impl_(std::make_unique<Impl>(Impl{std::move(path), row_limit, {}})) {
+ResultsManager::ResultsManager(std::string path, std::uint32_t row_limit, platform::FileSteps* steps)
+    : impl_(std::make_unique<Impl>(Impl{std::move(path), row_limit, steps, {}, {}})) {
   // A folder that cannot be made shows when the tables are saved.
   static_cast<void>(create_directories_for(impl_->path));
   load();
@@ -62,16 +64,9 @@ ResultsManager::~ResultsManager() = default;
 const std::string& ResultsManager::path() const { return impl_->path; }
 
 bool ResultsManager::load() {
-  if (!file_exists(impl_->path)) return false;
-  io::IFStream in;
-  in.open(impl_->path);
-  if (!in.is_open() || !in.good()) {
-    io::log_warning.message() << "cannot open '" << impl_->path << "'";
-    return false;
-  }
+  platform::remove_stale_temporary_files(platform::host_path(impl_->path));
   auto& tables = impl_->tables;
-  try {
-    in.exceptions(failure_mask);
+  const auto read = [&tables](io::IStream& in) {
     std::int32_t version = 0;
     in.read_int32(version);
     tables.clear();
@@ -97,17 +92,28 @@ bool ResultsManager::load() {
       }
       tables[id] = std::move(rows);
     }
-  } catch (const std::exception& e) {
+  };
+  std::string error;
+  const StreamFileLoad loaded = load_stream_file(impl_->path, failure_mask, read, error, impl_->steps);
+  impl_->guard.set(found_of(loaded));
+  if (loaded == StreamFileLoad::damaged || loaded == StreamFileLoad::unreadable) {
     // Reported here; the tables keep the rows read before the damage.
-    io::log_warning.message() << "cannot read '" << impl_->path << "': " << e.what();
-    return false;
+    io::log_warning.message() << error;
   }
-  return true;
+  return loaded == StreamFileLoad::whole;
 }
 
 bool ResultsManager::save() {
   const auto& tables = impl_->tables;
   std::string error;
+  std::string kept;
+  if (!impl_->guard.before_save(impl_->path, error, kept, impl_->steps)) {
+    io::log_warning.message() << "results not saved: " << error;
+    return false;
+  }
+  if (!kept.empty()) {
+    io::log_warning.message() << "'" << impl_->path << "' was not read whole; it is kept as '" << kept << "'";
+  }
   const bool saved = save_stream_file(
       impl_->path,
       [&tables](io::OStream& out) {
@@ -119,7 +125,7 @@ bool ResultsManager::save() {
           for (const ResultEntry& row : rows) write_row(out, row);
         }
       },
-      error, AtomicFileOptions{temporary_name, nullptr});
+      error, AtomicFileOptions{impl_->steps});
   if (!saved) io::log_warning.message() << error;
   return saved;
 }

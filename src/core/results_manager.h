@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/results.h"
+#include "platform/file_steps.h"
 
 namespace nurax::ob::core {
 
@@ -16,7 +17,8 @@ class ResultsManager {
  public:
   // Keeps both, creates the missing folders of the path and reads the file:
   // a missing file leaves the tables empty, a damaged one what was read.
-  ResultsManager(std::string path, std::uint32_t row_limit);
+  // Null steps are the host's (tests inject failing ones).
+  ResultsManager(std::string path, std::uint32_t row_limit, platform::FileSteps* steps = nullptr);
   ResultsManager(const ResultsManager&) = delete;
   ResultsManager& operator=(const ResultsManager&) = delete;
   virtual ~ResultsManager();
@@ -26,6 +28,8 @@ class ResultsManager {
   // out.
   bool load();
   // Replaces the file whole; false (the old file kept) when that failed.
+  // A file that the last load could not read whole is first kept as
+  // "<name>.damaged"; when that fails the save is refused (false).
   bool save();
 
   // Inserts the row after its equals and before worse ones, cuts the table

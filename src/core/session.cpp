@@ -8,9 +8,12 @@
 #include "core/skin_lookup.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
+#include "foundation/files/load_stream_file.h"
 #include "foundation/log/log.h"
-#include "foundation/stream/file_stream.h"
+#include "foundation/stream/stream.h"
 #include "foundation/text.h"
+#include "platform/file_system.h"
+#include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
 
@@ -102,38 +105,43 @@ void Session::load_records(io::IStream& in) {
 std::string Session::stats_file_path() const { return impl_->machine_data + stats_file; }
 
 bool Session::save_stats_file() const {
+  const std::string path = stats_file_path();
   std::string error;
+  std::string kept;
+  if (!impl_->stats_guard.before_save(path, error, kept, impl_->steps)) {
+    io::log_warning.message() << "statistics not saved: " << error;
+    return false;
+  }
+  if (!kept.empty()) io::log_warning.message() << "'" << path << "' was not read whole; it is kept as '" << kept << "'";
   const bool saved = save_stream_file(
-      stats_file_path(),
+      path,
       [this](io::OStream& out) {
         io::write_byte(out, std::uint8_t{0});
         save_records(out);
       },
-      error);
+      error, AtomicFileOptions{impl_->steps});
   if (!saved) io::log_warning.message() << error;
   return saved;
 }
 
 bool Session::load_stats_file() {
   const std::string path = stats_file_path();
-  if (!file_exists(path)) return false;
-  io::IFStream in;
-  in.open(path);
-  if (!in.is_open() || !in.good()) {
-    io::log_warning.message() << "cannot open '" << path << "'";
-    return false;
-  }
-  try {
-    in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
-    std::uint8_t version = 0;
-    io::read_byte(in, version);
-    load_records(in);
-  } catch (const std::exception& e) {
+  platform::remove_stale_temporary_files(platform::host_path(path));
+  std::string error;
+  const StreamFileLoad loaded = load_stream_file(
+      path, io::bad_bit | io::short_bit | io::fail_bit,
+      [this](io::IStream& in) {
+        std::uint8_t version = 0;
+        io::read_byte(in, version);
+        load_records(in);
+      },
+      error, impl_->steps);
+  impl_->stats_guard.set(found_of(loaded));
+  if (loaded == StreamFileLoad::damaged || loaded == StreamFileLoad::unreadable) {
     // Reported here; the caller keeps the records it had.
-    io::log_warning.message() << "cannot read '" << path << "': " << e.what();
-    return false;
+    io::log_warning.message() << error;
   }
-  return true;
+  return loaded == StreamFileLoad::whole;
 }
 
 }  // namespace nurax::ob::core

@@ -11,6 +11,7 @@
 
 #include "core/records.h"
 #include "core/results.h"
+#include "platform/file_steps.h"
 
 namespace nurax::io {
 class IStream;
@@ -42,6 +43,9 @@ struct SessionFolders {
   std::string machine_data;
   // Ends with a separator; the saved games lie in its "saves\autosave".
   std::string user_data;
+  // The file steps of the results and statistics files (tests inject
+  // failing ones); null for the host's.
+  platform::FileSteps* steps = nullptr;
 };
 
 class Session {
@@ -99,7 +103,9 @@ class Session {
   // "saves\stats.dat" in the machine-wide folder: the stream header, uint8
   // 0, then the statistics body. Saving replaces the file whole and answers
   // false (the old file kept) on failure; loading a missing or damaged file
-  // keeps what was read and answers false.
+  // keeps what was read and answers false. A file that the last load could
+  // not read whole is kept as "<name>.damaged" before the next save, which
+  // is refused when that fails.
   std::string stats_file_path() const;
   bool save_stats_file() const;
   bool load_stats_file();

@@ -62,7 +62,8 @@ Session_Impl_::Session_Impl_(Session& owner, Profiles& profiles, const SessionFo
       owner(owner),
       profiles(profiles),
       levels(levels_folder(folders), graphics_folder(folders)),
-      results(machine_data + results_file, results_row_limit) {
+      results(machine_data + results_file, results_row_limit, folders.steps),
+      steps(folders.steps) {
   check_levels_invariant();
 }
 

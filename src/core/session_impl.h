@@ -10,6 +10,8 @@
 #include "core/records.h"
 #include "core/results_manager.h"
 #include "core/session.h"
+#include "platform/file_steps.h"
+#include "platform/stored_file_guard.h"
 
 namespace nurax::ob::core {
 
@@ -42,6 +44,11 @@ class Session_Impl_ {
   std::map<std::string, Records> sub_level_records;
   Records records;
   float play_time = 0.0f;
+  // The steps of the saved files (tests inject failing ones); null for the
+  // host's.
+  platform::FileSteps* steps;
+  // What the last load found of "saves\stats.dat".
+  platform::StoredFileGuard stats_guard;
 };
 
 class SingleSession_Impl_ : public Session_Impl_ {

@@ -174,12 +174,28 @@ bool make_directory(const std::string& path, unsigned mode) {
 }
 
 bool set_read_only(const std::string& path, bool read_only) {
+  // Never through a symbolic link: the permissions of whatever it points to
+  // are not this file's to change.
   const std::string host = host_path(path);
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return false;
+  if (::lstat(host.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    errno = ELOOP;
+    return false;
+  }
   const mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
-  const mode_t mode = read_only ? (st.st_mode & ~write_bits) : (st.st_mode | S_IWUSR);
-  return ::chmod(host.c_str(), mode & 07777) == 0;
+  const mode_t mode = (read_only ? (st.st_mode & ~write_bits) : (st.st_mode | S_IWUSR)) & 07777;
+  // On the open file where it can be opened, so that a link put in its
+  // place meanwhile is not followed either.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ::chmod(host.c_str(), mode) == 0;
+  const int handle = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // A file this process may not read can still be changed by its owner.
+  if (handle < 0) return errno == EACCES && ::chmod(host.c_str(), mode) == 0;
+  struct stat opened;
+  const bool same = ::fstat(handle, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+  const bool changed = same && ::fchmod(handle, mode) == 0;
+  ::close(handle);
+  return changed;
 }
 
 bool is_writable_folder(const std::string& path) {

@@ -73,6 +73,7 @@ bool remove_file(const std::string& path);
 bool rename_path(const std::string& from, const std::string& to);
 // Creates one folder (its parent must exist); `mode` as for mkdir.
 bool make_directory(const std::string& path, unsigned mode = 0777);
+// Never follows a symbolic link: a link gives false (ELOOP).
 bool set_read_only(const std::string& path, bool read_only);
 // True when new files can be made in the folder.
 bool is_writable_folder(const std::string& path);

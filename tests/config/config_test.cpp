@@ -2,17 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include "framework/pak/pak_interface.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {
 namespace {
 
 const char* const declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // A store loaded from the given file text.
 class ConfigFile : public ::testing::Test {
@@ -187,11 +204,167 @@ TEST_F(ConfigFile, LoadingAMissingFileEmptiesTheStore) {
 TEST_F(ConfigFile, AFailedSaveReportsItAndKeepsTheOldFile) {
   Load("<root><a b=\"old\"/></root>");
   mConfig.set<std::string>("a/@b", "new");
-  // The temporary file cannot be made where a folder of its name stands.
-  std::filesystem::create_directory(mPath + ".tmp");
+  test::FullDisk full;
+  mConfig.set_file_steps(&full);
   EXPECT_FALSE(mConfig.save(mPath));
   EXPECT_EQ(mDir.read("app.cfg.xml"), "<root><a b=\"old\"/></root>");
+  EXPECT_EQ(Entries(mDir.path()), std::vector<std::string>{"app.cfg.xml"});
   EXPECT_FALSE(mConfig.save(mDir / "missing/folder/app.cfg.xml"));
+}
+
+TEST_F(ConfigFile, AFileThatCannotBeReadIsNeverReplaced) {
+  for (const auto at : {test::UnreadableFiles::At::open, test::UnreadableFiles::At::read}) {
+    SCOPED_TRACE(at == test::UnreadableFiles::At::open ? "open" : "read");
+    mDir.write("app.cfg.xml", "<root><a b=\"kept\"/></root>");
+    test::UnreadableFiles unreadable("app.cfg.xml", at);
+    Config config;
+    config.set_file_steps(&unreadable);
+    EXPECT_FALSE(config.load(mPath));
+    EXPECT_TRUE(config.elements().empty());
+    config.set<std::string>("a/@b", "defaults");
+    EXPECT_FALSE(config.save(mPath));
+    EXPECT_FALSE(config.save(mPath));
+    EXPECT_EQ(mDir.read("app.cfg.xml"), "<root><a b=\"kept\"/></root>");
+    EXPECT_EQ(Entries(mDir.path()), std::vector<std::string>{"app.cfg.xml"});
+    // Once it can be read again it is kept aside first.
+    unreadable.heal();
+    EXPECT_TRUE(config.save(mPath));
+    EXPECT_EQ(mDir.read("app.cfg.xml.damaged"), "<root><a b=\"kept\"/></root>");
+    std::filesystem::remove(mDir.path() / "app.cfg.xml.damaged");
+  }
+}
+
+TEST_F(ConfigFile, ADamagedFileIsKeptAsideBeforeTheFirstSaveOnly) {
+  const std::string damaged = "<root><a x=\"1\"/><b y=\"2\"></c><d z=\"3\"/></root>";
+  Load(damaged);
+  EXPECT_TRUE(mConfig.save(mPath));
+  EXPECT_EQ(mDir.read("app.cfg.xml.damaged"), damaged);
+  mConfig.set<int>("a/@x", 5);
+  EXPECT_TRUE(mConfig.save(mPath));
+  EXPECT_EQ(mDir.read("app.cfg.xml.damaged"), damaged);
+  // A sound file is never copied.
+  std::filesystem::remove(mDir.path() / "app.cfg.xml.damaged");
+  Load(mDir.read("app.cfg.xml"));
+  EXPECT_TRUE(mConfig.save(mPath));
+  EXPECT_EQ(Entries(mDir.path()), std::vector<std::string>{"app.cfg.xml"});
+}
+
+TEST_F(ConfigFile, AFileOfDeeplyNestedElementsIsRefusedAtOnce) {
+  std::string nested;
+  while (nested.size() < (1u << 20)) nested += "<a x=\"1\">";
+  mDir.write("app.cfg.xml", nested);
+  mConfig.set<int>("a/@x", 1);
+  EXPECT_FALSE(mConfig.load(mPath));
+  EXPECT_TRUE(mConfig.elements().empty());
+  // It is kept aside before the next save replaces it.
+  EXPECT_TRUE(mConfig.save(mPath));
+  EXPECT_EQ(mDir.read("app.cfg.xml.damaged"), nested);
+}
+
+TEST_F(ConfigFile, APathOfMoreNamesThanAFileMayNestIsLeftOutWhenWritten) {
+  // A quoted tag name may hold '/': one element, a path of many names.
+  std::string deep = "a";
+  for (int i = 0; i < 100000; ++i) deep += "/a";
+  Load("<root><ok x=\"1\"/><\"" + deep + "\" y=\"2\"/></root>");
+  EXPECT_EQ(mConfig.get_string((deep + "/@y").c_str()), "2");
+  EXPECT_EQ(Saved(), std::string(declaration) + "<root>\r\n  <ok\r\n    x=\"1\"/>\r\n</root>\r\n");
+}
+
+// Checks before every rename that the temporary file holds exactly what
+// this process wrote into it.
+class OwnTemporaryFiles : public platform::FileSteps {
+ public:
+  platform::FileHandle create_new(const std::string& path, unsigned mode) override {
+    const platform::FileHandle handle = FileSteps::create_new(path, mode);
+    if (handle != platform::invalid_file_handle) open_[handle] = {path, std::string()};
+    return handle;
+  }
+  std::int64_t write(platform::FileHandle handle, const void* data, std::size_t size) override {
+    const std::int64_t n = FileSteps::write(handle, data, size);
+    if (n > 0) open_[handle].second.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    return n;
+  }
+  bool close(platform::FileHandle handle) override {
+    if (const auto it = open_.find(handle); it != open_.end()) {
+      written_[it->second.first] = it->second.second;
+      open_.erase(it);
+    }
+    return FileSteps::close(handle);
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    std::ifstream in(from, std::ios::binary);
+    const std::string there((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (written_.count(from) == 0 || there != written_[from]) ++foreign;
+    written_.erase(from);
+    return FileSteps::rename(from, to);
+  }
+
+  int foreign = 0;
+
+ private:
+  std::map<platform::FileHandle, std::pair<std::string, std::string>> open_;
+  std::map<std::string, std::string> written_;
+};
+
+// What writer w saves the n-th time.
+void Fill(Config& config, int writer, int n) {
+  config.set<int>("save/@writer", writer);
+  config.set<int>("save/@n", n);
+  config.set<std::string>("save/@fill", std::string(20000, static_cast<char>('a' + writer)));
+}
+
+// Saves the file 100 times; exits 0 when every save succeeded with its own
+// whole temporary file.
+[[noreturn]] void SaveManyTimes(const std::string& path, int writer) {
+  OwnTemporaryFiles steps;
+  Config config;
+  config.set_file_steps(&steps);
+  bool saved = true;
+  for (int n = 0; n < 100; ++n) {
+    Fill(config, writer, n);
+    saved = config.save(path) && saved;
+  }
+  std::_Exit(saved && steps.foreign == 0 ? 0 : 1);
+}
+
+TEST_F(ConfigFile, TwoProcessesSavingOneFileLeaveOneWritersWholeOutput) {
+  std::string outputs[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    Config last;
+    Fill(last, writer, 99);
+    outputs[writer] = last.to_xml();
+  }
+  pid_t children[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    children[writer] = ::fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] == 0) SaveManyTimes(mPath, writer);
+  }
+  // Whatever a reader finds meanwhile is one writer's whole file.
+  int statuses[2] = {-1, -1};
+  int reads = 0;
+  while (statuses[0] == -1 || statuses[1] == -1) {
+    for (int writer = 0; writer < 2; ++writer) {
+      int status = 0;
+      if (statuses[writer] == -1 && ::waitpid(children[writer], &status, WNOHANG) == children[writer]) {
+        statuses[writer] = status;
+      }
+    }
+    const std::string now = mDir.read("app.cfg.xml");
+    if (now.empty()) continue;
+    ++reads;
+    const bool whole = now.rfind(declaration, 0) == 0 && now.size() > 9 &&
+                       now.compare(now.size() - 9, 9, "</root>\r\n") == 0 &&
+                       (now.find(std::string(20000, 'a')) != std::string::npos) !=
+                           (now.find(std::string(20000, 'b')) != std::string::npos);
+    EXPECT_TRUE(whole) << now.size();
+    if (!whole) break;
+  }
+  for (const int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string final_file = mDir.read("app.cfg.xml");
+  EXPECT_TRUE(final_file == outputs[0] || final_file == outputs[1]);
+  EXPECT_EQ(Entries(mDir.path()), std::vector<std::string>{"app.cfg.xml"});
+  EXPECT_GT(reads, 0);
 }
 
 TEST(ConfigFixture, ReadsTheSameFromDiskAndFromTheArchive) {

@@ -8,6 +8,7 @@
 #include "config/properties.h"
 #include "config/property.h"
 #include "platform/message_box.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {
@@ -78,7 +79,7 @@ TEST_F(PropertyFiles, ListMembersAreNumberedAndWrittenBackInOrder) {
                                             "  <main_menu position=\"10; 20\" dimensions=\"300; 200\" />\n"
                                             "</gui>\n");
   EXPECT_EQ(dir.read("properties.xml.bak"), menu_file);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "properties.xml.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -157,21 +158,86 @@ TEST_F(PropertyFiles, AReadOnlyFileIsSavedAndLeftWritable) {
 
 TEST_F(PropertyFiles, AFailedSaveKeepsTheFilesReportsAndStaysModified) {
   LarkPropertyManager manager;
+  test::FullDisk full;
+  manager.set_file_steps(&full);
   Load(manager, "<r><a x=\"1\"/></r>");
   dir.write("properties.xml.bak", "old backup");
   manager.find_properties("r/a")->property("x")->set_value("2");
-  // A folder in the way of the temporary file: it cannot be written.
-  std::filesystem::create_directory(dir.path() / "properties.xml.tmp");
-  dir.write("properties.xml.tmp/keep", "");
   EXPECT_FALSE(manager.save());
   EXPECT_TRUE(manager.is_modified());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Error: Properties was not saved: " + path}));
   EXPECT_EQ(dir.read("properties.xml"), "<r><a x=\"1\"/></r>");
   EXPECT_EQ(dir.read("properties.xml.bak"), "old backup");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
 
-  std::filesystem::remove_all(dir.path() / "properties.xml.tmp");
+  full.full = false;
   EXPECT_TRUE(manager.save());
   EXPECT_FALSE(manager.is_modified());
+}
+
+TEST_F(PropertyFiles, AFileThatCannotBeReadIsNeverReplaced) {
+  test::UnreadableFiles unreadable("properties.xml", test::UnreadableFiles::At::read);
+  {
+    LarkPropertyManager manager;
+    manager.set_file_steps(&unreadable);
+    dir.write("properties.xml", "<r><a x=\"1\"/></r>");
+    EXPECT_THROW(manager.load(path), std::runtime_error);
+    manager.create_properties("r/b")->add_property(properties::PropertyPtr(new properties::Property("y", "2")));
+    EXPECT_FALSE(manager.save());
+    EXPECT_TRUE(manager.is_modified());
+  }
+  // The destructor's save was refused as well.
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(dir.read("properties.xml"), "<r><a x=\"1\"/></r>");
+  EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+}
+
+TEST_F(PropertyFiles, AMalformedFileIsKeptAsideBeforeItIsReplaced) {
+  const std::string malformed = "<r><a x=\"1\"></r>";
+  {
+    LarkPropertyManager manager;
+    dir.write("properties.xml", malformed);
+    EXPECT_THROW(manager.load(path), std::runtime_error);
+    manager.create_properties("r/b")->add_property(properties::PropertyPtr(new properties::Property("y", "2")));
+    EXPECT_TRUE(manager.save());
+    EXPECT_EQ(dir.read("properties.xml.damaged"), malformed);
+    manager.find_properties("r/b")->property("y")->set_value("3");
+    dir.write("properties.xml.damaged", "first copy");
+    EXPECT_TRUE(manager.save());
+  }
+  EXPECT_EQ(dir.read("properties.xml.damaged"), "first copy");
+  EXPECT_NE(dir.read("properties.xml").find("y=\"3\""), std::string::npos);
+}
+
+TEST_F(PropertyFiles, AFileOfDeeplyNestedElementsRaisesAtOnce) {
+  std::string nested;
+  std::size_t open = 0;
+  for (; nested.size() < (1u << 20); ++open) nested += "<e x=\"1\">";
+  while (open-- > 0) nested += "</e>";
+  LarkPropertyManager manager;
+  dir.write("properties.xml", nested);
+  try {
+    manager.load(path);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Error loading " + path), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 256"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(manager.nodes().empty());
+}
+
+TEST_F(PropertyFiles, SavingThroughALinkLeavesWhatItPointsTo) {
+  dir.write("elsewhere/target.xml", "<r><a x=\"1\"/></r>");
+  std::filesystem::permissions(dir.path() / "elsewhere/target.xml", std::filesystem::perms::owner_read);
+  std::filesystem::create_symlink(dir.path() / "elsewhere/target.xml", path);
+  LarkPropertyManager manager;
+  manager.load(path);
+  manager.find_properties("r/a")->property("x")->set_value("2");
+  EXPECT_TRUE(manager.save());
+  EXPECT_EQ(std::filesystem::status(dir.path() / "elsewhere/target.xml").permissions(),
+            std::filesystem::perms::owner_read);
+  EXPECT_EQ(dir.read("elsewhere/target.xml"), "<r><a x=\"1\"/></r>");
+  EXPECT_NE(dir.read("properties.xml").find("x=\"2\""), std::string::npos);
 }
 
 TEST_F(PropertyFiles, AMissingFileLoadsEmptyAndIsCreatedWithItsFolders) {

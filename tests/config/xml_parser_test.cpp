@@ -1,5 +1,7 @@
 #include "config/xml_parser.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +175,50 @@ TEST(XMLParser, OpeningAMissingFileFails) {
   EXPECT_EQ(parser.mErrorText, L"Unable to open file /nonexistent/in.xml");
   XMLElement item;
   EXPECT_FALSE(parser.NextElement(&item));
+}
+
+TEST(XMLParser, ElementsNestedDeeperThanTheLimitStopTheReadingAtOnce) {
+  nurax::test::TempDir dir;
+  const auto nested = [](int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<e>";
+    for (int i = 0; i < depth; ++i) xml += "</e>";
+    return xml;
+  };
+  dir.write("deepest.xml", nested(max_xml_depth));
+  dir.write("deeper.xml", nested(max_xml_depth + 1));
+  for (const char* name : {"deepest.xml", "deeper.xml"}) {
+    SCOPED_TRACE(name);
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(dir / name));
+    XMLElement item;
+    int items = 0;
+    while (parser.NextElement(&item)) ++items;
+    const bool deeper = std::string(name) == "deeper.xml";
+    EXPECT_EQ(items, deeper ? max_xml_depth : 2 * max_xml_depth);
+    EXPECT_EQ(parser.mHasFailed, deeper);
+    EXPECT_EQ(parser.mOverLimit, deeper);
+    if (deeper) {
+      EXPECT_EQ(Narrow(parser.mErrorText), "Elements nested deeper than 256 in file " + dir / name);
+    }
+  }
+}
+
+TEST(XMLParser, AFileOverTheSizeLimitOrNotARegularFileIsNotOpened) {
+  nurax::test::TempDir dir;
+  dir.write("huge.xml", "");
+  std::filesystem::resize_file(dir.path() / "huge.xml", max_xml_file_size + 1);
+  XMLParser parser;
+  EXPECT_FALSE(parser.OpenFile(dir / "huge.xml"));
+  EXPECT_TRUE(parser.mOverLimit);
+  EXPECT_EQ(Narrow(parser.mErrorText), "File larger than 64 MiB: " + dir / "huge.xml");
+
+  // Opened by the pak layer, which refuses a FIFO at once instead of
+  // waiting for a writer.
+  ASSERT_EQ(::mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+  EXPECT_FALSE(parser.OpenFile(dir / "fifo.xml"));
+  EXPECT_FALSE(parser.mOverLimit);
+  EXPECT_EQ(Narrow(parser.mErrorText), "Unable to open file " + dir / "fifo.xml");
 }
 
 TEST(XMLParser, ReadsTheSameFromDiskAndFromTheArchive) {

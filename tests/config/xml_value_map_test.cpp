@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "config/xml_parser.h"
+#include "foundation/text.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {
@@ -61,6 +65,65 @@ TEST_F(ValueMap, MissingKeysAndFilesGiveTheDefault) {
   EXPECT_FALSE(map.load((dir / "missing.xml").c_str()));
   EXPECT_FALSE(map.loaded());
   EXPECT_EQ(map.get("path/@folder", "dflt"), "dflt");
+}
+
+// The keys as xml_indexed_path and xml_reset_indices give them item by
+// item, "key=value " in key order.
+std::string ReferenceKeys(const std::string& path) {
+  Lark::XMLParser parser;
+  if (!parser.OpenFile(path)) return "<not opened>";
+  XmlIndexCounters counters;
+  std::map<std::string, std::string> values;
+  Lark::XMLElement item;
+  while (parser.NextElement(&item)) {
+    if (item.mType == Lark::XMLElement::TYPE_END) {
+      xml_reset_indices(to_narrow(item.mSection), counters);
+      continue;
+    }
+    if (item.mType != Lark::XMLElement::TYPE_START || item.mAttributes.empty()) continue;
+    const std::string prefix =
+        xml_indexed_path(to_narrow(item.mSection) + "/" + to_narrow(item.mValue), counters) + "/@";
+    for (const auto& [name, value] : item.mAttributes) {
+      const std::string key = prefix + to_narrow(name);
+      values[key.substr(key.find('/') + 1)] = to_narrow(value);
+    }
+  }
+  std::string text;
+  for (const auto& [key, value] : values) text += key + "=" + value + " ";
+  return text;
+}
+
+TEST_F(ValueMap, NumbersAsTheItemByItemRulesDoForEveryShapeOfFile) {
+  const char* const files[] = {
+      "<r><list><item. id=\"1\"><child. v=\"a\"/><child. v=\"b\"/></item.><item. id=\"2\"/></list></r>",
+      // A member without attributes is not counted, yet its children see
+      // the count of the member before it.
+      "<r><item. a=\"1\"/><item.><c x=\"1\"/></item.><item. a=\"2\"/></r>",
+      "<r><ab. x=\"1\"/><a y=\"1\"></a><ab. x=\"2\"/><a><ab. z=\"1\"/></a></r>",
+      // Members at the top, several outermost elements, and one whose name
+      // holds another's.
+      "<t. a=\"1\"/><t. a=\"2\"/><xt. b=\"1\"></xt.><t a=\"3\"></t><t. a=\"4\"/>",
+      "<r. a=\"1\"><r. b=\"1\"/></r.><r. a=\"2\"><r. b=\"2\"/></r.>",
+      // Names with '/' (written inside quotes; an end tag closes one name)
+      // and empty names.
+      "<r><\"a/b.\" x=\"1\"></b.></a><a><b. y=\"1\"/></a><\"a/b.\" x=\"2\"><c. z=\"1\"/></b.></a></r>",
+      "<r><\"/x.\" v=\"1\"></x.></><x. v=\"2\"/></r><\"r/x.\" v=\"3\"></x.></r><r><x. v=\"4\"/></r>",
+      "<r><\"\" e=\"1\"><i. v=\"1\"/></><\"\" e=\"2\"><i. v=\"2\"/></></r>",
+      "<r><a.><b. c=\"1\"/></a.><a.><b. c=\"2\"/><b. c=\"3\"/></a.><a. d=\"1\"/></r>",
+  };
+  for (const char* file : files) {
+    dir.write("data.xml", file);
+    EXPECT_EQ(Read(file), ReferenceKeys(dir / "data.xml")) << file;
+  }
+}
+
+TEST_F(ValueMap, AFileOfDeeplyNestedElementsIsRefusedWhole) {
+  std::string nested;
+  while (nested.size() < (1u << 20)) nested += "<level. id=\"1\">";
+  dir.write("data.xml", nested);
+  EXPECT_FALSE(map.load((dir / "data.xml").c_str()));
+  EXPECT_FALSE(map.loaded());
+  EXPECT_TRUE(map.values().empty());
 }
 
 TEST(XmlIndexedPath, NumbersEveryCountedName) {

@@ -1,5 +1,7 @@
 #include "core/levels.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -104,8 +106,15 @@ TEST_F(LevelsFolder, ASubLevelThatCannotBeLoadedStopsTheLoad) {
   dir.write("levels/a/no_graphics_attribute.xml", xml("<s><sub-level id='x'/></s>"));
   WriteSubLevel("a/no_frame.xml", "x", "no_frame.xml");
   WriteSubLevel("a/escapes_graphics.xml", "x", "../GraphicsSettings/g.xml");
+  // Read at once, never waited on, and refused at once.
+  ASSERT_EQ(::mkfifo((dir / "levels/a/fifo.xml").c_str(), 0600), 0);
+  std::string nested;
+  while (nested.size() < (1u << 20)) nested += "<sub-level id='x' graphics_settings='g.xml'>";
+  dir.write("levels/a/nested.xml", xml(nested));
   // As the description names them.
   const std::string files[] = {
+      "fifo.xml",
+      "nested.xml",
       "missing.xml",
       "no_graphics.xml",
       "no_graphics_attribute.xml",

@@ -12,6 +12,7 @@
 #include "foundation/stream/factory.h"
 #include "foundation/stream/shared_io.h"
 #include "stored_bytes.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -58,7 +59,7 @@ TEST(ProfilesStore, LookupsAddAndRemove) {
 class ProfilesFile : public ::testing::Test {
  protected:
   std::string path() const { return dir / "saves/profiles.dat"; }
-  std::string backup() const { return path() + ".bak"; }
+  std::string backup() const { return path() + ".damaged"; }
 
   // Writes a store of the named profiles; those in `with_campaign` get a
   // campaign state standing at stage (2, 1).
@@ -90,6 +91,20 @@ TEST_F(ProfilesFile, ProfilesAndTheirCampaignStateRoundTrip) {
   EXPECT_FALSE(store.at(1)->has_campaign_player());
   EXPECT_EQ(store.at(1)->property<CampaignPlayer>(), nullptr);
   EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(ProfilesFile, AStoredFileReadsBack) {
+  fs::create_directories(dir.path() / "saves");
+  fs::copy_file(nurax::test::source_dir() / "tests/core/fixtures/profiles.dat", path());
+  const std::string stored = dir.read("saves/profiles.dat");
+  {
+    Profiles store;
+    store.open(path());
+    ASSERT_EQ(names(store), (std::vector<std::string>{"ann", "bob"}));
+    ASSERT_TRUE(store.at(0)->has_campaign_player());
+    EXPECT_EQ(store.at(0)->property<CampaignPlayer>()->stage(), Stage(2, 1));
+  }
+  EXPECT_EQ(dir.read("saves/profiles.dat"), stored);
 }
 
 TEST_F(ProfilesFile, CountForms) {
@@ -130,12 +145,12 @@ TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
     EXPECT_NE(log.text().find("[Core.Profiles] warning:"), std::string::npos) << log.text();
     EXPECT_FALSE(fs::exists(backup()));  // nothing is written before a save
     store.save();
-    EXPECT_EQ(dir.read("saves/profiles.dat.bak"), cut);
+    EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
   }
   Profiles again;
   again.open(path());
   EXPECT_EQ(names(again), (std::vector<std::string>{"ann", "bob"}));
-  EXPECT_EQ(dir.read("saves/profiles.dat.bak"), cut);
+  EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
 }
 
 TEST_F(ProfilesFile, ANewerCampaignStateKeepsTheProfilesBeforeIt) {
@@ -152,7 +167,22 @@ TEST_F(ProfilesFile, ANewerCampaignStateKeepsTheProfilesBeforeIt) {
   store.open(path());
   EXPECT_EQ(names(store), (std::vector<std::string>{"ann"}));
   store.save();
-  EXPECT_EQ(dir.read("saves/profiles.dat.bak"), bytes);
+  EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), bytes);
+}
+
+TEST_F(ProfilesFile, AStoreThatCannotBeReadIsNeverReplaced) {
+  write_store({"ann"});
+  const std::string before = dir.read("saves/profiles.dat");
+  nurax::test::UnreadableFiles unreadable("profiles.dat", nurax::test::UnreadableFiles::At::read);
+  {
+    Profiles store;
+    store.open(path(), &unreadable);
+    EXPECT_TRUE(store.empty());
+    store.add(player("bob"));
+    EXPECT_THROW(store.save(), io::Failure);
+  }
+  EXPECT_EQ(dir.read("saves/profiles.dat"), before);
+  EXPECT_FALSE(fs::exists(backup()));
 }
 
 // A campaign state that cannot be written.

@@ -13,6 +13,7 @@
 #include "foundation/stream/shared_io.h"
 #include "foundation/stream/stream.h"
 #include "stored_bytes.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -141,6 +142,46 @@ TEST_F(Results, ATruncatedFileKeepsTheRowsBeforeTheCut) {
   ResultsManager results(path(), 10);
   EXPECT_FALSE(results.load());
   EXPECT_EQ(scores(results), (std::vector<std::int32_t>{300, 200}));
+
+  // The cut file is kept aside by the next save, once.
+  results.add(table_id, row("d", 50));
+  EXPECT_EQ(dir.read("saves/results.bin.damaged"), bytes.substr(0, bytes.size() - 10));
+  dir.write("saves/results.bin.damaged", "first copy");
+  results.add(table_id, row("e", 40));
+  EXPECT_EQ(dir.read("saves/results.bin.damaged"), "first copy");
+  EXPECT_EQ(scores(ResultsManager(path(), 10)), (std::vector<std::int32_t>{300, 200, 50, 40}));
+}
+
+TEST_F(Results, AStoredFileReadsBack) {
+  const std::filesystem::path fixture = nurax::test::source_dir() / "tests/core/fixtures/results.bin";
+  std::filesystem::create_directories(dir.path() / "saves");
+  std::filesystem::copy_file(fixture, path());
+  ResultsManager results(path(), 10);
+  EXPECT_TRUE(results.load());
+  EXPECT_EQ(names(results), (std::vector<std::string>{"ann", "bob"}));
+  EXPECT_EQ(scores(results), (std::vector<std::int32_t>{1500, 900}));
+  ASSERT_EQ(results.top("other", 10).size(), 1u);
+  EXPECT_EQ(results.top("other", 10)[0].name(), "cid");
+  // Written back byte for byte.
+  const std::string stored = dir.read("saves/results.bin");
+  EXPECT_TRUE(results.save());
+  EXPECT_EQ(dir.read("saves/results.bin"), stored);
+}
+
+TEST_F(Results, AFileThatCannotBeReadIsNeverReplaced) {
+  {
+    ResultsManager results(path(), 10);
+    fill(results, {300, 200});
+  }
+  const std::string before = dir.read("saves/results.bin");
+  nurax::test::UnreadableFiles unreadable("results.bin");
+  ResultsManager results(path(), 10, &unreadable);
+  EXPECT_TRUE(scores(results).empty());
+  EXPECT_EQ(results.add(table_id, row("x", 100)), 1);
+  EXPECT_FALSE(results.clear());
+  EXPECT_EQ(dir.read("saves/results.bin"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), std::filesystem::directory_iterator()),
+            1);
 }
 
 // A result whose class the reading program may not know; it ranks below
@@ -229,7 +270,8 @@ TEST_F(Results, AFailedSaveKeepsTheOldFile) {
 
   EXPECT_EQ(results.add(table_id, ResultEntry("x", boost::make_shared<UnsavableResult>(250, Stage()))), 2);
   EXPECT_EQ(dir.read("saves/results.bin"), before);
-  EXPECT_FALSE(std::filesystem::exists(dir / "saves/temp_results.dat"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(Results, ALeftoverTemporaryFileIsNeverFollowed) {

@@ -17,6 +17,7 @@
 #include "foundation/stream/file_stream.h"
 #include "level_files_fixture.h"
 #include "stored_bytes.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -245,6 +246,30 @@ TEST_F(OpenSession, StatisticsSurviveTheStatsFile) {
   EXPECT_FALSE(damaged->load_stats_file());
   EXPECT_EQ(damaged->records(), statistics(9, "best"));
   EXPECT_EQ(damaged->sub_level_records("S1"), statistics(4, "ann"));
+  // It is kept aside before the next save replaces it.
+  EXPECT_TRUE(damaged->save_stats_file());
+  EXPECT_EQ(dir.read("machine/saves/stats.dat.damaged"), bytes.substr(0, bytes.size() - 20));
+
+  // A file of an earlier run.
+  std::filesystem::copy_file(nurax::test::source_dir() / "tests/core/fixtures/stats.dat",
+                             dir.path() / "machine/saves/stats.dat", std::filesystem::copy_options::overwrite_existing);
+  const auto earlier = open();
+  EXPECT_TRUE(earlier->load_stats_file());
+  EXPECT_EQ(earlier->records().chain_num().value, 7u);
+  EXPECT_EQ(earlier->records().chain_num().player_name, "ann");
+  EXPECT_EQ(earlier->sub_level_records("S1"), earlier->records());
+  EXPECT_TRUE(earlier->sub_level_records("S2").has_data());
+
+  // A file that cannot be read is never replaced.
+  dir.write("machine/saves/stats.dat", bytes);
+  nurax::test::UnreadableFiles unreadable("stats.dat", nurax::test::UnreadableFiles::At::read);
+  SessionFolders failing = folders();
+  failing.steps = &unreadable;
+  SingleSession unread(profiles, failing);
+  EXPECT_FALSE(unread.load_stats_file());
+  EXPECT_EQ(unread.records(), Records());
+  EXPECT_FALSE(unread.save_stats_file());
+  EXPECT_EQ(dir.read("machine/saves/stats.dat"), bytes);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "foundation/files/atomic_file.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -17,26 +20,26 @@ namespace fs = std::filesystem;
 // Host steps that write a few bytes per call and break at one step: by
 // failing it (returning an error) or by a crash (throwing, so that nothing
 // after it runs, not even the clean-up).
-class BreakingSteps : public AtomicFileSteps {
+class BreakingSteps : public platform::FileSteps {
  public:
   enum class Mode { fail, crash };
   BreakingSteps(int break_at, Mode mode) : break_at_(break_at), mode_(mode) {}
 
-  int create_new(const std::string& path) override { return step() ? AtomicFileSteps::create_new(path) : -1; }
-  std::int64_t write(int handle, const void* data, std::size_t size) override {
-    return step() ? AtomicFileSteps::write(handle, data, std::min<std::size_t>(size, 7)) : -1;
+  int create_new(const std::string& path, unsigned mode) override {
+    return step() ? FileSteps::create_new(path, mode) : -1;
   }
-  bool flush(int handle) override { return step() && AtomicFileSteps::flush(handle); }
+  std::int64_t write(int handle, const void* data, std::size_t size) override {
+    return step() ? FileSteps::write(handle, data, std::min<std::size_t>(size, 7)) : -1;
+  }
+  bool flush(int handle) override { return step() && FileSteps::flush(handle); }
   bool close(int handle) override {
     // The handle is closed either way, as a failing close does.
     const bool go_on = step();
-    return AtomicFileSteps::close(handle) && go_on;
+    return FileSteps::close(handle) && go_on;
   }
-  bool rename(const std::string& from, const std::string& to) override {
-    return step() && AtomicFileSteps::rename(from, to);
-  }
+  bool rename(const std::string& from, const std::string& to) override { return step() && FileSteps::rename(from, to); }
   void flush_folder(const std::string& folder) override {
-    if (step()) AtomicFileSteps::flush_folder(folder);
+    if (step()) FileSteps::flush_folder(folder);
   }
 
   int steps() const { return count_; }
@@ -77,7 +80,7 @@ TEST(AtomicFile, ABreakAtAnyStepLeavesTheOldFileOrTheNewOne) {
   {
     nurax::test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(replace_file(dir / "data.bin", new_bytes, error, {{}, &counting}));
+    ASSERT_TRUE(replace_file(dir / "data.bin", new_bytes, error, {&counting}));
   }
   ASSERT_GT(counting.steps(), 8);
 
@@ -90,7 +93,7 @@ TEST(AtomicFile, ABreakAtAnyStepLeavesTheOldFileOrTheNewOne) {
       std::string error;
       bool replaced = false;
       try {
-        replaced = replace_file(dir / "data.bin", new_bytes, error, {{}, &steps});
+        replaced = replace_file(dir / "data.bin", new_bytes, error, {&steps});
       } catch (const std::runtime_error&) {
       }
       const std::string now = dir.read("data.bin");
@@ -106,15 +109,26 @@ TEST(AtomicFile, ABreakAtAnyStepLeavesTheOldFileOrTheNewOne) {
   }
 }
 
-TEST(AtomicFile, AFixedTemporaryNameIsCreatedAfreshEvenOverALink) {
-  nurax::test::TempDir dir;
-  dir.write("victim", "keep me");
-  fs::create_symlink(dir.path() / "victim", dir.path() / "temp.dat");
+// Saves more than the file size limit allows; the exit code tells whether
+// the save failed with the reason.
+[[noreturn]] void save_over_the_limit(const std::string& path) {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
   std::string error;
-  ASSERT_TRUE(replace_file(dir / "data.bin", "bytes", error, {"temp.dat", nullptr})) << error;
-  EXPECT_EQ(dir.read("data.bin"), "bytes");
-  EXPECT_EQ(dir.read("victim"), "keep me");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "temp.dat")));
+  const bool saved = replace_file(path, std::string(10000, 'x'), error);
+  std::_Exit(!saved && error.find("File too large") != std::string::npos ? 0 : 1);
+}
+
+TEST(AtomicFile, AWriteOverTheFileSizeLimitFailsAndReportsIt) {
+  nurax::test::TempDir dir;
+  dir.write("data.bin", "old");
+  // In a forked child, which shares this folder: the limit and the signal
+  // it would raise stay there.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(save_over_the_limit(dir / "data.bin"), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(dir.read("data.bin"), "old");
+  EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 TEST(AtomicFile, AStreamFileIsWrittenOnlyWhenItsWriterSucceeds) {

@@ -57,6 +57,15 @@ TEST(PathStatus, Attributes) {
   EXPECT_EQ(path_status(dir / "file").attributes, attribute_archive | attribute_read_only);
   ASSERT_TRUE(set_read_only(dir / "file", false));
   EXPECT_EQ(path_status(dir / "file").attributes, attribute_archive);
+
+  // A link's target keeps its permissions.
+  fs::create_symlink(dir.path() / "file", dir.path() / "link");
+  fs::permissions(dir.path() / "file", fs::perms::owner_read);
+  EXPECT_FALSE(set_read_only(dir / "link", false));
+  EXPECT_EQ(fs::status(dir.path() / "file").permissions(), fs::perms::owner_read);
+  fs::permissions(dir.path() / "file", fs::perms::owner_all);
+  EXPECT_FALSE(set_read_only(dir / "link", true));
+  EXPECT_EQ(fs::status(dir.path() / "file").permissions(), fs::perms::owner_all);
 }
 
 TEST(FileSystem, FolderOperations) {

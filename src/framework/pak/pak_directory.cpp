@@ -1,6 +1,7 @@
 #include "framework/pak/pak_directory.h"
 
 #include "framework/pak/pak_file.h"
+#include "platform/whole_file.h"
 
 namespace Lark {
 
@@ -48,6 +49,10 @@ bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& dire
     record.mStart = running;
     running += record.mSize;
     directory.mRecords.push_back(std::move(record));
+    if (static_cast<std::uint64_t>(file.Tell()) > nurax::platform::max_stored_file_size) {
+      error = "directory larger than " + std::to_string(nurax::platform::max_stored_file_size) + " bytes";
+      return false;
+    }
   }
   directory.mDataOffset = static_cast<std::uint64_t>(file.Tell());
   if (directory.mDataOffset + running > file_size) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
+#include "platform/regular_file.h"
 #include "platform/system_error.h"
 
 namespace Lark {
@@ -24,9 +25,9 @@ PakFileTime PakFileTime::FromUnixNanoseconds(std::int64_t ns) {
 
 std::shared_ptr<const PakMapping> PakMapping::Map(const std::string& path, std::string& error) {
   namespace platform = nurax::platform;
-  const platform::FileHandle handle = platform::open_file(platform::host_path(path), {});
+  const platform::FileHandle handle = platform::open_regular_file(platform::host_path(path));
   if (handle == platform::invalid_file_handle) {
-    error = platform::error_text(platform::last_error());
+    error = platform::file_error_text(platform::last_error());
     return nullptr;
   }
   const std::int64_t size = platform::file_size(handle);
@@ -78,7 +79,18 @@ PakFile* PakFile::OpenOnDisk(const char* name, const char* mode) {
     return nullptr;
   }
   host_mode += 'e';  // not inherited by child processes
-  std::FILE* file = std::fopen(nurax::platform::host_path(name).c_str(), host_mode.c_str());
+  const std::string path = nurax::platform::host_path(name);
+  std::FILE* file = nullptr;
+  if (host_mode == "re" || host_mode == "rbe") {
+    // Readers take regular files only: a FIFO or device named like a data
+    // file is refused at once instead of blocking or never ending.
+    const nurax::platform::FileHandle handle = nurax::platform::open_regular_file(path);
+    if (handle == nurax::platform::invalid_file_handle) return nullptr;
+    file = ::fdopen(handle, "r");
+    if (file == nullptr) nurax::platform::close_file(handle);
+  } else {
+    file = std::fopen(path.c_str(), host_mode.c_str());
+  }
   if (file == nullptr) return nullptr;
   return new PakFile(file, text);
 }

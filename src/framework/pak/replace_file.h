@@ -4,11 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_steps.h"
+
 namespace Lark {
 
-// Writes bytes to a temporary file beside path, flushes it to the device and
-// renames it over path. False, with the reason in error, when any step
-// fails; path is then left as it was.
-[[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error);
+// Writes bytes to a temporary file of its own beside path, flushes it to the
+// device and renames it over path, whose folder must exist. False, with the
+// reason in error, when any step fails; path is then left as it was. Null
+// steps are the host's.
+[[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
+                                       nurax::platform::FileSteps* steps = nullptr);
 
 }  // namespace Lark

@@ -1,17 +1,14 @@
 #include "platform/registry/registry_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "platform/file_system.h"
+#include "platform/temporary_files.h"
+#include "platform/whole_file.h"
 
 namespace nurax::platform {
 namespace {
@@ -83,7 +80,8 @@ bool RegistryNameLess::operator()(const std::string& a, const std::string& b) co
   return a.size() < b.size();
 }
 
-RegistryStore::RegistryStore(std::string file_path) : file_path_(std::move(file_path)) {}
+RegistryStore::RegistryStore(std::string file_path, FileSteps* steps)
+    : file_path_(std::move(file_path)), steps_(FileSteps::or_host(steps)) {}
 
 std::string RegistryStore::normalise(std::uint32_t root, const std::string& path) {
   std::string out = std::to_string(root);
@@ -160,52 +158,52 @@ std::optional<RegistryStore::Keys> RegistryStore::decode(const std::string& byte
 void RegistryStore::load_locked() {
   if (loaded_) return;
   loaded_ = true;
-  std::ifstream in(file_path_, std::ios::binary);
-  if (!in) return;  // no store yet: empty
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  remove_stale_temporary_files(host_path(file_path_));
+  std::string bytes;
+  std::string error;
+  const std::string aside = StoredFileGuard::damaged_path(file_path_);
+  switch (read_whole_file(file_path_, max_stored_file_size, bytes, error, steps_)) {
+    case WholeFile::absent:
+      return;  // no store yet: empty
+    case WholeFile::failed:
+      guard_.set(StoredFileGuard::Found::unreadable);
+      std::fprintf(stderr,
+                   "registry: the settings store \"%s\" cannot be read (%s); it starts empty and is not replaced "
+                   "unless it can be kept as \"%s\"\n",
+                   file_path_.c_str(), error.c_str(), aside.c_str());
+      return;
+    case WholeFile::done:
+      break;
+  }
   if (auto keys = decode(bytes)) {
     keys_ = std::move(*keys);
     return;
   }
-  // A damaged store is set aside (not lost) and replaced by an empty one.
-  const std::string aside = file_path_ + ".damaged";
-  std::fprintf(stderr, "registry: the settings store \"%s\" is damaged; it was moved to \"%s\" and starts empty\n",
+  // A damaged store is kept aside (not lost) before the first write and
+  // replaced by an empty one.
+  guard_.set(StoredFileGuard::Found::damaged);
+  std::fprintf(stderr, "registry: the settings store \"%s\" is damaged; it starts empty and is kept as \"%s\"\n",
                file_path_.c_str(), aside.c_str());
-  std::rename(file_path_.c_str(), aside.c_str());
-  keys_.clear();
 }
 
 bool RegistryStore::save_locked(const Keys& keys) {
+  std::string error;
+  std::string kept;
+  if (!guard_.before_save(file_path_, error, kept, &steps_)) {
+    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
+    return false;
+  }
+  if (!kept.empty()) {
+    std::fprintf(stderr, "registry: the settings store \"%s\" was kept as \"%s\"\n", file_path_.c_str(), kept.c_str());
+  }
   const std::filesystem::path target(file_path_);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temp = file_path_ + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), std::strerror(errno));
+  if (!replace_whole_file(file_path_, encode(keys), error, steps_, 0600)) {
+    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
     return false;
   }
-  fchmod(fd, 0600);
-  const std::string bytes = encode(keys);
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.c_str(), file_path_.c_str()) == 0;
-  if (!ok) {
-    std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), std::strerror(errno));
-    ::unlink(temp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 bool RegistryStore::key_exists(std::uint32_t root, const std::string& path) {
@@ -290,9 +288,9 @@ RegistryStore& registry_store() {
   return *g_store;
 }
 
-void set_registry_file(const std::string& file_path) {
+void set_registry_file(const std::string& file_path, FileSteps* steps) {
   std::lock_guard lock(g_store_mutex);
-  g_store = std::make_unique<RegistryStore>(file_path);
+  g_store = std::make_unique<RegistryStore>(file_path, steps);
 }
 
 }  // namespace nurax::platform

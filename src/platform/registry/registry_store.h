@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_steps.h"
+#include "platform/stored_file_guard.h"
+
 namespace nurax::platform {
 
 // One stored value: its registry type and its bytes.
@@ -26,8 +29,9 @@ struct RegistryNameLess {
 
 class RegistryStore {
  public:
-  // The store of the file; nothing is read until the first access.
-  explicit RegistryStore(std::string file_path);
+  // The store of the file; nothing is read until the first access. Null
+  // steps are the host's (tests inject failing ones).
+  explicit RegistryStore(std::string file_path, FileSteps* steps = nullptr);
 
   const std::string& file_path() const { return file_path_; }
 
@@ -59,9 +63,13 @@ class RegistryStore {
   static std::string normalise(std::uint32_t root, const std::string& path);
 
   std::string file_path_;
+  FileSteps& steps_;
   std::mutex mutex_;
   bool loaded_ = false;
   Keys keys_;
+  // A store file that is damaged or cannot be read is kept aside before the
+  // first write replaces it, or is not replaced at all.
+  StoredFileGuard guard_;
 };
 
 // The folder of the per-user store: $XDG_CONFIG_HOME/Tavrisk/Ostrel, else
@@ -71,7 +79,8 @@ std::string registry_folder();
 // The process-wide store the registry calls use; its file is
 // registry_folder() + "/registry.dat" unless replaced.
 RegistryStore& registry_store();
-// Points the process-wide store at another file (tests, portable runs).
-void set_registry_file(const std::string& file_path);
+// Points the process-wide store at another file (tests, portable runs);
+// null steps are the host's.
+void set_registry_file(const std::string& file_path, FileSteps* steps = nullptr);
 
 }  // namespace nurax::platform

@@ -1,9 +1,12 @@
 #include "framework/pak/pak_interface.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "framework/pak/pak_functions.h"
 #include "framework/pak/pak_test_support.h"
+#include "platform/whole_file.h"
 
 namespace Lark {
 namespace {
@@ -118,6 +121,15 @@ TEST(PakInterface, LaterRecordsWinWithinAndAcrossArchives) {
   EXPECT_EQ(ReadThroughPak("a"), "second");
 }
 
+// Empty entries of the longest name, past the cap on an archive's index.
+std::string HugeDirectory() {
+  const std::string record = Record(std::string(255, 'n'), 0);
+  std::string directory;
+  directory.reserve(nurax::platform::max_stored_file_size + 2 * record.size());
+  while (directory.size() <= nurax::platform::max_stored_file_size) directory += record;
+  return directory + '\x80';
+}
+
 TEST(PakInterface, RejectsBadArchivesWholeAndKeepsServingTheDisk) {
   const std::string good_directory = Record("a.txt", 3) + '\x80';
   struct Case {
@@ -134,6 +146,7 @@ TEST(PakInterface, RejectsBadArchivesWholeAndKeepsServingTheDisk) {
       {"huge size", U32(0xBAC04AC0) + U32(0) + Record("a.txt", 0xFFFFFFFF) + '\x80' + "pak"},
       {"sizes that wrap around",
        U32(0xBAC04AC0) + U32(0) + Record("a.txt", 0xFFFFFFFF) + Record("b", 4) + '\x80' + "pak"},
+      {"directory over the cap", U32(0xBAC04AC0) + U32(0) + HugeDirectory()},
   };
   for (const Case& c : cases) {
     nurax::test::TempDir dir;
@@ -207,6 +220,16 @@ TEST(PakFunctions, WithoutAnArchiveUseTheDiskInTheGivenMode) {
   EXPECT_EQ(PakFClose(text), 0);
   EXPECT_TRUE(PakFileExists(spelled.c_str()));
   EXPECT_FALSE(PakFileExists((dir / "none").c_str()));
+
+  // Readers take regular files only: a FIFO would block them, a folder or
+  // a device never end.
+  ASSERT_EQ(::mkfifo((dir / "fifo.xml").c_str(), 0600), 0);
+  for (const std::string& other : {dir / "fifo.xml", dir / "Sub", std::string("/dev/zero")}) {
+    EXPECT_EQ(PakFOpen(other.c_str(), "r"), nullptr) << other;
+    EXPECT_EQ(PakFOpen(other.c_str(), "rb"), nullptr) << other;
+  }
+  PakInterface pak;
+  EXPECT_FALSE(pak.AddPakFile(dir / "fifo.xml"));
 }
 
 TEST(PakFunctions, AnArchiveFileOutlivesItsArchive) {

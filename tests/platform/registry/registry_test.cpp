@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/registry/registry_store.h"
+#include "platform/whole_file.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::platform {
@@ -136,7 +138,8 @@ TEST_F(RegistryTest, AnUnwritableStoreKeepsNothingAndSaysSo) {
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\X", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
-// Damaged stores: each is reported, set aside and replaced by an empty one.
+// Damaged stores: each is reported, kept aside by the first write and
+// replaced by an empty one.
 TEST_F(RegistryTest, ADamagedStoreIsReportedAndReplaced) {
   RegistryStore::Keys keys;
   keys["0\\SOFTWARE\\Tavrisk\\Ostrel"]["Muted"] = RegistryValue{REG_DWORD, {1, 0, 0, 0}};
@@ -164,14 +167,72 @@ TEST_F(RegistryTest, ADamagedStoreIsReportedAndReplaced) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tavrisk\\Ostrel", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
-    EXPECT_EQ(dir_.read("store/registry.dat.damaged"), bytes);  // set aside, not lost
+    EXPECT_EQ(dir_.read("store/registry.dat"), bytes);
 
-    // The store works again: a write makes a sound file.
+    // The store works again: a write keeps the old file aside, once, and
+    // makes a sound file.
     key = open_app_key();
     RegCloseKey(key);
+    EXPECT_EQ(dir_.read("store/registry.dat.damaged"), bytes);
     EXPECT_TRUE(RegistryStore::decode(dir_.read("store/registry.dat")).has_value());
+    std::filesystem::remove(dir_.path() / "store/registry.dat.damaged");
+    key = open_app_key();
+    std::uint32_t value = 1;
+    RegSetValueExA(key, "Muted", 0, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&value), 4);
+    RegCloseKey(key);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "store/registry.dat.damaged"));
   }
   EXPECT_TRUE(RegistryStore::decode(good).has_value());
+}
+
+TEST_F(RegistryTest, AStoredFileReadsBack) {
+  std::filesystem::create_directories(dir_.path() / "store");
+  std::filesystem::copy_file(test::source_dir() / "tests/platform/registry/fixtures/registry.dat", file());
+  restart();
+  std::uint32_t volume = 0;
+  std::uint32_t size = sizeof volume;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Tavrisk\\Ostrel", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "MusicVolume", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&volume), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(volume, 85u);
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tavrisk\\CommonParam\\AppPos\\widescreen", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverReplaced) {
+  RegistryStore::Keys keys;
+  keys["0\\SOFTWARE\\Tavrisk\\Ostrel"]["Muted"] = RegistryValue{REG_DWORD, {1, 0, 0, 0}};
+  const std::string good = RegistryStore::encode(keys);
+  for (const auto at : {test::UnreadableFiles::At::open, test::UnreadableFiles::At::read}) {
+    dir_.write("store/registry.dat", good);
+    test::UnreadableFiles unreadable("registry.dat", at);
+    set_registry_file(file(), &unreadable);
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\X", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_WRITE_FAULT);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    EXPECT_EQ(dir_.read("store/registry.dat"), good);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "store/registry.dat.damaged"));
+    set_registry_file(file());
+  }
+}
+
+TEST_F(RegistryTest, AStoreOverTheSizeCapIsNeverReadWhole) {
+  dir_.write("store/registry.dat", "");
+  std::filesystem::resize_file(dir_.path() / "store/registry.dat", max_stored_file_size + 1);
+  restart();
+  testing::internal::CaptureStderr();
+  HKEY key = open_app_key();
+  RegCloseKey(key);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(dir_.path() / "store/registry.dat.damaged"), max_stored_file_size + 1);
+  EXPECT_TRUE(RegistryStore::decode(dir_.read("store/registry.dat")).has_value());
 }
 
 }  // namespace

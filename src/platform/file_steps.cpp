@@ -1,0 +1,59 @@
+#include "platform/file_steps.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/regular_file.h"
+
+namespace nurax::platform {
+
+FileSteps::FileSteps() {
+  static const bool file_size_signal_ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+  static_cast<void>(file_size_signal_ignored);
+}
+
+FileHandle FileSteps::open_read(const std::string& path) { return open_regular_file(path); }
+
+std::int64_t FileSteps::read(FileHandle handle, void* buffer, std::size_t size) {
+  return read_file(handle, buffer, size);
+}
+
+FileHandle FileSteps::create_new(const std::string& path, unsigned mode) {
+  int handle;
+  do {
+    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+  } while (handle < 0 && errno == EINTR);
+  return handle < 0 ? invalid_file_handle : handle;
+}
+
+std::int64_t FileSteps::write(FileHandle handle, const void* data, std::size_t size) {
+  return write_file(handle, data, size);
+}
+
+bool FileSteps::flush(FileHandle handle) { return ::fsync(handle) == 0; }
+
+bool FileSteps::close(FileHandle handle) { return ::close(handle) == 0; }
+
+bool FileSteps::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileSteps::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+void FileSteps::flush_folder(const std::string& folder) {
+  const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return;
+  ::fsync(handle);
+  ::close(handle);
+}
+
+FileSteps& FileSteps::host() {
+  static FileSteps steps;
+  return steps;
+}
+
+}  // namespace nurax::platform

@@ -1,0 +1,54 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/system_error.h"
+
+namespace nurax::platform {
+
+namespace {
+
+FileHandle refuse(int handle) {
+  if (handle >= 0) ::close(handle);
+  set_last_error(not_regular_file_error);
+  return invalid_file_handle;
+}
+
+}  // namespace
+
+FileHandle open_regular_file(const std::string& path, bool follow_links) {
+  // Looked at before opening, so that opening a device has no effect on it.
+  struct stat st;
+  const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (looked == 0 && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && !follow_links)) return refuse(-1);
+
+  // Not blocking, so that a FIFO put in its place meanwhile cannot stall
+  // the open; the check on the open file decides.
+  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (!follow_links) flags |= O_NOFOLLOW;
+  int handle;
+  do {
+    handle = ::open(path.c_str(), flags);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return invalid_file_handle;
+  if (::fstat(handle, &st) != 0) {
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+    return invalid_file_handle;
+  }
+  if (!S_ISREG(st.st_mode)) return refuse(handle);
+  const int status = ::fcntl(handle, F_GETFL);
+  if (status >= 0) ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
+  return handle;
+}
+
+std::string file_error_text(std::uint32_t code) {
+  return code == not_regular_file_error ? std::string("not a regular file") : error_text(code);
+}
+
+}  // namespace nurax::platform

@@ -1,0 +1,25 @@
+// Opening files for reading only when they are regular files: a FIFO,
+// device, socket or folder named like a data or saved file is refused at
+// once, never waited on or read without end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace nurax::platform {
+
+// The last error after open_regular_file refused something that is not a
+// regular file; outside the range of the system's codes.
+inline constexpr std::uint32_t not_regular_file_error = 0x4E520001;
+
+// Opens an existing regular file read-only; the path is used as written (a
+// host path). A symbolic link is followed unless follow_links is false. The
+// handle, or invalid_file_handle with the last error set.
+[[nodiscard]] FileHandle open_regular_file(const std::string& path, bool follow_links = true);
+
+// The text of a last error, "not a regular file" for not_regular_file_error.
+std::string file_error_text(std::uint32_t code);
+
+}  // namespace nurax::platform

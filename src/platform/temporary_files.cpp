@@ -1,0 +1,90 @@
+#include "platform/temporary_files.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <random>
+
+namespace nurax::platform {
+
+namespace {
+
+constexpr const char* marker = ".tmp-";
+
+struct Split {
+  std::string folder;  // empty for the current folder
+  std::string name;
+};
+
+Split split(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string::npos) return {std::string(), target};
+  return {target.substr(0, slash == 0 ? 1 : slash), target.substr(slash + 1)};
+}
+
+std::string prefix_of(const std::string& name) { return "." + name + marker; }
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The process id in a temporary name of ours ("<pid>-<hex>" after the
+// prefix), or 0 when the rest is not of that form.
+pid_t owner_of(const std::string& rest) {
+  std::size_t at = 0;
+  long long pid = 0;
+  while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9' && at < 10) {
+    pid = pid * 10 + (rest[at] - '0');
+    ++at;
+  }
+  if (at == 0 || pid <= 0 || pid > INT_MAX || at >= rest.size() || rest[at] != '-') return 0;
+  if (++at == rest.size()) return 0;
+  for (; at < rest.size(); ++at) {
+    const char c = rest[at];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+FileHandle create_temporary_file(FileSteps& steps, const std::string& target, unsigned mode, std::string& temporary) {
+  const Split parts = split(target);
+  std::random_device device;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "%ld-%08x%04x", static_cast<long>(::getpid()), static_cast<unsigned>(device()),
+                  static_cast<unsigned>(device() & 0xFFFFu));
+    temporary = join(parts.folder, prefix_of(parts.name) + suffix);
+    const FileHandle handle = steps.create_new(temporary, mode);
+    if (handle != invalid_file_handle || errno != EEXIST) return handle;
+  }
+  return invalid_file_handle;
+}
+
+int remove_stale_temporary_files(const std::string& target) {
+  const Split parts = split(target);
+  const std::string prefix = prefix_of(parts.name);
+  DIR* dir = ::opendir(parts.folder.empty() ? "." : parts.folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t pid = owner_of(name.substr(prefix.size()));
+    if (pid == 0 || is_running(pid)) continue;
+    // unlink never touches what a link there points to.
+    if (::unlink(join(parts.folder, name).c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+}  // namespace nurax::platform
