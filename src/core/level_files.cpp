@@ -11,8 +11,6 @@ namespace {
 const lark::ConfigValueReadOnly<std::string> graphics_settings_dir("levels/@sublevels_graphics_settings_dir",
                                                                    "data/levels-xml/GraphicsSettings");
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
 }  // namespace
 
 bool load_level_file(lark::XmlValueMap& map, const std::string& path) {
@@ -24,19 +22,6 @@ bool load_level_file(lark::XmlValueMap& map, const std::string& path) {
 }
 
 std::string sublevels_graphics_settings_dir() { return graphics_settings_dir.value(); }
-
-bool is_contained_path(const std::string& relative) {
-  if (!relative.empty() && is_separator(relative[0])) return false;
-  if (relative.size() >= 2 && relative[1] == ':') return false;
-  std::size_t start = 0;
-  while (start <= relative.size()) {
-    std::size_t end = start;
-    while (end < relative.size() && !is_separator(relative[end])) ++end;
-    if (relative.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 bool resolve_level_path(const std::string& folder, const std::string& relative, std::string& out) {
   out = join_path(folder, relative);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/xml_value_map.h"
+#include "foundation/files/contained_path.h"
 
 namespace nurax::ob::core {
 
@@ -30,7 +31,7 @@ std::string sublevels_graphics_settings_dir();
 // True when a path taken from a level file stays inside whatever folder it
 // is resolved under: not absolute (no leading separator, no drive) and with
 // no ".." component ('/' and '\' both separate). The empty text is relative.
-bool is_contained_path(const std::string& relative);
+using ::nurax::is_contained_path;
 
 // out = folder + "/" + relative (no "/" after an empty folder or one that
 // ends with a separator), built in every case so that errors can name it;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/contained_path.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/file_stream.h"
 #include "foundation/stream/io_version_exception.h"
@@ -19,21 +20,6 @@ namespace {
 constexpr std::int32_t grm_version = 1;
 constexpr std::int32_t grm_group_version = 1;
 constexpr std::int32_t grm_group_resource_desc_version = 0;
-
-// Ids become file paths in the loaders, and the file is the user's to
-// change: a stored id must stay inside whatever folder it is resolved under.
-bool is_contained_id(std::string_view id) {
-  if (!id.empty() && (id[0] == '/' || id[0] == '\\')) return false;
-  if (id.size() > 1 && id[1] == ':') return false;
-  std::size_t begin = 0;
-  while (begin <= id.size()) {
-    std::size_t end = id.find_first_of("/\\", begin);
-    if (end == std::string_view::npos) end = id.size();
-    if (id.substr(begin, end - begin) == "..") return false;
-    begin = end + 1;
-  }
-  return true;
-}
 
 std::string read_string(io::IStream& in) {
   std::string text;
@@ -121,7 +107,9 @@ std::shared_ptr<Group> GroupResourceManager::read_group(io::IStream& in) const {
     std::string type = read_string(in);
     std::string id = read_string(in);
     std::string extra = read_string(in);
-    if (!is_contained_id(id)) {
+    // Ids become file paths in the loaders, and the file is the user's to
+    // change: a stored id must stay inside whatever folder it is resolved under.
+    if (!is_contained_path(id)) {
       grm_warning() << "group " << group->name() << ": id '" << id << "' leaves the data folder, dropped";
       continue;
     }

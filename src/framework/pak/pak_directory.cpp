@@ -1,5 +1,7 @@
 #include "framework/pak/pak_directory.h"
 
+#include "foundation/files/contained_path.h"
+
 #include "framework/pak/pak_file.h"
 #include "platform/whole_file.h"
 
@@ -62,17 +64,6 @@ bool ReadPakDirectory(PakFile& file, std::uint64_t file_size, PakDirectory& dire
   return true;
 }
 
-bool IsSafePakEntryName(const std::string& name) {
-  if (name.empty()) return false;
-  if (name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':')) return false;
-  std::size_t begin = 0;
-  while (begin <= name.size()) {
-    std::size_t end = name.find_first_of("\\/", begin);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(begin, end - begin, "..") == 0) return false;
-    begin = end + 1;
-  }
-  return true;
-}
+bool IsSafePakEntryName(const std::string& name) { return !name.empty() && nurax::is_contained_path(name); }
 
 }  // namespace Lark
