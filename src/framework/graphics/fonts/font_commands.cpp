@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/files/data_path.h"
 #include "framework/app/path_functions.h"
 #include "framework/app/str_format.h"
 #include "framework/app/string_conversion.h"
-#include "framework/graphics/fonts/data_path.h"
 #include "framework/graphics/fonts/desc_numbers.h"
 #include "framework/graphics/fonts/font_data.h"
 #include "framework/graphics/fonts/font_image_loader.h"
@@ -224,7 +224,7 @@ bool FontData::CreateLayer(const std::wstring& name, const FontLayer* source) {
 }
 
 bool FontData::SetImage(FontLayer& layer, const std::wstring& fileName) {
-  const std::optional<std::string> path = ResolveDataPath(GetFileDir(mPath), WStringToString(fileName));
+  const std::optional<std::string> path = nurax::resolve_data_path(GetFileDir(mPath), WStringToString(fileName));
   if (!path) {
     image_error_log.message() << "font image path leaves the data folder: " << WStringToString(fileName);
     return Error(L"Failed to Load Image");
