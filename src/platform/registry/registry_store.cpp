@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/temporary_files.h"
 #include "platform/whole_file.h"
 
@@ -158,6 +159,7 @@ std::optional<RegistryStore::Keys> RegistryStore::decode(const std::string& byte
 void RegistryStore::load_locked() {
   if (loaded_) return;
   loaded_ = true;
+  if (file_path_.empty()) return;  // kept in memory only
   remove_stale_temporary_files(host_path(file_path_));
   std::string bytes;
   std::string error;
@@ -187,6 +189,7 @@ void RegistryStore::load_locked() {
 }
 
 bool RegistryStore::save_locked(const Keys& keys) {
+  if (file_path_.empty()) return true;  // kept in memory only (logged when the store was made)
   std::string error;
   std::string kept;
   if (!guard_.before_save(file_path_, error, kept, &steps_)) {
@@ -266,15 +269,8 @@ bool RegistryStore::erase(std::uint32_t root, const std::string& path, const std
 }
 
 std::string registry_folder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : ".") + "/.config";
-  }
-  return base + "/Tavrisk/Ostrel";
+  const std::string root = user_config_root();
+  return root.empty() ? std::string() : root + "/" + product_sub_folder;
 }
 
 namespace {
@@ -284,7 +280,11 @@ std::unique_ptr<RegistryStore> g_store;
 
 RegistryStore& registry_store() {
   std::lock_guard lock(g_store_mutex);
-  if (!g_store) g_store = std::make_unique<RegistryStore>(registry_folder() + "/registry.dat");
+  if (!g_store) {
+    const std::string folder = registry_folder();
+    if (folder.empty()) std::fprintf(stderr, "registry: no home folder is known; settings last for this run only\n");
+    g_store = std::make_unique<RegistryStore>(folder.empty() ? std::string() : folder + "/registry.dat");
+  }
   return *g_store;
 }
 

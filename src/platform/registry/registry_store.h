@@ -29,8 +29,9 @@ struct RegistryNameLess {
 
 class RegistryStore {
  public:
-  // The store of the file; nothing is read until the first access. Null
-  // steps are the host's (tests inject failing ones).
+  // The store of the file (an empty path keeps it in memory only); nothing is
+  // read until the first access. Null steps are the host's (tests inject
+  // failing ones).
   explicit RegistryStore(std::string file_path, FileSteps* steps = nullptr);
 
   const std::string& file_path() const { return file_path_; }
@@ -73,7 +74,7 @@ class RegistryStore {
 };
 
 // The folder of the per-user store: $XDG_CONFIG_HOME/Tavrisk/Ostrel, else
-// ~/.config/Tavrisk/Ostrel.
+// ~/.config/Tavrisk/Ostrel; empty when no home folder is known.
 std::string registry_folder();
 
 // The process-wide store the registry calls use; its file is

@@ -9,6 +9,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/whole_file.h"
 #include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::platform {
@@ -233,6 +234,32 @@ TEST_F(RegistryTest, AStoreOverTheSizeCapIsNeverReadWhole) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than"), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(dir_.path() / "store/registry.dat.damaged"), max_stored_file_size + 1);
   EXPECT_TRUE(RegistryStore::decode(dir_.read("store/registry.dat")).has_value());
+}
+
+TEST_F(RegistryTest, TheFolderFollowsTheConfigRoot) {
+  {
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir_.path().string() + "/cfg");
+    EXPECT_EQ(registry_folder(), dir_.path().string() + "/cfg/Tavrisk/Ostrel");
+  }
+  test::ScopedEnv relative("XDG_CONFIG_HOME", "cfg");
+  test::ScopedEnv home("HOME", dir_.path().string());
+  EXPECT_EQ(registry_folder(), dir_.path().string() + "/.config/Tavrisk/Ostrel");
+}
+
+TEST_F(RegistryTest, AStoreWithoutAFileLastsForTheRunOnly) {
+  set_registry_file("");
+  HKEY key = open_app_key();
+  const std::uint32_t volume = 7;
+  EXPECT_EQ(RegSetValueExA(key, "MusicVolume", 0, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&volume), 4),
+            ERROR_SUCCESS);
+  std::uint32_t read = 0;
+  std::uint32_t size = 4;
+  EXPECT_EQ(RegQueryValueExA(key, "MusicVolume", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&read), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(read, 7u);
+  RegCloseKey(key);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+  set_registry_file(file());
 }
 
 }  // namespace
