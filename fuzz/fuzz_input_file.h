@@ -16,9 +16,10 @@ namespace nurax::fuzz {
 
 class FuzzInputFile {
  public:
-  FuzzInputFile() {
-    char name[] = "/tmp/nurax-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
+  // The file's name ends with the suffix (readers that go by extension).
+  explicit FuzzInputFile(const std::string& suffix = "") {
+    std::string name = "/tmp/nurax-fuzz-XXXXXX" + suffix;
+    const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
     if (fd >= 0) ::close(fd);
     mPath = name;
   }
