@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/files/contained_path.h"
 #include "framework/graphics/image_files/pak_read_file.h"
 #include "framework/pak/pak_functions.h"
 
@@ -37,10 +38,6 @@ std::vector<std::string> SplitComponents(const std::string& path) {
     if (end == std::string::npos) return components;
     start = end + 1;
   }
-}
-
-bool IsAbsolute(const std::string& path) {
-  return (!path.empty() && path[0] == '/') || (path.size() >= 2 && path[1] == ':');
 }
 
 }  // namespace
@@ -89,15 +86,13 @@ std::string ImageLinkFolder(const std::string& imagePath) {
 std::optional<std::string> ResolveLinkTexture(const std::string& folder, const std::string& texture) {
   std::string rest = texture;
   std::replace(rest.begin(), rest.end(), '\\', '/');
-  if (IsAbsolute(rest)) return std::nullopt;
   std::size_t climbs = 0;
   while (rest.starts_with(climb)) {
     rest.erase(0, climb.size());
     ++climbs;
   }
-  for (const std::string& component : SplitComponents(rest)) {
-    if (component == "..") return std::nullopt;
-  }
+  // Absolute, or climbing anywhere but at the start.
+  if (!nurax::is_contained_path(rest)) return std::nullopt;
 
   std::vector<std::string> kept = folder.empty() ? std::vector<std::string>() : SplitComponents(folder);
   for (; climbs > 0; --climbs) {
