@@ -10,6 +10,7 @@
 
 #include "platform/sound/audio_output.h"
 #include "platform/sound/decoders.h"
+#include "platform/sound/entry_point_table.h"
 #include "platform/sound/mixer.h"
 
 namespace nurax::platform {
@@ -356,16 +357,6 @@ int BASS_ErrorGetCode() { return library().error; }
 // Entry points the music back end looks up but never calls.
 DWORD not_available() { return static_cast<DWORD>(fail(BASS_ERROR_NOTAVAIL)); }
 
-struct EntryPoint {
-  const char* name;
-  void* address;
-};
-
-template <typename F>
-void* address_of(F* function) {
-  return reinterpret_cast<void*>(function);
-}
-
 }  // namespace
 
 void* bass_entry_point(const char* name) {
@@ -422,9 +413,7 @@ void* bass_entry_point(const char* name) {
       "BASS_ChannelGetLength",
       "BASS_ChannelPreBuf",
   };
-  for (const EntryPoint& entry : entry_points) {
-    if (std::strcmp(entry.name, name) == 0) return entry.address;
-  }
+  if (void* address = find_entry_point(entry_points, name)) return address;
   for (const char* other : not_available_names) {
     if (std::strcmp(other, name) == 0) return address_of(not_available);
   }
