@@ -47,6 +47,18 @@ FileHandle open_regular_file(const std::string& path, bool follow_links) {
   return handle;
 }
 
+FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_size) {
+  const FileHandle handle = open_regular_file(path, false);
+  if (handle == invalid_file_handle) return invalid_file_handle;
+  struct stat st;
+  if (::fstat(handle, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > max_size) {
+    ::close(handle);
+    set_last_error(EFBIG);
+    return invalid_file_handle;
+  }
+  return handle;
+}
+
 std::string file_error_text(std::uint32_t code) {
   return code == not_regular_file_error ? std::string("not a regular file") : error_text(code);
 }

@@ -19,6 +19,12 @@ inline constexpr std::uint32_t not_regular_file_error = 0x4E520001;
 // handle, or invalid_file_handle with the last error set.
 [[nodiscard]] FileHandle open_regular_file(const std::string& path, bool follow_links = true);
 
+// Opens an existing regular file of at most max_size bytes read-only,
+// without following a link as its last component (a file that another user
+// may replace by a link); invalid_file_handle with the last error set (EFBIG
+// for a larger file).
+[[nodiscard]] FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_size);
+
 // The text of a last error, "not a regular file" for not_regular_file_error.
 std::string file_error_text(std::uint32_t code);
 

@@ -95,20 +95,4 @@ bool make_private_folders(const std::string& folder) {
   return S_ISDIR(st.st_mode) || fail(ENOTDIR);
 }
 
-FileHandle open_regular_file(const std::string& path, std::uint64_t max_size) {
-  const FileHandle fd = open_retrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return invalid_file_handle;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return refuse(fd);
-  if (!S_ISREG(st.st_mode)) {
-    errno = EACCES;
-    return refuse(fd);
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > max_size) {
-    errno = EFBIG;
-    return refuse(fd);
-  }
-  return fd;
-}
-
 }  // namespace nurax::platform

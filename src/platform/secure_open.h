@@ -38,9 +38,4 @@ namespace nurax::platform {
 // the user (0700); true when the folder exists afterwards.
 [[nodiscard]] bool make_private_folders(const std::string& folder);
 
-// Opens an existing regular file for reading, without following a link as
-// its last component and without waiting on a pipe; fails for anything that
-// is not a regular file or holds more than `max_size` bytes.
-[[nodiscard]] FileHandle open_regular_file(const std::string& path, std::uint64_t max_size);
-
 }  // namespace nurax::platform

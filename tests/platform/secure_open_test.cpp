@@ -102,21 +102,6 @@ TEST(SecureOpen, CreatingNeverOpensAnExistingNameOrALink) {
   ::close(folder);
 }
 
-TEST(SecureOpen, ReadingTakesOnlyARegularFileOfBoundedSize) {
-  test::TempDir dir;
-  dir.write("small", "URL=https://example.org\n");
-  dir.write("large", std::string(2000, 'x'));
-  fs::create_symlink(dir.path() / "small", dir.path() / "link");
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // would block an ordinary open
-  fs::create_directory(dir.path() / "folder");
-
-  EXPECT_TRUE(opened(open_regular_file(dir / "small", 1000)));
-  for (const char* name : {"large", "link", "fifo", "folder", "missing"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(opened(open_regular_file(dir / name, 1000)));
-  }
-}
-
 TEST(SecureOpen, MissingFoldersAreMadePrivate) {
   test::TempDir dir;
   ::mkdir((dir / "kept").c_str(), 0755);

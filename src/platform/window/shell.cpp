@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/secure_open.h"
+#include "platform/regular_file.h"
 #include "platform/window/utf8.h"
 
 namespace nurax::platform {
@@ -84,7 +84,7 @@ std::optional<std::string> web_address(const std::string& text) {
 // of a few lines.
 std::optional<std::string> shortcut_address(const std::string& path) {
   if (path.size() < 4 || !starts_with_nocase(path.substr(path.size() - 4), ".url")) return std::nullopt;
-  const FileHandle fd = open_regular_file(path, max_shortcut_bytes);
+  const FileHandle fd = open_regular_file_within(path, max_shortcut_bytes);
   if (fd == invalid_file_handle) return std::nullopt;
   std::string bytes;
   char chunk[4096];
