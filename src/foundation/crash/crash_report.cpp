@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <sstream>
 
 #include "foundation/crash/call_stack.h"
@@ -192,9 +193,10 @@ void install_unhandled_exception_filter() {
   static std::atomic<int> installations{0};
   if (installations.fetch_add(1) != 0) return;
 
-  // Kept for the rest of the process: the thread may fail at any time.
-  [[maybe_unused]] static const platform::AlternateSignalStack* const alternate_stack =
-      new platform::AlternateSignalStack;
+  // Kept for the rest of the process (never destroyed: the thread may fail
+  // at any time, during exit too), in static storage rather than on the heap.
+  alignas(platform::AlternateSignalStack) static unsigned char alternate_stack[sizeof(platform::AlternateSignalStack)];
+  new (alternate_stack) platform::AlternateSignalStack;
   prepare_dump();
 
   struct sigaction action {};

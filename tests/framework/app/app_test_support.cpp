@@ -2,11 +2,6 @@
 
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#include "foundation/crash/crash_report.h"
 #include "framework/app/app_data_dir.h"
 #include "platform/registry/registry_store.h"
 #include "platform/window/display.h"
@@ -27,16 +22,6 @@ void SaveAndSet(std::vector<std::pair<std::string, std::optional<std::string>>>&
   const char* old = std::getenv(name);
   saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
   ::setenv(name, value.c_str(), 1);
-}
-
-// Init installs the crash handler, which keeps its signal stack for the run
-// where the leak checker does not see it: under the checker it is installed
-// here first, so that stack is not counted.
-void InstallCrashHandlerForLeakChecks() {
-#if defined(__SANITIZE_ADDRESS__)
-  const __lsan::ScopedDisabler unchecked;
-  nurax::install_unhandled_exception_filter();
-#endif
 }
 
 }  // namespace
@@ -114,7 +99,6 @@ std::string AppTest::ProductName() {
 void AppTest::SetUp() {
   // First: a display found later would put its own message boxes in place.
   video_available();
-  InstallCrashHandlerForLeakChecks();
   set_registry_file(mTemp / "registry.dat");
   SaveAndSet(mSavedEnvironment, "NURAX_COMMON_DATA", mTemp / "common");
   SaveAndSet(mSavedEnvironment, "XDG_RUNTIME_DIR", mTemp.path().string());
