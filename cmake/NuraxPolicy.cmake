@@ -40,6 +40,11 @@ function(nurax_apply_policy target)
     target_compile_options(${target} PRIVATE
       -fsanitize=${NURAX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=${NURAX_SANITIZE})
+    # GCC's thread-sanitizer instrumentation makes -Wnull-dereference report
+    # libstdc++'s own stream buffers; the other builds keep the check.
+    if(NURAX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-null-dereference)
+    endif()
   endif()
   if(NURAX_FUZZ)
     # Coverage for libFuzzer; only the fuzz programs link its driver.
