@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "foundation/log/log.h"
-#include "framework/d3d/texture_data.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/texture_data.h"
 
 namespace Lark {
 

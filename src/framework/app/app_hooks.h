@@ -39,6 +39,8 @@ class AppHooks {
   void DeleteNativeImageData();
   void DeleteExtraImageData();
   std::size_t GetMemoryImageCount() const;
+  // The register's lock, which the Direct3D interface takes as its own.
+  std::recursive_mutex& GetImagesLock() const { return mImagesLock; }
 
   // The owner of the images' texture data (null: none).
   void SetD3DInterface(TextureDataOwner* d3d);

@@ -35,6 +35,9 @@ class AppRenderer {
   virtual bool SetCursorImage(const boost::shared_ptr<Image>& /*image*/) { return false; }
   // The drawn cursor's position in window pixels; called from the cursor thread.
   virtual void SetCursorPos(int /*x*/, int /*y*/) {}
+  // A new image that can be drawn into and then drawn like any other (the
+  // widget fader's capture), owned by the caller; null when there is none.
+  virtual Image* CreateRenderTargetImage(int /*width*/, int /*height*/) { return nullptr; }
 
   int mWidth = 640;  // the logical picture
   int mHeight = 480;

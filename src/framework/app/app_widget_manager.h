@@ -50,7 +50,7 @@ class AppWidgetManager {
   virtual void ReleaseMouseButtons() {}
 
   // The window's client rectangle `source` shows the widget area `destination`.
-  void SetMouseMapping(const Rect& destination, const Rect& source);
+  virtual void SetMouseMapping(const Rect& destination, const Rect& source);
   // Window client coordinates to manager coordinates, clamped to the widget
   // area. Also called from the cursor thread.
   void RemapMouse(int& x, int& y) const;

@@ -12,7 +12,7 @@ Graphics::Graphics(Image* destination) {
   mDestImage = destination ? destination : &EmptyImage::Instance();
   mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
   mViewport = {0, 0, static_cast<float>(mDestImage->GetWidth()), static_cast<float>(mDestImage->GetHeight())};
-  // mIsScreen stays false until there is a Direct3D screen image to test for.
+  // The Direct3D screen image sets mIsScreen when drawing begins on it.
   begin_draw();
 }
 

@@ -5,8 +5,8 @@
 
 #include "foundation/profile/profile.h"
 #include "framework/app/app_hooks.h"
-#include "framework/d3d/texture_data.h"
 #include "framework/graphics/pixel_array.h"
+#include "framework/graphics/texture_data.h"
 #include "g/pixel_types.h"
 
 namespace Lark {

@@ -6,6 +6,7 @@
 #include "platform/d3d9/direct3d.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/gl_renderer.h"
+#include "platform/d3d9/texture_limits.h"
 #include "platform/window/window.h"
 
 namespace nurax::platform {
@@ -234,6 +235,7 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
   }
   if ((usage & D3DUSAGE_DYNAMIC) != 0 && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0) return D3DERR_INVALIDCALL;
+  if (!texture_size_allowed(width, height, usage)) return D3DERR_INVALIDCALL;
   *texture = new IDirect3DTexture9(this, width, height, levels, usage, format, pool);
   return D3D_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
+#include "platform/d3d9/texture_limits.h"
 #include "platform/window/display.h"
 
 namespace nurax::platform {
@@ -27,9 +28,12 @@ D3DCAPS9 device_caps() {
   caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
   caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
   caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
-  caps.MaxTextureWidth = 4096;
-  caps.MaxTextureHeight = 4096;
-  caps.MaxTextureAspectRatio = 0;  // any
+  // 4096 square and any aspect unless a test asks for older hardware's limits.
+  const TextureLimits limits = texture_limits();
+  if (limits.power_of_two) caps.TextureCaps |= D3DPTEXTURECAPS_POW2;
+  caps.MaxTextureWidth = limits.max_width;
+  caps.MaxTextureHeight = limits.max_height;
+  caps.MaxTextureAspectRatio = limits.max_aspect;
   caps.MaxTextureRepeat = 8192;
   caps.MaxTextureBlendStages = 4;
   caps.MaxSimultaneousTextures = 4;

@@ -8,8 +8,8 @@
 
 #include "foundation/log_capture.h"
 #include "framework/app/app_hooks.h"
-#include "framework/d3d/texture_data.h"
 #include "framework/graphics/pixel_array.h"
+#include "framework/graphics/texture_data.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
 
