@@ -1,6 +1,8 @@
 // Saving and loading a running sub-level's Game, as the autosave does: two
 // ways full of chains, shots in flight and the supply filled.
+#include <chrono>
 #include <cstdint>
+#include <ios>
 #include <sstream>
 #include <string>
 
@@ -85,7 +87,8 @@ void BM_GameSave(benchmark::State& state) {
     std::stringbuf buffer;
     nurax::io::OStream out(&buffer);
     game.save(out);
-    benchmark::DoNotOptimize(buffer.str().size());
+    // The position, not str(): a copy of the bytes is no part of a save.
+    benchmark::DoNotOptimize(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::out));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(saved.size()));
   state.counters["chains"] = static_cast<double>(game.chains().size());
@@ -97,15 +100,19 @@ void BM_GameLoad(benchmark::State& state) {
   const std::string saved = running_game(source);
   Game game;
   for (auto _ : state) {
+    // Only the load is timed: the owner's wiring and the copy of the bytes
+    // into a buffer are not part of it.
     wire(game);
     std::stringbuf buffer(saved);
     nurax::io::IStream in(&buffer);
+    const auto start = std::chrono::steady_clock::now();
     game.load(in);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!in.good()) state.SkipWithError("the saved game did not load");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(saved.size()));
 }
-BENCHMARK(BM_GameLoad);
+BENCHMARK(BM_GameLoad)->UseManualTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Parsing a 1 MB skin-like XML file with the framework's pull parser and
-// with pugixml, side by side; the run ends with the ratio of their times.
+// with pugixml, side by side; the run ends with the ratio of their median
+// times.
 // Then reading flat and nested files of growing size into flattened value
 // maps, whose time must grow linearly with the size.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "config/xml_parser.h"
 #include "config/xml_value_map.h"
@@ -180,24 +182,44 @@ BENCHMARK(value_map<NestedXml>)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// Prints the usual table, then how many times slower the pull parser is.
+// Prints the usual table, then pugixml's time over ours from the median of
+// each side's repetitions (run with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving=true to interleave them), or from
+// the single runs without repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        mMedians[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        mSingles[name] = run.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto lark = mTimes.find("lark_xml_parser");
-    const auto pugi = mTimes.find("pugixml_document");
-    if (lark != mTimes.end() && pugi != mTimes.end() && pugi->second > 0) {
-      std::printf("Lark::XMLParser / pugixml time ratio: %.2f\n", lark->second / pugi->second);
+    const double lark = Time("lark_xml_parser");
+    const double pugi = Time("pugixml_document");
+    if (lark > 0 && pugi > 0) {
+      std::printf("pugixml time / Lark::XMLParser time (%s): %.3f\n",
+                  mMedians.count("lark_xml_parser") != 0 ? "medians" : "single runs", pugi / lark);
     }
   }
 
  private:
-  std::map<std::string, double> mTimes;
+  double Time(const std::string& name) const {
+    const auto median = mMedians.find(name);
+    if (median != mMedians.end()) return median->second;
+    const auto single = mSingles.find(name);
+    return single != mSingles.end() ? single->second : 0;
+  }
+
+  std::map<std::string, double> mMedians;
+  std::map<std::string, double> mSingles;
 };
 
 }  // namespace

@@ -18,19 +18,27 @@ wchar_t EntityCharacter(std::wstring_view name) {
 }  // namespace
 
 std::wstring DecodeXmlEntities(const std::wstring& text) {
-  if (text.find(L'&') == std::wstring::npos) return text;
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::wstring out = text;
+  DecodeXmlEntitiesInPlace(out);
+  return out;
+}
+
+void DecodeXmlEntitiesInPlace(std::wstring& text) {
+  std::size_t i = text.find(L'&');
+  if (i == std::wstring::npos) return;
+  // Every entity shrinks to one character, so the write position never
+  // passes the read position and what is still to be read stays intact.
+  std::size_t w = i;
+  for (; i < text.size(); ++i) {
     const std::size_t semicolon = text[i] == L'&' ? text.find(L';', i + 1) : std::wstring::npos;
     if (semicolon == std::wstring::npos) {
-      out += text[i];
+      text[w++] = text[i];
       continue;
     }
-    out += EntityCharacter(std::wstring_view(text).substr(i + 1, semicolon - i - 1));
+    text[w++] = EntityCharacter(std::wstring_view(text).substr(i + 1, semicolon - i - 1));
     i = semicolon;
   }
-  return out;
+  text.resize(w);
 }
 
 std::string EncodeXmlEntities(std::string_view text) {

@@ -11,6 +11,9 @@ namespace Lark {
 // one named by "lt", "amp", "gt", "quot", "apos", "nbsp" (a blank) or "cr"
 // (a line feed), else '&' itself.
 std::wstring DecodeXmlEntities(const std::wstring& text);
+// The same decoding done on text itself: the parser decodes every name and
+// value it reads, and most hold no entity at all.
+void DecodeXmlEntitiesInPlace(std::wstring& text);
 
 // The text with '&', '<', '>', '"' and '\'' written as the entities that
 // DecodeXmlEntities turns back.

@@ -282,7 +282,9 @@ struct XMLParser::Scan {
 
   // Stores the attribute read so far and starts the next one.
   void CommitAttribute() {
-    PutAttribute(&element, DecodeXmlEntities(key), DecodeXmlEntities(attribute_value));
+    DecodeXmlEntitiesInPlace(key);
+    DecodeXmlEntitiesInPlace(attribute_value);
+    PutAttribute(&element, key, attribute_value);
     key.clear();
     attribute_value.clear();
     last_key.clear();
@@ -419,8 +421,8 @@ bool XMLParser::EndStartTag(Scan& scan) {
   if (scan.key == L"/") {
     self_closing = true;
   } else if (!scan.key.empty()) {
-    scan.key = DecodeXmlEntities(scan.key);
-    scan.attribute_value = DecodeXmlEntities(scan.attribute_value);
+    DecodeXmlEntitiesInPlace(scan.key);
+    DecodeXmlEntitiesInPlace(scan.attribute_value);
     scan.last_key = scan.key;
     PutAttribute(&scan.element, scan.key, scan.attribute_value);
     scan.key.clear();
@@ -504,9 +506,11 @@ void XMLParser::AddOrdinary(Scan& scan, wchar_t c) {
 
 void XMLParser::FinishElement(Scan& scan) {
   if (!scan.key.empty()) {
-    PutAttribute(&scan.element, DecodeXmlEntities(scan.key), DecodeXmlEntities(scan.attribute_value));
+    DecodeXmlEntitiesInPlace(scan.key);
+    DecodeXmlEntitiesInPlace(scan.attribute_value);
+    PutAttribute(&scan.element, scan.key, scan.attribute_value);
   }
-  scan.value() = DecodeXmlEntities(scan.value());
+  DecodeXmlEntitiesInPlace(scan.value());
 }
 
 }  // namespace Lark

@@ -25,10 +25,6 @@ void Obj::on_attach() {}
 void Obj::on_detach() {}
 void Obj::relink() {}
 
-void Obj::set_direction(float radians) { direction_ = fold_angle(radians); }
-
-void Obj::set_rotation(float radians) { rotation_ = fold_angle(radians); }
-
 void Obj::set_game(Game* game) {
   game_ = game;
   relink();

@@ -11,6 +11,7 @@
 
 #include "foundation/point2.h"
 #include "foundation/stream/io_object.h"
+#include "logic/way/angle.h"
 
 namespace nurax::ob::logic {
 
@@ -63,9 +64,9 @@ class Obj : public io::Object {
   void set_position(math::Point2<float> position) { position_ = position; }
   float direction() const { return direction_; }
   // Both angle setters fold the angle into [-2*pi, 2*pi).
-  void set_direction(float radians);
+  void set_direction(float radians) { direction_ = fold_angle(radians); }
   float rotation() const { return rotation_; }
-  void set_rotation(float radians);
+  void set_rotation(float radians) { rotation_ = fold_angle(radians); }
   std::int32_t layer() const { return layer_; }
   void set_layer(std::int32_t layer) { layer_ = layer; }
 

@@ -19,8 +19,14 @@ TEST(XmlEntities, DecodeReplacesEverythingUpToTheNextSemicolon) {
       {L"no end &amp", L"no end &amp"},
       {L";&", L";&"},
       {L"", L""},
+      {L"x&amp;&lt;y&gt;&zz;&", L"x&<y>&&"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeXmlEntities(c.text), c.decoded) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeXmlEntities(c.text), c.decoded) << c.text;
+    std::wstring in_place = c.text;
+    DecodeXmlEntitiesInPlace(in_place);
+    EXPECT_EQ(in_place, c.decoded) << c.text;
+  }
 }
 
 TEST(XmlEntities, EncodedTextDecodesBackUnchanged) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,80 @@ TEST(Stream, WritesValuesAsTheirLittleEndianBytes) {
   EXPECT_EQ(xy[1], -1.0f);
   EXPECT_EQ(v, numbers);
   EXPECT_EQ(r.in.state(), 0);
+}
+
+// A buffer that moves bytes only in bulk, with no get or put area (as the
+// archive reader's buffer does), and one whose put area holds 3 bytes.
+class BulkOnlyBuf : public std::streambuf {
+ public:
+  explicit BulkOnlyBuf(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+  const std::string& bytes() const { return bytes_; }
+
+ protected:
+  std::streamsize xsgetn(char* destination, std::streamsize n) override {
+    const auto got = std::min(n, static_cast<std::streamsize>(bytes_.size() - read_));
+    std::memcpy(destination, bytes_.data() + read_, static_cast<std::size_t>(got));
+    read_ += static_cast<std::size_t>(got);
+    return got;
+  }
+  std::streamsize xsputn(const char* source, std::streamsize n) override {
+    bytes_.append(source, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t read_ = 0;
+};
+
+class TinyPutAreaBuf : public std::stringbuf {
+ public:
+  TinyPutAreaBuf() { setp(area_, area_ + sizeof area_); }
+  std::string bytes() const { return flushed_ + std::string(pbase(), pptr()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    flushed_.append(pbase(), pptr());
+    setp(area_, area_ + sizeof area_);
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  char area_[3];
+  std::string flushed_;
+};
+
+TEST(Stream, SmallValuesPassThroughBuffersWithoutGetOrPutAreas) {
+  const std::string expected = le32(7) + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) + "\x01" + le32(9);
+  const auto write = [](OStream& out) {
+    out.write_int32(std::int32_t{7}).write_qword(std::uint64_t{0x0102030405060708});
+    write_byte(out, true);
+    out.write_int32(std::int32_t{9});
+  };
+  BulkOnlyBuf bulk_out;
+  OStream bulk(&bulk_out);
+  write(bulk);
+  EXPECT_EQ(bulk_out.bytes(), expected);
+  TinyPutAreaBuf tiny_out;
+  OStream tiny(&tiny_out);
+  write(tiny);
+  EXPECT_EQ(tiny_out.bytes(), expected);
+
+  BulkOnlyBuf bulk_in(expected.substr(0, expected.size() - 2));
+  IStream in(&bulk_in);
+  std::int32_t i = 0;
+  std::uint64_t q = 0;
+  bool b = false;
+  in.read_int32(i).read_qword(q);
+  read_byte(in, b);
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(q, 0x0102030405060708u);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(in.state(), 0);
+  in.read_int32(i);  // 2 bytes left
+  EXPECT_EQ(in.state(), short_bit | fail_bit);
+  EXPECT_EQ(i, 7);
 }
 
 TEST(Stream, AnyNonzeroByteReadsAsTrue) {

@@ -69,6 +69,11 @@ TEST(WayStream, BodyRoundTripsByteForByte) {
   EXPECT_EQ(loaded.end_distance(), way.end_distance());
   EXPECT_EQ(loaded.first_visible(), way.first_visible());
   EXPECT_TRUE(loaded.open_ends());
+  // Directions and angles are not stored but derived again.
+  for (std::int32_t i = 0; i < way.point_count() - 1; ++i) {
+    EXPECT_EQ(loaded.direction(i), way.direction(i));
+    EXPECT_EQ(loaded.angle(i), way.angle(i));
+  }
 }
 
 TEST(WayStream, WayDataRecordRoundTrips) {

@@ -1,6 +1,9 @@
 #include "logic/way/way.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,24 @@ TEST(Way, PointQueriesTreatTheEndsAsOutside) {
   EXPECT_FLOAT_EQ(portal_way().segment_length(1, 2), 0.0f);
   EXPECT_FLOAT_EQ(portal_way().segment_length(2, 1), 0.0f);
   EXPECT_FLOAT_EQ(portal_way().segment_length(2, 3), 50.0f);
+}
+
+// The per-segment tables give exactly what the points give, bit for bit
+// (a zero-length segment included), for the ends' clamped indices too.
+TEST(Way, DirectionAndAngleMatchThePointsExactly) {
+  const std::vector<WayPoint> points{pt(0, 0), pt(3, 7), pt(3, 7), pt(-11.5f, 2.25f), pt(0.1f, -9)};
+  const Way way{WayData(points)};
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (std::int32_t i = -1; i <= 4; ++i) {
+    const std::size_t k = static_cast<std::size_t>(std::clamp(i, 0, 3));
+    const math::Point2<float> d = points[k + 1].position() - points[k].position();
+    const float len = math::length(d);
+    const math::Point2<float> u{d.x / len, d.y / len};
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bits(way.direction(i).x), bits(u.x));
+    EXPECT_EQ(bits(way.direction(i).y), bits(u.y));
+    EXPECT_EQ(bits(way.angle(i)), bits(std::atan2(u.x, u.y)));
+  }
 }
 
 TEST(Way, ArcLengthQueries) {

@@ -35,6 +35,31 @@ namespace stream {
 class BoostRegistry;
 }
 
+// Records are mostly fields of a few bytes each. Those go byte by byte
+// through the buffer's inline get and put areas, which saves the virtual
+// call of sgetn and sputn per field; a buffer without such an area (or whose
+// area is used up) takes the rest through sgetn and sputn, so every buffer
+// sees the same bytes either way.
+inline constexpr bool small_value(std::size_t n) { return n <= 8; }
+
+inline std::streamsize get_small(std::streambuf& buffer, char* destination, std::streamsize n) {
+  std::streamsize got = 0;
+  for (; got < n; ++got) {
+    const std::streambuf::int_type c = buffer.sbumpc();
+    if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) break;
+    destination[got] = std::streambuf::traits_type::to_char_type(c);
+  }
+  return got < n ? got + buffer.sgetn(destination + got, n - got) : got;
+}
+
+inline std::streamsize put_small(std::streambuf& buffer, const char* source, std::streamsize n) {
+  std::streamsize put = 0;
+  for (; put < n; ++put) {
+    if (std::streambuf::traits_type::eq_int_type(buffer.sputc(source[put]), std::streambuf::traits_type::eof())) break;
+  }
+  return put < n ? put + buffer.sputn(source + put, n - put) : put;
+}
+
 // State bits. The stream is good while no bit but skipped_bit is set.
 inline constexpr int bad_bit = 1;      // no buffer, or a body did not match its length
 inline constexpr int short_bit = 2;    // fewer bytes moved than asked
@@ -184,7 +209,8 @@ class IStream : public Stream {
     const auto asked = static_cast<std::streamsize>(n);
     std::streamsize got = 0;
     try {
-      got = rdbuf()->sgetn(static_cast<char*>(destination), asked);
+      got = small_value(n) ? get_small(*rdbuf(), static_cast<char*>(destination), asked)
+                           : rdbuf()->sgetn(static_cast<char*>(destination), asked);
     } catch (...) {
       mark_broken();
       throw;
@@ -284,7 +310,8 @@ class OStream : public Stream {
     const auto asked = static_cast<std::streamsize>(n);
     std::streamsize put = 0;
     try {
-      put = rdbuf()->sputn(static_cast<const char*>(source), asked);
+      put = small_value(n) ? put_small(*rdbuf(), static_cast<const char*>(source), asked)
+                           : rdbuf()->sputn(static_cast<const char*>(source), asked);
     } catch (...) {
       mark_broken();
       throw;

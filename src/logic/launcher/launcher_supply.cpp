@@ -12,10 +12,6 @@
 
 namespace nurax::ob::logic {
 
-bool is_supply_colour(std::int32_t kind, std::int32_t colour) {
-  return kind == ball_kind_plain && colour >= color_red && colour <= color_white;
-}
-
 RandColorForInit::RandColorForInit(const Sequence* chain) {
   if (chain != nullptr) {
     for (const Sequence::Piece& piece : chain->pieces()) {

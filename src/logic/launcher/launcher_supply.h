@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "logic/ball/ball_colour.h"
+
 namespace nurax::ob::logic {
 
 class Ball;
@@ -50,6 +52,8 @@ class RandColorForInit {
 
 // Whether the supply keeps track of a piece of this kind and colour: a plain
 // piece of colour 1 to 8.
-bool is_supply_colour(std::int32_t kind, std::int32_t colour);
+inline bool is_supply_colour(std::int32_t kind, std::int32_t colour) {
+  return kind == ball_kind_plain && colour >= color_red && colour <= color_white;
+}
 
 }  // namespace nurax::ob::logic

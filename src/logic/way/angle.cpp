@@ -15,7 +15,7 @@ constexpr float stepwise_limit = two_pi * 1048576.0f;
 
 }  // namespace
 
-float fold_angle(float a) {
+float fold_angle_outside(float a) {
   if (!std::isfinite(a) || std::fabs(a) > stepwise_limit) {
     // Brought near the range in one step; infinity becomes NaN here
     // instead of looping for ever.

@@ -13,6 +13,9 @@ inline constexpr float half_pi = 1.5707964f;
 // subtraction or addition at a time, for angles up to 2^20 turns; larger
 // and non-finite angles are first reduced in one step (NaN stays NaN,
 // infinity gives NaN).
-float fold_angle(float a);
+float fold_angle_outside(float a);
+// Every mover folds its angles each step, and nearly all are in range
+// already, so that test is inline.
+inline float fold_angle(float a) { return a >= -two_pi && a < two_pi ? a : fold_angle_outside(a); }
 
 }  // namespace nurax::ob::logic

@@ -45,6 +45,7 @@ Way::Way(const WayData& data) : data_(data) {
   const std::string problem = way_data_problem(data_);
   if (!problem.empty()) throw_domain_error(NURAX_HERE, problem.c_str());
   compute_lengths();
+  compute_directions();
   compute_sections();
   compute_anchors();
 }
@@ -55,6 +56,20 @@ void Way::compute_lengths() {
   for (std::size_t i = 1; i < p.size(); ++i) {
     const float step = p[i - 1].has_link() ? 0.0f : math::distance(p[i - 1].position(), p[i].position());
     lengths_[i] = lengths_[i - 1] + step;
+  }
+}
+
+// Movers ask for the direction and angle of their segment every step; both
+// depend on the segment only.
+void Way::compute_directions() {
+  const std::size_t segments = data_.points.size() - 1;
+  directions_.resize(segments);
+  angles_.resize(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Point2<float> d = data_.points[i + 1].position() - data_.points[i].position();
+    const float len = math::length(d);
+    directions_[i] = {d.x / len, d.y / len};
+    angles_[i] = std::atan2(directions_[i].x, directions_[i].y);
   }
 }
 
@@ -83,21 +98,9 @@ void Way::compute_anchors() {
   }
 }
 
-std::int32_t Way::clamp_segment(std::int32_t segment) const { return std::clamp(segment, -1, point_count() - 1); }
-
 WayPosition Way::start_position() const { return {0, point(0)}; }
 
 WayPosition Way::end_position() const { return {point_count() - 2, point(point_count() - 1)}; }
-
-std::int32_t Way::layer_at(std::int32_t i) const {
-  if (i < 0 || i >= point_count() - 1) return -1;
-  return way_point(i).layer;
-}
-
-bool Way::visible_at(std::int32_t i) const {
-  if (i < 0 || i >= point_count() - 1) return false;
-  return way_point(i).visible;
-}
 
 bool Way::in_different_sections(std::int32_t i, std::int32_t j) const {
   const std::int32_t last = static_cast<std::int32_t>(sections_.size()) - 1;
@@ -106,36 +109,7 @@ bool Way::in_different_sections(std::int32_t i, std::int32_t j) const {
          sections_[static_cast<std::size_t>(std::clamp(j, 0, last))];
 }
 
-Point2<float> Way::direction(std::int32_t i) const {
-  const std::int32_t k = std::clamp(i, 0, point_count() - 2);
-  const Point2<float> d = point(k + 1) - point(k);
-  const float len = math::length(d);
-  return {d.x / len, d.y / len};
-}
-
-float Way::angle(std::int32_t i) const {
-  const Point2<float> d = direction(i);
-  return std::atan2(d.x, d.y);
-}
-
-float Way::segment_length(std::int32_t i, std::int32_t j) const {
-  if (way_point(std::min(i, j)).has_link()) return 0.0f;
-  return math::distance(point(i), point(j));
-}
-
 float Way::distance_to_point(Point2<float> p, std::int32_t i) const { return math::distance(p, point(i)); }
-
-float Way::distance_at(const WayPosition& p) const {
-  const std::int32_t k = clamp_segment(p.segment);
-  if (k == -1) {
-    return math::dot(p.position() - point(0), direction(0)) + lengths_[0];
-  }
-  return math::distance(p.position(), point(k)) + lengths_[static_cast<std::size_t>(k)];
-}
-
-float Way::distance_between(const WayPosition& p, const WayPosition& q) const {
-  return distance_at(q) - distance_at(p);
-}
 
 float Way::distance_from_first(const WayPosition& p) const {
   if (open_ends_) return float_infinity;
@@ -203,6 +177,7 @@ void Way::load(io::IStream& in) {
   // What the points determine is derived again instead of trusted.
   data_ = std::move(data);
   compute_lengths();
+  compute_directions();
   compute_anchors();
   if (version >= 2) {
     compute_sections();

@@ -2,6 +2,7 @@
 // hit are in way_walk.cpp), and the helpers that build a straight path and check path data.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -48,18 +49,34 @@ class Way : public io::Object {
   // continuations beyond the ends).
   WayPosition start_position() const;
   WayPosition end_position() const;
-  std::int32_t layer_at(std::int32_t i) const;
-  bool visible_at(std::int32_t i) const;
+  // The queries every mover makes each step are inline.
+  std::int32_t layer_at(std::int32_t i) const {
+    if (i < 0 || i >= point_count() - 1) return -1;
+    return way_point(i).layer;
+  }
+  bool visible_at(std::int32_t i) const {
+    if (i < 0 || i >= point_count() - 1) return false;
+    return way_point(i).visible;
+  }
   bool in_different_sections(std::int32_t i, std::int32_t j) const;
-  math::Point2<float> direction(std::int32_t i) const;
+  math::Point2<float> direction(std::int32_t i) const {
+    return directions_[static_cast<std::size_t>(std::clamp(i, 0, point_count() - 2))];
+  }
   // Measured from the +y axis towards +x.
-  float angle(std::int32_t i) const;
-  float segment_length(std::int32_t i, std::int32_t j) const;
+  float angle(std::int32_t i) const { return angles_[static_cast<std::size_t>(std::clamp(i, 0, point_count() - 2))]; }
+  float segment_length(std::int32_t i, std::int32_t j) const {
+    if (way_point(std::min(i, j)).has_link()) return 0.0f;
+    return math::distance(point(i), point(j));
+  }
   float distance_to_point(math::Point2<float> p, std::int32_t i) const;
 
   // Arc-length queries.
-  float distance_at(const WayPosition& p) const;
-  float distance_between(const WayPosition& p, const WayPosition& q) const;
+  float distance_at(const WayPosition& p) const {
+    const std::int32_t k = clamp_segment(p.segment);
+    if (k == -1) return math::dot(p.position() - point(0), direction(0)) + lengths_[0];
+    return math::distance(p.position(), point(k)) + lengths_[static_cast<std::size_t>(k)];
+  }
+  float distance_between(const WayPosition& p, const WayPosition& q) const { return distance_at(q) - distance_at(p); }
   float distance_from_first(const WayPosition& p) const;
   float distance_to_last(const WayPosition& p) const;
   float distance_past_start(const WayPosition& p) const;
@@ -82,8 +99,9 @@ class Way : public io::Object {
  private:
   math::Point2<float> point(std::int32_t i) const { return data_.points[static_cast<std::size_t>(i)].position(); }
   const WayPoint& way_point(std::int32_t i) const { return data_.points[static_cast<std::size_t>(i)]; }
-  std::int32_t clamp_segment(std::int32_t segment) const;
+  std::int32_t clamp_segment(std::int32_t segment) const { return std::clamp(segment, -1, point_count() - 1); }
   void compute_lengths();
+  void compute_directions();
   void compute_sections();
   void compute_anchors();
   bool search_outside(math::Point2<float> centre, float r, bool before_first, WayPosition& place,
@@ -92,6 +110,10 @@ class Way : public io::Object {
   bool open_ends_ = false;
   WayData data_;
   std::vector<float> lengths_;
+  // direction() and angle() of every segment, derived from the points and
+  // never stored.
+  std::vector<math::Point2<float>> directions_;
+  std::vector<float> angles_;
   std::vector<std::int32_t> sections_;
   float start_distance_ = -std::numeric_limits<float>::infinity();
   float end_distance_ = std::numeric_limits<float>::infinity();
