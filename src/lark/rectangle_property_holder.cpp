@@ -2,6 +2,7 @@
 
 #include "config/properties.h"
 #include "lark/lark_visual_holders_manager.h"
+#include "lark/property_names.h"
 
 namespace nurax::lark {
 
@@ -25,26 +26,28 @@ RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const 
                                                  const math::Dimensions2<int>& dimensions, const std::string& id)
     : RectanglePropertyHolderBase(id, path), default_position_(position), default_dimensions_(usable(dimensions)) {
   if (LarkVisualHoldersManager* overlay = LarkVisualHoldersManager::instance()) overlay->add_holder(this);
-  get<math::Point2<int>>("position", default_position_);
-  get<math::Dimensions2<int>>("dimensions", default_dimensions_);
+  get<math::Point2<int>>(position_property, default_position_);
+  get<math::Dimensions2<int>>(dimensions_property, default_dimensions_);
 }
 
 RectanglePropertyHolder::~RectanglePropertyHolder() {
   if (LarkVisualHoldersManager* overlay = LarkVisualHoldersManager::instance()) overlay->remove_holder(this);
 }
 
-math::Point2<int> RectanglePropertyHolder::position() const { return stored(node(), "position", default_position_); }
+math::Point2<int> RectanglePropertyHolder::position() const {
+  return stored(node(), position_property, default_position_);
+}
 
 math::Dimensions2<int> RectanglePropertyHolder::dimensions() const {
-  return stored(node(), "dimensions", default_dimensions_);
+  return stored(node(), dimensions_property, default_dimensions_);
 }
 
 void RectanglePropertyHolder::set_position(const math::Point2<int>& position) {
-  write("position", properties::to_text(position));
+  write(position_property, properties::to_text(position));
 }
 
 void RectanglePropertyHolder::set_dimensions(const math::Dimensions2<int>& dimensions) {
-  write("dimensions", properties::to_text(dimensions));
+  write(dimensions_property, properties::to_text(dimensions));
 }
 
 void RectanglePropertyHolder::write(const std::string& name, const std::string& text) {

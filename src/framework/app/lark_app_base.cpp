@@ -35,6 +35,7 @@ LarkAppBase::LarkAppBase() {
   mD3DInterface = std::make_unique<AppRenderer>();
   mWidgetManager = std::make_unique<AppWidgetManager>();
   mDemo = std::make_unique<AppDemo>();
+  mResources = std::make_unique<AppResources>();
   // The process's archive, unless the program made one already; Init adds
   // "main.pak" to it.
   if (GetPakInterface() == nullptr) mPakInterface = std::make_unique<PakInterface>();
@@ -48,6 +49,7 @@ LarkAppBase::~LarkAppBase() {
   UnbindAndDestroy(mInvisHWnd);
   mWidgetManager.reset();
   DeleteResourceManager();
+  mResources.reset();
   if (mD3DInterface) mD3DInterface->Cleanup();
   mD3DInterface.reset();
   mMusicInterface.reset();
@@ -58,6 +60,15 @@ LarkAppBase::~LarkAppBase() {
   if (mRecording) mDemo->WriteDemoFile();
   if (mMutex != nullptr) CloseHandle(mMutex);
   mPakInterface.reset();
+}
+
+boost::shared_ptr<Image> LarkAppBase::GetImage(const std::string& id, bool /*flag*/) {
+  return mResources->GetImage(id);
+}
+
+boost::shared_ptr<Image> LarkAppBase::GetSharedImage(const std::string& id, bool /*flag*/, bool* isNew) {
+  if (isNew != nullptr) *isNew = false;
+  return GetImage(id, true);
 }
 
 void LarkAppBase::SetClock(std::unique_ptr<AppClock> clock) {

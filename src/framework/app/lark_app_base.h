@@ -19,6 +19,7 @@
 #include "framework/app/app_demo.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/app_renderer.h"
+#include "framework/app/app_resources.h"
 #include "framework/app/app_sound.h"
 #include "framework/app/app_widget_manager.h"
 #include "framework/app/deferred_message.h"
@@ -72,7 +73,7 @@ class LarkAppBase : public AppHooks {
   virtual void ButtonPress(int /*id*/) {}
   virtual void ButtonPress(int id, int /*clickCount*/) { ButtonPress(id); }
   virtual void ButtonDepress(int /*id*/) {}
-  virtual void DeleteResourceManager() {}
+  virtual void DeleteResourceManager() { mResources->DeleteResourceManager(); }
   virtual bool Process(bool allowSleep);
   virtual bool ProcessUnfixed(bool allowSleep);
   virtual void UpdateFrames();
@@ -80,8 +81,12 @@ class LarkAppBase : public AppHooks {
   virtual void DoUpdateFramesF(float fraction);
   virtual void MakeWindow();
   virtual void ApplyCursor();
-  virtual void CreateResourceManager() {}
-  virtual void RegisterResourceLoaders() {}
+  virtual void CreateResourceManager() { mResources->CreateResourceManager(); }
+  virtual void RegisterResourceLoaders() { mResources->RegisterResourceLoaders(); }
+  // The shared image of a path (the flag is not used); GetSharedImage also
+  // clears its out flag when given.
+  virtual boost::shared_ptr<Image> GetImage(const std::string& id, bool flag);
+  virtual boost::shared_ptr<Image> GetSharedImage(const std::string& id, bool flag, bool* isNew = nullptr);
   virtual std::unique_ptr<AppMusic> CreateMusicInterface(nurax::platform::HWND window);
   virtual void AfterInit() {}
   virtual void BeforeShutdown() {}
@@ -200,6 +205,8 @@ class LarkAppBase : public AppHooks {
   void SetWidgetManager(std::unique_ptr<AppWidgetManager> manager) { mWidgetManager = std::move(manager); }
   void SetDemo(std::unique_ptr<AppDemo> demo) { mDemo = std::move(demo); }
   void SetSoundManager(std::unique_ptr<AppSoundManager> manager) { mSoundManager = std::move(manager); }
+  void SetResources(std::unique_ptr<AppResources> resources) { mResources = std::move(resources); }
+  AppResources* GetResources() const { return mResources.get(); }
   // The program's arguments, the program's name first (default: the process's).
   void SetCommandLineArgs(std::vector<std::string> args) { mCommandLineArgs = std::move(args); }
 
@@ -327,6 +334,7 @@ class LarkAppBase : public AppHooks {
   bool mLoadingMode = false;
   std::unique_ptr<AppDemo> mDemo;
   std::unique_ptr<AppClock> mClock;
+  std::unique_ptr<AppResources> mResources;
 
  protected:
   // Shown when the device does not start in either mode.

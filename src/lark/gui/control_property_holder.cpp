@@ -3,6 +3,7 @@
 #include <boost/bind/bind.hpp>
 
 #include "lark/gui/control.h"
+#include "lark/property_names.h"
 
 namespace nurax::lark {
 
@@ -14,10 +15,10 @@ namespace {
 void bind_control(properties::PropertyHolder& holder, Control& control) {
   using boost::placeholders::_1;
   holder.get<math::Point2<int>>(
-      "position", control.position(),
+      position_property, control.position(),
       properties::make_value_updater<math::Point2<int>>(boost::bind(&Control::set_position, &control, _1)));
   holder.get<math::Dimensions2<int>>(
-      "dimensions", control.dimensions(),
+      dimensions_property, control.dimensions(),
       properties::make_value_updater<math::Dimensions2<int>>(boost::bind(&Control::set_dimensions, &control, _1)));
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/exception.h"
 #include "foundation/profile/profile.h"
 #include "foundation/text.h"
+#include "framework/resource/resource_manager.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_property_holder.h"
 
@@ -53,6 +54,14 @@ std::unique_ptr<Skin>& the_common_skin() {
 Skin::Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file, const std::string& localization,
            const std::string& text_file)
     : common_(kind == Kind::common), localization_(localization), resources_(resources) {
+  if (!common_ && resources_ != nullptr) {
+    // Results are not examined: the manager keeps a missing list as its
+    // error text, which the group load clears before loading.
+    static_cast<void>(resources_->ParseResourcesFile(resources_file()));
+    const std::string& localized = localized_resources_file();
+    static_cast<void>(resources_->ParseResourcesFile(
+        localized.empty() ? derived_localized_resources_file(resources_file(), localization_) : localized));
+  }
   if (!skin_file.empty()) {
     Lark::XMLParser parser;
     if (parser.OpenFile(skin_file)) {

@@ -32,10 +32,12 @@ class Skin {
   // common one.
   enum class Kind { main, common };
 
-  // Reads the skin file into the values (a missing file or a parse error
-  // leaves what was read, silently) and, for the main skin, loads the text
-  // file (a missing one gives no texts; a malformed one raises the node
-  // reader's "Error loading " error).
+  // The main skin first has the resource manager (when given) read the
+  // resource list and its localized list (skin_settings.h). Then the skin
+  // file is read into the values (a missing file or a parse error leaves
+  // what was read, silently) and, for the main skin, the text file is loaded
+  // (a missing one gives no texts; a malformed one raises the node reader's
+  // "Error loading " error).
   Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file, const std::string& localization,
        const std::string& text_file = std::string());
   Skin(const Skin&) = delete;
@@ -45,6 +47,15 @@ class Skin {
   const std::string& localization() const { return localization_; }
   const std::string& text_file() const { return text_file_; }
   Lark::ResourceManager* resource_manager() const { return resources_; }
+
+  // ---- resource groups (skin_resource_groups.cpp)
+
+  // Loads the group now, one group load at a time in the process; nothing
+  // in group-resource mode. A failed load logs the manager's error text and
+  // raises it.
+  void load_resources(const std::string& group);
+  // Lowers the group's load count; the manager frees it at zero.
+  void delete_resources(const std::string& group);
 
   // ---- values
 
@@ -130,6 +141,9 @@ unsigned read_ints(const std::string& text, unsigned n, int* out);
 // so a failure leaves the old one in place.
 void create_skin(Lark::ResourceManager* resources);
 void create_common_skin(Lark::ResourceManager* resources);
+// The same, then load_resources (group) on the new skin.
+void create_skin(Lark::ResourceManager* resources, const std::string& group);
+void create_common_skin(Lark::ResourceManager* resources, const std::string& group);
 void destroy_skin();
 void destroy_common_skin();
 // Null before creation.

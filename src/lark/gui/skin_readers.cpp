@@ -12,6 +12,7 @@
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_property_holder.h"
+#include "lark/property_names.h"
 
 namespace nurax::lark {
 
@@ -96,24 +97,26 @@ T Skin::pair_value(const std::string& node, const char* name) {
   return holder.get<T>(name, value);
 }
 
-math::Point2<int> Skin::position(const std::string& node) { return pair_value<math::Point2<int>>(node, "position"); }
-
-math::Dimensions2<int> Skin::dimensions(const std::string& node) {
-  return pair_value<math::Dimensions2<int>>(node, "dimensions");
+math::Point2<int> Skin::position(const std::string& node) {
+  return pair_value<math::Point2<int>>(node, position_property);
 }
 
-math::Point2<int> Skin::offset(const std::string& node) { return pair_value<math::Point2<int>>(node, "offset"); }
+math::Dimensions2<int> Skin::dimensions(const std::string& node) {
+  return pair_value<math::Dimensions2<int>>(node, dimensions_property);
+}
+
+math::Point2<int> Skin::offset(const std::string& node) { return pair_value<math::Point2<int>>(node, offset_property); }
 
 Lark::Color Skin::color(const std::string& node) {
   LarkPropertyHolder holder(node, common_);
-  if (const properties::Property* property = overriding(holder, "color")) {
+  if (const properties::Property* property = overriding(holder, color_property)) {
     return properties::PropertyText<Lark::Color>::read(property->value(), Lark::Color());
   }
   Lark::Color value;
   int numbers[5];
-  const unsigned count = read_ints(lookup(node, "color", std::string()), 5, numbers);
+  const unsigned count = read_ints(lookup(node, color_property, std::string()), 5, numbers);
   if (count >= 3) value = Lark::Color(numbers[0], numbers[1], numbers[2], count >= 4 ? numbers[3] : 255);
-  return holder.get<Lark::Color>("color", value);
+  return holder.get<Lark::Color>(color_property, value);
 }
 
 std::string Skin::file_path(const std::string& node) { return file_path(node, StrMap()); }

@@ -1,7 +1,6 @@
 #include "lark/gui/skin_settings.h"
 
 #include "foundation/files/path.h"
-#include "foundation/log/log.h"
 #include "lark/plain_name.h"
 
 namespace nurax::lark {
@@ -32,15 +31,7 @@ const std::string& skin_file() { return settings().skin_file; }
 void set_common_skin_file(const std::string& file_name) { settings().common_skin_file = file_name; }
 const std::string& common_skin_file() { return settings().common_skin_file; }
 
-void set_localization(const std::string& code) {
-  if (code.empty() || is_plain_name(code)) {
-    settings().localization = code;
-    return;
-  }
-  io::log_warning.message() << "language code '" << code << "' is not a plain name; using '" << default_localization
-                            << "'";
-  settings().localization = default_localization;
-}
+void set_localization(const std::string& code) { settings().localization = plain_localization(code); }
 const std::string& localization() { return settings().localization; }
 
 void set_localized_skin_file(const std::string& file_name) { settings().localized_skin_file = file_name; }

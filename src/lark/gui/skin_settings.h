@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/dimensions2.h"
+#include "lark/plain_name.h"
 
 namespace nurax::lark {
 
@@ -15,9 +16,7 @@ void set_common_skin_file(const std::string& file_name);
 const std::string& common_skin_file();
 
 // The language code; it becomes part of file names, so a code that is not a
-// plain name (lark/plain_name.h) is replaced by default_localization, with a
-// warning. Empty is allowed (no language).
-inline constexpr const char* default_localization = "en";
+// plain name is replaced by default_localization (plain_localization).
 void set_localization(const std::string& code);
 const std::string& localization();
 

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/properties.h"
 #include "config/property.h"
+#include "framework/resource/resource_manager.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/property_managers.h"
 
@@ -19,7 +20,8 @@ using test::PropertyManagers;
 
 const char* const skin_xml =
     "<menu a=\"top\">"
-    "<main position=\"10,20\" color=\"255,128,0\" flag=\"TRUE\" speed=\"1.5\" path=\"images/%name%.png\"/>"
+    "<main position=\"10,20\" color=\"255,128,0\" flag=\"TRUE\" speed=\"1.5\" size=\"1.5x\" "
+    "path=\"images/%name%.png\"/>"
     "<b x=\"1\"/><b x=\"2\"/>"
     "</menu>";
 
@@ -145,14 +147,20 @@ TEST_F(SkinReads, BooleansAndNumbers) {
 
 TEST_F(SkinReads, BadNumbersRaiseTheCastError) {
   Skin& skin = Main();
-  const std::string message = "Attempt to read incorrect value of parameter 'missing' on a path 'menu/main'";
-  try {
-    skin.float_value("menu/main", "missing");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(e.what(), message);
-  }
+  const auto message_of = [&](const char* name) {
+    try {
+      skin.float_value("menu/main", name);
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message_of("missing"), "Attempt to read incorrect value of parameter 'missing' on a path 'menu/main'");
+  EXPECT_EQ(message_of("size"), "Attempt to read incorrect value of parameter 'size' on a path 'menu/main'");
   EXPECT_EQ(PropertyManagers::stored(files.lang(), "menu/main", "missing"), "<none>");
+  EXPECT_EQ(PropertyManagers::stored(files.lang(), "menu/main", "size"), "<none>");
+  // A default stands in for a bad skin text, never for a bad property.
+  EXPECT_EQ(skin.float_value_or("menu/main", "size", 3), 3.0f);
   Edit(files.lang(), "menu/main", "bad", "1.5x");
   EXPECT_THROW(skin.float_value_or("menu/main", "bad", 1), std::runtime_error);
   EXPECT_THROW(skin.int_value("menu/main", "path"), std::runtime_error);
@@ -169,7 +177,12 @@ TEST_F(SkinReads, FilePathsStartAtTheDataFolder) {
 
 TEST_F(SkinReads, ValueExistChecksPropertiesThenTheSkinFile) {
   Skin& skin = Main();
-  EXPECT_THROW(skin.value_exist("menu/main"), std::runtime_error);
+  try {
+    skin.value_exist("menu/main");
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Invalid path at attempt to check up existence of attribute");
+  }
   EXPECT_TRUE(skin.value_exist("menu/main/@position"));
   EXPECT_EQ(PropertyManagers::stored(files.lang(), "menu/main", "position"), "10,20");
   EXPECT_FALSE(skin.attribute_exist("menu/main", "nothing"));
@@ -216,6 +229,42 @@ TEST_F(SkinReads, TheDeveloperFlagCreatesMissingTexts) {
   config.set<bool>("debug/@create_path_in_language_xml", false);
   config.load_values();
   EXPECT_EQ(skin.text("menu/other"), L"menu/other");
+}
+
+TEST_F(SkinReads, TheMainSkinReadsTheResourceListAndItsLocalizedList) {
+  const auto manifest = [](const char* id) {
+    return std::string("<ResourceManifest><Resources id=\"Init\"><Image id=\"") + id +
+           "\" path=\"a.png\"/></Resources></ResourceManifest>";
+  };
+  files.dir.write("resources.xml", manifest("IMAGE_LIST"));
+  files.dir.write("resources_en.xml", manifest("IMAGE_EN"));
+  files.dir.write("own_en.xml", manifest("IMAGE_OWN"));
+  set_resources_file(files.dir / "resources.xml");
+  {
+    Lark::ResourceManager resources(nullptr);
+    Skin main(Skin::Kind::main, &resources, files.dir / "Skin.xml", "en");
+    Skin common(Skin::Kind::common, &resources, files.dir / "Skin.xml", "en");
+    EXPECT_EQ(resources.GetImageMap().size(), 2u);
+    EXPECT_TRUE(resources.GetImageMap().contains("IMAGE_EN"));
+    EXPECT_FALSE(resources.HadError()) << resources.GetErrorText();
+  }
+  {
+    set_localized_resources_file(files.dir / "own_en.xml");
+    Lark::ResourceManager resources(nullptr);
+    Skin main(Skin::Kind::main, &resources, files.dir / "Skin.xml", "en");
+    EXPECT_TRUE(resources.GetImageMap().contains("IMAGE_OWN"));
+    EXPECT_FALSE(resources.GetImageMap().contains("IMAGE_EN"));
+  }
+  {
+    // A missing localized list is only the manager's error text.
+    set_localized_resources_file("");
+    Lark::ResourceManager resources(nullptr);
+    Skin main(Skin::Kind::main, &resources, files.dir / "Skin.xml", "de");
+    const std::string missing = "Resource file not found: " + (files.dir / "resources_de.xml");
+    EXPECT_EQ(resources.GetErrorText().rfind(missing, 0), 0u) << resources.GetErrorText();
+    EXPECT_EQ(main.lookup("menu/b", "x", ""), "2");
+  }
+  set_resources_file("properties/resources.xml");
 }
 
 TEST_F(SkinReads, AMalformedTextFileKeepsTheCurrentSkin) {
