@@ -14,6 +14,8 @@ class Fog : public g::ControlledObj {
   // The colour's alpha is ignored: the fog colour stays opaque.
   void set_color(RgbaF color) { color_ = opaque_color(color); }
   const RgbaI& color() const { return color_; }
+  // The colour as stored in files, alpha included.
+  void set_stored_color(const RgbaI& color) { color_ = color; }
   void set_density(float density) { density_ = density; }
   float density() const { return density_; }
   // The animation advances and draws its fog only while it is enabled.

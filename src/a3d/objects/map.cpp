@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <locale>
 
+#include "a3d/controllers/map_video_texture_controller.h"
 #include "foundation/text.h"
 
 namespace nurax::lark::a3d {
@@ -29,6 +30,22 @@ MapVideo* Map::shown_video() const {
 
 void Map::set_video_time(float time) {
   if (MapVideo* video = shown_video()) video->set_time(time);
+}
+
+void Map::attach_video_controller(bool loop) {
+  const MapVideo* video = shown_video();
+  if (video == nullptr) return;
+  for (const auto& controller : controllers()) {
+    if (dynamic_cast<const MapVideoTextureController*>(controller.get()) != nullptr) {
+      remove_controller(controller.get());
+      break;
+    }
+  }
+  auto controller = boost::shared_ptr<MapVideoTextureController>(new MapVideoTextureController());
+  controller->set_begin(0);
+  controller->set_end(video->length());
+  controller->set_wrap_mode(loop ? g::Controller::wrap_repeat : g::Controller::wrap_clamp);
+  add_controller(controller);
 }
 
 void Map::make_alpha_map() {

@@ -57,6 +57,9 @@ class Map : public g::ControlledObj {
   const boost::shared_ptr<MapVideo>& video() const { return video_; }
   // Moves the video's clock while the image shown is the video's.
   void set_video_time(float time);
+  // Replaces the map's video controller by one spanning the video, repeating
+  // when `loop`; nothing while the image shown is not the video's.
+  void attach_video_controller(bool loop);
   // The map supplies the alpha channel; a video shown now opens in its
   // alpha mode.
   void make_alpha_map();

@@ -1,5 +1,5 @@
-// What a map needs of a video shown as its texture: the clock and the alpha
-// mode. Whoever sets up the video fills it, so this layer needs no video
+// What a map needs of a video shown as its texture: the clock, the alpha
+// mode and the length. Whoever sets up the video fills it, so this layer needs no video
 // classes of its own.
 #pragma once
 
@@ -22,6 +22,8 @@ class MapVideo {
   virtual void set_time(float time) = 0;
   // The video then feeds the alpha channel.
   virtual void set_alpha_mode(bool alpha_mode) = 0;
+  // In seconds.
+  virtual float length() const = 0;
 };
 
 }  // namespace nurax::lark::a3d

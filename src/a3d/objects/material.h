@@ -24,6 +24,8 @@ class Material : public g::ControlledObj {
   // The colour's alpha is ignored: the diffuse colour stays opaque.
   void set_diffuse_color(RgbaF color) { diffuse_color_ = opaque_color(color); }
   const RgbaI& diffuse_color() const { return diffuse_color_; }
+  // The colour as stored in files, channels as they are.
+  void set_stored_diffuse_color(const RgbaI& color) { diffuse_color_ = color; }
   void set_alpha(float alpha) { alpha_ = alpha; }
   float alpha() const { return alpha_; }
   void set_cull_none(bool cull_none) { cull_none_ = cull_none; }
