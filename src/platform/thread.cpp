@@ -99,4 +99,11 @@ bool run_pinned(int processor, const std::function<void()>& work) {
   return true;
 }
 
+bool bind_current_thread(int processor) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  CPU_SET(static_cast<unsigned>(processor), &cpus);
+  return pthread_setaffinity_np(pthread_self(), sizeof cpus, &cpus) == 0;
+}
+
 }  // namespace nurax::platform

@@ -47,4 +47,8 @@ std::thread start_thread(std::function<void()> work);
 // the normal priority.
 bool run_pinned(int processor, const std::function<void()>& work);
 
+// Binds the calling thread to the processor (numbered from 0). Threads it
+// starts afterwards inherit the binding. False when the system refused.
+[[nodiscard]] bool bind_current_thread(int processor);
+
 }  // namespace nurax::platform

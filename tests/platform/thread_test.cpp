@@ -20,6 +20,15 @@ bool may_run_on(int processor) {
          CPU_ISSET(static_cast<std::size_t>(processor), &allowed);
 }
 
+// Whether the calling thread may run on a processor other than the one given.
+bool may_run_on_other_than(int processor) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  CPU_CLR(static_cast<std::size_t>(processor), &allowed);
+  return CPU_COUNT(&allowed) > 0;
+}
+
 // The calling thread's alternate signal stack; ss_flags SS_DISABLE when none.
 stack_t current_alternate_stack() {
   stack_t stack{};
@@ -98,6 +107,28 @@ TEST(RunPinned, ProcessorOutOfReachFailsWithoutRunning) {
 TEST(RunPinned, ExceptionOfTheWorkReachesTheCaller) {
   if (!may_run_on(0)) GTEST_SKIP() << "processor 0 is not available to this process";
   EXPECT_THROW(run_pinned(0, [] { throw std::runtime_error("inside"); }), std::runtime_error);
+}
+
+TEST(BindCurrentThread, BindsTheCallerAndWhatItStartsLater) {
+  if (!may_run_on(0)) GTEST_SKIP() << "processor 0 is not available to this process";
+  bool bound = false;
+  bool only_zero = false;
+  bool child_only_zero = false;
+  // On a thread of its own, so that the test program stays unbound.
+  std::thread([&] {
+    bound = bind_current_thread(0);
+    only_zero = may_run_on(0) && !may_run_on_other_than(0);
+    std::thread([&] { child_only_zero = may_run_on(0) && !may_run_on_other_than(0); }).join();
+  }).join();
+  EXPECT_TRUE(bound);
+  EXPECT_TRUE(only_zero);
+  EXPECT_TRUE(child_only_zero);
+}
+
+TEST(BindCurrentThread, ProcessorOutOfReachFails) {
+  bool bound = true;
+  std::thread([&] { bound = bind_current_thread(-1) || bind_current_thread(CPU_SETSIZE); }).join();
+  EXPECT_FALSE(bound);
 }
 
 }  // namespace

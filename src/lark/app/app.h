@@ -1,0 +1,84 @@
+// nurax::lark::App, the adapter's application, from which the game's derives:
+// start-up in the adapter's order, the screens' per-update step, the idle
+// throttle and the ordered teardown.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/app/lark_app_base.h"
+
+namespace nurax::resources {
+class GroupResourceManager;
+}
+
+namespace nurax::lark {
+
+class App_Impl_;
+class PropertyManagerSelecter;
+class ResourceManager;
+class ScreenSystem;
+
+class App : public Lark::LarkAppBase {
+ public:
+  // Inactive this long, every update step is followed by a sleep.
+  static constexpr std::uint64_t idle_sleep_after_ms = 5000;
+  static constexpr std::uint32_t idle_sleep_ms = 10;
+
+  // Installs the renderer, the widget manager and the adapter's resource
+  // manager, and makes the executable's folder the current one. Binding the
+  // main thread to the first processor is off unless asked for: threads
+  // started later would inherit the binding.
+  explicit App(bool pin_main_thread = false);
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Makes the window, then the sound manager unless one exists.
+  void MakeWindow() override;
+  // The group resource manager with four loader threads and "grm.dat".
+  void CreateResourceManager() override;
+  // Animations, sounds, the language's path localizer, then images and fonts.
+  void RegisterResourceLoaders() override;
+  // Derived applications call it from their own Init.
+  void Init() override;
+  // Derived applications call it from their own UpdateApp.
+  bool UpdateApp() override;
+
+  virtual boost::shared_ptr<PropertyManagerSelecter> create_property_manager_selecter();
+  // Called once the configuration files are loaded.
+  virtual void on_config_loaded() {}
+  // Asked after every update of the screens; true shuts the application down.
+  virtual bool need_exit() = 0;
+  virtual std::unique_ptr<ScreenSystem> create_screen_system() = 0;
+  // Asked when the window is to close.
+  virtual bool can_close() { return true; }
+
+  // Null before Init.
+  ScreenSystem* screen_system() const;
+  ResourceManager* resource_manager() const;
+  // Null before Init.
+  resources::GroupResourceManager* group_resource_manager() const;
+  // The length of the current update in milliseconds.
+  std::int64_t frame_time() const;
+  const std::string& publisher() const;
+
+  // The stem of the configuration file names ("config" until set).
+  void set_config_name(const std::string& name);
+  void set_property_file(const std::string& file_name);
+  void set_language_property_file(const std::string& file_name);
+
+  // Each computed on first use and kept.
+  const std::string& application_config_path();
+  const std::string& user_config_path();
+  const std::string& user_config_fallback_path();
+
+ private:
+  void load_config();
+
+  std::unique_ptr<App_Impl_> impl_;
+};
+
+}  // namespace nurax::lark

@@ -1,0 +1,59 @@
+// The private part of nurax::lark::App and its hidden per-frame widget.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/profile/stopwatch.h"
+#include "framework/widget/widget.h"
+#include "lark/lark_visual_holders_manager.h"
+
+namespace nurax::lark {
+
+class App;
+class App_Impl_;
+class ResourceManager;
+class ScreenSystem;
+
+// Runs the application's per-update step once per update pass of the
+// widget manager; it has no size and draws nothing.
+class DummyWidget : public Lark::Widget {
+ public:
+  explicit DummyWidget(App_Impl_& impl) : impl_(impl) {}
+  void Update() override;
+
+ private:
+  App_Impl_& impl_;
+};
+
+class App_Impl_ {
+ public:
+  explicit App_Impl_(App& owner);
+  ~App_Impl_();
+  App_Impl_(const App_Impl_&) = delete;
+  App_Impl_& operator=(const App_Impl_&) = delete;
+
+  // The length of this update, the screens' step, then the exit check.
+  void update();
+
+  App& owner;
+  std::unique_ptr<ScreenSystem> screen_system;
+  ResourceManager* resource_manager = nullptr;  // owned by the framework's resources
+  LarkVisualHoldersManager visual_holders;
+  Stopwatch inactivity;
+  std::int64_t frame_ms = 10;
+  std::int32_t grm_version = 0;
+  std::string config_name = "config";
+  std::string property_file = "xml/properties.xml";
+  std::string language_property_file;
+  std::string publisher;
+  bool config_loaded = false;
+  std::unique_ptr<DummyWidget> hidden_widget;
+  std::optional<std::string> application_config_path;
+  std::optional<std::string> user_config_path;
+  std::optional<std::string> user_config_fallback_path;
+};
+
+}  // namespace nurax::lark

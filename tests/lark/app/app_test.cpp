@@ -1,0 +1,294 @@
+#include "lark/app/app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "config/config.h"
+#include "foundation/log_capture.h"
+#include "foundation/profile/profile_clock.h"
+#include "framework/app/app_test_support.h"
+#include "framework/sound/dsound_manager.h"
+#include "framework/swtri/sw_tri_table.h"
+#include "lark/app/screen_system.h"
+#include "lark/gui/skin_settings.h"
+#include "lark/lark_visual_holders_manager.h"
+#include "lark/path_manager.h"
+#include "lark/path_manager_testing.h"
+#include "lark/property_manager_selecter.h"
+#include "resources/group_resource_manager.h"
+#include "testkit/third_party_leaks.h"
+
+namespace nurax::lark {
+namespace {
+
+// One fake time for the application's loop and for the stopwatches.
+class FakeTime : public ClockSource {
+ public:
+  bool read_time_stamp(std::int64_t&) override { return false; }
+  std::int64_t performance_frequency() override { return 1000; }
+  std::int64_t performance_counter() override { return ms; }
+  std::uint32_t tick_count() override { return static_cast<std::uint32_t>(ms); }
+  bool run_pinned(int, const std::function<void()>&) override { return false; }
+
+  std::atomic<std::int64_t> ms{1000};
+};
+
+class FakeAppClock : public Lark::AppClock {
+ public:
+  explicit FakeAppClock(FakeTime& time) : time_(time) {}
+  std::uint32_t TimeGetTime() override { return static_cast<std::uint32_t>(time_.ms); }
+  void Sleep(std::uint32_t ms) override {
+    slept.push_back(ms);
+    time_.ms += ms;
+  }
+
+  std::vector<std::uint32_t> slept;
+
+ private:
+  FakeTime& time_;
+};
+
+class CountingScreens : public ScreenSystem {
+ public:
+  explicit CountingScreens(std::string& log) : log_(log) {}
+  void calculate() override { log_ += 'c'; }
+  void reset() override { log_ += 'r'; }
+
+ private:
+  std::string& log_;
+};
+
+class TestApp : public App {
+ public:
+  TestApp(FakeTime& time, const std::string& config_name, std::string& screens) : screens(screens) {
+    auto clock = std::make_unique<FakeAppClock>(time);
+    clock_ = clock.get();
+    SetClock(std::move(clock));
+    mProductName = Lark::test::AppTest::ProductName();
+    mWidth = 800;
+    mHeight = 600;
+    SetCommandLineArgs({"lark_app_test"});
+    set_config_name(config_name);
+  }
+
+  // The test's folder stays the current one.
+  bool ChangeDirHook(const std::string&) override { return true; }
+  bool need_exit() override {
+    screens += 'x';
+    return exit_now;
+  }
+  std::unique_ptr<ScreenSystem> create_screen_system() override { return std::make_unique<CountingScreens>(screens); }
+  void on_config_loaded() override { ++configs_loaded; }
+
+  FakeAppClock& clock() { return *clock_; }
+  int SleepsOf(std::uint32_t ms) const {
+    return static_cast<int>(std::count(clock_->slept.begin(), clock_->slept.end(), ms));
+  }
+
+  // 'c' calculate, 'r' reset, 'x' exit asked; kept by the test, since the
+  // screens are reset after this object's own members are gone.
+  std::string& screens;
+  bool exit_now = false;
+  int configs_loaded = 0;
+
+ private:
+  FakeAppClock* clock_ = nullptr;
+};
+
+int ThreadCount() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+class LarkAppTest : public Lark::test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    if (IsSkipped()) return;
+    set_clock_source(&time);
+    testing::reset_path_manager(mTemp / "user");
+    set_localization("");
+    std::filesystem::create_directories(mTemp / "work");
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::current_path(original_folder);
+    std::filesystem::remove(config_file);
+    std::filesystem::remove(user_fallback_file);
+    set_localization("");
+    testing::reset_path_manager();
+    set_clock_source(nullptr);
+    AppWindowTest::TearDown();
+  }
+
+  // A shipped configuration file beside the test program.
+  static void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void WriteAppConfig(const std::string& text) { WriteFile(config_file, text); }
+
+  TestApp& Start() {
+    app = std::make_unique<TestApp>(time, config_name, screens);
+    // After the constructor, which moved to the program's folder.
+    std::filesystem::current_path(mTemp / "work");
+    app->Init();
+    return *app;
+  }
+
+  // The product folder of the test's product and the default publisher.
+  std::string Product(const std::string& name) const {
+    return mTemp / ("user/Tavrisk/" + Lark::test::AppTest::ProductName() + "/tavrisk/" + name);
+  }
+
+  FakeTime time;
+  const std::filesystem::path original_folder = std::filesystem::current_path();
+  const std::string config_name = "LarkAppTest" + std::to_string(::getpid());
+  const std::string config_file = PathManager::process_path() + "config/" + config_name + ".cfg.xml";
+  const std::string user_fallback_file = PathManager::process_path() + "config/" + config_name + "_user.cfg.xml";
+  std::string screens;
+  std::unique_ptr<TestApp> app;
+};
+
+TEST_F(LarkAppTest, StartsInTheAdapterOrder) {
+  const test::LogCapture log(test::log_everything);
+  TestApp& started = Start();
+  ASSERT_FALSE(started.mShutdown);
+  EXPECT_EQ(started.configs_loaded, 1);
+  EXPECT_EQ(started.publisher(), "tavrisk");
+  EXPECT_EQ(localization(), "en");
+  EXPECT_TRUE(std::filesystem::exists(mTemp / "user/publisher/app.xml"));
+  EXPECT_FALSE(std::filesystem::exists(mTemp / "work/publisher"));
+  EXPECT_EQ(PathManager::product_folder(), Product(""));
+  EXPECT_EQ(started.mRegKey, "Tavrisk\\" + Lark::test::AppTest::ProductName());
+  EXPECT_EQ(started.user_config_path(), Product("config/" + config_name + "_user.cfg.xml"));
+  EXPECT_TRUE(std::filesystem::exists(started.user_config_path()));
+  EXPECT_NE(started.screen_system(), nullptr);
+  ASSERT_NE(started.group_resource_manager(), nullptr);
+  ASSERT_NE(PropertyManagerSelecter::instance(), nullptr);
+  EXPECT_NE(common_property_manager(), nullptr);
+  EXPECT_NE(lang_property_manager(), nullptr);
+  auto* sounds = dynamic_cast<Lark::DSoundManager*>(started.mSoundManager.get());
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_EQ(sounds->GetCacheFolder(), Product("cached"));
+  EXPECT_TRUE(started.mVariableStep);
+  EXPECT_TRUE(started.mAllowSleep);
+  EXPECT_EQ(LarkVisualHoldersManager::instance(), nullptr);
+  EXPECT_TRUE(std::any_of(Lark::SWTriRasteriserTable.begin(), Lark::SWTriRasteriserTable.end(),
+                          [](const Lark::SWTriFiller* filler) { return filler != nullptr; }));
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Cannot load application configuration file"), std::string::npos);
+  EXPECT_NE(text.find("Cannot load user configuration file"), std::string::npos);
+}
+
+TEST_F(LarkAppTest, UserConfigurationFallsBackToTheShippedCopy) {
+  WriteFile(user_fallback_file, "<?xml version=\"1.0\"?>\n<root><player name=\"Ann\"/></root>\n");
+  TestApp& started = Start();
+  EXPECT_EQ(Config::user().get_string("player/@name"), "Ann");
+  // Kept from now on in the product folder; the shipped copy stays as it was.
+  Config saved;
+  ASSERT_TRUE(saved.load(started.user_config_path()));
+  EXPECT_EQ(saved.get_string("player/@name"), "Ann");
+}
+
+TEST_F(LarkAppTest, ConfigurationWithoutPeriodKeepsTheDefaultInMemory) {
+  const std::string text = "<?xml version=\"1.0\"?>\n<root><app allow_sleep=\"1\"/></root>\n";
+  WriteAppConfig(text);
+  TestApp& started = Start();
+  EXPECT_EQ(started.frame_time(), 32);
+  EXPECT_EQ(started.mFrameTime, 32);
+  // The shipped file is not completed in place.
+  std::ifstream in(config_file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+TEST_F(LarkAppTest, PeriodAndLoopModeComeFromTheConfiguration) {
+  WriteAppConfig(
+      "<?xml version=\"1.0\"?>\n<root><app dt=\"0.0004\" dt_fixed=\"1\" allow_sleep=\"0\" "
+      "use_visual_property_holders=\"1\"/></root>\n");
+  TestApp& started = Start();
+  EXPECT_EQ(started.frame_time(), 1);
+  EXPECT_EQ(started.mFrameTime, 1);
+  EXPECT_FALSE(started.mVariableStep);
+  EXPECT_FALSE(started.mAllowSleep);
+  EXPECT_NE(LarkVisualHoldersManager::instance(), nullptr);
+}
+
+TEST_F(LarkAppTest, EveryUpdateRunsTheScreensAndTakesItsLength) {
+  TestApp& started = Start();
+  started.UpdateApp();
+  started.screens.clear();
+  time.ms += 40;
+  ASSERT_TRUE(started.UpdateApp());
+  EXPECT_EQ(started.screens, "cx");
+  EXPECT_EQ(started.frame_time(), 40);
+}
+
+TEST_F(LarkAppTest, NeedExitShutsDownAfterThatUpdate) {
+  TestApp& started = Start();
+  started.UpdateApp();
+  started.exit_now = true;
+  started.screens.clear();
+  time.ms += 40;
+  started.UpdateApp();
+  EXPECT_EQ(started.screens, "cx");
+  EXPECT_TRUE(started.mShutdown);
+}
+
+TEST_F(LarkAppTest, InactiveApplicationSleepsAfterFiveSeconds) {
+  TestApp& started = Start();
+  started.UpdateApp();  // active: the inactivity watch stops
+  started.mActive = false;
+  started.UpdateApp();  // restarts the watch at 0
+  time.ms += 4900;
+  started.UpdateApp();
+  EXPECT_EQ(started.SleepsOf(App::idle_sleep_ms), 0);
+  time.ms += 200;
+  started.UpdateApp();
+  EXPECT_EQ(started.clock().slept.back(), App::idle_sleep_ms);
+  started.UpdateApp();
+  EXPECT_EQ(started.SleepsOf(App::idle_sleep_ms), 2);
+
+  // One active step starts the count again.
+  started.mActive = true;
+  started.UpdateApp();
+  started.mActive = false;
+  started.UpdateApp();
+  time.ms += 4900;
+  started.UpdateApp();
+  EXPECT_EQ(started.SleepsOf(App::idle_sleep_ms), 2);
+}
+
+TEST_F(LarkAppTest, ShutDownLeavesNoThreadAndNoHeldResource) {
+  const test::LogCapture log(test::log_everything);
+  // The first run starts what stays for the process (the display's and the
+  // audio's own threads).
+  Start();
+  app.reset();
+  const int baseline = ThreadCount();
+
+  TestApp& started = Start();
+  // The group resource manager's ruler and four loaders.
+  EXPECT_GE(ThreadCount(), baseline + 5);
+  started.UpdateApp();
+  started.screens.clear();
+  app.reset();
+
+  EXPECT_EQ(screens, "r");
+  EXPECT_EQ(ThreadCount(), baseline);
+  EXPECT_EQ(PropertyManagerSelecter::instance(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(Product("grm.dat")));
+  EXPECT_FALSE(std::filesystem::exists(mTemp / "work/data"));
+  const std::string text = log.text();
+  EXPECT_NE(text.find("lark::~App()"), std::string::npos);
+  EXPECT_EQ(text.find("ref counter"), std::string::npos) << text;
+  EXPECT_EQ(text.find("still using"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace nurax::lark
