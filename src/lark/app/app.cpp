@@ -11,7 +11,7 @@
 #include "framework/resource/framework_resources.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/widget/widget_manager.h"
-#include "lark/app/animation_stand_ins.h"
+#include "lark/app/animation_functions.h"
 #include "lark/app/app_impl.h"
 #include "lark/app/screen_system.h"
 #include "lark/gui/resource_local_path.h"
@@ -96,7 +96,7 @@ App::~App() {
       // Save reports its own failure.
       static_cast<void>(Config::user().save(user_config_path()));
     }
-    app_stand_ins::clear_video_image_cache();
+    app_animation::clear_video_image_cache();
     if (resources::GroupResourceManager* group = group_resource_manager()) {
       group->write_statistics();
       group->save();

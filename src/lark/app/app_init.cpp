@@ -8,7 +8,7 @@
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/resource_sound.h"
 #include "framework/swtri/sw_tri_table.h"
-#include "lark/app/animation_stand_ins.h"
+#include "lark/app/animation_functions.h"
 #include "lark/app/app.h"
 #include "lark/app/app_impl.h"
 #include "lark/app/config_file_names.h"
@@ -132,7 +132,7 @@ void App::CreateResourceManager() {
 
 void App::RegisterResourceLoaders() {
   if (resources::GroupResourceManager* group = group_resource_manager()) {
-    group->register_loader(ResourceA3d::type_name, std::make_shared<ResourceA3dLoader>(app_stand_ins::a3d_functions()));
+    group->register_loader(ResourceA3d::type_name, std::make_shared<ResourceA3dLoader>(app_animation::a3d_functions()));
     group->register_loader(sound_resource_type, std::make_shared<ResourceSoundLoader>());
     if (!localization().empty()) group->set_path_localizer(new PathLocalizer(localization()));
   }
