@@ -113,7 +113,7 @@ void BM_Direct3DStandIn(benchmark::State& state) {
   for (auto _ : state) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     device->BeginScene();
-    for (int first = 0; first < quads; first += quads_per_batch) {
+    for (int first = 0; first < quads; first += static_cast<int>(quads_per_batch)) {
       const int count = std::min<int>(quads_per_batch, quads - first);
       const DWORD flags = write + batch_bytes > batch_bytes * 40 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE;
       if (flags == D3DLOCK_DISCARD) write = 0;
@@ -135,7 +135,7 @@ void BM_Direct3DStandIn(benchmark::State& state) {
       }
       buffer->Unlock();
       device->DrawPrimitive(D3DPT_TRIANGLELIST, write / sizeof(Vertex), static_cast<UINT>(count) * 2);
-      write += static_cast<UINT>(count) * 6 * sizeof(Vertex);
+      write += static_cast<UINT>(static_cast<UINT>(count) * 6 * sizeof(Vertex));
     }
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);

@@ -36,7 +36,7 @@ inline std::unique_ptr<g::ImageRow> random_image(const Format& format, const Siz
   auto image = std::make_unique<g::ImageRow>();
   image->reallocate(size.width, size.height, g::PelFmt(format.id));
   std::mt19937 random(seed);
-  const std::size_t bytes = static_cast<std::size_t>(image->pitch()) * size.height;
+  const std::size_t bytes = static_cast<std::size_t>(image->pitch()) * static_cast<std::size_t>(size.height);
   for (std::size_t i = 0; i < bytes; ++i) image->bits()[i] = static_cast<std::uint8_t>(random());
   return image;
 }

@@ -39,7 +39,7 @@ const Filter filtered{"filtered", 1, PIXMAN_FILTER_BILINEAR};
 struct PixmanImage {
   PixmanImage(const Format& format, const Size& size)
       : pitch((size.width * (format.id == rgb565.id ? 2 : 4) + 3) / 4 * 4),
-        pixels(static_cast<std::size_t>(pitch) * size.height / 4 + 1),
+        pixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(size.height) / 4 + 1),
         image(pixman_image_create_bits(format.pixman, size.width, size.height, pixels.data(), pitch)) {}
   ~PixmanImage() { pixman_image_unref(image); }
   PixmanImage(const PixmanImage&) = delete;
@@ -105,7 +105,7 @@ void mip_chain_pixman(benchmark::State& state, Format format, Filter filter, Siz
     if (i > 0) written += std::int64_t{sizes[i].width} * sizes[i].height;
   }
   std::mt19937 random(11);
-  for (std::uint32_t& word : levels[0]->pixels) word = random();
+  for (std::uint32_t& word : levels[0]->pixels) word = static_cast<std::uint32_t>(random());
   for (auto _ : state) {
     for (std::size_t i = 1; i < sizes.size(); ++i) {
       pixman_scale(filter, *levels[i - 1], sizes[i - 1], *levels[i], sizes[i]);
@@ -128,7 +128,7 @@ void scale_ours(benchmark::State& state, Format format, Filter filter, Size from
 void scale_pixman(benchmark::State& state, Format format, Filter filter, Size from, Size to) {
   PixmanImage source(format, from), destination(format, to);
   std::mt19937 random(11);
-  for (std::uint32_t& word : source.pixels) word = random();
+  for (std::uint32_t& word : source.pixels) word = static_cast<std::uint32_t>(random());
   for (auto _ : state) {
     pixman_scale(filter, source, from, destination, to);
     benchmark::ClobberMemory();

@@ -2,7 +2,11 @@
 
 #include <cstddef>
 
+#include <algorithm>
+#include <vector>
+
 #include "g/color_collector.h"
+#include "g/filtered_rows.h"
 #include "g/pixel_types.h"
 #include "g/source_samplers.h"
 
@@ -38,6 +42,32 @@ class Positions {
   std::uint64_t whole_, part_, count_;
   std::uint64_t quotient_ = 0, remainder_ = 0;
 };
+
+// The footprints of count pixels spread over extent source pixels, of a
+// source side of size pixels.
+template <Edge Rule>
+std::vector<Footprint> footprints(std::int32_t extent, std::int32_t count, std::int32_t size) {
+  std::vector<Footprint> result(static_cast<std::size_t>(count));
+  Positions positions(extent, count);
+  std::int32_t start = 0;
+  for (Footprint& f : result) {
+    positions.next();
+    const std::int32_t end = positions.value();
+    f.start = start >> 16;
+    f.next = next_index<Rule>(f.start, size);
+    f.fraction = start & 0xFFFF;
+    f.first = f.start + 1;
+    f.last = (end - 1) >> 16;
+    start = end;
+  }
+  return result;
+}
+
+std::int32_t most_samples(const std::vector<Footprint>& footprints) {
+  std::int32_t most = 0;
+  for (const Footprint& f : footprints) most = std::max(most, f.samples());
+  return most;
+}
 
 // The halving of both axes without a key: each channel the truncated mean
 // of a 2 x 2 block, which is what the collector's mean of four samples
@@ -113,38 +143,36 @@ void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_
   // one pixel less, so that every interpolation's neighbour lies inside.
   const std::int32_t extent_x = horizontal == Edge::clamp && step_x <= one ? src_width - 1 : src_width;
   const std::int32_t extent_y = vertical == Edge::clamp && step_y <= one ? src_height - 1 : src_height;
-  const SourceSampler<Fmt, horizontal, vertical> sampler(src, src_pitch, src_width, src_height);
+  const std::vector<Footprint> columns = footprints<horizontal>(extent_x, dst_width, src_width);
+  const std::vector<Footprint> rows = footprints<vertical>(extent_y, dst_height, src_height);
+  if constexpr (!Keyed) {
+    if (most_samples(columns) * most_samples(rows) <= max_row_samples) {
+      scale_filtered_rows<Fmt>(dst, dst_pitch, src, src_pitch, src_width, columns, rows);
+      return;
+    }
+  }
 
-  Positions rows(extent_y, dst_height);
-  std::int32_t y0 = 0;
-  for (std::int32_t i = 0; i < dst_height; ++i, dst += dst_pitch) {
-    rows.next();
-    const std::int32_t y1 = rows.value();
-    const std::int32_t first_row = (y0 >> 16) + 1;
-    const std::int32_t last_row = (y1 - 1) >> 16;
-    Positions columns(extent_x, dst_width);
-    std::int32_t x0 = 0;
+  const SourceSampler<Fmt, horizontal, vertical> sampler(src, src_pitch, src_width, src_height);
+  for (const Footprint& row : rows) {
+    const std::int32_t y0 = row.start << 16 | row.fraction;
     std::uint8_t* out = dst;
-    for (std::int32_t j = 0; j < dst_width; ++j, out += Fmt::bytes) {
-      columns.next();
-      const std::int32_t x1 = columns.value();
-      const std::int32_t first_column = (x0 >> 16) + 1;
-      const std::int32_t last_column = (x1 - 1) >> 16;
+    for (const Footprint& column : columns) {
+      const std::int32_t x0 = column.start << 16 | column.fraction;
       // The footprint's corner is always sampled, also when it is empty.
       sampler.sample_bilinear(x0, y0, collector);
-      for (std::int32_t k = first_column; k <= last_column; ++k) {
+      for (std::int32_t k = column.first; k <= column.last; ++k) {
         sampler.sample_linear_y(k << 16, y0, collector);
       }
-      for (std::int32_t r = first_row; r <= last_row; ++r) {
+      for (std::int32_t r = row.first; r <= row.last; ++r) {
         sampler.sample_linear_x(x0, r << 16, collector);
-        for (std::int32_t k = first_column; k <= last_column; ++k) {
+        for (std::int32_t k = column.first; k <= column.last; ++k) {
           sampler.sample_point(k << 16, r << 16, collector);
         }
       }
       collector.flush(out);
-      x0 = x1;
+      out += Fmt::bytes;
     }
-    y0 = y1;
+    dst += dst_pitch;
   }
 }
 
