@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/string_conversion.h"
+#include "framework/graphics/fonts/font_strip.h"
 #include "framework/graphics/fonts/font_test_support.h"
 #include "framework/graphics/fonts/golden_font.h"
 #include "framework/graphics/fonts/sys_font_face.h"
@@ -24,8 +24,6 @@ bool WritePicture(const std::filesystem::path& path, Lark::MemoryImage& picture)
   const std::unique_ptr<ImageLib::Image> file = Lark::test::ToFileImage(picture);
   return file && ImageLib::WritePNGImage(path.string(), *file);
 }
-
-std::string Quoted(wchar_t c) { return "'" + Lark::WStringToString(std::wstring(1, c)) + "'"; }
 
 }  // namespace
 
@@ -44,43 +42,20 @@ int main(int argc, char** argv) {
   for (const wchar_t c : std::wstring(Lark::test::golden_text)) {
     if (c != L' ' && glyphs.find(c) == std::wstring::npos) glyphs += c;
   }
-  int stripWidth = 0;
-  for (const wchar_t c : glyphs) stripWidth += face.Advance(c) + 2 * cell_pad;
-  const int height = face.Height();
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stripWidth * height), 0);
-
-  std::string chars = "(' '";
-  std::string rects;
-  std::string widths = "(" + std::to_string(face.Advance(L' '));
-  std::string offsets;
-  int x = 0;
-  for (const wchar_t c : glyphs) {
-    const int cell = face.Advance(c) + 2 * cell_pad;
-    face.Render(c, pixels.data(), stripWidth, x + cell_pad, face.Ascent(), x, 0, cell, height);
-    chars += ", " + Quoted(c);
-    rects += (rects.empty() ? "(" : ", ") +
-             ("(" + std::to_string(x) + ", 0, " + std::to_string(cell) + ", " + std::to_string(height) + ")");
-    widths += ", " + std::to_string(face.Advance(c));
-    offsets += (offsets.empty() ? "(" : ", ") + ("(" + std::to_string(-cell_pad) + ", 0)");
-    x += cell;
-  }
-  const std::string glyphChars = "(" + chars.substr(6);
+  const Lark::FontStrip strip = Lark::RenderFontStrip(face, glyphs, cell_pad);
   const std::string size = std::to_string(pixel_size);
   const std::string descriptor =
       "# DejaVu Sans at " + size + " px: a face layer and its shadow.\n" + "SetDefaultPointSize " + size + ";\n" +
-      "CreateLayer Face; LayerSetImage Face '" + Lark::test::golden_strip_name + "'; LayerSetPointSize Face " + size +
-      ";\nLayerSetAscent Face " + std::to_string(face.Ascent()) + "; LayerSetDefaultHeight Face " +
-      std::to_string(height) + ";\nLayerSetImageMap Face " + glyphChars + ")\n  " + rects + ");\n" +
-      "LayerSetCharWidths Face " + chars + ") " + widths + ");\nLayerSetCharOffsets Face " + glyphChars + ") " +
-      offsets + ");\nLayerSetKerningPairs Face ('Vo') (-1);\n" +
+      Lark::FontStripLayer(strip, "Face", Lark::test::golden_strip_name, pixel_size) +
+      "LayerSetKerningPairs Face ('Vo') (-1);\n" +
       "CreateLayerFrom Shadow Face; LayerSetBaseOrder Shadow -1; LayerSetOffset Shadow (1, 1);\n"
       "LayerSetColorMult Shadow (0, 0, 0, 0.6);\n";
 
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const auto strip = Lark::test::ImageOf(stripWidth, height, pixels);
+  const auto stripImage = Lark::test::ImageOf(strip.mWidth, strip.mHeight, strip.mPixels);
   std::ofstream(folder / Lark::test::golden_descriptor_name, std::ios::binary) << descriptor;
-  if (!WritePicture(folder / Lark::test::golden_strip_name, *strip)) {
+  if (!WritePicture(folder / Lark::test::golden_strip_name, *stripImage)) {
     std::fprintf(stderr, "cannot write the glyph strip\n");
     return 1;
   }

@@ -1,49 +1,141 @@
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "framework/graphics/fonts/image_font.h"
-#include "framework/graphics/fonts/sys_font.h"
-#include "framework/graphics/memory_image.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/image_files/get_image.h"
 #include "framework/pak/pak_test_support.h"
 #include "framework/resource/resource_test_support.h"
+#include "framework/sound/sound_byte_source.h"
+#include "framework/sound/wav_reader.h"
+#include "sample_data/sample_data.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark {
 namespace {
 
-// The game's own manifest, read from the source tree as the game reads it
-// from its folder.
-TEST(SampleData, ManifestLoadsWhole) {
-  const test::ScopedCurrentFolder folder(nurax::test::source_dir().string());
+namespace fs = std::filesystem;
+
+// The generated data, made once for the suite in <temp>/data, the layout the
+// game reads from its folder.
+class SampleData : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sDir = new nurax::test::TempDir;
+    sMade = sample_data::make_sample_data(sDir->path() / "data");
+  }
+  static void TearDownTestSuite() {
+    delete sDir;
+    sDir = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(sMade); }
+
+  static std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return files;
+  }
+
+  static inline nurax::test::TempDir* sDir = nullptr;
+  static inline bool sMade = false;
+};
+
+TEST_F(SampleData, EveryResourceOfTheManifestLoadsThroughItsReader) {
+  const test::ScopedCurrentFolder folder(sDir->path().string());
   test::ResourceApp app;
   app.Resources().mPurgeImages = false;
   ResourceManager& manifest = app.Manifest();
   ASSERT_TRUE(manifest.ParseResourcesFile("data/resources.xml")) << manifest.GetErrorText();
-  ASSERT_TRUE(manifest.LoadResources("Init")) << manifest.GetErrorText();
-  ASSERT_TRUE(manifest.LoadResources("Game")) << manifest.GetErrorText();
-  EXPECT_EQ(manifest.GetNumResources("Init") + manifest.GetNumResources("Game"), manifest.GetNumResources(""));
+  int counted = 0;
+  for (const char* group : {"Init", "Common", "Game", "DebugFont"}) {
+    EXPECT_TRUE(manifest.LoadResources(group)) << group << ": " << manifest.GetErrorText();
+    EXPECT_GT(manifest.GetNumResources(group), 0) << group;
+    counted += manifest.GetNumResources(group);
+  }
+  EXPECT_EQ(counted, manifest.GetNumResources(""));
 
-  const boost::shared_ptr<Image> ball = manifest.GetImageThrow("IMAGE_ball");
-  ASSERT_NE(ball->mAnimInfo, nullptr);
-  EXPECT_EQ(ball->mAnimInfo->mNumCels, 4);
-  EXPECT_EQ(ball->mAnimInfo->mTotalAnimTime, 24);
-  EXPECT_EQ(ball->mWidth, 128);
+  for (const auto& [id, res] : manifest.GetImageMap()) {
+    const boost::shared_ptr<Image> image = manifest.GetImageThrow(id);
+    EXPECT_GT(image->mWidth, 0) << id;
+  }
+  for (const auto& [id, res] : manifest.GetFontMap()) {
+    const boost::shared_ptr<Font> font = manifest.GetFontThrow(id);
+    EXPECT_GT(font->StringWidth(L"Score 2026"), 0) << id;
+  }
+  // Sounds are decoded by the WAV reader itself: the fake sound manager
+  // only checks that the file exists.
+  ASSERT_FALSE(manifest.GetSoundMap().empty());
+  for (const auto& [id, res] : manifest.GetSoundMap()) {
+    PakSoundFile file(res->mPath);
+    ASSERT_TRUE(file.Open()) << res->mPath;
+    std::vector<std::uint8_t> pcm;
+    const auto sink = [&](const SoundFormat&, std::uint32_t bytes) {
+      pcm.resize(bytes);
+      return pcm.data();
+    };
+    EXPECT_TRUE(ReadWavSound(
+        file, sink, [](const std::string&, const PakFileTime&) { return true; }, id))
+        << id;
+    EXPECT_GT(pcm.size(), 1000u) << id;
+  }
 
-  // The shadow is an alpha file alone, coloured by the manifest.
-  auto& shadow = dynamic_cast<MemoryImage&>(*manifest.GetImageThrow("IMAGE_SHADOW"));
-  const std::uint32_t centre = shadow.GetBits()[8 * 32 + 16];
-  EXPECT_EQ(centre & 0xFFFFFF, 0x202020u);
-  EXPECT_GT(centre >> 24, 100u);
-  EXPECT_EQ(shadow.GetBits()[0] >> 24, 0u);
+  // A piece turns through its cels; the image fonts come from DejaVu.
+  const boost::shared_ptr<Image> red = manifest.GetImageThrow("IMAGE_BALL_red");
+  EXPECT_EQ(red->mNumCols, 16);
+  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("FONT_TEXT").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("FONT_DEBUG").get()), nullptr);
+  for (const char* id : {"anim_butterfly", "anim_dust", "anim_eagle", "anim_portal", "anim_snow"}) {
+    EXPECT_NE(manifest.GetImageThrow(id)->mAnimInfo, nullptr) << id;
+  }
+}
 
-  EXPECT_NE(manifest.GetImageThrow("IMAGE_background"), nullptr);
-  auto* digits = dynamic_cast<ImageFont*>(manifest.GetFontThrow("FONT_DIGITS").get());
-  ASSERT_NE(digits, nullptr);
-  EXPECT_EQ(digits->StringWidth(L"2026"), 32);
-  EXPECT_NE(dynamic_cast<SysFont*>(manifest.GetFontThrow("FONT_TEXT").get()), nullptr);
-  EXPECT_NE(manifest.GetFontThrow("FONT_TEXT_BOLD"), manifest.GetFontThrow("FONT_TEXT"));
-  const int click = manifest.GetSoundThrow("SOUND_CLICK");
-  EXPECT_EQ(app.Sounds().mLoaded.at(static_cast<unsigned>(click)), "data/sounds/click.wav");
-  EXPECT_DOUBLE_EQ(app.Sounds().mVolumes.at(static_cast<unsigned>(click)), 0.8);
+// Backgrounds and sprites are named by the sub-levels' graphics settings and
+// read by path, outside the manifest.
+TEST_F(SampleData, EverySceneryPictureOfTheGraphicsSettingsLoads) {
+  std::set<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(nurax::test::source_dir() / "data/levels-xml/GraphicsSettings")) {
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (const auto& [attribute, folder] : {std::pair{std::string(" background-image=\""), "Gui/Backgrounds/"},
+                                            std::pair{std::string(" id=\""), "Gui/Sprites/"}}) {
+      for (auto at = text.find(attribute); at != std::string::npos; at = text.find(attribute, at + 1)) {
+        const auto start = at + attribute.size();
+        const std::string value = text.substr(start, text.find('"', start) - start);
+        // Animated sprites name manifest images, not files.
+        if (value.ends_with(".png") || value.ends_with(".jpg")) pictures.insert(folder + value);
+      }
+    }
+  }
+  ASSERT_GE(pictures.size(), 9u + 12u);
+  for (const std::string& picture : pictures) {
+    const std::unique_ptr<ImageLib::Image> image = ImageLib::GetImage((sDir->path() / "data" / picture).string());
+    ASSERT_NE(image, nullptr) << picture;
+    if (picture.starts_with("Gui/Backgrounds/")) {
+      EXPECT_EQ(image->mWidth, 800) << picture;
+      EXPECT_EQ(image->mHeight, 600) << picture;
+    }
+  }
+}
+
+TEST_F(SampleData, TwoRunsWriteTheSameBytes) {
+  const nurax::test::TempDir again;
+  ASSERT_TRUE(sample_data::make_sample_data(again.path()));
+  const auto first = Files(sDir->path() / "data");
+  const auto second = Files(again.path());
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : first) {
+    const auto other = second.find(name);
+    ASSERT_NE(other, second.end()) << name;
+    EXPECT_TRUE(other->second == bytes) << name;
+  }
 }
 
 }  // namespace

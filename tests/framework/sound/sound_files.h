@@ -1,29 +1,27 @@
-// Sound files made by the tests: WAV and AU files byte by byte, Ogg Vorbis
-// through the encoder, a small tracker module; and tones to put in them.
+// Sound files made by the tests: WAV (through the sound layer's writer) and AU files
+// byte by byte, Ogg Vorbis through the encoder, a small tracker module; and tones.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "framework/sound/wav_writer.h"
+
 namespace Lark::test {
 
-std::string U16(std::uint32_t value);
-std::string U32(std::uint32_t value);
+using wav_file::Chunk;
+using wav_file::FmtChunk;
+using wav_file::Pcm16;
+using wav_file::Riff;
+using wav_file::U16;
+using wav_file::U32;
+using wav_file::Wav;
+
 std::string BigU32(std::uint32_t value);
 
-// 16-bit samples as little-endian bytes.
-std::string Pcm16(const std::vector<std::int16_t>& samples);
 // A sine of the frequency at half level, `frames` mono frames at `rate`.
 std::vector<std::int16_t> Tone(double hertz, std::uint32_t rate, std::uint32_t frames);
-
-// "fmt " chunk of PCM (size 16, or 18 with the extra-size field).
-std::string FmtChunk(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, bool eighteen = false,
-                     std::uint16_t formatTag = 1);
-std::string Chunk(const std::string& id, const std::string& body);
-// "RIFF" size "WAVE" and the chunks.
-std::string Riff(const std::string& chunks);
-std::string Wav(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, const std::string& pcm);
 
 // ".snd" header of 24 bytes, then the data.
 std::string Au(std::uint32_t encoding, std::uint32_t rate, std::uint32_t channels, const std::string& data,
