@@ -43,7 +43,8 @@ function(_nurax_finish_tests name)
     return()
   endif()
   get_property(_libs GLOBAL PROPERTY NURAX_TEST_LIBS_${name})
-  add_executable(test_${name} ${_sources})
+  # Every test program ignores the system libraries' lifetime allocations.
+  add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp)
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})

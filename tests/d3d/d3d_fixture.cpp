@@ -7,7 +7,6 @@
 #include "d3d/d3d_log.h"
 #include "d3d/d3d_log_testing.h"
 #include "platform/window/requires_display.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::g::d3d::test {
 

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/app/deferred_message.h"
 
 namespace Lark {
+
+class Buffer;
 
 // A registry read as recorded.
 struct RecordedRegistryRead {
@@ -42,6 +45,9 @@ class AppDemo {
   // A closing record, then the file (the developer's Ctrl+Alt+D).
   virtual void WriteOnRequest() {}
   virtual void WriteDemoFile() {}
+  // The bytes a crash leaves as the demo file: the recording as it stands,
+  // asked for each frame while recording; none in this base.
+  virtual std::string_view GetCrashDemoBytes() const { return {}; }
 
   // Playback.
   [[nodiscard]] virtual bool ReadDemoFile(std::string& error);
@@ -60,6 +66,15 @@ class AppDemo {
   virtual RecordedRegistryRead TakeRegistryRead() { return {}; }
   virtual bool TakeRegistryWrite() { return false; }
   virtual int TakeUpdateTime() { return 0; }
+
+  // Both directions: while recording the block is written; while playing it
+  // is replaced by the recorded one.
+  virtual void SyncDemoBlock(Buffer& /*buffer*/) {}
+  // The same for a text, through a block.
+  void SyncDemoString(std::string& text);
+  // The recorded stream so far (null: none), for a crash report that sends
+  // the demo without the application's help.
+  virtual const Buffer* GetDemoBuffer() const { return nullptr; }
 };
 
 }  // namespace Lark

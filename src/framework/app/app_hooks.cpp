@@ -67,6 +67,11 @@ std::size_t AppHooks::GetMemoryImageCount() const {
   return mMemoryImages.size();
 }
 
+std::vector<MemoryImage*> AppHooks::GetMemoryImages() const {
+  const std::lock_guard lock(mImagesLock);
+  return {mMemoryImages.begin(), mMemoryImages.end()};
+}
+
 void AppHooks::SetD3DInterface(TextureDataOwner* d3d) {
   const std::lock_guard lock(mImagesLock);
   mD3DInterface = d3d;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Lark {
 
@@ -39,6 +40,9 @@ class AppHooks {
   void DeleteNativeImageData();
   void DeleteExtraImageData();
   std::size_t GetMemoryImageCount() const;
+  // The registered images in the register's order; the caller holds
+  // GetImagesLock while it uses them.
+  std::vector<MemoryImage*> GetMemoryImages() const;
   // The register's lock, which the Direct3D interface takes as its own.
   std::recursive_mutex& GetImagesLock() const { return mImagesLock; }
 

@@ -51,6 +51,7 @@ void LarkAppBase::Init() {
 
   SetAppDataDir(CommonProductFolder(mCompanyName, mProductName));
   if (!IsAbsolutePath(mDemoFileName)) mDemoFileName = GetAppDataDir() + mDemoFileName;
+  if (mDebug != nullptr) mDebug->Start(*this);
 
   if (!mCmdLineParsed) {
     // Every run records unless an option says otherwise.

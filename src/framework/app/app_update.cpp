@@ -308,9 +308,11 @@ bool LarkAppBase::DrawDirtyStuff() {
   const DrawingRand drawingRand;
   const std::uint32_t start = mClock->TimeGetTime();
 
+  if (mDebug != nullptr) mDebug->BeforeDrawWidgets(*this);
   mDrawing = true;
   const bool drawn = mWidgetManager->DrawScreenFull();
   mDrawing = false;
+  if (mDebug != nullptr) mDebug->AfterDrawWidgets(*this);
 
   const bool timeRanBack = static_cast<std::int32_t>(start - mLastRedrawEnd) < 0;
   if ((drawn || start - mLastRedrawStart >= 1000 || mCursorDirty) && !timeRanBack) {
@@ -319,6 +321,7 @@ bool LarkAppBase::DrawDirtyStuff() {
     const std::uint32_t drawEnd = mClock->TimeGetTime();
     mDrawTime += static_cast<int>(drawEnd - start);
     mLastRedrawStart = drawEnd;
+    if (mDebug != nullptr) mDebug->BeforePresent(*this);
     Redraw(nullptr);
     UpdateTimeAccumulator();
     const std::uint32_t end = mClock->TimeGetTime();

@@ -49,6 +49,10 @@ class Buffer {
   void SetData(const void* data, std::int32_t length);
   void SeekFront() { mReadBitPos = 0; }
   bool AtEnd() const { return mReadBitPos >= mDataBitSize; }
+  // For readers that bound recorded lengths by what is left, and peek.
+  std::int32_t GetBitsLeft() const { return mReadBitPos < mDataBitSize ? mDataBitSize - mReadBitPos : 0; }
+  std::int32_t GetReadBitPos() const { return mReadBitPos; }
+  void SeekReadBitPos(std::int32_t position) { mReadBitPos = position; }
   // In bytes.
   std::int32_t GetDataLen() const { return (mDataBitSize + 7) / 8; }
   // Null when there are no bytes.

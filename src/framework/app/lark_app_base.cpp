@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "framework/app/app_log.h"
+#include "framework/app/demo_recorder.h"
 #include "framework/app/path_functions.h"
 #include "framework/app/str_format.h"
 #include "framework/graphics/image_files/atlas_registry.h"
@@ -34,7 +35,7 @@ LarkAppBase::LarkAppBase() {
 
   mD3DInterface = std::make_unique<AppRenderer>();
   mWidgetManager = std::make_unique<AppWidgetManager>();
-  mDemo = std::make_unique<AppDemo>();
+  mDemo = std::make_unique<DemoRecorder>(*this);
   mResources = std::make_unique<AppResources>();
   // The process's archive, unless the program made one already; Init adds
   // "main.pak" to it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/app/app_clock.h"
+#include "framework/app/app_debug.h"
 #include "framework/app/app_demo.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/app_renderer.h"
@@ -103,8 +104,8 @@ class LarkAppBase : public AppHooks {
   virtual void LogScreenSaverError(const std::string& text);
   virtual void URLOpenFailed(const std::string& url);
   virtual void URLOpenSucceeded(const std::string& url);
-  // Version resources do not exist on this platform: always empty.
-  virtual std::string GetProductVersion(const std::string& /*path*/) { return {}; }
+  // Version resources do not exist on this platform: the build's version.
+  virtual std::string GetProductVersion(const std::string& path);
   virtual void Shutdown();
   virtual void ParseCommandLine();
   virtual void ParseCmdLineString(const std::string& text);
@@ -131,10 +132,19 @@ class LarkAppBase : public AppHooks {
   virtual void LostFocus() {}
   virtual bool IsSysCharConsumed(nurax::platform::WPARAM character);
   // The developer keys; true when the key was taken.
-  virtual bool DebugKeyDown(int /*key*/) { return false; }
+  virtual bool DebugKeyDown(int key) { return mDebug != nullptr && mDebug->DebugKeyDown(*this, key); }
   virtual bool InterceptKeyDown(int /*key*/, bool /*ctrlDown*/, bool /*altDown*/) { return false; }
   virtual void CloseRequested() {}
   virtual std::string GetExtraInfoText() { return {}; }
+  // Only http and https addresses are opened; the same address still
+  // pending is not opened again.
+  virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+  virtual std::string GetCrashInfoText();
+  virtual void PrepareForCrashReport();
+  // Nothing while a demo plays.
+  virtual void CopyToClipboard(const std::string& text);
+  // Recorded into demos; a played demo gives the recorded text.
+  virtual std::string ReadClipboardText();
   virtual bool DrawDirtyStuff();
   virtual void Redraw(const Rect* rect);
   virtual void MainLoop();
@@ -204,6 +214,7 @@ class LarkAppBase : public AppHooks {
   void SetRenderer(std::unique_ptr<AppRenderer> renderer) { mD3DInterface = std::move(renderer); }
   void SetWidgetManager(std::unique_ptr<AppWidgetManager> manager) { mWidgetManager = std::move(manager); }
   void SetDemo(std::unique_ptr<AppDemo> demo) { mDemo = std::move(demo); }
+  void SetDebug(std::unique_ptr<AppDebug> debug) { mDebug = std::move(debug); }
   void SetSoundManager(std::unique_ptr<AppSoundManager> manager) { mSoundManager = std::move(manager); }
   void SetResources(std::unique_ptr<AppResources> resources) { mResources = std::move(resources); }
   AppResources* GetResources() const { return mResources.get(); }
@@ -333,6 +344,7 @@ class LarkAppBase : public AppHooks {
   nurax::platform::POINT mScreenOffset;
   bool mLoadingMode = false;
   std::unique_ptr<AppDemo> mDemo;
+  std::unique_ptr<AppDebug> mDebug;  // null: no developer aids, the foundation's crash handler
   std::unique_ptr<AppClock> mClock;
   std::unique_ptr<AppResources> mResources;
 

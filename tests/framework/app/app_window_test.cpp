@@ -15,7 +15,6 @@
 #include "platform/window/messages.h"
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
-#include "testkit/third_party_leaks.h"
 
 namespace Lark {
 namespace {

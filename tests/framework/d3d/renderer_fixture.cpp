@@ -4,7 +4,6 @@
 #include "platform/d3d9/device.h"
 #include "platform/window/requires_display.h"
 #include "platform/window/window.h"
-#include "testkit/third_party_leaks.h"
 
 namespace Lark::test {
 

@@ -9,7 +9,6 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/resource/resource_font.h"
 #include "framework/resource/resource_test_support.h"
-#include "testkit/third_party_leaks.h"
 
 namespace Lark {
 namespace {

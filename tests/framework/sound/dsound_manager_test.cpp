@@ -4,7 +4,6 @@
 
 #include "framework/sound/manager_fixture.h"
 #include "framework/sound/sound_attenuation.h"
-#include "testkit/third_party_leaks.h"
 
 namespace Lark::test {
 namespace {

@@ -10,7 +10,6 @@
 #include "framework/widget/clipboard_text.h"
 #include "framework/widget/widget_test_support.h"
 #include "platform/window/display.h"
-#include "testkit/third_party_leaks.h"
 
 namespace Lark {
 namespace {

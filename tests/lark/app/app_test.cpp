@@ -22,7 +22,6 @@
 #include "lark/path_manager_testing.h"
 #include "lark/property_manager_selecter.h"
 #include "resources/group_resource_manager.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::lark {
 namespace {

@@ -5,7 +5,6 @@
 #include "framework/resource/resource_test_support.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::lark {
 namespace {

@@ -9,7 +9,6 @@
 #include "framework/pak/pak_interface.h"
 #include "framework/resource/resource_test_support.h"
 #include "testkit/temp_dir.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::lark {
 namespace {

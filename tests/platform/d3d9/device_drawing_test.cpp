@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "platform/d3d9/device_fixture.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform::test {
 namespace {

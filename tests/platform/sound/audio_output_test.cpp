@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/sound/dsound.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform {
 namespace {

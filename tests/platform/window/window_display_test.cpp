@@ -12,7 +12,6 @@
 #include "platform/window/requires_display.h"
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
-#include "testkit/third_party_leaks.h"
 
 namespace nurax::platform {
 namespace {

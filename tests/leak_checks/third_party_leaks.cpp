@@ -1,7 +1,8 @@
 // Memory that the system libraries under SDL and OpenGL (D-Bus, X11, Mesa)
-// keep until the process ends; leak checks of test programs that open
-// windows ignore it. Include in exactly one file of such a program.
-#pragma once
+// keep until the process ends: the leak checker of every test program
+// ignores it. Linked into each test program (cmake/NuraxLayers.cmake).
+
+extern "C" const char* __lsan_default_suppressions();
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"

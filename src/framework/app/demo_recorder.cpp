@@ -1,0 +1,644 @@
+#include "framework/app/demo_recorder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "framework/app/app_log.h"
+#include "framework/app/lark_app_base.h"
+#include "framework/app/rand.h"
+#include "framework/app/str_format.h"
+#include "platform/random.h"
+#include "platform/window/messages.h"
+#include "platform/window/virtual_keys.h"
+
+namespace Lark {
+
+using namespace nurax::platform;
+
+namespace {
+
+// The fast-forward keys '4' to '9': that many milliseconds before the end.
+constexpr int jump_back_ms[] = {120000, 90000, 60000, 30000, 10000, 5000};
+
+int ClampToInt(long long value) {
+  return static_cast<int>(
+      std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+DemoRecorder::DemoRecorder(LarkAppBase& app) : mApp(app) {}
+
+bool DemoRecorder::Recording() const { return mApp.mRecording && !mApp.mLoadingMode; }
+bool DemoRecorder::Playing() const { return mApp.mPlaying && !mApp.mLoadingMode; }
+
+// Recording -------------------------------------------------------------------
+
+void DemoRecorder::WriteDemoTimingInfo() {
+  while (mApp.mUpdateCount - mLastRecordUpdate > 15) {
+    mBuffer.WriteNumBits(15, 4);
+    mBuffer.WriteNumBits(0, 1);
+    mBuffer.WriteNumBits(demo_filler, 5);
+    mLastRecordUpdate += 15;
+  }
+  // The count only falls back after loading mode, which records nothing.
+  mBuffer.WriteNumBits(std::max(0, mApp.mUpdateCount - mLastRecordUpdate), 4);
+  mLastRecordUpdate = std::max(mLastRecordUpdate, mApp.mUpdateCount);
+}
+
+void DemoRecorder::WriteDemoRecordHeader(int kind) {
+  WriteDemoTimingInfo();
+  mBuffer.WriteNumBits(0, 1);
+  mBuffer.WriteNumBits(kind, 5);
+}
+
+void DemoRecorder::WriteShortRecordHeader(int kind) {
+  WriteDemoTimingInfo();
+  mBuffer.WriteNumBits(1, 1);
+  mBuffer.WriteNumBits(kind, 1);
+}
+
+void DemoRecorder::RecordMessage(const DeferredMessage& message) {
+  const UINT kind = message.mMessage;
+  const bool fromOurWindow = message.mWindow == mApp.mHWnd || message.mWindow == mApp.mInvisHWnd;
+  if (kind >= WM_MOUSEMOVE && kind <= WM_MBUTTONUP) {
+    int x = GET_X_LPARAM(message.mLParam);
+    int y = GET_Y_LPARAM(message.mLParam);
+    mApp.mWidgetManager->RemapMouse(x, y);
+    const int dx = x - mLastMouseX;
+    const int dy = y - mLastMouseY;
+    // The widgets get a move with every mouse message, moved or not, so the
+    // player needs one too: an unmoved mouse is a short move of (0, 0).
+    {
+      if (std::abs(dx) < 32 && std::abs(dy) < 32) {
+        WriteShortRecordHeader(demo_short_mouse_move);
+        mBuffer.WriteNumBits(dx, 6);
+        mBuffer.WriteNumBits(dy, 6);
+        mLastMouseX = x;
+        mLastMouseY = y;
+      } else {
+        WriteDemoRecordHeader(demo_mouse_move);
+        mBuffer.WriteNumBits(x, 12);
+        mBuffer.WriteNumBits(y, 12);
+        // What the player will read back.
+        mLastMouseX = x & 0xFFF;
+        mLastMouseY = y & 0xFFF;
+      }
+    }
+    int code = 0;
+    bool down = true;
+    switch (kind) {
+      case WM_LBUTTONDOWN:
+        code = 1;
+        break;
+      case WM_LBUTTONDBLCLK:
+        code = 2;
+        break;
+      case WM_RBUTTONDOWN:
+        code = -1;
+        break;
+      case WM_RBUTTONDBLCLK:
+        code = -2;
+        break;
+      case WM_MBUTTONDOWN:
+        code = 3;
+        break;
+      case WM_LBUTTONUP:
+        code = 1;
+        down = false;
+        break;
+      case WM_RBUTTONUP:
+        code = -1;
+        down = false;
+        break;
+      case WM_MBUTTONUP:
+        code = 3;
+        down = false;
+        break;
+      default:
+        return;
+    }
+    WriteShortRecordHeader(demo_short_mouse_button);
+    mBuffer.WriteNumBits(down ? 1 : 0, 1);
+    mBuffer.WriteNumBits(code, 3);
+    return;
+  }
+  switch (kind) {
+    case WM_ACTIVATEAPP:
+      if (message.mWindow != mApp.mHWnd) return;
+      WriteDemoRecordHeader(demo_activate);
+      mBuffer.WriteNumBits(message.mWParam != 0 ? 1 : 0, 1);
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      WriteDemoRecordHeader(kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN ? demo_key_down : demo_key_up);
+      mBuffer.WriteNumBits(static_cast<std::int32_t>(message.mWParam & 0xFF), 8);
+      break;
+    case WM_CHAR:
+      WriteDemoRecordHeader(demo_char);
+      mBuffer.WriteNumBits(1, 1);
+      mBuffer.WriteNumBits(static_cast<std::int32_t>(message.mWParam & 0xFFFF), 16);
+      break;
+    case WM_CLOSE:
+      if (fromOurWindow) WriteDemoRecordHeader(demo_close);
+      break;
+    case WM_MOUSEWHEEL:
+      WriteDemoRecordHeader(demo_wheel);
+      mBuffer.WriteNumBits(GET_WHEEL_DELTA_WPARAM(message.mWParam) / WHEEL_DELTA, 8);
+      break;
+    case WM_MOUSEHOVER:
+      if (fromOurWindow) {
+        int x = GET_X_LPARAM(message.mLParam);
+        int y = GET_Y_LPARAM(message.mLParam);
+        mApp.mWidgetManager->RemapMouse(x, y);
+        WriteDemoRecordHeader(demo_hover);
+        mBuffer.WriteNumBits(x, 12);
+        mBuffer.WriteNumBits(y, 12);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      if (fromOurWindow) WriteDemoRecordHeader(demo_leave);
+      break;
+    default:
+      break;
+  }
+}
+
+void DemoRecorder::RecordScreenMode() {
+  WriteDemoRecordHeader(demo_screen_mode);
+  mBuffer.WriteBoolean(mApp.mWindowed);
+  mBuffer.WriteByte(static_cast<std::uint8_t>(mApp.mRefreshRate));
+  mBuffer.WriteLong(mApp.mFullWidth);
+  mBuffer.WriteLong(mApp.mFullHeight);
+  mBuffer.WriteLong(mApp.mWidth);
+  mBuffer.WriteLong(mApp.mHeight);
+  mBuffer.WriteLong(mApp.mScreenOffset.x);
+  mBuffer.WriteLong(mApp.mScreenOffset.y);
+  mBuffer.WriteBoolean(mApp.mCenterGameArea);
+}
+
+void DemoRecorder::RecordRegistryRead(bool success, std::uint32_t type, const std::uint8_t* data,
+                                      std::uint32_t length) {
+  WriteDemoRecordHeader(demo_registry_read);
+  // A value the player could not take back is recorded as a failed read.
+  const bool kept =
+      success && length <= static_cast<std::uint32_t>(max_demo_record_bytes) && (data != nullptr || length == 0);
+  mBuffer.WriteNumBits(kept ? 1 : 0, 1);
+  if (!kept) return;
+  mBuffer.WriteLong(static_cast<std::int32_t>(type));
+  mBuffer.WriteLong(static_cast<std::int32_t>(length));
+  mBuffer.WriteBytes(data, static_cast<std::int32_t>(length));
+}
+
+void DemoRecorder::RecordRegistryWrite(bool success) {
+  WriteDemoRecordHeader(demo_registry_write);
+  mBuffer.WriteNumBits(success ? 1 : 0, 1);
+}
+
+void DemoRecorder::RecordUpdateTime(int ms) {
+  WriteDemoRecordHeader(demo_update_time);
+  mBuffer.WriteLong(ms);
+}
+
+void DemoRecorder::WriteOnRequest() {
+  WriteDemoRecordHeader(demo_filler);
+  WriteDemoFile();
+}
+
+std::string_view DemoRecorder::GetCrashDemoBytes() const {
+  const DemoFileContents head = FileContentsWithoutStream();
+  const auto length = static_cast<std::size_t>(mBuffer.GetDataLen());
+  const std::string prefix = DemoFileHead(head, static_cast<std::uint32_t>(length));
+  const std::uint8_t* bytes = mBuffer.GetDataPtr();
+  const std::size_t kept = mCrashImage.size() > mCrashHeadSize ? mCrashImage.size() - mCrashHeadSize : 0;
+  // The last byte kept may have gained bits since.
+  std::size_t from = 0;
+  if (prefix.size() == mCrashHeadSize) {
+    from = std::min(kept, length);
+    if (from > 0) --from;
+    mCrashImage.replace(0, prefix.size(), prefix);
+  } else {
+    mCrashImage = prefix;
+    mCrashHeadSize = prefix.size();
+  }
+  mCrashImage.resize(mCrashHeadSize + from);
+  if (bytes != nullptr) mCrashImage.append(reinterpret_cast<const char*>(bytes) + from, length - from);
+  return mCrashImage;
+}
+
+DemoFileContents DemoRecorder::FileContentsWithoutStream() const {
+  DemoFileContents contents;
+  contents.mRandSeed = mApp.mRandSeed;
+  contents.mProductVersion = mApp.mProductVersion;
+  contents.mMarkers = mMarkers;
+  contents.mDataBlocks = mDataBlocks;
+  contents.mSettings = mSettings;
+  if (mSharedSettings != nullptr) {
+    for (const auto& [key, value] : *mSharedSettings) contents.mSettings.set(key.c_str(), value);
+  }
+  contents.mEndUpdate = static_cast<std::uint32_t>(mApp.mUpdateCount);
+  return contents;
+}
+
+void DemoRecorder::WriteDemoFile() {
+  if (!mApp.mRecording) return;
+  DemoFileContents contents = FileContentsWithoutStream();
+  const std::uint8_t* bytes = mBuffer.GetDataPtr();
+  if (bytes != nullptr) contents.mStream.assign(bytes, bytes + mBuffer.GetDataLen());
+  // Writing never fails the caller: the writer logged why.
+  if (!WriteDemoFileContents(mApp.mDemoFileName, contents)) return;
+}
+
+void DemoRecorder::SyncDemoBlock(Buffer& buffer) {
+  if (Recording()) {
+    WriteDemoRecordHeader(demo_block);
+    mBuffer.WriteLong(buffer.GetDataLen());
+    mBuffer.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
+    return;
+  }
+  if (!Playing() || mApp.mDemoEndedByClose) return;
+  if (!TakeDue(demo_block)) {
+    app_warning_log.message() << "the demo has no block due at update " << mApp.mUpdateCount;
+    return;
+  }
+  const std::optional<std::int32_t> length = RecordedLength();
+  if (!length) return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*length));
+  mBuffer.ReadBytes(bytes.data(), *length);
+  buffer.Clear();
+  buffer.SetData(bytes.data(), *length);
+}
+
+// Playback --------------------------------------------------------------------
+
+bool DemoRecorder::ReadDemoFile(std::string& error) {
+  DemoFileContents contents;
+  if (!ReadDemoFileContents(mApp.mDemoFileName, mApp.mProductVersion, contents, error)) return false;
+  mApp.mRandSeed = contents.mRandSeed;
+  SeedDrawRand(contents.mRandSeed);
+  nurax::platform::srand(contents.mRandSeed);
+  mMarkers = std::move(contents.mMarkers);
+  mDataBlocks = std::move(contents.mDataBlocks);
+  mSettings = std::move(contents.mSettings);
+  if (mSharedSettings != nullptr) *mSharedSettings = mSettings.entries();
+  mDemoEndUpdate = ClampToInt(contents.mEndUpdate);
+  mBuffer.Clear();
+  mBuffer.SetData(contents.mStream.data(), static_cast<std::int32_t>(contents.mStream.size()));
+  mBuffer.SeekFront();
+  mLastRecordUpdate = 0;
+  mNeedHeader = true;
+  return true;
+}
+
+bool DemoRecorder::ReadDemoHeader() {
+  if (mNeedHeader) {
+    // The stream is stored in whole bytes: fewer bits than a header are the
+    // last byte's padding, not a record.
+    if (mBuffer.GetBitsLeft() < 6) {
+      mBuffer.SeekReadBitPos(mBuffer.GetReadBitPos() + mBuffer.GetBitsLeft());
+      return false;
+    }
+    const std::int32_t start = mBuffer.GetReadBitPos();
+    const std::int32_t delta = mBuffer.ReadNumBits(4, false);
+    mShortRecord = mBuffer.ReadNumBits(1, false) != 0;
+    if (!mShortRecord && mBuffer.GetBitsLeft() < 5) {
+      mBuffer.SeekReadBitPos(start + 5 + mBuffer.GetBitsLeft());
+      return false;
+    }
+    mLastRecordUpdate += delta;
+    mRecordKind = mBuffer.ReadNumBits(mShortRecord ? 1 : 5, false);
+    mNeedHeader = false;
+  }
+  return mLastRecordUpdate == mApp.mUpdateCount;
+}
+
+bool DemoRecorder::IsDue(int kind) { return ReadDemoHeader() && !mShortRecord && mRecordKind == kind; }
+
+bool DemoRecorder::TakeDue(int kind) {
+  if (!IsDue(kind)) return false;
+  mNeedHeader = true;
+  return true;
+}
+
+bool DemoRecorder::RecordDueNow() { return ReadDemoHeader(); }
+
+void DemoRecorder::Damaged() {
+  app_warning_log.message() << "the demo stream is damaged at update " << mApp.mUpdateCount << "; playback ends";
+  mBuffer.SeekReadBitPos(mBuffer.GetReadBitPos() + mBuffer.GetBitsLeft());
+  mNeedHeader = true;
+}
+
+std::optional<std::int32_t> DemoRecorder::RecordedLength() {
+  const std::int32_t length = mBuffer.ReadLong();
+  if (length < 0 || length > max_demo_record_bytes || length > mBuffer.GetBitsLeft() / 8) {
+    Damaged();
+    return std::nullopt;
+  }
+  return length;
+}
+
+void DemoRecorder::ApplyScreenModeRecord() {
+  ReadDemoHeader();
+  if (mNeedHeader || mShortRecord || mRecordKind != demo_screen_mode) return;
+  mNeedHeader = true;
+  Replay(false, demo_screen_mode);
+}
+
+void DemoRecorder::ProcessDemo() {
+  if (mNeedHeader && mBuffer.AtEnd()) {
+    // From now on the live input counts.
+    mApp.mPlaying = false;
+    return;
+  }
+  while (!mApp.mShutdown) {
+    if (mNeedHeader && (mApp.mUpdateCount != mLastRecordUpdate || mBuffer.AtEnd())) break;
+    if (!ReadDemoHeader()) break;
+    mNeedHeader = true;
+    Replay(mShortRecord, mRecordKind);
+  }
+}
+
+void DemoRecorder::ReplayMouseMove(int x, int y) {
+  mLastMouseX = x;
+  mLastMouseY = y;
+  mApp.mWidgetManager->MouseMove(x, y);
+}
+
+void DemoRecorder::Replay(bool shortRecord, int kind) {
+  AppWidgetManager& widgets = *mApp.mWidgetManager;
+  if (shortRecord) {
+    if (kind == demo_short_mouse_move) {
+      const int dx = mBuffer.ReadNumBits(6, true);
+      const int dy = mBuffer.ReadNumBits(6, true);
+      ReplayMouseMove(mLastMouseX + dx, mLastMouseY + dy);
+    } else {
+      const bool down = mBuffer.ReadNumBits(1, false) != 0;
+      const int code = mBuffer.ReadNumBits(3, true);
+      if (down) {
+        widgets.MouseDown(mLastMouseX, mLastMouseY, code);
+      } else {
+        widgets.MouseUp(mLastMouseX, mLastMouseY, code);
+      }
+    }
+    return;
+  }
+  switch (kind) {
+    case demo_mouse_move: {
+      const int x = mBuffer.ReadNumBits(12, false);
+      const int y = mBuffer.ReadNumBits(12, false);
+      ReplayMouseMove(x, y);
+      break;
+    }
+    case demo_activate:
+      mApp.mActive = mBuffer.ReadNumBits(1, false) != 0;
+      mApp.UpdateFocusState();
+      if (mApp.mActive && !mApp.mWindowIsWindowed) widgets.MarkAllDirty();
+      if (mApp.mURLPending && !mApp.mActive) mApp.URLOpenSucceeded(mApp.mPendingURL);
+      break;
+    case demo_key_down: {
+      const int key = mBuffer.ReadNumBits(8, false);
+      if (widgets.IsKeyDown(static_cast<int>(VK_CONTROL)) && widgets.IsKeyDown(static_cast<int>(VK_MENU)) &&
+          key == static_cast<int>(VK_RETURN)) {
+        mApp.mCenterGameArea = !mApp.mCenterGameArea;
+        mApp.SwitchScreenMode(mApp.mWindowed, true, true);
+      }
+      widgets.KeyDown(key);
+      break;
+    }
+    case demo_key_up:
+      widgets.KeyUp(mBuffer.ReadNumBits(8, false));
+      break;
+    case demo_char: {
+      const bool wide = mBuffer.ReadNumBits(1, false) != 0;
+      widgets.KeyChar(static_cast<wchar_t>(mBuffer.ReadNumBits(wide ? 16 : 8, false)));
+      break;
+    }
+    case demo_close:
+      mApp.Shutdown();
+      break;
+    case demo_mouse_enter:
+      mApp.mMouseIn = true;
+      mApp.ApplyCursor();
+      break;
+    case demo_mouse_exit:
+      widgets.MouseExit(mLastMouseX, mLastMouseY);
+      mApp.mMouseIn = false;
+      mApp.ApplyCursor();
+      break;
+    case demo_wheel:
+      widgets.MouseWheel(mBuffer.ReadNumBits(8, true));
+      break;
+    case demo_screen_mode:
+      mApp.mWindowed = mBuffer.ReadBoolean();
+      mApp.mRefreshRate = mBuffer.ReadByte();
+      mApp.mFullWidth = mBuffer.ReadLong();
+      mApp.mFullHeight = mBuffer.ReadLong();
+      mApp.mWidth = mBuffer.ReadLong();
+      mApp.mHeight = mBuffer.ReadLong();
+      mApp.mScreenOffset.x = mBuffer.ReadLong();
+      mApp.mScreenOffset.y = mBuffer.ReadLong();
+      mApp.mCenterGameArea = mBuffer.ReadBoolean();
+      break;
+    case demo_hover: {
+      const int x = mBuffer.ReadNumBits(12, false);
+      const int y = mBuffer.ReadNumBits(12, false);
+      widgets.MouseHover(x, y);
+      break;
+    }
+    case demo_leave:
+      widgets.RequestHover();
+      break;
+    case demo_update_time:
+      mReplayedUpdateTime = mBuffer.ReadLong();
+      mApp.mUpdateTime = mReplayedUpdateTime;
+      break;
+    default:
+      SkipPayload(kind);
+      break;
+  }
+}
+
+// The records other operations take, met here when nothing took them.
+void DemoRecorder::SkipPayload(int kind) {
+  switch (kind) {
+    case demo_registry_read:
+      if (mBuffer.ReadNumBits(1, false) != 0) {
+        mBuffer.ReadLong();
+        if (const std::optional<std::int32_t> length = RecordedLength()) {
+          mBuffer.SeekReadBitPos(mBuffer.GetReadBitPos() + 8 * *length);
+        }
+      }
+      break;
+    case demo_registry_write:
+      mBuffer.ReadNumBits(1, false);
+      break;
+    case demo_http:
+      mBuffer.ReadLong();
+      mBuffer.ReadByte();
+      mBuffer.ReadString();
+      break;
+    case demo_block:
+      if (const std::optional<std::int32_t> length = RecordedLength()) {
+        mBuffer.SeekReadBitPos(mBuffer.GetReadBitPos() + 8 * *length);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+RecordedRegistryRead DemoRecorder::TakeRegistryRead() {
+  RecordedRegistryRead read;
+  if (!TakeDue(demo_registry_read)) return read;
+  if (mBuffer.ReadNumBits(1, false) == 0) return read;
+  read.mType = static_cast<std::uint32_t>(mBuffer.ReadLong());
+  const std::optional<std::int32_t> length = RecordedLength();
+  if (!length) return read;
+  read.mData.resize(static_cast<std::size_t>(*length));
+  mBuffer.ReadBytes(read.mData.data(), *length);
+  read.mSuccess = true;
+  return read;
+}
+
+bool DemoRecorder::TakeRegistryWrite() { return TakeDue(demo_registry_write) && mBuffer.ReadNumBits(1, false) != 0; }
+
+int DemoRecorder::TakeUpdateTime() {
+  if (TakeDue(demo_update_time)) return mBuffer.ReadLong();
+  // The message step replayed it already.
+  return std::exchange(mReplayedUpdateTime, 0);
+}
+
+// Playback tools --------------------------------------------------------------
+
+void DemoRecorder::PlaybackKey(wchar_t key) {
+  switch (key) {
+    case L'+':
+      mApp.mUpdateMultiplier *= 1.5;
+      return;
+    case L'-':
+      mApp.mUpdateMultiplier /= 1.5;
+      return;
+    case L'=':
+      mApp.mUpdateMultiplier = 1;
+      return;
+    case L'0':
+      mApp.mDemoJumpTarget = mDemoEndUpdate;
+      return;
+    case L'4':
+    case L'5':
+    case L'6':
+    case L'7':
+    case L'8':
+    case L'9':
+      mApp.mDemoJumpTarget = mDemoEndUpdate - jump_back_ms[key - L'4'] / std::max(1, mApp.mFrameTime);
+      return;
+    case L'J':
+    case L'j':
+      ShowJumpToTimeDialog();
+      return;
+    case L'L':
+    case L'l':
+      ShowMarkerListDialog();
+      return;
+    case L'M':
+    case L'm':
+      mApp.mDemoRunToEnd = true;
+      return;
+    case L'N':
+    case L'n':
+      mApp.mDemoJumpTarget = mApp.mUpdateCount + 1;
+      mApp.mDemoForceDraw = true;
+      return;
+    case L'P':
+    case L'p':
+      mApp.mDemoPaused = !mApp.mDemoPaused;
+      mApp.ResetFrameTimers();
+      return;
+    case L'S':
+    case L's':
+      ToggleDemoSound();
+      return;
+    default:
+      return;
+  }
+}
+
+void DemoRecorder::ToggleDemoSound() {
+  if (mApp.GetMusicVolume() != 0) {
+    mApp.mDemoMusicVolume = mApp.GetMusicVolume();
+    mApp.SetMusicVolume(0);
+  } else {
+    mApp.SetMusicVolume(mApp.mDemoMusicVolume);
+  }
+  if (mApp.GetSfxVolume() != 0) {
+    mApp.mDemoSfxVolume = mApp.GetSfxVolume();
+    mApp.SetSfxVolume(0);
+  } else {
+    mApp.SetSfxVolume(mApp.mDemoSfxVolume);
+  }
+}
+
+std::optional<int> DemoRecorder::ParseJumpTime(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  long long total = 0;
+  long long number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ':') {
+      if (digits == 0) return std::nullopt;
+      total = std::min<long long>(total * 60 + number, std::numeric_limits<int>::max());
+      number = 0;
+      digits = 0;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      if (++digits > 9) return std::nullopt;
+      number = number * 10 + (text[i] - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return static_cast<int>(total);
+}
+
+void DemoRecorder::JumpToTime(const std::string& text) {
+  const std::optional<int> seconds = ParseJumpTime(text);
+  if (!seconds) return;
+  const long long updates = (static_cast<long long>(*seconds) + 1) * 1000 / std::max(1, mApp.mFrameTime);
+  mApp.mDemoJumpTarget = ClampToInt(mDemoEndUpdate - updates);
+}
+
+void DemoRecorder::ShowJumpToTimeDialog() {
+  const std::optional<std::string> text = AskJumpTime(mApp.ReadDemoJumpTime());
+  if (!text) return;
+  mApp.WriteDemoJumpTime(text->substr(0, 500));
+  JumpToTime(text->substr(0, 500));
+}
+
+std::vector<std::pair<std::string, std::uint32_t>> DemoRecorder::MarkerListLines() const {
+  std::vector<std::pair<std::string, std::uint32_t>> lines;
+  for (const DemoMarker& marker : mMarkers) {
+    if (static_cast<long long>(marker.mUpdate) <= mApp.mUpdateCount) continue;
+    const long long ms = std::max(0LL, mDemoEndUpdate - static_cast<long long>(marker.mUpdate)) * mApp.mFrameTime;
+    const long long seconds = ms / 1000;
+    lines.emplace_back(StrFormat("%s (%02d:%02d:%02d)", marker.mName.c_str(), ClampToInt(seconds / 3600),
+                                 static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)),
+                       marker.mUpdate);
+  }
+  return lines;
+}
+
+void DemoRecorder::ShowMarkerListDialog() {
+  const auto lines = MarkerListLines();
+  std::vector<std::string> texts;
+  for (const auto& line : lines) texts.push_back(line.first);
+  const std::optional<std::size_t> chosen = AskMarker(texts);
+  if (!chosen || *chosen >= lines.size()) return;
+  if (static_cast<long long>(lines[*chosen].second) > mApp.mUpdateCount) {
+    mApp.mDemoJumpTarget = ClampToInt(lines[*chosen].second);
+  }
+}
+
+}  // namespace Lark

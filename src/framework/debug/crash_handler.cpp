@@ -1,0 +1,248 @@
+#include "framework/debug/crash_handler.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/crash/crash_dump.h"
+#include "foundation/crash/crash_report.h"
+#include "foundation/files/report_file.h"
+#include "foundation/log/log.h"
+#include "platform/secure_open.h"
+#include "platform/system_error.h"
+
+extern char** environ;
+
+// Signal safety: everything the handler touches is made before the crash
+// (the folder held open, the names, the reporter's arguments) or kept up to
+// date each frame in memory that is only ever published whole (the crash
+// text, the demo's bytes). The handler itself only opens, writes, forks,
+// executes and waits.
+
+namespace Lark {
+
+namespace {
+
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A block of bytes published whole: a crash sees the last one published.
+struct Published {
+  std::unique_ptr<char[]> mData;
+  std::size_t mCapacity = 0;
+  std::atomic<std::size_t> mLength{0};
+};
+
+struct CrashState {
+  nurax::platform::FileHandle mFolder = nurax::platform::invalid_file_handle;
+  std::vector<std::string> mArgumentTexts;
+  std::vector<char*> mArguments;  // null-terminated, into mArgumentTexts
+  std::size_t mDemoArgument = 0;  // where "--demo" and its path stand, last
+  std::string mReporterPath;
+  // Two blocks each, taken in turn, so that the one being filled is never
+  // the one a crash may read.
+  Published mInfo[2];
+  std::atomic<int> mInfoCurrent{0};
+  std::atomic<Published*> mDemo{nullptr};
+  std::unique_ptr<Published> mDemoBlocks[2];
+  int mDemoCurrent = 0;
+  std::mutex mUpdateLock;  // frames may be drawn from more than one thread
+};
+
+CrashState* state = nullptr;
+std::atomic<pid_t> reporting_thread{0};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A new file under the name, this user's older one kept as name + ".prev".
+// Async-signal-safe.
+int CreateReportFile(const char* name, const char* previous) {
+  nurax::keep_previous_report(state->mFolder, name, previous);
+  return nurax::platform::create_exclusive(state->mFolder, name, O_WRONLY);
+}
+
+void WriteBlock(const char* name, const char* previous, const char* data, std::size_t length) {
+  if (length == 0) {
+    // No stale file of an earlier crash may pass for this one's.
+    nurax::keep_previous_report(state->mFolder, name, previous);
+    return;
+  }
+  const int fd = CreateReportFile(name, previous);
+  if (fd < 0) return;
+  static_cast<void>(WriteAll(fd, data, length));
+  ::close(fd);
+}
+
+void RunReporter() {
+  const pid_t child = _Fork();
+  if (child == 0) {
+    execve(state->mReporterPath.c_str(), state->mArguments.data(), environ);
+    _exit(127);
+  }
+  if (child < 0) return;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void Report(const nurax::ExceptionPointers& pointers) {
+  const int dump = CreateReportFile(crash_dump_file, "crash.prev.dmp");
+  if (dump >= 0) {
+    static_cast<void>(nurax::write_crash_dump_file(dump, pointers));
+    ::close(dump);
+  }
+  const Published& info = state->mInfo[state->mInfoCurrent.load()];
+  WriteBlock(crash_info_file, "crash_info.prev.txt", info.mData.get(), info.mLength.load());
+  const Published* demo = state->mDemo.load();
+  const std::size_t demoLength = demo != nullptr ? demo->mLength.load() : 0;
+  WriteBlock(crash_demo_file, "crash.prev.dmo", demo != nullptr ? demo->mData.get() : nullptr, demoLength);
+  // Without a demo the reporter is not told of one.
+  if (demoLength == 0) state->mArguments[state->mDemoArgument] = nullptr;
+  RunReporter();
+}
+
+// The first failing thread reports; another one failing meanwhile waits for
+// the process to end, and a failure inside the report goes straight on.
+bool EnterReport() {
+  pid_t expected = 0;
+  const pid_t self = gettid();
+  if (reporting_thread.compare_exchange_strong(expected, self)) return true;
+  if (expected == self) return false;
+  for (;;) pause();
+}
+
+void DieWith(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+  raise(signalNumber);
+}
+
+void OnFatalSignal(int signalNumber, siginfo_t* info, void* context) {
+  if (EnterReport()) Report({signalNumber, info, static_cast<const ucontext_t*>(context)});
+  DieWith(signalNumber);
+}
+
+[[noreturn]] void OnTerminate() {
+  if (EnterReport()) {
+    ucontext_t context{};
+    const bool haveContext = getcontext(&context) == 0;
+    Report({0, nullptr, haveContext ? &context : nullptr});
+  }
+  signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+void Publish(Published& block, std::string_view bytes) {
+  block.mLength.store(0);
+  std::memcpy(block.mData.get(), bytes.data(), bytes.size());
+  block.mLength.store(bytes.size());
+}
+
+std::unique_ptr<Published> NewBlock(std::size_t capacity) {
+  auto block = std::make_unique<Published>();
+  block->mData = std::make_unique<char[]>(capacity);
+  block->mCapacity = capacity;
+  return block;
+}
+
+}  // namespace
+
+bool InstallCrashHandler(const CrashHandlerSettings& settings) {
+  if (state != nullptr) return true;
+  // Its alternate stack and the std::terminate handler's place come first.
+  nurax::install_unhandled_exception_filter();
+
+  auto made = std::make_unique<CrashState>();
+  if (!nurax::platform::make_private_folders(settings.mReportFolder)) {
+    nurax::io::log_error.message() << "crash handler: can't make '" << settings.mReportFolder << "'\n";
+    return false;
+  }
+  made->mFolder = nurax::platform::open_owned_folder(settings.mReportFolder.c_str());
+  if (made->mFolder == nurax::platform::invalid_file_handle) {
+    nurax::io::log_error.message() << "crash handler: '" << settings.mReportFolder
+                                   << "' is no folder only this user may write to: "
+                                   << nurax::platform::error_text(nurax::platform::last_error()) << '\n';
+    return false;
+  }
+  made->mReporterPath = settings.mReporterPath;
+  made->mArgumentTexts = {settings.mReporterPath, "--folder",  settings.mReportFolder, "--server",
+                          settings.mReportServer, "--product", settings.mProduct,      "--version",
+                          settings.mVersion};
+  if (!settings.mShowWindows) made->mArgumentTexts.emplace_back("--no-windows");
+  const std::string folder = settings.mReportFolder.empty() || settings.mReportFolder.back() == '/'
+                                 ? settings.mReportFolder
+                                 : settings.mReportFolder + "/";
+  made->mArgumentTexts.insert(made->mArgumentTexts.end(), {"--dump", folder + crash_dump_file});
+  made->mDemoArgument = made->mArgumentTexts.size();
+  made->mArgumentTexts.insert(made->mArgumentTexts.end(), {"--demo", folder + crash_demo_file});
+  for (std::string& text : made->mArgumentTexts) made->mArguments.push_back(text.data());
+  made->mArguments.push_back(nullptr);
+  for (Published& block : made->mInfo) {
+    block.mData = std::make_unique<char[]>(crash_info_capacity);
+    block.mCapacity = crash_info_capacity;
+  }
+  state = made.release();  // kept for the rest of the process: a crash may come during exit
+
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signalNumber : fatal_signals) sigaction(signalNumber, &action, nullptr);
+  std::set_terminate(OnTerminate);
+  return true;
+}
+
+void SetCrashInfoText(std::string_view text) {
+  if (state == nullptr) return;
+  const std::lock_guard<std::mutex> lock(state->mUpdateLock);
+  const int next = 1 - state->mInfoCurrent.load();
+  Publish(state->mInfo[next], text.substr(0, crash_info_capacity));
+  state->mInfoCurrent.store(next);
+}
+
+void SetCrashDemoBytes(std::string_view bytes) {
+  if (state == nullptr) return;
+  const std::lock_guard<std::mutex> lock(state->mUpdateLock);
+  Published* current = state->mDemo.load();
+  const std::size_t had = current != nullptr ? current->mLength.load() : 0;
+  // Only the tail is new when the bytes grew and their start is unchanged
+  // (a header written again would differ there).
+  constexpr std::size_t checked = 64;
+  const bool appended = current != nullptr && bytes.size() >= had && bytes.size() <= current->mCapacity &&
+                        std::memcmp(current->mData.get(), bytes.data(), std::min(had, checked)) == 0;
+  if (appended) {
+    std::memcpy(current->mData.get() + had, bytes.data() + had, bytes.size() - had);
+    current->mLength.store(bytes.size());
+    return;
+  }
+  // A new block in the other place; the one a crash may be reading stays.
+  const int next = 1 - state->mDemoCurrent;
+  std::size_t capacity = std::max<std::size_t>(64 * 1024, bytes.size() * 2);
+  if (state->mDemoBlocks[next] == nullptr || state->mDemoBlocks[next]->mCapacity < bytes.size()) {
+    state->mDemoBlocks[next] = NewBlock(capacity);
+  }
+  Publish(*state->mDemoBlocks[next], bytes);
+  state->mDemo.store(state->mDemoBlocks[next].get());
+  state->mDemoCurrent = next;
+}
+
+}  // namespace Lark

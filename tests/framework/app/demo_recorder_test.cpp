@@ -1,0 +1,294 @@
+#include "framework/app/demo_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/app/app_test_support.h"
+#include "framework/app/demo_file.h"
+#include "platform/random.h"
+#include "platform/window/messages.h"
+#include "platform/window/requires_display.h"
+
+namespace Lark {
+namespace {
+
+using namespace nurax::platform;
+using test::AppTest;
+using test::AppWindowTest;
+using test::TestApp;
+
+LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
+
+// An application with the real recorder that logs, at every update, the
+// update number, a draw of the updates' generator, and now and then a
+// registry value and the clipboard's text.
+class DemoApp : public TestApp {
+ public:
+  DemoApp(const std::string& file, bool playing) {
+    auto demo = std::make_unique<DemoRecorder>(*this);
+    mRecorder = demo.get();
+    SetDemo(std::move(demo));
+    mDemoFileName = file;
+    mPlaying = playing;
+    mRecording = !playing;
+    mRandSeed = 1;
+    nurax::platform::srand(1);
+    mWidgets.mOnUpdate = [this] { OnUpdate(); };
+  }
+
+  void OnUpdate() {
+    mWidgets.mEvents.push_back("update " + std::to_string(mUpdateCount) + " draw " +
+                               std::to_string(nurax::platform::rand()));
+    if (mUpdateCount % 7 == 0) {
+      std::uint32_t type = 0;
+      std::uint8_t data[64] = {};
+      std::uint32_t length = sizeof data;
+      const bool read = ReadRegistryValue("DemoValue", &type, data, &length);
+      mWidgets.mEvents.push_back("registry " + (read ? std::string(reinterpret_cast<const char*>(data), length) : "-"));
+    }
+    if (mUpdateCount == 12) mWidgets.mEvents.push_back("clipboard " + ReadClipboardText());
+  }
+
+  // Steps the loop on a clock that moves 1 ms a step until `count` more
+  // updates ran.
+  void RunUpdates(int count) {
+    const int target = mUpdateCount + count;
+    for (int i = 0; i < 100000 && mUpdateCount < target; ++i) Step();
+  }
+  void Step() {
+    mTestClock.mNow += 1;
+    bool updated = false;
+    UpdateAppStep(updated);
+  }
+  void Input(UINT message, WPARAM wparam, LPARAM lparam) {
+    WindowProc(nullptr, message, wparam, lparam);
+    RunUpdates(1);
+  }
+
+  DemoRecorder* mRecorder;
+};
+
+// Every kind of input the recorder distinguishes, spread over the updates.
+void PlayScript(DemoApp& app) {
+  app.RunUpdates(3);
+  app.Input(WM_MOUSEMOVE, 0, Point(100, 100));      // long move from (0, 0)
+  app.Input(WM_MOUSEMOVE, 0, Point(131, 69));       // short (31, -31)
+  app.Input(WM_MOUSEMOVE, 0, Point(163, 69));       // long again: 32 across
+  app.Input(WM_LBUTTONDOWN, 0, Point(163, 69));     // a button without a move
+  app.Input(WM_LBUTTONUP, 0, Point(165, 70));       // a short move, then the button
+  app.Input(WM_RBUTTONDBLCLK, 0, Point(600, 500));  // a double right click far away
+  app.Input(WM_RBUTTONUP, 0, Point(600, 500));
+  app.Input(WM_MBUTTONDOWN, 0, Point(600, 500));
+  app.Input(WM_MBUTTONUP, 0, Point(600, 500));
+  app.Input(WM_KEYDOWN, 'A', 0);
+  app.Input(WM_CHAR, 0x416, 0);  // a character beyond 8 bits
+  app.Input(WM_KEYUP, 'A', 0);
+  app.Input(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(-240)) << 16, 0);
+  app.RunUpdates(20);  // a quiet stretch
+  app.Input(WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, 0);
+  app.RunUpdates(2);
+}
+
+TEST_F(AppTest, ARecordedSessionReplaysToTheSameEventsAndDraws) {
+  const std::string file = mTemp / "session.dmo";
+  std::vector<std::string> recorded;
+  {
+    DemoApp recorder(file, false);
+    ASSERT_TRUE(recorder.WriteRegistryString("DemoValue", "before"));
+    PlayScript(recorder);
+    recorder.mRecorder->WriteOnRequest();
+    recorder.mRecording = false;
+    recorded = recorder.mWidgets.mEvents;
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  DemoApp player(file, true);
+  // The registry changed since: the recorded bytes still come back.
+  player.mPlaying = false;
+  ASSERT_TRUE(player.WriteRegistryString("DemoValue", "after!"));
+  player.mPlaying = true;
+  nurax::platform::srand(12345);  // the file's seed takes over
+  std::string error;
+  ASSERT_TRUE(player.mDemo->ReadDemoFile(error)) << error;
+  for (int i = 0; i < 100000 && player.mPlaying; ++i) player.Step();
+  EXPECT_FALSE(player.mPlaying);
+  // The run goes on live after the last record: at most the update that
+  // noticed the end follows.
+  std::vector<std::string> replayed = player.mWidgets.mEvents;
+  ASSERT_GE(replayed.size(), recorded.size());
+  for (std::size_t i = recorded.size(); i < replayed.size(); ++i) {
+    EXPECT_EQ(replayed[i].rfind("update ", 0), 0U) << replayed[i];
+  }
+  EXPECT_LE(replayed.size(), recorded.size() + 1);
+  replayed.resize(recorded.size());
+  EXPECT_EQ(replayed, recorded);
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "registry before"), recorded.end());
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "wheel -2"), recorded.end());
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "press 600,500 -2"), recorded.end());
+
+  // Then the live mouse works again.
+  player.mWidgets.mEvents.clear();
+  player.Input(WM_MOUSEMOVE, 0, Point(5, 6));
+  EXPECT_NE(std::find(player.mWidgets.mEvents.begin(), player.mWidgets.mEvents.end(), "move 5,6"),
+            player.mWidgets.mEvents.end());
+}
+
+TEST_F(AppWindowTest, TheClipboardRoundTripsLiveAndThroughTheDemo) {
+  const std::string file = mTemp / "clipboard.dmo";
+  std::vector<std::string> recorded;
+  {
+    DemoApp recorder(file, false);
+    recorder.CopyToClipboard("recorded text");
+    EXPECT_EQ(recorder.ReadClipboardText(), "recorded text");
+    recorder.RunUpdates(14);
+    recorder.mRecorder->WriteOnRequest();
+    recorder.mRecording = false;
+    recorded = recorder.mWidgets.mEvents;
+  }
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "clipboard recorded text"), recorded.end());
+
+  DemoApp player(file, true);
+  player.CopyToClipboard("not while playing");
+  std::string error;
+  ASSERT_TRUE(player.mDemo->ReadDemoFile(error)) << error;
+  for (int i = 0; i < 100000 && player.mPlaying; ++i) player.Step();
+  EXPECT_EQ(player.mWidgets.mEvents, recorded);
+  player.mPlaying = false;
+  EXPECT_EQ(player.ReadClipboardText(), "recorded text");
+}
+
+TEST_F(AppTest, TheCrashBytesAreTheDemoFileAsItStands) {
+  const std::string file = mTemp / "crash.dmo";
+  DemoApp app(file, false);
+  for (int round = 0; round < 3; ++round) {
+    app.Input(WM_MOUSEMOVE, 0, Point(10 * round, 7 * round));
+    app.RunUpdates(round * 5);
+    const std::string crashBytes(app.mDemo->GetCrashDemoBytes());
+    app.mDemo->WriteDemoFile();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(crashBytes, std::string(std::istreambuf_iterator<char>(in), {})) << round;
+  }
+  app.mRecording = false;
+}
+
+// Reads back what the recorder wrote: a record header.
+struct Header {
+  int delta;
+  bool isShort;
+  int kind;
+};
+Header ReadHeader(Buffer& buffer) {
+  Header header{};
+  header.delta = buffer.ReadNumBits(4, false);
+  header.isShort = buffer.ReadNumBits(1, false) != 0;
+  header.kind = buffer.ReadNumBits(header.isShort ? 1 : 5, false);
+  return header;
+}
+
+TEST_F(AppTest, ALateRecordIsPrecededByFillers) {
+  TestApp app;
+  DemoRecorder recorder(app);
+  app.mUpdateCount = 40;
+  recorder.WriteDemoRecordHeader(demo_update);
+  Buffer& buffer = recorder.GetBuffer();
+  buffer.SeekFront();
+  for (int i = 0; i < 2; ++i) {
+    const Header filler = ReadHeader(buffer);
+    EXPECT_EQ(filler.delta, 15);
+    EXPECT_FALSE(filler.isShort);
+    EXPECT_EQ(filler.kind, demo_filler);
+  }
+  const Header record = ReadHeader(buffer);
+  EXPECT_EQ(record.delta, 10);
+  EXPECT_EQ(record.kind, demo_update);
+  EXPECT_TRUE(buffer.AtEnd());
+}
+
+// A stream whose recorded lengths exceed what it holds ends the playback
+// instead of reading beyond it.
+TEST_F(AppTest, ADamagedRegistryRecordEndsThePlayback) {
+  TestApp app;
+  DemoRecorder recorder(app);
+  app.mRecording = true;
+  recorder.WriteDemoRecordHeader(demo_registry_read);
+  Buffer& buffer = recorder.GetBuffer();
+  buffer.WriteNumBits(1, 1);
+  buffer.WriteLong(1);
+  buffer.WriteLong(0x7FFFFFF0);  // the value's length
+  buffer.WriteBytes("abc", 3);
+  app.mRecording = false;
+  app.mPlaying = true;
+  buffer.SeekFront();
+  const RecordedRegistryRead read = recorder.TakeRegistryRead();
+  EXPECT_FALSE(read.mSuccess);
+  recorder.ProcessDemo();
+  EXPECT_FALSE(app.mPlaying);
+}
+
+TEST_F(AppTest, PlaybackKeysSteerTheReplay) {
+  TestApp app;
+  DemoRecorder recorder(app);
+  recorder.mDemoEndUpdate = 400000;
+  app.mUpdateCount = 100;
+  struct Row {
+    wchar_t key;
+    int target;
+  };
+  for (const Row row : {Row{L'0', 400000}, Row{L'4', 388000}, Row{L'9', 399500}, Row{L'n', 101}}) {
+    recorder.PlaybackKey(row.key);
+    EXPECT_EQ(app.mDemoJumpTarget, row.target) << static_cast<char>(row.key);
+  }
+  recorder.PlaybackKey(L'+');
+  EXPECT_DOUBLE_EQ(app.mUpdateMultiplier, 1.5);
+  recorder.PlaybackKey(L'=');
+  EXPECT_DOUBLE_EQ(app.mUpdateMultiplier, 1.0);
+  recorder.PlaybackKey(L'P');
+  EXPECT_TRUE(app.mDemoPaused);
+  recorder.PlaybackKey(L'M');
+  EXPECT_TRUE(app.mDemoRunToEnd);
+
+  app.SetMusicVolume(0.5);
+  app.SetSfxVolume(0.25);
+  recorder.PlaybackKey(L's');
+  EXPECT_EQ(app.GetMusicVolume(), 0);
+  EXPECT_EQ(app.GetSfxVolume(), 0);
+  recorder.PlaybackKey(L'S');
+  EXPECT_EQ(app.GetMusicVolume(), 0.5);
+  EXPECT_EQ(app.GetSfxVolume(), 0.25);
+}
+
+TEST_F(AppTest, JumpToTimeReadsHoursMinutesAndSeconds) {
+  struct Row {
+    const char* text;
+    std::optional<int> seconds;
+  };
+  for (const Row& row : {Row{"1:02:03", 3723}, Row{"2:30", 150}, Row{"45", 45}, Row{"", std::nullopt},
+                         Row{"1:x", std::nullopt}, Row{"1::2", std::nullopt}, Row{"9999999999", std::nullopt}}) {
+    EXPECT_EQ(DemoRecorder::ParseJumpTime(row.text), row.seconds) << row.text;
+  }
+  TestApp app;
+  DemoRecorder recorder(app);
+  recorder.mDemoEndUpdate = 400000;
+  recorder.JumpToTime("1:02:03");
+  EXPECT_EQ(app.mDemoJumpTarget, 400000 - 3724 * 100);  // 10 ms updates
+  recorder.JumpToTime("nonsense");
+  EXPECT_EQ(app.mDemoJumpTarget, 400000 - 3724 * 100);
+}
+
+TEST_F(AppTest, TheMarkerListShowsTheMarkersAheadWithTheirTimeToTheEnd) {
+  TestApp app;
+  DemoRecorder recorder(app);
+  recorder.mDemoEndUpdate = 400000;
+  recorder.mMarkers = {{"passed", 50}, {"boss", 27600}};
+  app.mUpdateCount = 100;
+  const auto lines = recorder.MarkerListLines();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].first, "boss (01:02:04)");
+  EXPECT_EQ(lines[0].second, 27600U);
+}
+
+}  // namespace
+}  // namespace Lark
