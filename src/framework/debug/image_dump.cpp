@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "config/xml_entities.h"
 #include "foundation/log/log.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/folder_functions.h"
@@ -28,33 +29,6 @@ constexpr int thumbnail_quality = 80;
 std::string Thousands(std::int64_t value) {
   return WStringToString(
       FormatThousands(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX))));
-}
-
-// Paths come from data: nothing in them may become markup.
-std::string EscapeHtml(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string Cell(const std::string& text) { return "<TD>" + text + "</TD>"; }
@@ -100,7 +74,8 @@ std::string Row(const ImageDumpEntry& e, std::size_t i) {
   row += PartCell(e.mHasNativeAlpha, "NativeAlpha<BR>" + Thousands(e.mNativeAlpha));
   row += PartCell(e.mHasRLAlpha, "RLAlpha<BR>" + Thousands(e.mRLAlpha));
   row += PartCell(e.mHasRLAdditive, "RLAdditive<BR>" + Thousands(e.mRLAdditive));
-  row += PartCell(!e.mFilePath.empty(), EscapeHtml(e.mFilePath));
+  // Paths come from data: nothing in them may become markup.
+  row += PartCell(!e.mFilePath.empty(), EncodeXmlEntities(e.mFilePath));
   return row + "</TR>";
 }
 
