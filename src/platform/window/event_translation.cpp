@@ -220,6 +220,13 @@ void EventTranslator::window(const SDL_Event& event, DWORD time, std::vector<MSG
     case SDL_WINDOWEVENT_MOVED:
       out.push_back(message(hwnd, WM_MOVE, 0, MAKELPARAM(w.data1, w.data2), time));
       break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+      // As a window that appears or goes is moved on Windows: programs read its
+      // placement again (a move reported before the window was shown left it
+      // looking hidden).
+      out.push_back(message(hwnd, WM_MOVE, 0, MAKELPARAM(target.origin.x, target.origin.y), time));
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
       out.push_back(message(hwnd, WM_PAINT, 0, 0, time));
       break;

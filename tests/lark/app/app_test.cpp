@@ -224,7 +224,7 @@ TEST_F(LarkAppTest, EveryUpdateRunsTheScreensAndTakesItsLength) {
   started.screens.clear();
   time.ms += 40;
   ASSERT_TRUE(started.UpdateApp());
-  EXPECT_EQ(started.screens, "cx");
+  EXPECT_EQ(started.screens, "cx") << "minimized " << started.mMinimized << ", active " << started.mActive;
   EXPECT_EQ(started.frame_time(), 40);
 }
 
@@ -235,7 +235,7 @@ TEST_F(LarkAppTest, NeedExitShutsDownAfterThatUpdate) {
   started.screens.clear();
   time.ms += 40;
   started.UpdateApp();
-  EXPECT_EQ(started.screens, "cx");
+  EXPECT_EQ(started.screens, "cx") << "minimized " << started.mMinimized << ", active " << started.mActive;
   EXPECT_TRUE(started.mShutdown);
 }
 

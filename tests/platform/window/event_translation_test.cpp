@@ -172,6 +172,8 @@ TEST(EventTranslation, EventsBecomeTheMessagesOfTheOriginalSystem) {
        {window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768)},
        {{WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768)}}},
       {"moved", {window_event(SDL_WINDOWEVENT_MOVED, 64, 48)}, {{WM_MOVE, 0, MAKELPARAM(64, 48)}}},
+      {"shown", {window_event(SDL_WINDOWEVENT_SHOWN)}, {{WM_MOVE, 0, MAKELPARAM(100, 200)}}},
+      {"hidden", {window_event(SDL_WINDOWEVENT_HIDDEN)}, {{WM_MOVE, 0, MAKELPARAM(100, 200)}}},
       {"mouse left", {window_event(SDL_WINDOWEVENT_LEAVE)}, {{WM_MOUSELEAVE, 0, 0}}},
       {"exposed", {window_event(SDL_WINDOWEVENT_EXPOSED)}, {{WM_PAINT, 0, 0}}},
       {"close", {window_event(SDL_WINDOWEVENT_CLOSE)}, {{WM_CLOSE, 0, 0}}},
