@@ -40,11 +40,12 @@ Colour lit(const Colour& base, float nx, float ny, float nz) {
   const float lx = -0.45f;
   const float ly = -0.6f;
   const float lz = 0.66f;
-  const float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
-  const float reflect = std::max(0.0f, 2 * nz * (nx * lx + ny * ly + nz * lz) - lz);
-  const float spec = std::pow(reflect, 24.0f);
+  const float facing = nx * lx + ny * ly + nz * lz;
+  const float diffuse = std::max(0.0f, facing);
+  const float reflect = std::max(0.0f, 2 * nz * facing - lz);
+  const float highlight = std::pow(reflect, 24.0f);
   Colour c = shade(base, 0.3f + 0.85f * diffuse);
-  return mix(c, rgb(0xFFFFFF, base.a), std::min(1.0f, spec * 0.9f));
+  return mix(c, rgb(0xFFFFFF, base.a), std::min(1.0f, highlight * 0.9f));
 }
 
 // A shaded sphere whose surface pattern is turned by angle about the
