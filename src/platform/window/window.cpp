@@ -479,9 +479,9 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   if (w == nullptr || placement == nullptr) return FALSE;
   sync_geometry(*w);
   placement->flags = 0;
-  if (!w->visible) {
-    placement->showCmd = SW_HIDE;
-  } else if (w->minimized) {
+  // As on the desktop this stands in for, the show state says how the window is
+  // placed, not whether it is visible: a hidden window reads as normal.
+  if (w->minimized) {
     placement->showCmd = SW_SHOWMINIMIZED;
   } else if (w->maximized) {
     placement->showCmd = SW_MAXIMIZE;

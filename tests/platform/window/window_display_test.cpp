@@ -68,9 +68,13 @@ TEST_F(WindowDisplayTest, AWindowOfTheAskedClientSizeOpens) {
   EXPECT_EQ(client, (RECT{0, 0, 800, 600}));
   EXPECT_NE(sdl_window_of(window_), nullptr);
   EXPECT_FALSE(is_full_screen(window_));
+  // Not yet shown: the placement still reads normal, only visibility tells.
+  WINDOWPLACEMENT placement;
+  ASSERT_TRUE(GetWindowPlacement(window_, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+  EXPECT_FALSE(IsWindowVisible(window_));
   ShowWindow(window_, SW_SHOW);
   EXPECT_TRUE(IsWindowVisible(window_));
-  WINDOWPLACEMENT placement;
   ASSERT_TRUE(GetWindowPlacement(window_, &placement));
   EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
   EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 800);
