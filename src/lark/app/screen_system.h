@@ -3,6 +3,8 @@
 // screen system exists: it holds no screens.
 #pragma once
 
+#include "platform/win_types.h"
+
 namespace nurax::lark {
 
 class ScreenSystem {
@@ -16,6 +18,10 @@ class ScreenSystem {
   virtual void calculate() {}
   // Drops the stack and the queued commands without telling the screens.
   virtual void reset() {}
+  // Lays out every screen of the stack again (the window was made anew).
+  virtual void layout_screens() {}
+  // Every message that reached the main window's procedure.
+  virtual void window_message(platform::UINT, platform::WPARAM, platform::LPARAM) {}
 };
 
 }  // namespace nurax::lark
