@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 
@@ -58,9 +57,8 @@ TEST(WholeFile, OnlyAMissingFileIsAbsentAndNothingButARegularFileIsRead) {
     SCOPED_TRACE(c.name);
     std::string bytes = "stale";
     std::string error;
-    const auto started = std::chrono::steady_clock::now();
+    // A fifo must be refused, not opened: opening one would block here.
     EXPECT_EQ(read_whole_file(dir / c.name, c.cap, bytes, error, c.steps), c.expected);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(bytes, c.expected == WholeFile::done ? "contents" : "");
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }

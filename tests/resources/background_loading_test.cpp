@@ -1,4 +1,6 @@
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -138,14 +140,19 @@ TEST_F(BackgroundLoadingTest, AFailingJobIsDroppedAndTheLoaderGoesOn) {
   EXPECT_NE(text.find("no loader for typegone"), std::string::npos) << text;
 }
 
-TEST_F(BackgroundLoadingTest, ShutdownStopsEveryThreadAtOnce) {
+int ThreadCount() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+TEST_F(BackgroundLoadingTest, ShutdownStopsAndJoinsEveryThread) {
+  const int before = ThreadCount();
   start(4);
+  EXPECT_EQ(ThreadCount(), before + 5);  // the ruler and four loaders
   fill_group("level", {"a.png", "b.png"});
   grm.load_group("level", 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // ruler and loaders asleep
-  const auto begin = std::chrono::steady_clock::now();
   grm.shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 // Cleaning on a manager without threads, so that only the test frees.
@@ -239,6 +246,7 @@ TEST_F(BackgroundLoadingTest, StressOfGroupsLoadingWaitingAndCleaning) {
   };
   fonts->default_size = 1 * mib;
   fonts->during_create = [this](const std::string& id) { static_cast<void>(grm.get("image", "glyphs_" + id, "")); };
+  const int threads_before = ThreadCount();
   start(4);
 
   std::uint32_t seed = 36;
@@ -286,9 +294,8 @@ TEST_F(BackgroundLoadingTest, StressOfGroupsLoadingWaitingAndCleaning) {
   }
   grm.write_statistics();
   grm.save();
-  const auto begin = std::chrono::steady_clock::now();
   grm.shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
+  EXPECT_EQ(ThreadCount(), threads_before);
 }
 
 }  // namespace
