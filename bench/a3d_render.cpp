@@ -1,7 +1,8 @@
 // Drawing animations through the triangle path: building the chunks of a
-// 10k-vertex morph, drawing it into a memory image (vertices per second),
-// and ten players of one animation at ten times against one shared time.
-// The Direct3D renderer is not driven here: only the memory-image path.
+// 10k-vertex morph (against the world-matrix path's build, which projects
+// nothing), drawing it into a memory image (vertices per second), and ten
+// players of one animation at ten times against one shared time. The
+// Direct3D renderer is not driven here: only the memory-image path.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "a3d/render/animation_drawing.h"
 #include "a3d/render/animation_render.h"
 #include "a3d/render/render_chunks.h"
+#include "a3d/render/render_chunks_ut.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/swtri/sw_tri_table.h"
@@ -93,6 +95,19 @@ void BM_ChunkBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * morph_triangles * 3);
 }
 BENCHMARK(BM_ChunkBuild);
+
+// The same morph kept in its own space with one world matrix.
+void BM_ChunkBuildWorldMatrices(benchmark::State& state) {
+  auto animation = morph_animation();
+  const nurax::math::Matrix4 view = nurax::math::Matrix4::identity();
+  float clock = 0;
+  for (auto _ : state) {
+    const auto& chunks = nurax::lark::a3d::get_render_chunks_ut(*animation, next_time(clock), view);
+    benchmark::DoNotOptimize(chunks.data());
+  }
+  state.SetItemsProcessed(state.iterations() * morph_triangles * 3);
+}
+BENCHMARK(BM_ChunkBuildWorldMatrices);
 
 // Chunks built and drawn at a new time each frame.
 void BM_RenderIntoMemoryImage(benchmark::State& state) {

@@ -130,6 +130,9 @@ bool Animation::set_texture(const std::string& name, const Map::ImagePtr& image)
 void Animation::reset_render_chunks() {
   render_chunks_.clear();
   render_chunks_time_ = -1;
+  render_chunks_ut_.clear();
+  render_chunks_ut_time_ = -1;
+  render_chunks_ut_view_.reset();
   time_ = -1;
 }
 
@@ -142,13 +145,19 @@ math::Matrix4 Animation::camera_chain() const {
          math::viewport_matrix(viewport.left, viewport.top, w, h, 0, 1);
 }
 
-math::Matrix4 Animation::named_transformation(const std::string& name, float time) {
+std::optional<math::Matrix4> Animation::named_transformation_matrix(const std::string& name, float time) {
   const auto found = transformations_.find(name);
-  if (found == transformations_.end()) return math::Matrix4::identity();
+  if (found == transformations_.end()) return std::nullopt;
   g::TransformationController& transformation = found->second;
   math::Matrix4 moved;
   transformation.compute(moved, transformation.local_time(time));
-  return transformation.matrix() * moved * camera_chain();
+  return transformation.matrix() * moved;
+}
+
+math::Matrix4 Animation::named_transformation(const std::string& name, float time) {
+  const std::optional<math::Matrix4> matrix = named_transformation_matrix(name, time);
+  if (!matrix) return math::Matrix4::identity();
+  return *matrix * camera_chain();
 }
 
 }  // namespace nurax::lark::a3d

@@ -1,11 +1,13 @@
 // One loaded animation: objects, cameras, named transformations, fog and
 // sound events, shared by players that move it to their own time; it keeps
-// only the time applied last and the drawing layer's chunks for one time.
+// only the time applied last and the drawing layer's chunks for one time
+// (and, for the world-matrix path, one view).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +39,10 @@ class Animation {
     float stop_time = 0;
   };
 
-  // The drawing layer's chunk of one object, defined there.
+  // The drawing layer's chunks of one object, defined there: projected for
+  // the triangle path, in the object's own space for the world-matrix path.
   struct RenderChunk;
+  struct RenderChunkUT;
 
   using ObjectPtr = boost::shared_ptr<Object>;
   using CameraSwitch = g::DiscreteInterpolator<g::DiscreteKey<std::string>>;
@@ -79,6 +83,9 @@ class Animation {
   // The named transformation at the time, in screen space; the identity for
   // a name the animation lacks.
   math::Matrix4 named_transformation(const std::string& name, float time);
+  // The same in the objects' space (no camera chain); none for a name the
+  // animation lacks.
+  std::optional<math::Matrix4> named_transformation_matrix(const std::string& name, float time);
 
   const std::vector<boost::shared_ptr<SoundInfo>>& get_sounds() const { return sounds_; }
   std::vector<boost::shared_ptr<SoundInfo>>& sounds() { return sounds_; }
@@ -105,6 +112,15 @@ class Animation {
   std::vector<boost::shared_ptr<RenderChunk>>& render_chunks() { return render_chunks_; }
   float render_chunks_time() const { return render_chunks_time_; }
   void set_render_chunks_time(float time) { render_chunks_time_ = time; }
+  // The world-matrix path's cache: the chunks built for one time and view
+  // (no view before the first build).
+  std::vector<boost::shared_ptr<RenderChunkUT>>& render_chunks_ut() { return render_chunks_ut_; }
+  float render_chunks_ut_time() const { return render_chunks_ut_time_; }
+  const std::optional<math::Matrix4>& render_chunks_ut_view() const { return render_chunks_ut_view_; }
+  void set_render_chunks_ut_key(float time, const math::Matrix4& view) {
+    render_chunks_ut_time_ = time;
+    render_chunks_ut_view_ = view;
+  }
 
  private:
   Camera* current_camera_ = nullptr;
@@ -115,7 +131,10 @@ class Animation {
   std::map<std::string, g::TransformationController> transformations_;
   float render_chunks_time_ = -1;
   float time_ = -1;
+  float render_chunks_ut_time_ = -1;
+  std::optional<math::Matrix4> render_chunks_ut_view_;
   std::vector<boost::shared_ptr<RenderChunk>> render_chunks_;
+  std::vector<boost::shared_ptr<RenderChunkUT>> render_chunks_ut_;
   bool use_render_ut_ = false;
   Fog fog_;
   std::array<std::int32_t, 2> stored_values_{-1, -1};

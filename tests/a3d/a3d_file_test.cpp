@@ -6,11 +6,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "a3d/a3d_test_support.h"
 #include "a3d/controllers/texture_animation.h"
 #include "a3d/controllers/texture_animation_controller.h"
+#include "a3d/controllers/texture_transformation_controller.h"
 #include "a3d/controllers/visibility_controller.h"
+#include "a3d/io_factories.h"
 #include "foundation/stream/shared_io.h"
 
 namespace nurax::lark::a3d {
@@ -239,6 +242,118 @@ TEST(A3dFile, SpriteTrackBecomesFramesOfATextureSwitcher) {
   const auto rotation = sprite.transformation().rotation();
   EXPECT_NEAR(rotation.x, 0.70710677f, 1e-6);
   EXPECT_NEAR(rotation.w, 0.70710677f, 1e-6);
+}
+
+// An object of the version with every item that version stores, named
+// `name`.
+std::string object_form(std::int32_t version, const std::string& name,
+                        const std::string& visibility_reference = null_visibility()) {
+  Bytes b;
+  b << version << geometry({0, 1, 2}, 3) << no_morph() << material_v6("t.png") << transformation();
+  if (version >= 1 && version <= 6) {
+    b << a3d_test::save_body(g::DiscreteTransformationController()) << std::uint8_t{0};
+  }
+  if (version >= 2 && version <= 5) b << visibility_reference;
+  if (version >= 3) b << std::int32_t{10} << text("arm");
+  if (version >= 4) b << text(name);
+  // A morph render mode on a mesh with indices: stored, not derived.
+  if (version >= 5) b << std::int32_t{Object::render_morph_mesh};
+  if (version >= 6) b << 0.5f << no_controllers;
+  return b.str();
+}
+
+TEST(A3dFile, ObjectVersionsReadTheirItemsAndNothingMore) {
+  struct Case {
+    std::int32_t version;
+    float visibility;
+  };
+  for (const Case& c : {Case{5, 1.0f}, Case{6, 0.5f}, Case{7, 0.5f}}) {
+    Animation animation;
+    a3d_test::MemoryIn memory(file_v4({object_form(c.version, "first"), object_form(c.version, "second")}));
+    read_animation(memory.in, animation);
+    EXPECT_TRUE(memory.in.good()) << c.version;
+    EXPECT_TRUE(memory.consumed_all()) << c.version;
+    ASSERT_EQ(animation.objects().size(), 2u);
+    EXPECT_EQ(animation.objects()[1]->name(), "second") << c.version;
+    const Object& object = *animation.objects()[0];
+    EXPECT_EQ(object.render_mode(), Object::render_morph_mesh) << c.version;
+    EXPECT_EQ(object.visibility(), c.visibility) << c.version;
+    EXPECT_EQ(object.depth_bias(), 10);
+    EXPECT_EQ(object.transformation_name(), "arm");
+  }
+}
+
+TEST(A3dFile, Version5ObjectsTakeTheirVisibilityController) {
+  a3d_test::MemoryOut visibility;
+  io::write_shared(visibility.out, boost::make_shared<VisibilityController>());
+  Animation animation;
+  read_bytes(file_v4({object_form(5, "o", visibility.bytes())}), animation);
+  ASSERT_EQ(animation.objects().size(), 1u);
+  const auto& controllers = animation.objects()[0]->controllers();
+  ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_NE(dynamic_cast<const VisibilityController*>(controllers.front().get()), nullptr);
+  EXPECT_EQ(animation.objects()[0]->name(), "o");
+}
+
+TEST(A3dFile, Version5MaterialsHandTheirTextureControllersToTheFirstMap) {
+  register_io_factories();
+  g::ControlledObj list;
+  const auto moves_first = boost::make_shared<TextureTransformationController>();
+  list.add_controller(moves_first);
+  list.add_controller(boost::make_shared<VisibilityController>());
+  list.add_controller(boost::make_shared<TextureAnimationController>());
+  Bytes material;
+  material << std::int32_t{5} << text("wood.png") << 0.5f << std::int32_t{1} << std::uint32_t{2} << text("a")
+           << text("b") << a3d_test::save_body(list) << std::int32_t{0} << std::int32_t{1} << std::int32_t{2}
+           << std::int32_t{3} << std::uint8_t{0};
+  Animation animation;
+  a3d_test::MemoryIn memory(file_with_material(material.str()));
+  read_animation(memory.in, animation);
+  EXPECT_TRUE(memory.consumed_all());
+  ASSERT_EQ(animation.objects().size(), 1u);
+  const Material& m = animation.objects()[0]->material();
+  ASSERT_EQ(m.controllers().size(), 1u);
+  EXPECT_NE(dynamic_cast<const VisibilityController*>(m.controllers().front().get()), nullptr);
+  const auto& moved = m.map().controllers();
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_NE(dynamic_cast<const TextureTransformationController*>(moved.front().get()), nullptr);
+  EXPECT_NE(dynamic_cast<const TextureAnimationController*>(moved.back().get()), nullptr);
+  EXPECT_EQ(m.map().texture_name(), "wood.png");
+  ASSERT_EQ(m.map().texture_frames().size(), 2u);
+  EXPECT_EQ(m.map().texture_frames()[1].name, "b");
+  EXPECT_EQ(m.diffuse_color(), (RgbaI{1, 2, 3, 255}));
+  EXPECT_FALSE(m.cull_none());
+  EXPECT_EQ(m.draw_mode(), 1);
+}
+
+TEST(A3dFile, Version1MorphsComputeACentrePerFrame) {
+  Bytes morph;
+  morph << std::int32_t{1} << std::uint32_t{2};
+  for (const float shift : {0.0f, 10.0f}) {
+    morph << std::uint32_t{2};
+    for (const float x : {2.0f, 6.0f}) {
+      morph << std::int32_t{0} << x + shift << -x << x * 2 << 0.0f << 0.0f << std::uint32_t{0};
+    }
+  }
+  // The old index list holds 32-bit values.
+  morph << a3d_test::save_body(MeshMorph::FrameTrack()) << std::uint32_t{1} << std::uint32_t{0x00010001}
+        << no_controllers;
+  Bytes file;
+  file << std::int32_t{0} << std::uint32_t{1} << std::int32_t{0} << geometry({}, 0) << morph.str()
+       << material_v6("a.png") << transformation();
+  Animation animation;
+  a3d_test::MemoryIn memory(file.str());
+  read_animation(memory.in, animation);
+  EXPECT_TRUE(memory.consumed_all());
+  ASSERT_EQ(animation.objects().size(), 1u);
+  const MeshMorph& read = animation.objects()[0]->morph();
+  EXPECT_EQ(read.indices(), std::vector<std::uint16_t>{1});
+  ASSERT_EQ(read.centres().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(read.centres()[i].x, 4.0f + 10.0f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(read.centres()[i].y, -4.0f);
+    EXPECT_FLOAT_EQ(read.centres()[i].z, 8.0f);
+  }
 }
 
 TEST(A3dFile, EveryTruncationReadsPartlyWithoutThrowing) {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "a3d/render/animation_drawing_ut.h"
 #include "a3d/render/render_chunks.h"
-#include "foundation/math/saturate.h"
 #include "foundation/profile/profile.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/memory_image.h"
@@ -21,8 +22,6 @@ constexpr int buffer_triangles = 5000;
 constexpr int batch_join_limit = 1000;
 constexpr float far_away = 1000000.0f;
 
-Lark::Color to_color(const RgbaI& color) { return {color.red, color.green, color.blue, color.alpha}; }
-
 bool power_of_two(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // One buffer for every animation: drawing happens on the main thread only
@@ -32,29 +31,11 @@ std::vector<Lark::TriVertex>& batch_buffer() {
   return buffer;
 }
 
-// The state a batch is drawn with.
-struct BatchState {
-  Lark::Color color{-1, -1, -1, -1};
-  int draw_mode = -1;
-  bool cull_none = false;
-  bool wrap_u0 = false;
-  bool wrap_v0 = false;
-  bool wrap_u1 = false;
-  bool wrap_v1 = false;
-  Lark::Image* image = nullptr;
-  Lark::Image* second_image = nullptr;
-
-  bool same_look(const BatchState& other) const {
-    return color == other.color && draw_mode == other.draw_mode && cull_none == other.cull_none &&
-           image == other.image && second_image == other.second_image;
-  }
-};
-
 class Batcher {
  public:
   explicit Batcher(Lark::Graphics& g) : g_(g), buffer_(batch_buffer()) {}
 
-  void add(const Animation::RenderChunk& chunk, const BatchState& state, const math::Matrix4& transform) {
+  void add(const Animation::RenderChunk& chunk, const ChunkLook& state, const math::Matrix4& transform) {
     const int triangles = static_cast<int>(chunk.vertices.size() / 3);
     if (triangles_ > 0) {
       const bool joins = power_of_two(state_.image->GetWidth()) && power_of_two(state_.image->GetHeight()) &&
@@ -99,21 +80,14 @@ class Batcher {
         box_min_[1] > static_cast<float>(destination->GetHeight())) {
       return;
     }
-    g_.SetColor(state_.color);
-    g_.SetDrawMode(state_.draw_mode);
-    g_.set_cull_none(state_.cull_none);
-    g_.set_wrap_u0(state_.wrap_u0);
-    g_.set_wrap_v0(state_.wrap_v0);
-    g_.set_wrap_u1(state_.wrap_u1);
-    g_.set_wrap_v1(state_.wrap_v1);
-    g_.set_second_texture(state_.second_image);
+    apply_look(g_, state_);
     g_.DrawTrianglesTex(state_.image, buffer_.data(), triangles_);
     g_.set_second_texture(nullptr);
   }
 
   Lark::Graphics& g_;
   std::vector<Lark::TriVertex>& buffer_;
-  BatchState state_;
+  ChunkLook state_;
   int triangles_ = 0;
   std::array<float, 2> box_min_{far_away, far_away};
   std::array<float, 2> box_max_{-far_away, -far_away};
@@ -124,65 +98,30 @@ class Batcher {
 void render(Animation& animation, Lark::Graphics* g, const math::Matrix4* transform, float time, Lark::Color color,
             std::int32_t draw_mode, std::int32_t draw_mode_filter) {
   ProfileScope scope("a3d::Animation::render");
-  render_t(animation, g, transform, time, color, draw_mode, draw_mode_filter);
+  if (animation.use_render_ut()) {
+    render_ut(animation, g, transform, time, color, draw_mode, draw_mode_filter);
+  } else {
+    render_t(animation, g, transform, time, color, draw_mode, draw_mode_filter);
+  }
 }
 
 void render_t(Animation& animation, Lark::Graphics* g, const math::Matrix4* transform, float time, Lark::Color color,
               std::int32_t draw_mode, std::int32_t draw_mode_filter) {
   ProfileScope scope("a3d::Animation::render_t");
   if (g == nullptr) return;
-  const int saved_draw_mode = g->GetDrawMode();
-  const bool saved_colorize = g->GetColorizeImages();
-  const bool saved_cull_none = g->get_cull_none();
-  const std::array<bool, 4> saved_wraps{g->get_wrap_u0(), g->get_wrap_v0(), g->get_wrap_u1(), g->get_wrap_v1()};
-  g->SetColorizeImages(true);
-
   const RenderChunks& chunks = get_render_chunks(animation, time);
-
-  const bool saved_fog_enabled = g->is_fog_enabled();
-  const float saved_fog_density = g->get_fog_density();
-  const Lark::Color saved_fog_color = g->get_fog_color();
-  const Fog& fog = animation.fog();
-  g->set_fog_enabled(fog.enabled());
-  g->set_fog_density(fog.density());
-  g->set_fog_color(to_color(fog.color()));
-
+  // The fog as the chunks' time left it.
+  const DrawStateScope state(*g, animation.fog());
   const math::Matrix4 placement = transform != nullptr ? *transform : math::Matrix4::identity();
   Batcher batcher(*g);
   for (const auto& chunk : chunks) {
     if (!chunk || chunk->material == nullptr) continue;
-    const Material& material = *chunk->material;
     if (chunk->vertices.size() / 3 > static_cast<std::size_t>(buffer_triangles)) continue;
-    if (draw_mode_filter != all_draw_modes && draw_mode_filter != material.draw_mode()) continue;
-    const std::int32_t alpha = math::saturated_int32(static_cast<float>(color.mAlpha) * chunk->alpha * 255.0f / 255.0f);
-    if (!(alpha > 0) || !material.map().image()) continue;
-    const RgbaI& diffuse = material.diffuse_color();
-    BatchState state;
-    state.color = Lark::Color(diffuse.red * color.mRed / 255, diffuse.green * color.mGreen / 255,
-                              diffuse.blue * color.mBlue / 255, alpha);
-    state.draw_mode = draw_mode != own_draw_mode ? draw_mode : material.draw_mode();
-    state.cull_none = material.cull_none();
-    state.wrap_u0 = material.map().wrap_u();
-    state.wrap_v0 = material.map().wrap_v();
-    state.wrap_u1 = material.second_map().wrap_u();
-    state.wrap_v1 = material.second_map().wrap_v();
-    state.image = material.map().image().get();
-    state.second_image = material.second_map().image().get();
-    batcher.add(*chunk, state, placement);
+    const std::optional<ChunkLook> look =
+        chunk_look(*chunk->material, chunk->alpha, color, draw_mode, draw_mode_filter);
+    if (look) batcher.add(*chunk, *look, placement);
   }
   batcher.flush();
-
-  g->SetDrawMode(saved_draw_mode);
-  g->SetColorizeImages(saved_colorize);
-  g->set_cull_none(saved_cull_none);
-  g->set_wrap_u0(saved_wraps[0]);
-  g->set_wrap_v0(saved_wraps[1]);
-  g->set_wrap_u1(saved_wraps[2]);
-  g->set_wrap_v1(saved_wraps[3]);
-  g->set_fog_enabled(saved_fog_enabled);
-  g->set_fog_density(saved_fog_density);
-  g->set_fog_color(saved_fog_color);
-  g->set_second_texture(nullptr);
 }
 
 void render_at(Animation& animation, Lark::Graphics* g, float dx, float dy, float time, float scale, Lark::Color color,

@@ -6,21 +6,18 @@
 #include <cstdint>
 
 #include "a3d/animation.h"
+#include "a3d/render/chunk_look.h"
 #include "foundation/math/matrix4.h"
 #include "framework/color.h"
 #include "framework/graphics/graphics.h"
 
 namespace nurax::lark::a3d {
 
-// Keeps each material's own draw mode, or draws every chunk.
-inline constexpr std::int32_t own_draw_mode = -1;
-inline constexpr std::int32_t all_draw_modes = -1;
-
 // Draws the animation at the time, its screen space placed by `transform`
 // (null: as it is) and tinted by `color`. `draw_mode` other than -1
 // replaces every material's mode; `draw_mode_filter` other than -1 draws
-// only the chunks whose material has that mode. The path with world
-// matrices is not built: every animation draws through render_t.
+// only the chunks whose material has that mode. Animations flagged for it
+// draw through render_ut, the others through render_t.
 void render(Animation& animation, Lark::Graphics* g, const math::Matrix4* transform, float time, Lark::Color color,
             std::int32_t draw_mode, std::int32_t draw_mode_filter);
 

@@ -1,13 +1,12 @@
 #include "a3d/render/render_chunks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <numbers>
+#include <optional>
 
-#include "foundation/math/matrix33.h"
+#include "a3d/render/chunk_geometry.h"
 #include "foundation/profile/profile.h"
 #include "framework/graphics/image.h"
 
@@ -17,102 +16,10 @@ namespace {
 
 using Chunk = Animation::RenderChunk;
 
-// Mesh indices are read as signed 16-bit values: one above 32767 names no
-// vertex.
-bool index_in(std::uint16_t index, std::size_t count) {
-  const auto signed_index = static_cast<std::int16_t>(index);
-  return signed_index >= 0 && static_cast<std::size_t>(signed_index) < count;
-}
-
-// One vertex per index, whole triangles only; a triangle naming a vertex
-// that does not exist is left out.
-template <class MakeVertex>
-void add_triangles(const std::vector<std::uint16_t>& indices, std::size_t vertex_count,
-                   std::vector<Lark::TriVertex>& out, MakeVertex make_vertex) {
-  out.reserve(indices.size());
-  for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
-    if (!index_in(indices[i], vertex_count) || !index_in(indices[i + 1], vertex_count) ||
-        !index_in(indices[i + 2], vertex_count)) {
-      continue;
-    }
-    for (std::size_t c = 0; c < 3; ++c) out.push_back(make_vertex(static_cast<std::int16_t>(indices[i + c])));
-  }
-}
-
-Lark::TriVertex from_mesh(const Vertex& v) {
-  Lark::TriVertex out;
-  out.x = v.x;
-  out.y = v.y;
-  out.z = v.z;
-  out.u = v.u;
-  out.v = v.v;
-  out.color = v.colour;
-  return out;
-}
-
-// a + f × ((b − a) mod 2^32), truncated and kept modulo 2^32.
-std::uint32_t blend_colour(std::uint32_t a, std::uint32_t b, float f) {
-  const std::uint32_t span = b - a;
-  const double blended = static_cast<double>(a) + static_cast<double>(f) * static_cast<double>(span);
-  if (!(blended >= 0) || blended >= 18446744073709551616.0) return a;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(blended));
-}
-
-void add_static_mesh(const Mesh& mesh, std::vector<Lark::TriVertex>& out) {
-  ProfileScope scope("a3d::Animation::render.create_static_mesh_chunks");
-  const auto& vertices = mesh.vertices();
-  add_triangles(mesh.indices(), vertices.size(), out,
-                [&](std::int16_t i) { return from_mesh(vertices[static_cast<std::size_t>(i)]); });
-}
-
-// The frame a key names, or null when it names none.
-const std::vector<Vertex>* frame_of(const MeshMorph& morph, std::int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= morph.frames().size()) return nullptr;
-  return &morph.frames()[static_cast<std::size_t>(index)];
-}
-
-void add_morph_mesh(const MeshMorph& morph, std::vector<Lark::TriVertex>& out) {
-  ProfileScope scope("a3d::Animation::render.create_morph_mesh_chunks");
-  const auto bracket = morph.frame_track().bracket(morph.morph_time());
-  if (bracket.first == nullptr) return;
-  const std::vector<Vertex>* first = frame_of(morph, bracket.first->value);
-  if (first == nullptr) return;
-  if (bracket.second == nullptr) {
-    add_triangles(morph.indices(), first->size(), out,
-                  [&](std::int16_t i) { return from_mesh((*first)[static_cast<std::size_t>(i)]); });
-    return;
-  }
-  const std::vector<Vertex>* second = frame_of(morph, bracket.second->value);
-  if (second == nullptr || second->size() != first->size()) return;
-  const float f = (morph.morph_time() - bracket.first->time) / (bracket.second->time - bracket.first->time);
-  add_triangles(morph.indices(), first->size(), out, [&](std::int16_t i) {
-    const Vertex& a = (*first)[static_cast<std::size_t>(i)];
-    const Vertex& b = (*second)[static_cast<std::size_t>(i)];
-    Lark::TriVertex v;
-    v.x = math::lerp(a.x, b.x, f);
-    v.y = math::lerp(a.y, b.y, f);
-    v.z = math::lerp(a.z, b.z, f);
-    v.u = math::lerp(a.u, b.u, f);
-    v.v = math::lerp(a.v, b.v, f);
-    v.color = blend_colour(a.colour, b.colour, f);
-    return v;
-  });
-}
-
 // The first two values of (u, v, 1, 1) × m.
 void texture_point(const math::Matrix4& m, float u, float v, float& out_u, float& out_v) {
   out_u = u * m.m[0][0] + v * m.m[1][0] + m.m[2][0] + m.m[3][0];
   out_v = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1] + m.m[3][1];
-}
-
-// The object's base matrix turned a quarter turn about x: sprites stand
-// up in the plane their base matrix gives them.
-math::Matrix4 sprite_turn(const math::Matrix4& base) {
-  math::Matrix33 quarter;
-  math::rotation_matrix3(math::Vector3<float>(1, 0, 0), std::numbers::pi_v<float> / 2, quarter);
-  math::Matrix4 turned;
-  turned.pre_rotate(quarter, base);
-  return turned;
 }
 
 bool uses_second_map(const Map& map) { return !map.texture_name().empty() || !map.texture_frames().empty(); }
@@ -186,7 +93,11 @@ void create_render_chunks(const Object& object, const math::Matrix4& camera_chai
       if (!object.mesh().indices().empty()) add_static_mesh(object.mesh(), vertices);
       break;
     case Object::render_morph_mesh:
-      if (!object.morph().indices().empty()) add_morph_mesh(object.morph(), vertices);
+      if (!object.morph().indices().empty()) {
+        if (const std::optional<MorphBracket> bracket = morph_bracket(object.morph())) {
+          add_morph_mesh(object.morph(), *bracket, vertices);
+        }
+      }
       break;
     case Object::render_sprite:
       if (make_sprite_quad(object, vertices)) m = sprite_turn(object.transformation().matrix()) * m;
@@ -220,20 +131,6 @@ void create_render_chunks(const Object& object, const math::Matrix4& camera_chai
   // Wholly behind the camera.
   if (has_camera && chunk->depth < 0) return;
   chunks.push_back(std::move(chunk));
-}
-
-void sort_render_chunks(RenderChunks& chunks) {
-  // Three groups in order: numbers, not-a-numbers, empty slots.
-  const auto group = [](const boost::shared_ptr<Chunk>& chunk) {
-    if (!chunk) return 2;
-    return std::isnan(chunk->depth) ? 1 : 0;
-  };
-  std::sort(chunks.begin(), chunks.end(), [&](const boost::shared_ptr<Chunk>& a, const boost::shared_ptr<Chunk>& b) {
-    const int group_a = group(a);
-    const int group_b = group(b);
-    if (group_a != group_b) return group_a < group_b;
-    return group_a == 0 && a->depth > b->depth;
-  });
 }
 
 const RenderChunks& get_render_chunks(Animation& animation, float time) {

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "a3d/animation.h"
+#include "a3d/render/depth_sort.h"
 #include "a3d/render/render_chunk.h"
 #include "foundation/math/matrix4.h"
 #include "framework/tri_vertex.h"
@@ -32,10 +33,6 @@ void create_render_chunks(const Object& object, const math::Matrix4& camera_chai
 // with nothing added, when the frame index lies outside the frames or the
 // images.
 [[nodiscard]] bool make_sprite_quad(const Object& object, std::vector<Lark::TriVertex>& out);
-
-// Largest depth first; chunks whose depth is not a number after every
-// other, empty slots last.
-void sort_render_chunks(RenderChunks& chunks);
 
 // min x, min y, max x, max y of every chunk vertex at the time; zeros
 // without chunks, the start values (minima above maxima) when the chunks

@@ -1,6 +1,8 @@
 #include "a3d/load/load.h"
 
+#include <filesystem>
 #include <locale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,15 @@
 #include "a3d/render/render_chunks.h"
 #include "a3d/snd_file.h"
 #include "a3d_sample/a3d_sample_writer.h"
+#include "foundation/log_capture.h"
 #include "foundation/text.h"
+#include "framework/app/lark_app_base.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/sound/dsound_manager.h"
+#include "framework/sound/named_sounds.h"
+#include "framework/sound/wav_writer.h"
+#include "platform/message_box.h"
+#include "platform/sound/audio_output.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark::a3d {
@@ -101,6 +110,119 @@ TEST_F(A3dLoad, SndBesideTheAnimationGivesItsEventsAndLoop) {
   // No sound files and no sound manager: the events stay silent.
   EXPECT_TRUE(hit.sounds.empty());
   EXPECT_TRUE(animation->is_looping());
+}
+
+// The named-sound layer over a real sound manager (mixed by hand, no
+// device); sound names are relative to the test's folder, which is the
+// current folder meanwhile.
+class A3dLoadSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::audio_output().set_manual(true);
+    old_folder_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    reset_named_sounds();
+    app_ = std::make_unique<Lark::LarkAppBase>();
+    static int window_stand_in = 0;
+    app_->SetSoundManager(
+        std::make_unique<Lark::DSoundManager>(reinterpret_cast<platform::HWND>(&window_stand_in), false));
+  }
+  void TearDown() override {
+    reset_named_sounds();
+    app_.reset();
+    std::filesystem::current_path(old_folder_);
+  }
+
+  void write_sound(const std::string& name) const {
+    using namespace Lark::wav_file;
+    dir.write(name, Wav(1, 22050, 16, Pcm16(std::vector<std::int16_t>(220, 0))));
+  }
+  std::string sound_path(const boost::shared_ptr<const std::int32_t>& id) const {
+    return dynamic_cast<Lark::DSoundManager&>(*app_->mSoundManager).GetSoundPath(static_cast<unsigned>(*id));
+  }
+
+  test::TempDir dir;
+
+ private:
+  std::filesystem::path old_folder_;
+  std::unique_ptr<Lark::LarkAppBase> app_;
+};
+
+TEST_F(A3dLoadSounds, NumberedVariantsRunUntilTheFirstGapElseThePlainName) {
+  dir.write("anims/door.a3d", a3d_sample::write_quad_sample({}));
+  for (const char* name : {"anims/hit_0.wav", "anims/hit_1.wav", "anims/hit_3.wav", "anims/bang.wav"}) {
+    write_sound(name);
+  }
+  Bytes snd;
+  snd << header << std::int32_t{3} << std::int32_t{3};
+  for (const char* name : {"hit", "bang", "none"}) snd << std::int32_t{1} << text(name);
+  snd << std::uint8_t{0};
+  dir.write("anims/door.snd", snd.str());
+  RecordingLoader loader;
+  const auto animation = load("anims/door.a3d", report_silent, loader);
+  ASSERT_TRUE(animation);
+  const auto& events = animation->get_sounds();
+  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events[0]->sounds.size(), 2u);
+  EXPECT_EQ(sound_path(events[0]->sounds[0]), "anims\\hit_0");
+  EXPECT_EQ(sound_path(events[0]->sounds[1]), "anims\\hit_1");
+  ASSERT_EQ(events[1]->sounds.size(), 1u);
+  EXPECT_EQ(sound_path(events[1]->sounds[0]), "anims\\bang");
+  EXPECT_TRUE(events[2]->sounds.empty());
+}
+
+// Finds nothing, and counts the requests.
+class MissingLoader : public AnimationLoaderBase {
+ public:
+  boost::shared_ptr<Lark::Image> load_image(const std::string&) override {
+    ++requests;
+    return nullptr;
+  }
+  int requests = 0;
+};
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(TextureReports, MissingTexturesLogShowABoxOrStaySilent) {
+  struct Case {
+    std::int32_t report_mode;
+    std::size_t log_lines;
+    std::size_t boxes;
+    std::size_t cached;
+  };
+  const std::string message = "File :anims/sub/wood not found!";
+  for (const Case& c : {Case{report_log, 2, 0, 0}, Case{report_message_box, 0, 2, 0}, Case{report_silent, 0, 0, 1}}) {
+    clear_video_image_cache();
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::set_message_box_handler([&boxes](const platform::MessageBoxRequest& box) {
+      boxes.push_back(box);
+      return platform::MessageBoxAnswer::ok;
+    });
+    MissingLoader loader;
+    std::string log;
+    {
+      test::LogCapture capture(test::log_everything);
+      for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(find_texture_image("Wood.PNG", "Anims\\Sub", loader, c.report_mode), nullptr);
+      log = capture.text();
+    }
+    platform::set_message_box_handler({});
+    // Every lookup asks again: a miss is never kept as found.
+    EXPECT_EQ(loader.requests, 2) << c.report_mode;
+    EXPECT_EQ(count_of(log, message), c.log_lines) << c.report_mode;
+    ASSERT_EQ(boxes.size(), c.boxes) << c.report_mode;
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.title, "Error");
+      EXPECT_EQ(box.text, message);
+      EXPECT_EQ(box.buttons, platform::MessageBoxButtons::ok);
+    }
+    EXPECT_EQ(texture_image_cache_size(), c.cached) << c.report_mode;
+  }
+  clear_video_image_cache();
 }
 
 TEST(SndFile, Version0IsSortedByTimeAndVersion3KeepsItsOrder) {

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "a3d/animation.h"
+#include "foundation/math/matrix4.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/memory_image.h"
@@ -16,7 +17,8 @@
 
 namespace nurax::a3d_test {
 
-// Draws nothing; keeps every triangle batch.
+// Draws nothing; keeps every triangle batch, those drawn through world
+// matrices apart with the matrices they were drawn with.
 class RecordingImage : public Lark::Image {
  public:
   struct Batch {
@@ -25,6 +27,9 @@ class RecordingImage : public Lark::Image {
     Lark::Color color;
     int draw_mode = 0;
     Lark::Image* second_texture = nullptr;
+    math::Matrix4 world;
+    math::Matrix4 view;
+    math::Matrix4 projection;
   };
 
   RecordingImage(int width, int height) {
@@ -43,7 +48,24 @@ class RecordingImage : public Lark::Image {
     batches.push_back(std::move(batch));
   }
 
+  void BltTrianglesTex3D(Lark::Image* texture, const Lark::TriVertex* vertices, int numTriangles, const Lark::Rect&,
+                         const Lark::Color& color, int drawMode, float, float, bool) override {
+    Batch batch;
+    batch.texture = texture;
+    batch.vertices.assign(vertices, vertices + numTriangles * 3);
+    batch.color = color;
+    batch.draw_mode = drawMode;
+    if (mGraphics != nullptr) {
+      batch.second_texture = mGraphics->get_second_texture();
+      batch.world = mGraphics->get_world_matrix();
+      batch.view = mGraphics->get_view_matrix();
+      batch.projection = mGraphics->get_projection_matrix();
+    }
+    batches_3d.push_back(std::move(batch));
+  }
+
   std::vector<Batch> batches;
+  std::vector<Batch> batches_3d;
 };
 
 // A texture of one colour. The application fills the rasteriser's table at
