@@ -30,6 +30,10 @@ class Property {
   void set_transient(bool transient);
   bool is_transient() const { return transient_; }
 
+  // Kept from editing in the developer editor; not stored in the file.
+  void set_read_only(bool read_only) { read_only_ = read_only; }
+  bool is_read_only() const { return read_only_; }
+
  private:
   friend class Properties;
 
@@ -37,6 +41,7 @@ class Property {
   std::string value_;
   Properties* owner_ = nullptr;
   bool transient_ = false;
+  bool read_only_ = false;
 };
 
 using PropertyPtr = boost::shared_ptr<Property>;

@@ -26,8 +26,15 @@ class LarkVisualHoldersManager {
   // From the bottom to the top-most.
   const std::vector<RectanglePropertyHolderBase*>& holders() const { return holders_; }
 
+  // Whether the overlay covers the window (Ctrl+H toggles it); hidden at
+  // first.
+  bool is_shown() const { return shown_; }
+  void show() { shown_ = true; }
+  void hide() { shown_ = false; }
+
  private:
   std::vector<RectanglePropertyHolderBase*> holders_;
+  bool shown_ = false;
 };
 
 }  // namespace nurax::lark

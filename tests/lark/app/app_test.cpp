@@ -15,6 +15,7 @@
 #include "framework/app/app_test_support.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/swtri/sw_tri_table.h"
+#include "framework/widget/widget_manager.h"
 #include "lark/app/screen_system.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_visual_holders_manager.h"
@@ -53,11 +54,14 @@ class FakeAppClock : public Lark::AppClock {
   FakeTime& time_;
 };
 
+// Counts the steps and resets of the screen system through its hooks.
 class CountingScreens : public ScreenSystem {
  public:
-  explicit CountingScreens(std::string& log) : log_(log) {}
-  void calculate() override { log_ += 'c'; }
-  void reset() override { log_ += 'r'; }
+  CountingScreens(Lark::WidgetManager* widgets, std::string& log) : ScreenSystem(widgets), log_(log) {}
+
+ protected:
+  void on_calculated() override { log_ += 'c'; }
+  void on_reset() override { log_ += 'r'; }
 
  private:
   std::string& log_;
@@ -82,7 +86,9 @@ class TestApp : public App {
     screens += 'x';
     return exit_now;
   }
-  std::unique_ptr<ScreenSystem> create_screen_system() override { return std::make_unique<CountingScreens>(screens); }
+  std::unique_ptr<ScreenSystem> create_screen_system() override {
+    return std::make_unique<CountingScreens>(dynamic_cast<Lark::WidgetManager*>(mWidgetManager.get()), screens);
+  }
   void on_config_loaded() override { ++configs_loaded; }
 
   FakeAppClock& clock() { return *clock_; }
