@@ -17,7 +17,8 @@ AppSettings::AppSettings(Config& store)
       allow_sleep(store, "app/@allow_sleep", true),
       use_visual_property_holders(store, "app/@use_visual_property_holders", false),
       mouse_hover_time(store, "app/@mouse_hover_time", -1),
-      save_window_pos(store, "app/@save_window_pos", false) {}
+      save_window_pos(store, "app/@save_window_pos", false),
+      report_server(store, "app/@report_server", std::string()) {}
 
 AppSettings& app_settings() { return process_settings; }
 
@@ -30,6 +31,7 @@ bool allow_sleep() { return process_settings.allow_sleep.value(); }
 bool use_visual_property_holders() { return process_settings.use_visual_property_holders.value(); }
 int mouse_hover_time() { return process_settings.mouse_hover_time.value(); }
 bool save_window_pos() { return process_settings.save_window_pos.value(); }
+std::string report_server() { return process_settings.report_server.value(); }
 
 }  // namespace app_options
 

@@ -1,7 +1,10 @@
-// The adapter's seven application settings ("app/@..." in the application
-// configuration): timing, developer switches and the window position. The
-// update period, the fixed-step switch and the hover time travel in demos.
+// The adapter's application settings ("app/@..." in the application
+// configuration): timing, developer switches, the window position and the
+// crash report server. The update period, the fixed-step switch and the
+// hover time travel in demos.
 #pragma once
+
+#include <string>
 
 #include "config/config_value.h"
 
@@ -25,6 +28,9 @@ struct AppSettings {
   DemoConfigValueReadOnly<int> mouse_hover_time;
   // true: the window position is kept in the registry.
   ConfigValueReadOnly<bool> save_window_pos;
+  // Where crash reports may be uploaded (an https address); empty: no upload
+  // is offered.
+  ConfigValueReadOnly<std::string> report_server;
 };
 
 // The process's settings, in the application store.
@@ -41,6 +47,7 @@ bool allow_sleep();
 bool use_visual_property_holders();
 int mouse_hover_time();
 bool save_window_pos();
+std::string report_server();
 
 }  // namespace app_options
 

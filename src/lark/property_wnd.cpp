@@ -12,4 +12,10 @@ void PropertyWnd::add_manager(LarkPropertyManager&) {}
 
 void PropertyWnd::remove_manager(LarkPropertyManager&) {}
 
+void PropertyWnd::open() {
+  if (is_available()) open_ = true;
+}
+
+void PropertyWnd::close() { open_ = false; }
+
 }  // namespace nurax::lark

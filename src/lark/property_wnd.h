@@ -24,8 +24,16 @@ class PropertyWnd {
   void add_manager(LarkPropertyManager& manager);
   void remove_manager(LarkPropertyManager& manager);
 
+  // Whether the window is shown; opening does nothing while no window is
+  // attached, so here it never is.
+  bool is_open() const { return open_; }
+  void open();
+  void close();
+
  private:
   PropertyWnd() = default;
+
+  bool open_ = false;
 };
 
 }  // namespace nurax::lark

@@ -7,7 +7,7 @@
 namespace nurax::lark {
 namespace {
 
-TEST(AppOptions, TheSevenSettingsAreAddedWithTheirDefaults) {
+TEST(AppOptions, TheSettingsAreAddedWithTheirDefaults) {
   Config store;
   AppSettings settings(store);
   EXPECT_TRUE(store.load_values());
@@ -18,6 +18,7 @@ TEST(AppOptions, TheSevenSettingsAreAddedWithTheirDefaults) {
   EXPECT_EQ(store.get_string("app/@use_visual_property_holders"), "false");
   EXPECT_EQ(store.get_string("app/@mouse_hover_time"), "-1");
   EXPECT_EQ(store.get_string("app/@save_window_pos"), "false");
+  EXPECT_TRUE(store.has("app/@report_server"));
   EXPECT_FALSE(settings.grm_create.value());
   EXPECT_EQ(settings.dt.value(), 0.032f);
   EXPECT_FALSE(settings.dt_fixed.value());
@@ -25,6 +26,7 @@ TEST(AppOptions, TheSevenSettingsAreAddedWithTheirDefaults) {
   EXPECT_FALSE(settings.use_visual_property_holders.value());
   EXPECT_EQ(settings.mouse_hover_time.value(), -1);
   EXPECT_FALSE(settings.save_window_pos.value());
+  EXPECT_EQ(settings.report_server.value(), "");
   EXPECT_FALSE(store.load_values());
 }
 

@@ -8,8 +8,8 @@
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
 #include "framework/d3d/d3d_interface.h"
+#include "framework/debug/app_debug_tools.h"
 #include "framework/resource/framework_resources.h"
-#include "framework/sound/dsound_manager.h"
 #include "framework/widget/widget_manager.h"
 #include "lark/app/animation_functions.h"
 #include "lark/app/app_impl.h"
@@ -57,6 +57,9 @@ App::App(bool pin_main_thread) : impl_(std::make_unique<App_Impl_>(*this)) {
   }
   mCompanyName = "Tavrisk";
 
+  // The developer aids, and the crash handler in place of the foundation's
+  // once the framework starts.
+  SetDebug(std::make_unique<Lark::AppDebugTools>());
   SetRenderer(std::make_unique<Lark::D3DInterface>(this));
   auto widgets = std::make_unique<Lark::WidgetManager>(this);
   Lark::WidgetManager& manager_of_widgets = *widgets;
@@ -86,9 +89,10 @@ App::~App() {
     auto* widgets = dynamic_cast<Lark::WidgetManager*>(mWidgetManager.get());
     if (widgets != nullptr && impl_->hidden_widget) widgets->RemoveWidget(impl_->hidden_widget.get());
     impl_->hidden_widget.reset();
-    // The window position is kept only while the developer property window
-    // is open, and the developer editor's process-wide objects are released
-    // here, once they exist on this platform.
+    if (impl_->keeps_window_position()) save_window_position(mHWnd);
+    // The developer editor's process-wide objects are released here, once
+    // they exist on this platform.
+    impl_->unsubclass_window();
     if (widgets != nullptr) widgets->RemoveAllWidgets(true, true);
     // Without a loaded configuration there is nothing of the user's to keep,
     // and asking for the product path would fix it without the postfix.
@@ -105,13 +109,6 @@ App::~App() {
   }
   ProfileScope scope("lark::~App() delete impl");
   impl_.reset();
-}
-
-void App::MakeWindow() {
-  LarkAppBase::MakeWindow();
-  if (!mSoundManager && !mShutdown) {
-    mSoundManager = std::make_unique<Lark::DSoundManager>(mNoSound ? nullptr : mHWnd, mUseFMod);
-  }
 }
 
 bool App::UpdateApp() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/app/lark_app_base.h"
+#include "platform/win_types.h"
 
 namespace nurax::resources {
 class GroupResourceManager;
@@ -36,8 +37,11 @@ class App : public Lark::LarkAppBase {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Makes the window, then the sound manager unless one exists.
+  // Makes the window, then the sound manager unless one exists; lays the
+  // screens out again, takes over the window's procedure and places it.
   void MakeWindow() override;
+  // Keeps the window's position first while the property window is used.
+  void SwitchScreenMode(bool windowed, bool second, bool force) override;
   // The group resource manager with four loader threads and "grm.dat".
   void CreateResourceManager() override;
   // Animations, sounds, the language's path localizer, then images and fonts.
@@ -55,6 +59,17 @@ class App : public Lark::LarkAppBase {
   virtual std::unique_ptr<ScreenSystem> create_screen_system() = 0;
   // Asked when the window is to close.
   virtual bool can_close() { return true; }
+
+  // The main window's procedure once the application has taken it over:
+  // asks can_close before a close, acts on the developer keys and passes
+  // every message on to the screens.
+  static platform::LRESULT window_procedure(platform::HWND window, platform::UINT message, platform::WPARAM wparam,
+                                            platform::LPARAM lparam);
+  // The registry key of the window position for the window's aspect.
+  std::string window_position_key() const;
+  // The window's position in the registry; registry failures are silent.
+  void save_window_position(platform::HWND window);
+  void restore_window_position(platform::HWND window);
 
   // Null before Init.
   ScreenSystem* screen_system() const;

@@ -9,6 +9,7 @@
 #include "foundation/profile/stopwatch.h"
 #include "framework/widget/widget.h"
 #include "lark/lark_visual_holders_manager.h"
+#include "platform/window/window.h"
 
 namespace nurax::lark {
 
@@ -38,6 +39,18 @@ class App_Impl_ {
   // The length of this update, the screens' step, then the exit check.
   void update();
 
+  // The window procedure's parts (window_procedure.cpp).
+  void subclass_window();
+  void unsubclass_window();
+  void developer_key(platform::WPARAM key);
+  void toggle_property_window();
+  // Whether the window position is kept: the setting is on, the property
+  // window is open and the application is windowed.
+  bool keeps_window_position() const;
+  // Shrinks the window into the desktop's work area, keeping the client
+  // area's aspect, and centres it there.
+  void fit_window();
+
   App& owner;
   std::unique_ptr<ScreenSystem> screen_system;
   ResourceManager* resource_manager = nullptr;  // owned by the framework's resources
@@ -45,6 +58,7 @@ class App_Impl_ {
   Stopwatch inactivity;
   std::int64_t frame_ms = 10;
   std::int32_t grm_version = 0;
+  platform::WNDPROC old_window_procedure = nullptr;  // until the window is subclassed
   std::string config_name = "config";
   std::string property_file = "xml/properties.xml";
   std::string language_property_file;

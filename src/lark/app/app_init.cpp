@@ -4,6 +4,7 @@
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
 #include "framework/app/path_functions.h"
+#include "framework/debug/app_debug_tools.h"
 #include "framework/resource/framework_resources.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/resource_sound.h"
@@ -50,6 +51,9 @@ void App::Init() {
   mVariableStep = !app_options::dt_fixed();
   mAllowSleep = app_options::allow_sleep();
   mRegKey = mCompanyName + "\\" + mProductName;
+  if (auto* diagnostics = dynamic_cast<Lark::AppDebugTools*>(mDebug.get())) {
+    diagnostics->mReportServer = app_options::report_server();
+  }
 
   LarkAppBase::Init();
 

@@ -9,12 +9,25 @@
 #include <string>
 
 #include "platform/window/message_box_sdl.h"
+#include "platform/window/window_internal.h"
 
 namespace nurax::platform {
 namespace {
 
 constexpr DisplayMode no_display{800, 600, 60};
 constexpr UINT hover_time_ms = 400;
+
+// The display of the focused window, else of the first window on screen.
+int program_display() {
+  SDL_Window* shown = sdl_window_of(window_list::focused());
+  if (shown == nullptr) {
+    for (HWND window : window_list::all()) {
+      if ((shown = sdl_window_of(window)) != nullptr) break;
+    }
+  }
+  const int index = shown != nullptr ? SDL_GetWindowDisplayIndex(shown) : 0;
+  return index >= 0 ? index : 0;
+}
 
 }  // namespace
 
@@ -103,7 +116,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
       if (data == nullptr) return FALSE;
       RECT& rect = *static_cast<RECT*>(data);
       SDL_Rect usable;
-      if (video_available() && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      if (video_available() && SDL_GetDisplayUsableBounds(program_display(), &usable) == 0) {
         rect = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
       } else {
         const DisplayMode desktop = desktop_display_mode();
@@ -120,6 +133,12 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
     default:
       return FALSE;
   }
+}
+
+bool windows_can_be_placed() {
+  if (!video_available()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::string(driver) != "wayland";
 }
 
 }  // namespace nurax::platform

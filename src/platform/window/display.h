@@ -38,8 +38,14 @@ int GetSystemMetrics(int index);
 inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 inline constexpr UINT SPI_SETSCREENSAVERRUNNING = 0x0061;
 inline constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
-// SPI_GETWORKAREA fills the RECT the pointer names; SPI_GETMOUSEHOVERTIME a
-// UINT; SPI_SETSCREENSAVERRUNNING is accepted and does nothing.
+// SPI_GETWORKAREA fills the RECT the pointer names with the usable area of
+// the display that shows the program's window (the focused one, else the
+// first made; the first display while there is none); SPI_GETMOUSEHOVERTIME
+// a UINT; SPI_SETSCREENSAVERRUNNING is accepted and does nothing.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT flags);
+
+// Whether the desktop lets a program place its own windows: a Wayland
+// compositor keeps that to itself, and moves there are not honoured.
+bool windows_can_be_placed();
 
 }  // namespace nurax::platform
