@@ -5,9 +5,9 @@
 #include <string>
 
 #include "framework/debug/crash_reporter.h"
-#include "framework/http/http_test_server.h"
 #include "framework/http/http_transfer.h"
 #include "platform/message_box.h"
+#include "testkit/http_test_server.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/app/bit_buffer.h"
-#include "http_test_server.h"
+#include "testkit/http_test_server.h"
 #include "testkit/scoped_env.h"
 
 namespace Lark {
