@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/window/display.h"
+#include "platform/window/drop_target.h"
 #include "platform/window/event_translation.h"
 #include "platform/window/keyboard.h"
 #include "platform/window/messages.h"
@@ -173,6 +174,7 @@ void pump() {
           }
           continue;
         }
+        if (take_drop_event(e, time, incoming)) continue;
         const std::size_t first = incoming.size();
         translator.translate(e, time, incoming);
         const UINT sided = (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) ? sided_key_of(e.key.keysym.sym) : 0;
