@@ -29,7 +29,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 ctest --preset asan -j "$jobs"
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
-tsan_tests=(test_resources test_framework_http test_framework_video)
+tsan_tests=(test_resources test_framework_http test_framework_video test_lark_gui)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}"
 for program in "${tsan_tests[@]}"; do

@@ -79,6 +79,8 @@ Skin::Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_
   }
 }
 
+Skin::~Skin() = default;
+
 std::string Skin::lookup(const std::string& node, const std::string& name, const std::string& default_value) const {
   const auto found = values_.find(node + "/@" + name);
   return found == values_.end() ? default_value : to_narrow(found->second);

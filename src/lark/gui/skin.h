@@ -5,25 +5,40 @@
 // texts from the per-language text file. A property of the same node path
 // and name overrides a value, and reading a value registers it as that
 // property, so the property files and the developer editor can change any
-// value while the program runs.
+// value while the program runs. The skin also hands out images, fonts,
+// animations and frame tables, by resource id or by file path, with caches.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include <boost/shared_ptr.hpp>
+
 #include "config/pugi_xml_node_reader.h"
 #include "foundation/dimensions2.h"
 #include "foundation/point2.h"
 #include "foundation/stream/str_map.h"
 #include "framework/color.h"
+// The attribute names and property manager ids that controls take with the
+// skin.
+#include "lark/property_manager_selecter.h"
+#include "lark/property_names.h"
 
 namespace Lark {
+class Font;
+class Image;
 class ResourceManager;
-}
+}  // namespace Lark
 
 namespace nurax::lark {
 
+namespace a3d {
+class Animation;
+class AnimationRender;
+}  // namespace a3d
+
+class AnimationData;
 class LarkPropertyHolder;
 
 class Skin {
@@ -42,6 +57,7 @@ class Skin {
        const std::string& text_file = std::string());
   Skin(const Skin&) = delete;
   Skin& operator=(const Skin&) = delete;
+  ~Skin();
 
   bool is_common() const { return common_; }
   const std::string& localization() const { return localization_; }
@@ -56,6 +72,70 @@ class Skin {
   void load_resources(const std::string& group);
   // Lowers the group's load count; the manager frees it at zero.
   void delete_resources(const std::string& group);
+
+  // ---- resources by id (skin_resources.cpp); none of these locks
+
+  // The manager's loaded resource of the id (loaded now in group-resource
+  // mode); empty when the manifest has no such id or it is not loaded.
+  boost::shared_ptr<Lark::Image> find_image(const std::string& id) const;
+  boost::shared_ptr<Lark::Font> find_font(const std::string& id) const;
+  // The same, raising "Image resource not found: <id>" or "Font resource not
+  // found: <id>" in place of an empty result.
+  boost::shared_ptr<Lark::Image> image(const std::string& id) const;
+  boost::shared_ptr<Lark::Font> font(const std::string& id) const;
+
+  // ---- resources by file path, cached (skin_caches.cpp)
+  //
+  // The caches are shared by loader threads; each is guarded by its own
+  // process-wide lock, held for the whole call, the load included. The
+  // animation-data lock is always taken before the image lock, never after.
+
+  // The image of the path, tried first in the language's data folder
+  // (resource_local_path), then as given. Every result is cached under the
+  // path unless no_cache is set, an empty one too, so that a missing image
+  // is not looked for again. Never raises.
+  boost::shared_ptr<Lark::Image> get_image(const std::string& path, bool no_cache = false);
+  boost::shared_ptr<Lark::Image> image_by_path(const std::string& path, bool no_cache = false) {
+    return get_image(path, no_cache);
+  }
+  // The same for the ".a3d" animation resource of the path.
+  boost::shared_ptr<a3d::Animation> get_a3d_animation(const std::string& path, bool no_cache = false);
+  // The frame table of an image, cached by its file path: the table of its
+  // "_anim.dat" file when that loads, else the grid of its cells. An image
+  // without a file path gets a new grid each time.
+  boost::shared_ptr<AnimationData> animation_data(const Lark::Image& image, bool no_cache = false);
+  // The frame table of the image file: its "_anim.dat" table, else the
+  // grid of the image get_image finds (not cached as an image); empty when
+  // there is neither.
+  boost::shared_ptr<AnimationData> animation_data(const std::string& image_path, bool no_cache = false);
+  void clear_image_cache();
+  void clear_animation_cache();
+
+  // The font cache, keyed by the path with '\' made '/' and lower-cased. It
+  // is read and written without a lock: main thread only.
+  // The cached font of the path's localized variant or of the path itself;
+  // on a miss the "lark::font" resource of the path, cached unless no_cache.
+  boost::shared_ptr<Lark::Font> get_font_by_path(const std::string& path, bool no_cache = false);
+  // Caches every loaded font of the resource manager under its file path.
+  void fill_font_cache();
+  void clear_font_cache();
+
+  // ---- resources named by skin nodes (skin_resources.cpp)
+  //
+  // Each reads one attribute of the node as a registered text value. File
+  // names are relative to the data folder and must stay inside it: a name
+  // that leaves it is refused (logged) and reads as none.
+
+  // get_image of the data folder + the node's "path" (the variables
+  // substituted); empty when the node names none.
+  boost::shared_ptr<Lark::Image> image_at(const std::string& node, bool no_cache = false);
+  boost::shared_ptr<Lark::Image> image_at(const std::string& node, const StrMap& variables, bool no_cache = false);
+  // font() of the node's "id"; empty when the node names none.
+  boost::shared_ptr<Lark::Font> font_at(const std::string& node);
+  // A new player, holding the animation resource of the data folder + the
+  // node's "path" (the variables substituted) when there is one.
+  std::unique_ptr<a3d::AnimationRender> animation_render_at(const std::string& node);
+  std::unique_ptr<a3d::AnimationRender> animation_render_at(const std::string& node, const StrMap& variables);
 
   // ---- values
 
@@ -128,6 +208,10 @@ class Skin {
   xml::PugiXmlNodeReader texts_;
   std::string localization_;
   Lark::ResourceManager* resources_;
+  std::map<std::string, boost::shared_ptr<Lark::Image>> images_;
+  std::map<std::string, boost::shared_ptr<AnimationData>> animation_data_;
+  std::map<std::string, boost::shared_ptr<a3d::Animation>> animations_;
+  std::map<std::string, boost::shared_ptr<Lark::Font>> fonts_;
 };
 
 // Reads up to n integers separated by any one character (parse_ints).
