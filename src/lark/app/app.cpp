@@ -18,6 +18,7 @@
 #include "lark/gui/skin_settings.h"
 #include "lark/path_manager.h"
 #include "lark/property_manager_selecter.h"
+#include "lark/property_wnd.h"
 #include "lark/resource/resource_manager.h"
 #include "platform/file_system.h"
 #include "platform/thread.h"
@@ -90,8 +91,10 @@ App::~App() {
     if (widgets != nullptr && impl_->hidden_widget) widgets->RemoveWidget(impl_->hidden_widget.get());
     impl_->hidden_widget.reset();
     if (impl_->keeps_window_position()) save_window_position(mHWnd);
-    // The developer editor's process-wide objects are released here, once
-    // they exist on this platform.
+    // The developer editor's objects go before the widgets are deleted: a
+    // shown overlay's widget is the overlay's own.
+    impl_->visual_holders.hide();
+    PropertyWnd::destroy_instance();
     impl_->unsubclass_window();
     if (widgets != nullptr) widgets->RemoveAllWidgets(true, true);
     // Without a loaded configuration there is nothing of the user's to keep,
