@@ -121,7 +121,7 @@ TEST_F(ScreenSystemTest, ShownScreensAreAttachedAndClosedOnesDetached) {
 }
 
 TEST_F(ScreenSystemTest, AScreenWithoutRootControlRaises) {
-  screens.show(std::make_shared<BasicScreen>());
+  screens.show(std::make_shared<BasicScreen>("", nullptr));
   try {
     screens.calculate();
     FAIL() << "no failure";

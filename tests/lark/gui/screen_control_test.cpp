@@ -45,16 +45,5 @@ TEST(ScreenControlTest, HandlesWhileItsScreenHasTheFocus) {
   EXPECT_EQ(static_cast<ScreenControl&>(dialog->control()).screen(), dialog.get());
 }
 
-TEST(BasicScreenTest, ARootControlIsNeeded) {
-  const BasicScreen screen;
-  EXPECT_FALSE(screen.has_control());
-  try {
-    static_cast<void>(screen.control());
-    FAIL() << "no failure";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "There is no control installed.");
-  }
-}
-
 }  // namespace
 }  // namespace nurax::lark
