@@ -14,6 +14,7 @@
 #include "g/image_row.h"
 #include "g/pixel_types.h"
 #include "g_bench_images.h"
+#include "pair_ratios.h"
 
 namespace {
 
@@ -106,4 +107,4 @@ const bool registered = [] {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return nurax::bench::run_with_pair_ratios(argc, argv, {{"/ours", "/pixman"}}); }

@@ -15,6 +15,7 @@
 #include "framework/d3d/d3d_interface.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "pair_ratios.h"
 #include "platform/window/display.h"
 #include "platform/window/window.h"
 
@@ -247,4 +248,7 @@ BENCHMARK(BM_SdlRenderGeometry)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return nurax::bench::run_with_pair_ratios(
+      argc, argv, {{"BM_RendererSprites/", "BM_SdlRenderCopy/"}, {"BM_RendererTriangles/", "BM_SdlRenderGeometry/"}});
+}

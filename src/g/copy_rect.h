@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "g/image.h"
 #include "g/palette.h"
 #include "g/pixel_convert.h"
+#include "g/rgb565_rows.h"
 #include "g/transfer.h"
 
 namespace nurax::g {
@@ -20,6 +22,10 @@ inline void copy_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
   if constexpr (!Keyed && copies_whole<D, S>) {
     // memmove: a copy within one image may overlap inside a row.
     std::memmove(d, s, static_cast<std::size_t>(width) * D::bytes);
+  } else if constexpr (!Keyed && std::is_same_v<D, Rgb565> && S::bytes == 4) {
+    // Only copies within one image overlap, and those share the type.
+    static_assert(S::red.shift == 16 && S::green.shift == 8 && S::blue.shift == 0 && S::red.bits == 8);
+    rgb565_from_8888_row(d, s, width);
   } else {
     for (std::int32_t i = 0; i < width; ++i, d += D::bytes, s += S::bytes) {
       const std::uint32_t pixel = load_pixel<S>(s);

@@ -66,5 +66,34 @@ TEST(ScaleNearest, RowsAndEveryPixelSize) {
   }
 }
 
+TEST(ScaleNearest, HalvingTakesEveryOddPixelOfEveryOddRow) {
+  // The mip maps' 2:1 step, over rows long enough for the wide loops and
+  // their ends; every byte of a pixel tells its place.
+  struct Case {
+    ResampleKernel kernel;
+    int bytes;
+  };
+  for (const int out_width : {1, 2, 45, 64}) {
+    for (const Case& c :
+         {Case{scale_nearest_8, 1}, Case{scale_nearest_16, 2}, Case{scale_nearest_24, 3}, Case{scale_nearest_32, 4}}) {
+      SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << out_width << " wide");
+      const int width = 2 * out_width;
+      const int pitch = width * c.bytes;
+      std::vector<std::uint8_t> source(static_cast<std::size_t>(4 * pitch));
+      for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+      const int out_pitch = out_width * c.bytes;
+      std::vector<std::uint8_t> destination(static_cast<std::size_t>(2 * out_pitch));
+      c.kernel(destination.data(), out_pitch, out_width, 2, source.data(), pitch, width, 4, 0);
+      for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < out_width * c.bytes; ++j) {
+          const int from = (2 * i + 1) * pitch + (2 * (j / c.bytes) + 1) * c.bytes + j % c.bytes;
+          ASSERT_EQ(destination[static_cast<std::size_t>(i * out_pitch + j)], source[static_cast<std::size_t>(from)])
+              << "row " << i << ", byte " << j;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nurax::g

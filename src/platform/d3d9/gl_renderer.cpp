@@ -155,7 +155,7 @@ RECT intersect(const RECT& a, const RECT& b) {
 
 // The area drawing and clearing may touch: the viewport, and the scissor
 // rectangle while the scissor test is on, within the target.
-RECT drawable_area(const IDirect3DDevice9::State& state, UINT width, UINT height) {
+RECT drawable_area(const DrawInputs& state, UINT width, UINT height) {
   const D3DVIEWPORT9& v = state.viewport;
   RECT area = intersect(RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)},
                         RECT{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
@@ -267,6 +267,7 @@ unsigned GlRenderer::create_texture(D3DFORMAT format, UINT width, UINT height, U
 
 void GlRenderer::upload(unsigned texture, D3DFORMAT format, UINT level, UINT width, UINT height,
                         const std::uint8_t* pixels) {
+  flush();
   const GlFormat f = gl_format_of(format);
   if (texture == 0 || !make_current()) return;
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -303,14 +304,17 @@ void GlRenderer::upload_buffer(unsigned buffer, UINT offset, UINT size, const st
 }
 
 void GlRenderer::delete_texture(unsigned texture) {
+  flush();
   if (texture != 0 && make_current()) glDeleteTextures(1, &texture);
 }
 
 void GlRenderer::delete_renderbuffer(unsigned renderbuffer) {
+  flush();
   if (renderbuffer != 0 && make_current()) glDeleteRenderbuffers(1, &renderbuffer);
 }
 
 void GlRenderer::delete_framebuffer(unsigned framebuffer) {
+  flush();
   attached_depth_.erase(framebuffer);
   if (framebuffer != 0 && make_current()) glDeleteFramebuffers(1, &framebuffer);
 }
@@ -353,7 +357,7 @@ void GlRenderer::bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth
   glViewport(0, 0, static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height));
 }
 
-void GlRenderer::apply_samplers(const IDirect3DDevice9::State& state, int stages) {
+void GlRenderer::apply_samplers(const DrawInputs& state, int stages) {
   for (DWORD s = 0; s < static_cast<DWORD>(stages); ++s) {
     const auto& sampler = state.sampler[s];
     const GLuint id = samplers_[s];
@@ -376,11 +380,21 @@ void GlRenderer::apply_samplers(const IDirect3DDevice9::State& state, int stages
   }
 }
 
-bool GlRenderer::apply_state(const IDirect3DDevice9::State& state, const VertexLayout& layout) {
+void GlRenderer::resolve_textures(const DrawInputs& state, unsigned (&textures)[shader_stages]) {
+  std::fill(std::begin(textures), std::end(textures), 0u);
+  for (int s = 0; s < shader_stages; ++s) {
+    if (state.stage[static_cast<std::size_t>(s)][D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+    if (state.textures[static_cast<std::size_t>(s)] != nullptr) {
+      textures[s] = static_cast<IDirect3DTexture9*>(state.textures[static_cast<std::size_t>(s)])->gl_texture();
+    }
+  }
+}
+
+bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout,
+                             const unsigned (&textures)[shader_stages]) {
   const auto& rs = state.render;
   PipelineKey key;
   key.pretransformed = layout.pretransformed;
-  GLuint textures[shader_stages] = {};
   for (int s = 0; s < shader_stages; ++s) {
     const auto& st = state.stage[static_cast<std::size_t>(s)];
     if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -393,9 +407,6 @@ bool GlRenderer::apply_state(const IDirect3DDevice9::State& state, const VertexL
     stage.alpha_arg2 = st[D3DTSS_ALPHAARG2];
     stage.texcoord_index = st[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     stage.transform_flags = st[D3DTSS_TEXTURETRANSFORMFLAGS] & 0x1FF;
-    if (state.textures[static_cast<std::size_t>(s)] != nullptr) {
-      textures[s] = static_cast<IDirect3DTexture9*>(state.textures[static_cast<std::size_t>(s)])->gl_texture();
-    }
     stage.bound = textures[s] != 0;
     key.stage_count = s + 1;
   }
@@ -521,8 +532,27 @@ void GlRenderer::set_attributes(const VertexLayout& layout, UINT stride, std::ui
 void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& layout, D3DPRIMITIVETYPE type,
                       UINT vertices, unsigned gl_buffer, UINT offset, const void* memory, UINT stride) {
   if (state.render_target == nullptr || !make_current()) return;
+  // Textures changed since they were last drawn are sent now, after the
+  // batch that drew their earlier pixels.
+  unsigned textures[shader_stages];
+  resolve_textures(state, textures);
+  if (gl_buffer == 0) {
+    const DrawInputs& inputs = state;
+    const bool joins = batch_.vertices != 0 && batch_.fvf == state.fvf && batch_.stride == stride &&
+                       std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0;
+    if (!joins) flush();
+    if (batch_.vertices == 0) {
+      batch_.inputs = inputs;
+      batch_.fvf = state.fvf;
+      batch_.layout = layout;
+      batch_.stride = stride;
+      std::copy(std::begin(textures), std::end(textures), std::begin(batch_.textures));
+    }
+    if (batch_triangles(type, vertices, memory, stride)) return;
+  }
+  flush();
   bind_target(state.render_target, state.depth);
-  if (!apply_state(state, layout)) return;
+  if (!apply_state(state, layout, textures)) return;
   glBindVertexArray(vertex_array_);
   if (gl_buffer != 0) {
     glBindBuffer(GL_ARRAY_BUFFER, gl_buffer);
@@ -535,8 +565,52 @@ void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& 
   glDrawArrays(primitive_mode(type), 0, static_cast<GLsizei>(vertices));
 }
 
+bool GlRenderer::batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride) {
+  if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return false;
+  const auto* from = static_cast<const std::uint8_t*>(memory);
+  const auto add = [&](UINT i) { batch_.bytes.insert(batch_.bytes.end(), from + i * stride, from + (i + 1) * stride); };
+  const UINT triangles = type == D3DPT_TRIANGLELIST ? vertices / 3 : (vertices >= 3 ? vertices - 2 : 0);
+  // The vertices of each triangle in the order OpenGL takes them from a
+  // strip or a fan (the winding kept), so that each is set up as before.
+  for (UINT t = 0; t < triangles; ++t) {
+    if (type == D3DPT_TRIANGLELIST) {
+      add(3 * t);
+      add(3 * t + 1);
+      add(3 * t + 2);
+    } else if (type == D3DPT_TRIANGLESTRIP) {
+      add(t + (t & 1));
+      add(t + 1 - (t & 1));
+      add(t + 2);
+    } else {
+      add(0);
+      add(t + 1);
+      add(t + 2);
+    }
+  }
+  batch_.vertices += 3 * triangles;
+  return true;
+}
+
+void GlRenderer::flush() {
+  if (batch_.vertices == 0) return;
+  const auto count = static_cast<GLsizei>(batch_.vertices);
+  batch_.vertices = 0;
+  if (make_current()) {
+    bind_target(batch_.inputs.render_target, batch_.inputs.depth);
+    if (apply_state(batch_.inputs, batch_.layout, batch_.textures)) {
+      glBindVertexArray(vertex_array_);
+      glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.bytes.size()), batch_.bytes.data(), GL_STREAM_DRAW);
+      set_attributes(batch_.layout, batch_.stride, 0);
+      glDrawArrays(GL_TRIANGLES, 0, count);
+    }
+  }
+  batch_.bytes.clear();
+}
+
 void GlRenderer::clear(const IDirect3DDevice9::State& state, DWORD count, const D3DRECT* rects, DWORD flags,
                        D3DCOLOR color, float z, DWORD stencil) {
+  flush();
   if (state.render_target == nullptr || !make_current()) return;
   bind_target(state.render_target, state.depth);
   const RECT area = drawable_area(state, target_width_, target_height_);
@@ -569,6 +643,7 @@ void GlRenderer::clear(const IDirect3DDevice9::State& state, DWORD count, const 
 
 void GlRenderer::blit(IDirect3DSurface9* source, const RECT& source_rect, IDirect3DSurface9* destination,
                       const RECT& destination_rect, bool linear) {
+  flush();
   if (!make_current()) return;
   bind_target(source, nullptr);
   const unsigned read = source->gl_framebuffer();
@@ -582,6 +657,7 @@ void GlRenderer::blit(IDirect3DSurface9* source, const RECT& source_rect, IDirec
 }
 
 void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) {
+  flush();
   if (!make_current()) return;
   bind_target(source, nullptr);
   const D3DSURFACE_DESC& desc = source->storage().desc;
@@ -597,6 +673,7 @@ void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) 
 }
 
 void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, const RECT* destination) {
+  flush();
   if (!make_current()) return;
   bind_target(back_buffer, nullptr);
   const D3DSURFACE_DESC& desc = back_buffer->storage().desc;

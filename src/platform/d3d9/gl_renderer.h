@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/d3d9/device_state.h"
 #include "platform/d3d9/shaders.h"
@@ -40,6 +41,9 @@ class GlRenderer {
 
   // Draws with the state; the vertices come from a buffer (gl_buffer, from
   // the byte offset of the first vertex) or from memory (gl_buffer 0).
+  // Triangles from memory wait in a batch while the draws that follow have
+  // the same state; every other call draws the batch first, so the order of
+  // drawing and the pixels stay those of one draw at a time.
   void draw(const IDirect3DDevice9::State& state, const VertexLayout& layout, D3DPRIMITIVETYPE type, UINT vertices,
             unsigned gl_buffer, UINT offset, const void* memory, UINT stride);
   void clear(const IDirect3DDevice9::State& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
@@ -51,12 +55,19 @@ class GlRenderer {
   void read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch);
   // Shows the back buffer in the window, scaled to the window's drawable size.
   void present(IDirect3DSurface9* back_buffer, const RECT* source, const RECT* destination);
+  // Draws the waiting batch.
+  void flush();
 
  private:
   void bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth);
+  // The OpenGL textures of the enabled stages, sending pixels changed since
+  // their last upload.
+  void resolve_textures(const DrawInputs& state, unsigned (&textures)[shader_stages]);
   // False when the state's program cannot be built.
-  bool apply_state(const IDirect3DDevice9::State& state, const VertexLayout& layout);
-  void apply_samplers(const IDirect3DDevice9::State& state, int stages);
+  bool apply_state(const DrawInputs& state, const VertexLayout& layout, const unsigned (&textures)[shader_stages]);
+  void apply_samplers(const DrawInputs& state, int stages);
+  // Adds the draw's triangles to the batch as a list; false for other primitives.
+  bool batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride);
   struct Program {
     unsigned id = 0;
     std::map<std::string, int> uniforms;
@@ -64,6 +75,18 @@ class GlRenderer {
   Program* program_for(const PipelineKey& key);
   int uniform(const char* name);
   void set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base);
+
+  // Triangles drawn from memory with the same inputs, vertex format and stride.
+  struct Batch {
+    DrawInputs inputs;
+    DWORD fvf = 0;
+    VertexLayout layout;
+    unsigned textures[shader_stages] = {};
+    UINT stride = 0;
+    UINT vertices = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  Batch batch_;
 
   HWND window_ = nullptr;
   SDL_Window* sdl_window_ = nullptr;

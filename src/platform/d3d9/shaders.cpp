@@ -101,15 +101,17 @@ std::string vertex_source(const PipelineKey& key) {
        "uniform mat4 u_world_view;\n"
        "uniform mat4 u_projection;\n"
        "out vec4 v_diffuse;\n"
-       "out vec4 v_specular;\n"
-       "out float v_fog_distance;\n";
-  for (int i = 0; i < key.stage_count; ++i) s << "out vec4 v_tc" << i << ";\nuniform mat4 u_tc_matrix" << i << ";\n";
-  s << "void main() {\n";
+       "out vec4 v_specular;\n";
+  // The fragment stage reads the fog distance only with fog, and of the
+  // coordinates only x and y: each interpolated component costs every pixel.
+  if (key.fog_mode != D3DFOG_NONE) s << "out float v_fog_distance;\n";
+  for (int i = 0; i < key.stage_count; ++i) s << "out vec2 v_tc" << i << ";\nuniform mat4 u_tc_matrix" << i << ";\n";
+  s << "void main() {\n  float fog_distance;\n";
   if (key.pretransformed) {
     s << "  float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
          "  vec2 ndc = (a_position.xy + 0.5) / u_target_size * 2.0 - 1.0;\n"
          "  gl_Position = vec4(ndc * w, (a_position.z * 2.0 - 1.0) * w, w);\n"
-         "  v_fog_distance = w;\n";
+         "  fog_distance = w;\n";
   } else {
     s << "  vec4 eye = u_world_view * vec4(a_position.xyz, 1.0);\n"
          "  vec4 clip = u_projection * eye;\n"
@@ -118,21 +120,22 @@ std::string vertex_source(const PipelineKey& key) {
          "  float y = ((u_viewport.y + 0.5) * cw + (cw - clip.y) * u_viewport.w * 0.5) / u_target_size.y * 2.0 - cw;\n"
          "  float z = 2.0 * (u_depth_range.x * cw + clip.z * (u_depth_range.y - u_depth_range.x)) - cw;\n"
          "  gl_Position = vec4(x, y, z, cw);\n"
-      << (key.range_fog ? "  v_fog_distance = length(eye.xyz);\n" : "  v_fog_distance = abs(eye.z);\n");
+      << (key.range_fog ? "  fog_distance = length(eye.xyz);\n" : "  fog_distance = abs(eye.z);\n");
   }
   s << "  v_diffuse = a_diffuse;\n  v_specular = a_specular;\n";
+  if (key.fog_mode != D3DFOG_NONE) s << "  v_fog_distance = fog_distance;\n";
   for (int i = 0; i < key.stage_count; ++i) {
     const PipelineKey::Stage& st = key.stages[static_cast<std::size_t>(i)];
     // Two-component coordinates become (u, v, 1, 0) before a transform.
-    s << "  v_tc" << i << " = vec4(a_tc" << (st.texcoord_index & 3) << ".xy, 1.0, 0.0);\n";
+    s << "  {\n    vec4 tc = vec4(a_tc" << (st.texcoord_index & 3) << ".xy, 1.0, 0.0);\n";
     const DWORD count = st.transform_flags & 0xFF;
     if (count != 0) {
-      s << "  v_tc" << i << " = u_tc_matrix" << i << " * v_tc" << i << ";\n";
+      s << "    tc = u_tc_matrix" << i << " * tc;\n";
       if ((st.transform_flags & D3DTTFF_PROJECTED) != 0 && count <= 4) {
-        s << "  if (v_tc" << i << "[" << (count - 1) << "] != 0.0) v_tc" << i << ".xy /= v_tc" << i << "["
-          << (count - 1) << "];\n";
+        s << "    if (tc[" << (count - 1) << "] != 0.0) tc.xy /= tc[" << (count - 1) << "];\n";
       }
     }
+    s << "    v_tc" << i << " = tc.xy;\n  }\n";
   }
   s << "}\n";
   return s.str();
@@ -142,16 +145,16 @@ std::string fragment_source(const PipelineKey& key) {
   std::ostringstream s;
   s << "#version 330 core\n"
        "in vec4 v_diffuse;\n"
-       "in vec4 v_specular;\n"
-       "in float v_fog_distance;\n"
-       "uniform vec4 u_texture_factor;\n"
+       "in vec4 v_specular;\n";
+  if (key.fog_mode != D3DFOG_NONE) s << "in float v_fog_distance;\n";
+  s << "uniform vec4 u_texture_factor;\n"
        "uniform float u_alpha_ref;\n"
        "uniform float u_fog_density;\n"
        "uniform float u_fog_start;\n"
        "uniform float u_fog_end;\n"
        "uniform vec4 u_fog_color;\n"
        "out vec4 o_color;\n";
-  for (int i = 0; i < key.stage_count; ++i) s << "in vec4 v_tc" << i << ";\nuniform sampler2D u_texture" << i << ";\n";
+  for (int i = 0; i < key.stage_count; ++i) s << "in vec2 v_tc" << i << ";\nuniform sampler2D u_texture" << i << ";\n";
   s << "void main() {\n  vec4 current = v_diffuse;\n  vec4 temp = vec4(0.0);\n";
   for (int i = 0; i < key.stage_count; ++i) {
     const PipelineKey::Stage& st = key.stages[static_cast<std::size_t>(i)];

@@ -1,0 +1,137 @@
+// Draws from memory with one state wait in a batch: the pixels must be those
+// of drawing each at once, whatever happens between the draws.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device_fixture.h"
+
+namespace nurax::platform::test {
+namespace {
+
+// Overlapping half-transparent textured triangles at fractional places, as
+// lists, strips and fans, with culling on: what a batch could get wrong is
+// the order, the winding, or a vertex set up differently. From a buffer
+// (`buffer` not null) each draw goes to OpenGL as it is, with its own
+// primitive type; from memory they wait in one batch.
+void draw_scene(IDirect3DDevice9* device, IDirect3DTexture9* texture, IDirect3DVertexBuffer9* buffer) {
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, texture);
+  device->SetFVF(tl_vertex_fvf);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  for (int i = 0; i < 12; ++i) {
+    const float x = 20.3f + 13.7f * static_cast<float>(i);
+    const float y = 30.6f + 9.1f * static_cast<float>(i % 5);
+    const D3DCOLOR color = 0x80000000u | (0x00FF4080u ^ static_cast<DWORD>(i * 0x00132457));
+    const auto v = [&](float dx, float dy, float u, float w) {
+      return TLVertex{x + dx, y + dy, 0, 1, color, 0, u, w, 0, 0};
+    };
+    // Two strip triangles of opposite order, a fan of three, a list of two
+    // (its second wound the other way, so culled).
+    const std::vector<TLVertex> strip{v(0, 0, 0, 0), v(40, 3, 1, 0), v(2, 37, 0, 1), v(43, 41, 1, 1)};
+    const std::vector<TLVertex> fan{v(20, 20, 0.5f, 0.5f), v(0, 0, 0, 0), v(40, 0, 1, 0), v(40, 40, 1, 1),
+                                    v(0, 40.5f, 0, 1)};
+    const std::vector<TLVertex> list{v(5, 5, 0, 0),   v(30, 8, 1, 0),  v(7, 33, 0, 1),
+                                     v(50, 50, 1, 1), v(60, 70, 0, 0), v(70, 52, 1, 0)};
+    const std::pair<D3DPRIMITIVETYPE, const std::vector<TLVertex>*> draws[] = {
+        {D3DPT_TRIANGLESTRIP, &strip}, {D3DPT_TRIANGLEFAN, &fan}, {D3DPT_TRIANGLELIST, &list}};
+    const auto& [type, vertices] = draws[i % 3];
+    const UINT primitives = type == D3DPT_TRIANGLEFAN ? 3 : 2;
+    if (buffer == nullptr) {
+      ASSERT_EQ(device->DrawPrimitiveUP(type, primitives, vertices->data(), sizeof(TLVertex)), D3D_OK);
+      continue;
+    }
+    void* data = nullptr;
+    const auto bytes = static_cast<UINT>(vertices->size() * sizeof(TLVertex));
+    ASSERT_EQ(buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(data, vertices->data(), bytes);
+    buffer->Unlock();
+    device->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
+    ASSERT_EQ(device->DrawPrimitive(type, 0, primitives), D3D_OK);
+  }
+  device->EndScene();
+  device->SetStreamSource(0, nullptr, 0, 0);
+}
+
+TEST_F(DeviceTest, BatchedDrawsGiveThePixelsOfSingleDraws) {
+  std::vector<std::uint32_t> texels(64);
+  for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | (i * 0x00050B13u) | (i << 20);
+  IDirect3DTexture9* texture = make_texture(8, 8, texels);
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                        &buffer, nullptr),
+            D3D_OK);
+  draw_scene(device_, texture, buffer);
+  const std::vector<std::uint32_t> single = pixels();
+  draw_scene(device_, texture, nullptr);
+  const std::vector<std::uint32_t> batched = pixels();
+  ASSERT_EQ(single.size(), batched.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < single.size(); ++i) differing += single[i] != batched[i] ? 1u : 0u;
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(single[static_cast<std::size_t>(40) * screen_width + 40], 0xFF204060u);  // something was drawn
+  buffer->Release();
+  texture->Release();
+}
+
+// A texture written between two draws of the same state: the first draw
+// keeps the pixels it was drawn with.
+TEST_F(DeviceTest, ATextureWrittenBetweenDrawsKeepsItsEarlierPixelsInTheEarlierDraw) {
+  IDirect3DTexture9* texture = make_texture(1, 1, {0xFFFF0000});
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  device_->SetTexture(0, texture);
+  draw_quad(10, 10, 4, 4, 0xFFFFFFFF);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const std::uint32_t green = 0xFF00FF00;
+  std::memcpy(locked.pBits, &green, 4);
+  texture->UnlockRect(0);
+  draw_quad(20, 10, 4, 4, 0xFFFFFFFF);
+  // Written again, and not drawn with before the frame is read.
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const std::uint32_t blue = 0xFF0000FF;
+  std::memcpy(locked.pBits, &blue, 4);
+  texture->UnlockRect(0);
+  device_->EndScene();
+  EXPECT_EQ(pixel(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(pixel(21, 11), 0xFF00FF00u);
+  texture->Release();
+}
+
+// Two vertex formats of one size: the second draw must not be read with the
+// first one's layout.
+TEST_F(DeviceTest, ADrawOfAnotherVertexFormatOfTheSameSizeKeepsItsLayout) {
+  struct Coloured {
+    float x, y, z, rhw;
+    DWORD diffuse, specular;
+    float u, v;
+  };
+  struct TwoSets {
+    float x, y, z, rhw;
+    float u, v, u2, v2;
+  };
+  static_assert(sizeof(Coloured) == sizeof(TwoSets));
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  const auto corners = [](float x) {
+    return std::vector<std::pair<float, float>>{
+        {x - 0.5f, 9.5f}, {x + 3.5f, 9.5f}, {x - 0.5f, 13.5f}, {x + 3.5f, 13.5f}};
+  };
+  std::vector<Coloured> red;
+  for (const auto& [x, y] : corners(10)) red.push_back({x, y, 0, 1, 0xFFFF0000, 0, 0, 0});
+  device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, red.data(), sizeof(Coloured)), D3D_OK);
+  std::vector<TwoSets> white;  // no colour: white
+  for (const auto& [x, y] : corners(20)) white.push_back({x, y, 0, 1, 0.25f, 0.5f, 0.75f, 1});
+  device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX2);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, white.data(), sizeof(TwoSets)), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(pixel(11, 11), 0xFFFF0000u);
+  EXPECT_EQ(pixel(21, 11), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace nurax::platform::test
