@@ -1,0 +1,237 @@
+#include "gui/game_app.h"
+
+#include <charconv>
+
+#include "config/xml_value_map.h"
+#include "foundation/log/log.h"
+#include "foundation/text.h"
+#include "framework/sound/named_sounds.h"
+#include "framework/swtri/sw_tri_table.h"
+#include "framework/widget/widget_manager.h"
+#include "gui/data_folder.h"
+#include "gui/settings.h"
+#include "gui/stand_in_screens.h"
+#include "lark/gui/skin.h"
+#include "lark/gui/skin_settings.h"
+#include "lark/path_manager.h"
+#include "lark/plain_name.h"
+#include "lark/property_manager_selecter.h"
+#include "lark/resource/resource_manager.h"
+#include "lark/services/web_statistics.h"
+#include "platform/app_data_folders.h"
+
+namespace nurax::ob {
+
+namespace {
+
+constexpr const char* publisher_file = "Data/publisher.xml";
+constexpr const char* profiles_file = "saves\\profiles.dat";
+// The framework's cursor number the game's aiming cursor takes.
+constexpr int aiming_cursor = 5;
+
+std::string& publisher_folder_value() {
+  static std::string folder;
+  return folder;
+}
+
+// The folder followed by the publisher's, when both are known.
+std::string with_publisher(const std::string& folder) {
+  if (folder.empty()) return folder;
+  const std::string publisher = GameApp::publisher_folder();
+  return publisher.empty() ? folder : folder + publisher + "/";
+}
+
+}  // namespace
+
+GameApp::GameApp(gui::AppScreensFactory screens_factory)
+    : screens_factory_(screens_factory ? std::move(screens_factory) : gui::make_stand_in_screens) {
+  set_config_name(internal_name);
+  if (const std::string folder = user_data_folder(); !folder.empty()) {
+    profiles_.open(folder + profiles_file);
+  } else {
+    default_error_log.message() << "No user data folder: the players are not kept";
+  }
+  mProductName = product_name;
+  mProductVersion = version;
+  mTitle = to_wide(mProductName);
+  mRegKey = mCompanyName + "\\" + mProductName;
+  mVSyncUpdates = true;
+  const std::string publisher = publisher_folder();
+  lark::PathManager::set_postfix(mCompanyName + "/" + mProductName + (publisher.empty() ? "" : "/" + publisher));
+}
+
+GameApp::~GameApp() {
+  save_stats();
+  // The last event is posted while the application still exists.
+  lark::WebStatistics::instance().finish();
+  // Screens may hold the players: they go before the profile store, the
+  // screen system itself with the adapter.
+  if (screens_ != nullptr) screens_->reset();
+}
+
+void GameApp::Init() {
+  mWidth = 800;
+  mHeight = 600;
+  App::Init();
+  if (mShutdown) return;
+
+  SwitchScreenMode(!gui::settings::screen_full_screen.value(), gui::settings::screen_acceleration_3d.value(), false);
+  const std::string configured_data = gui::settings::data_path.value();
+  set_data_path(configured_data);
+  load_properties();
+
+  lark::set_skin_file("data/Skin.xml");
+  lark::set_data_folder(configured_data);
+  lark::set_localization(gui::settings::app_lang.value());
+  lark::set_localized_skin_file(configured_data + lark::localization() + ".xml");
+  lark::set_resources_file("data/resources.xml");
+  lark::set_screen_size(gui::settings::screen_lx.value(), gui::settings::screen_ly.value());
+  lark::create_skin(resource_manager(), "Init");
+  lark::set_common_skin_file(data_path("common_skin.xml"));
+  lark::create_common_skin(resource_manager());
+
+  // The loading screen puts the skin's cursors in place.
+  EnableCustomCursors(false);
+  lark::set_sfx_volume_percent(gui::settings::sound_volume.value());
+  lark::set_music_volume_percent(gui::settings::music_volume.value());
+  // A playlist that cannot be read is logged by the player, which then plays nothing.
+  static_cast<void>(music_player_.load_playlist(gui::settings::data_music_playlist.value()));
+  music_player_.set_mode(1);
+  music_player_.play();
+  Lark::SWTriInitTable();
+  started_at_ = mClock->TimeGetTime();
+}
+
+void GameApp::GotFocus() {
+  App::GotFocus();
+  if (screens_ != nullptr) screens_->set_inactive(false);
+}
+
+void GameApp::LostFocus() {
+  App::LostFocus();
+  if (screens_ != nullptr) screens_->set_inactive(true);
+}
+
+bool GameApp::UpdateApp() {
+  lark::WebStatistics::instance().update();
+  App::UpdateApp();
+  music_player_.update();
+  return true;
+}
+
+void GameApp::on_config_loaded() {
+  lark::WebStatistics& statistics = lark::WebStatistics::instance();
+  statistics.set_publisher(publisher());
+  statistics.set_title(mProductName);
+  statistics.set_version(version);
+  statistics.set_language(lark::localization());
+  statistics.start(lark::PathManager::product_path("ws.dat"));
+}
+
+bool GameApp::need_exit() {
+  if (quit_) return true;
+  if (exit_after_ms_ && started_at_ && mClock->TimeGetTime() - *started_at_ >= *exit_after_ms_) return true;
+  return screens_ != nullptr && screens_->is_started() && screens_->empty() && screens_->idle();
+}
+
+std::unique_ptr<lark::ScreenSystem> GameApp::create_screen_system() {
+  std::unique_ptr<gui::AppScreens> made =
+      screens_factory_(dynamic_cast<Lark::WidgetManager*>(mWidgetManager.get()), profiles_, *this);
+  screens_ = made.get();
+  load_stats();
+  return made;
+}
+
+bool GameApp::can_close() {
+  if (screens_ == nullptr) {
+    lark::WebStatistics::instance().finish();
+    return true;
+  }
+  if (const auto top = screens_->top(); top && screens_->is_loading_screen(*top)) return true;
+  // A confirmation still queued counts as shown: a second request opens none.
+  if (const auto coming = screens_->stack_after_commands();
+      !coming.empty() && screens_->is_close_confirmation(*coming.back())) {
+    return false;
+  }
+  screens_->show_modal(screens_->make_close_confirmation([this] { on_close_confirmed(); }));
+  return false;
+}
+
+bool GameApp::HandleCustomCmdLineParam(const std::string& name, const std::string& value) {
+  if (name != exit_after_option) return App::HandleCustomCmdLineParam(name, value);
+  std::uint32_t ms = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
+  if (error != std::errc() || end != value.data() + value.size()) return false;
+  exit_after_ms_ = ms;
+  return true;
+}
+
+void GameApp::install_cursors() {
+  if (lark::Skin* skin = lark::skin()) {
+    // A cursor the skin lacks keeps the system's.
+    SetCustomCursor(Lark::cursor_arrow, skin->find_image("cursor/pointer"));
+    SetCustomCursor(Lark::cursor_hand, skin->find_image("cursor/hand"));
+    SetCustomCursor(Lark::cursor_drag, skin->find_image("cursor/dragging"));
+    SetCustomCursor(aiming_cursor, skin->find_image("cursor/aiming"));
+  }
+  EnableCustomCursors(gui::settings::screen_custom_cursors.value());
+}
+
+std::string GameApp::stats_path() const {
+  const core::Session* session = screens_ != nullptr ? screens_->session() : nullptr;
+  return session != nullptr ? session->stats_file_path() : std::string();
+}
+
+void GameApp::load_stats() {
+  // A damaged file is logged by the session, which keeps what it had.
+  if (core::Session* session = screens_ != nullptr ? screens_->session() : nullptr) {
+    static_cast<void>(session->load_stats_file());
+  }
+}
+
+void GameApp::save_stats() {
+  // The session logs why; the old file stays.
+  if (const core::Session* session = screens_ != nullptr ? screens_->session() : nullptr) {
+    static_cast<void>(session->save_stats_file());
+  }
+}
+
+void GameApp::load_properties() {
+  const std::string language_file =
+      data_path("properties_" + lark::plain_localization(gui::settings::app_lang.value()) + ".xml");
+  const std::string common_file = data_path("properties.xml");
+  if (lark::LarkPropertyManager* manager = lark::lang_property_manager()) manager->load(language_file);
+  if (lark::LarkPropertyManager* manager = lark::common_property_manager()) manager->load(common_file);
+  set_language_property_file(language_file);
+  set_property_file(common_file);
+}
+
+std::string GameApp::publisher_folder() {
+  std::string& folder = publisher_folder_value();
+  if (!folder.empty()) return folder;
+  lark::XmlValueMap values;
+  if (!values.load(publisher_file)) return folder;
+  const std::string named = values.get("path/@folder");
+  if (lark::is_plain_name(named)) {
+    folder = named;
+  } else {
+    default_error_log.message() << "'" << publisher_file << "': the publisher folder '" << named
+                                << "' is no plain name; none is used";
+  }
+  return folder;
+}
+
+std::string GameApp::user_data_folder() { return with_publisher(Lark::GetAppDataFolder()); }
+
+std::string GameApp::machine_data_folder() { return with_publisher(Lark::GetCommonAppDataFolder()); }
+
+core::SessionFolders GameApp::session_folders() {
+  core::SessionFolders folders;
+  folders.machine_data = machine_data_folder();
+  folders.user_data = user_data_folder();
+  return folders;
+}
+
+gui::AppScreens* GameApp::screens() const { return screens_; }
+
+}  // namespace nurax::ob

@@ -1,0 +1,18 @@
+// The program's run, from the logging switched off to the shortcut opened
+// after exit: the game application is made, started and destroyed in the
+// order the game needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/app_screens.h"
+#include "gui/url_launcher.h"
+
+namespace nurax::ob {
+
+// args: the program's name first. 0 after a normal run; -1 when the run
+// ended with an exception, which is reported (and nothing is opened then).
+int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory = {});
+
+}  // namespace nurax::ob

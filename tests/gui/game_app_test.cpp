@@ -1,0 +1,331 @@
+#include "gui/game_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "config/config.h"
+#include "framework/app/app_test_support.h"
+#include "gui/data_folder.h"
+#include "gui/recording_launcher.h"
+#include "gui/stand_in_screens.h"
+#include "gui/win_main.h"
+#include "lark/gui/skin_settings.h"
+#include "lark/path_manager.h"
+#include "lark/path_manager_testing.h"
+#include "lark/services/web_statistics.h"
+
+namespace nurax::ob {
+namespace {
+
+// The configuration files of this process only: a file the build puts
+// beside the programs under the game's own name is not read.
+class TestGameApp : public GameApp {
+ public:
+  explicit TestGameApp(gui::AppScreensFactory factory = {}) : GameApp(std::move(factory)) {
+    set_config_name("GameAppTest" + std::to_string(::getpid()));
+    SetCommandLineArgs({"test_gui"});
+  }
+  // The test's folder stays the current one.
+  bool ChangeDirHook(const std::string&) override { return true; }
+};
+
+class GameAppTest : public Lark::test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    }
+    ::setenv("XDG_DATA_HOME", (mTemp / "user").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (mTemp / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (mTemp / "state").c_str(), 1);
+    lark::testing::reset_path_manager(mTemp / "user");
+    lark::set_localization("");
+    std::filesystem::create_directories(mTemp / "work");
+  }
+  void TearDown() override {
+    app.reset();
+    std::filesystem::current_path(original_folder);
+    lark::set_localization("");
+    lark::testing::reset_path_manager();
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+    AppWindowTest::TearDown();
+  }
+
+  TestGameApp& Start(gui::AppScreensFactory factory = {}) {
+    app = std::make_unique<TestGameApp>(std::move(factory));
+    // After the constructor, which moved to the program's folder.
+    std::filesystem::current_path(mTemp / "work");
+    app->Init();
+    return *app;
+  }
+  gui::StandInScreens& Screens() { return dynamic_cast<gui::StandInScreens&>(*app->screens()); }
+
+  const std::filesystem::path original_folder = std::filesystem::current_path();
+  std::unique_ptr<TestGameApp> app;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(GameAppTest, FilesAreNamedAfterTheGame) {
+  GameApp game;
+  EXPECT_EQ(game.mProductName, "Ostrel");
+  EXPECT_EQ(game.mRegKey, "Tavrisk\\Ostrel");
+  EXPECT_EQ(game.application_config_path(), lark::PathManager::process_path() + "config/Rokul.cfg.xml");
+  EXPECT_EQ(game.user_config_path(), mTemp / "user/Tavrisk/Ostrel/config/Rokul_user.cfg.xml");
+  EXPECT_EQ(game.user_config_fallback_path(), lark::PathManager::process_path() + "config/Rokul_user.cfg.xml");
+  EXPECT_EQ(game.profiles().path(), mTemp / "user/Tavrisk/Ostrel/saves\\profiles.dat");
+}
+
+TEST_F(GameAppTest, WithoutConfigurationEveryKeyHasItsDefault) {
+  TestGameApp& started = Start();
+  ASSERT_FALSE(started.mShutdown);
+  const struct {
+    const char* key;
+    char type;  // b, i, u, f or s
+    double number;
+    const char* text;
+  } application_keys[] = {
+      {"debug/@open_all_levels", 'b', 0, nullptr},
+      {"loading_screen/@close_auto", 'b', 1, nullptr},
+      {"loading_screen/@loading_tick", 'u', 10, nullptr},
+      {"debug/@usual_start", 'b', 1, nullptr},
+      {"debug/@start_level", 'u', 0, nullptr},
+      {"debug/@start_sublevel", 'u', 0, nullptr},
+      {"debug/@open_single_mode", 'b', 0, nullptr},
+      {"debug/@show_all_medals", 'b', 0, nullptr},
+      {"debug/@auto_testing", 'b', 0, nullptr},
+      {"sequence/@speed_for_sound_rolling", 'f', 100, nullptr},
+      {"debug/@draw_stats", 'b', 1, nullptr},
+      {"debug/@draw_ways", 'b', 1, nullptr},
+      {"debug/@draw_medals_stats", 'b', 1, nullptr},
+      {"bonus_name/@dtime", 'f', 2, nullptr},
+      {"bonus_name/@dh", 'f', -10, nullptr},
+      {"bonuses/@speed_rotation", 'f', 6.2831855, nullptr},
+      {"bonuses/@high_speed_bonus_increment", 'u', 20, nullptr},
+      {"render/@bonusfall_shadow_offset0_x", 'f', 1, nullptr},
+      {"render/@bonusfall_shadow_offset0_y", 'f', 1, nullptr},
+      {"render/@bonusfall_shadow_offset1_x", 'f', 10, nullptr},
+      {"render/@bonusfall_shadow_offset1_y", 'f', 10, nullptr},
+      {"render/@bonusfall_shadow_speed", 'f', 10, nullptr},
+      {"data/@path", 's', 0, "Data/"},
+      {"screen/@lx", 'i', 800, nullptr},
+      {"screen/@ly", 'i', 600, nullptr},
+      {"app/@lang", 's', 0, "en"},
+      {"data/@music_playlist", 's', 0, "Data/Music/playlist.txt"},
+      {"level_complete_effect/@num_stars0", 'i', 20, nullptr},
+      {"level_complete_effect/@time_star0", 'f', 0.7, nullptr},
+      {"level_complete_effect/@speed_star0", 'f', 100, nullptr},
+      {"level_complete_effect/@num_stars1", 'i', 30, nullptr},
+      {"level_complete_effect/@time_star1", 'f', 0.35, nullptr},
+      {"level_complete_effect/@speed_star1", 'f', 120, nullptr},
+      {"level_complete_effect/@speed_dispersion", 'f', 0.4, nullptr},
+      {"level_complete_effect/@time_usual_star", 'f', 0.5, nullptr},
+      {"effect_head_and_tail_destroing/@num_stars0", 'i', 5, nullptr},
+      {"effect_head_and_tail_destroing/@time_star0", 'f', 0.46666667, nullptr},
+      {"effect_head_and_tail_destroing/@speed_star0", 'f', 25, nullptr},
+      {"effect_head_and_tail_destroing/@num_stars1", 'i', 8, nullptr},
+      {"effect_head_and_tail_destroing/@time_star1", 'f', 0.23333333, nullptr},
+      {"effect_head_and_tail_destroing/@speed_star1", 'f', 30, nullptr},
+      {"effect_head_and_tail_destroing/@speed_dispersion", 'f', 0.4, nullptr},
+      {"effect_medal/@num_stars", 'i', 10, nullptr},
+      {"effect_medal/@time_star", 'f', 1, nullptr},
+      {"effect_medal/@speed_star", 'f', 50, nullptr},
+      {"effect_medal/@speed_dispersion", 'f', 0.4, nullptr},
+      {"debug/@draw_medal_name", 'b', 1, nullptr},
+      {"debug/@draw_bonus_name", 'b', 1, nullptr},
+      {"render/@platform_ball0_x", 'f', 35, nullptr},
+      {"render/@platform_ball0_y", 'f', 13, nullptr},
+      {"render/@platform_ball1_x", 'f', 100, nullptr},
+      {"render/@platform_ball1_y", 'f', 13, nullptr},
+      {"render/@ostrel_head_offset", 'f', 1, nullptr},
+      {"render/@ostrel_tail_offset", 'f', -20, nullptr},
+      {"render/@ostrel_head_time_animation", 'f', 1, nullptr},
+      {"render/@ostrel_tail_time_animation", 'f', 1, nullptr},
+      {"debug/@draw_control_rect", 'b', 0, nullptr},
+      {"campaign_screen/@draw_level_dynamic_shine", 'b', 0, nullptr},
+  };
+  const lark::Config& application = lark::Config::application();
+  for (const auto& k : application_keys) {
+    SCOPED_TRACE(k.key);
+    ASSERT_TRUE(application.has(k.key));
+    switch (k.type) {
+      case 'b':
+        EXPECT_EQ(application.get<bool>(k.key, k.number == 0), k.number != 0);
+        break;
+      case 'i':
+        EXPECT_EQ(application.get<int>(k.key, -1), static_cast<int>(k.number));
+        break;
+      case 'u':
+        EXPECT_EQ(application.get<unsigned int>(k.key, 99999u), static_cast<unsigned int>(k.number));
+        break;
+      case 'f':
+        EXPECT_FLOAT_EQ(application.get<float>(k.key, -1.0f), static_cast<float>(k.number));
+        break;
+      default:
+        EXPECT_EQ(application.get_string(k.key), k.text);
+    }
+  }
+  const lark::Config& user = lark::Config::user();
+  EXPECT_TRUE(user.get<bool>("screen/@full_screen", false));
+  EXPECT_TRUE(user.get<bool>("screen/@acceleration_3d", false));
+  EXPECT_FALSE(user.get<bool>("screen/@custom_cursors", true));
+  EXPECT_EQ(user.get<int>("sound/@volume", 0), 75);
+  EXPECT_EQ(user.get<int>("music/@volume", 0), 50);
+  for (const char* key :
+       {"screen/@full_screen", "screen/@acceleration_3d", "screen/@custom_cursors", "sound/@volume", "music/@volume"}) {
+    EXPECT_FALSE(application.has(key)) << key;
+  }
+  // The user's file is written at start with what the store holds.
+  lark::Config saved;
+  ASSERT_TRUE(saved.load(started.user_config_path()));
+  EXPECT_EQ(saved.get<int>("music/@volume", 0), 50);
+
+  // And the game starts as these defaults say.
+  EXPECT_FALSE(started.mWindowed);
+  EXPECT_FALSE(started.mCustomCursorsEnabled);
+  EXPECT_DOUBLE_EQ(started.GetSfxVolume(), 0.75);
+  EXPECT_DOUBLE_EQ(started.GetMusicVolume(), 0.5);
+  EXPECT_EQ(lark::localization(), "en");
+  EXPECT_EQ(data_path("en.xml"), "data/en.xml");
+  EXPECT_EQ(lark::data_folder(), "Data/");
+  // Usage statistics stay off unless the player turns them on.
+  EXPECT_FALSE(lark::WebStatistics::instance().started());
+}
+
+TEST_F(GameAppTest, TheLastScreenClosingEndsTheRun) {
+  TestGameApp& started = Start();
+  EXPECT_FALSE(Screens().is_started());
+  EXPECT_FALSE(started.need_exit());
+  started.UpdateApp();
+  ASSERT_TRUE(Screens().is_started());
+  ASSERT_EQ(Screens().stack().size(), 1u);
+  EXPECT_FALSE(started.need_exit());
+  Screens().close_top();
+  started.UpdateApp();
+  EXPECT_TRUE(Screens().empty());
+  EXPECT_TRUE(started.mShutdown);
+}
+
+TEST_F(GameAppTest, CloseRequests) {
+  TestGameApp& started = Start();
+  started.UpdateApp();
+  // Over the loading screen the window closes at once.
+  EXPECT_TRUE(started.can_close());
+
+  Screens().show(std::make_shared<screens::Screen>());
+  started.UpdateApp();
+  EXPECT_FALSE(started.can_close());
+  // Asked again before and after the confirmation is shown: no second one.
+  EXPECT_FALSE(started.can_close());
+  started.UpdateApp();
+  EXPECT_FALSE(started.can_close());
+  started.UpdateApp();
+  ASSERT_EQ(Screens().stack().size(), 3u);
+  auto* confirmation = dynamic_cast<gui::StandInCloseConfirmation*>(Screens().top().get());
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_TRUE(confirmation->is_modal());
+  EXPECT_FALSE(started.need_exit());
+
+  confirmation->accept();
+  EXPECT_TRUE(started.quit());
+  started.UpdateApp();
+  EXPECT_TRUE(started.mShutdown);
+}
+
+TEST_F(GameAppTest, FocusReachesTheScreens) {
+  TestGameApp& started = Start();
+  started.LostFocus();
+  EXPECT_FALSE(Screens().is_active());
+  started.GotFocus();
+  EXPECT_TRUE(Screens().is_active());
+}
+
+TEST_F(GameAppTest, CursorsFollowThePlayersChoiceOnceLoaded) {
+  TestGameApp& started = Start();
+  EXPECT_FALSE(started.mCustomCursorsEnabled);
+  lark::Config::user().set<bool>("screen/@custom_cursors", true);
+  started.install_cursors();
+  EXPECT_TRUE(started.mCustomCursorsEnabled);
+}
+
+TEST_F(GameAppTest, StatisticsWrittenAtExitAreReadAtTheNextStart) {
+  Start();
+  const std::string path = app->stats_path();
+  EXPECT_EQ(path, mTemp / "common/Tavrisk/Ostrel/saves\\stats.dat");
+  Screens().session()->records().score().value = 4321;
+  app.reset();
+  EXPECT_TRUE(std::filesystem::exists(mTemp / "common/Tavrisk/Ostrel/saves/stats.dat"));
+
+  Start();
+  EXPECT_EQ(Screens().session()->records().score().value, 4321u);
+}
+
+// The whole run in this process, with the game's own configuration name.
+// One test: the shortcut lies beside the test program.
+TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
+  const std::string shortcut = lark::PathManager::process_path() + "play.url";
+  std::ofstream(shortcut) << "[InternetShortcut]\nURL=https://example.org\n";
+  const struct Removed {
+    ~Removed() { std::filesystem::remove(path); }
+    std::string path;
+  } removed{shortcut};
+  test::RecordingLauncher failed;
+  const int failed_code = win_main(
+      {"test_gui"}, failed, [](Lark::WidgetManager*, core::Profiles&, GameApp&) -> std::unique_ptr<gui::AppScreens> {
+        throw std::runtime_error("no screens");
+      });
+  std::filesystem::current_path(original_folder);
+  EXPECT_EQ(failed_code, -1);
+  EXPECT_TRUE(failed.opened.empty());
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_NE(mBoxes[0].text.find("no screens"), std::string::npos);
+
+  bool screens_gone = false;
+  struct Screens : gui::StandInScreens {
+    Screens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, bool& gone)
+        : StandInScreens(widgets, std::make_unique<core::SingleSession>(profiles, app.session_folders())),
+          gone_(gone) {}
+    ~Screens() override { gone_ = true; }
+    bool& gone_;
+  };
+  test::RecordingLauncher launcher;
+  bool gone_at_open = false;
+  launcher.on_open = [&] { gone_at_open = screens_gone; };
+  const int code = win_main(
+      {"test_gui", "-exit_after=0"}, launcher,
+      [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
+        return std::make_unique<Screens>(widgets, profiles, game, screens_gone);
+      });
+  std::filesystem::current_path(original_folder);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://example.org"});
+  EXPECT_TRUE(gone_at_open);
+}
+
+// The built program, beside its data, without configuration files.
+TEST_F(GameAppTest, TheProgramStartsAndStopsCleanly) {
+  const std::string program = lark::PathManager::process_path() + "ostrel";
+  ASSERT_TRUE(std::filesystem::exists(program));
+  const std::string command = "timeout 120 '" + program + "' -exit_after=500 >'" + (mTemp / "out.txt") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << std::ifstream(mTemp / "out.txt").rdbuf();
+}
+
+}  // namespace
+}  // namespace nurax::ob
