@@ -116,7 +116,7 @@ void LarkVisualHoldersManager::Impl::tell_selected(bool selected_now) const {
 }
 
 LarkVisualHoldersManager::Impl::Move& LarkVisualHoldersManager::Impl::open_record() {
-  if (!open_move) open_move.emplace();
+  if (!open_move) open_move = Move{};
   return *open_move;
 }
 
