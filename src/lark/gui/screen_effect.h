@@ -2,6 +2,8 @@
 // screen, run and drawn by the screen's overlay control.
 #pragma once
 
+#include <cstdint>
+
 namespace Lark {
 class Graphics;
 }
@@ -12,7 +14,8 @@ class ScreenEffectControl;
 
 class ScreenEffect {
  public:
-  ScreenEffect() = default;
+  // The owner is a word the maker keeps for itself.
+  explicit ScreenEffect(std::uint32_t owner = 0) : owner_(owner) {}
   virtual ~ScreenEffect() = default;
   ScreenEffect(const ScreenEffect&) = delete;
   ScreenEffect& operator=(const ScreenEffect&) = delete;
@@ -24,6 +27,7 @@ class ScreenEffect {
   virtual void update(float /*seconds*/) {}
   virtual void draw(Lark::Graphics* /*g*/) {}
 
+  std::uint32_t owner() const { return owner_; }
   // The overlay that runs the effect; set by the screen.
   ScreenEffectControl* control() const { return control_; }
   void set_control(ScreenEffectControl* control) { control_ = control; }
@@ -32,6 +36,7 @@ class ScreenEffect {
   void set_running(bool running) { running_ = running; }
 
  private:
+  std::uint32_t owner_;
   ScreenEffectControl* control_ = nullptr;
   bool running_ = false;
 };

@@ -40,6 +40,7 @@ class AnimationRender;
 
 class AnimationData;
 class LarkPropertyHolder;
+class ParticleEmitter;
 
 class Skin {
  public:
@@ -136,6 +137,10 @@ class Skin {
   // node's "path" (the variables substituted) when there is one.
   std::unique_ptr<a3d::AnimationRender> animation_render_at(const std::string& node);
   std::unique_ptr<a3d::AnimationRender> animation_render_at(const std::string& node, const StrMap& variables);
+  // A stopped emitter, without an image, of the particle file of the data
+  // folder + the node's "psi"; all parameters 0 when the node names none or
+  // the file does not load.
+  std::unique_ptr<ParticleEmitter> particle_emitter(const std::string& node);
 
   // ---- values
 

@@ -9,6 +9,7 @@
 #include "framework/graphics/font.h"
 #include "framework/graphics/image.h"
 #include "framework/resource/resource_manager.h"
+#include "lark/gui/particle_emitter.h"
 #include "lark/gui/player_animation.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
@@ -79,6 +80,11 @@ std::unique_ptr<a3d::AnimationRender> Skin::animation_render_at(const std::strin
     if (boost::shared_ptr<a3d::Animation> animation = player_animation(*path)) render->set_animation(animation);
   }
   return render;
+}
+
+std::unique_ptr<ParticleEmitter> Skin::particle_emitter(const std::string& node) {
+  const std::optional<std::string> path = node_file(*this, node, "psi", nullptr);
+  return path ? std::make_unique<ParticleEmitter>(*path, nullptr) : std::make_unique<ParticleEmitter>(ParticleParams());
 }
 
 }  // namespace nurax::lark
