@@ -25,14 +25,15 @@ void DrawImageTransform3F(Lark::Graphics* g, Lark::Image* image, const Lark::Rec
   const auto width = static_cast<float>(src.mWidth);
   const auto height = static_cast<float>(src.mHeight);
 
-  // Row vector (x, y, 0, 1) times the matrix, then the projective divide.
+  // Row vector (x, y, 0, 1) times the matrix, then the projective divide;
+  // half a pixel up and left so texel centres land on pixel centres.
   const auto corner = [&](float x, float y) {
     math::Vector4 p(x, y, 0, 1);
     p *= matrix;
     const float rhw = 1 / p.w;
     Lark::TriVertex v;
-    v.x = p.x * rhw;
-    v.y = p.y * rhw;
+    v.x = p.x * rhw - 0.5f;
+    v.y = p.y * rhw - 0.5f;
     v.rhw = rhw;
     v.u = (u0 + x) / texture_width;
     v.v = (v0 + y) / texture_height;

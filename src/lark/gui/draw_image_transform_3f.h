@@ -13,9 +13,10 @@ class Image;
 namespace nurax::lark {
 
 // The source rectangle of the image with each corner, relative to the
-// rectangle's top-left, transformed by the matrix and divided by w, drawn
-// with the Graphics' colour, mode, clip and translation. Nothing for a null
-// image or one without pixels.
+// rectangle's top-left, transformed by the matrix, divided by w and moved
+// half a pixel up and left (texel centres on pixel centres), drawn with the
+// Graphics' colour, mode, clip and translation. Nothing for a null image or
+// one without pixels.
 void DrawImageTransform3F(Lark::Graphics* g, Lark::Image* image, const Lark::Rect& src, const math::Matrix4& matrix);
 
 }  // namespace nurax::lark

@@ -1,40 +1,15 @@
 #include "lark/gui/text_tooltip.h"
 
-#include <algorithm>
-
 #include "foundation/text.h"
 #include "framework/app/lark_app_base.h"
-#include "lark/gui/basic_static.h"
 #include "lark/gui/events/input_events.h"
 #include "lark/gui/skin.h"
-#include "lark/gui/string_spot.h"
+#include "lark/gui/static_text.h"
 
 namespace nurax::lark {
 
-// The text as one line cut at the layout width; a multi-line text control
-// takes its place once there is one.
-class TextTooltip::Content : public BasicStatic {
- public:
-  StringSpot spot;
-
-  // The text's size, no wider than the width.
-  void fit(int width) {
-    const math::Dimensions2<int> text = spot.text_dimensions();
-    const math::Dimensions2<int> size(std::min(width, text.width), text.height);
-    spot.set_dimensions(size);
-    set_dimensions(size);
-  }
-
- protected:
-  void on_draw(Lark::Graphics* g) override { spot.draw(g); }
-};
-
 struct TextTooltip::Record {
-  std::shared_ptr<Content> content = std::make_shared<Content>();
-  int margin_left = 0;
-  int margin_top = 0;
-  int margin_right = 0;
-  int margin_bottom = 0;
+  std::shared_ptr<StaticText> content = std::make_shared<StaticText>();
   int width = 0;
   int layout_width = 0;
   std::function<void()> click_handler;
@@ -64,7 +39,7 @@ TextTooltip::~TextTooltip() = default;
 
 void TextTooltip::init(const std::string& skin_path, const boost::shared_ptr<Lark::Font>* font,
                        const std::wstring& text) {
-  Content& content = *record_->content;
+  StaticText& content = *record_->content;
   content.set_position({padding_left(), padding_top()});
   Skin* main = skin();
   std::wstring shown = text;
@@ -74,12 +49,12 @@ void TextTooltip::init(const std::string& skin_path, const boost::shared_ptr<Lar
     } else if (const std::string path = to_narrow(text); main->text_exists(path)) {
       shown = main->text(path);
     }
-    content.spot.set_font(font != nullptr ? *font : main->find_font(skin_path + "/font"));
-    content.spot.set_color(main->color(skin_path + "/text"));
+    content.set_font(font != nullptr ? *font : main->find_font(skin_path + "/font"));
+    content.set_color(main->color(skin_path + "/text"));
   } else if (font != nullptr) {
-    content.spot.set_font(*font);
+    content.set_font(*font);
   }
-  content.spot.set_text(shown);
+  content.set_text(shown);
   layout();
 }
 
@@ -87,29 +62,22 @@ void TextTooltip::layout() {
   Record& r = *record_;
   r.layout_width = r.width != 0 ? r.width : window_width() / 3;
   r.content->set_dimensions({r.layout_width, 0});
-  r.content->fit(r.layout_width);
+  // Wrapped at the layout width, then as large as the text.
+  r.content->fit_to_text();
+  // The tooltip places the content inside its paddings and the margins,
+  // as it does again when a draw finds the content moved.
   set_content(r.content);
-  const int left = padding_left() + r.margin_left;
-  const int top = padding_top() + r.margin_top;
-  const int right = padding_right() + r.margin_right;
-  const int bottom = padding_bottom() + r.margin_bottom;
-  r.content->set_position({left, top});
-  const math::Dimensions2<int> size = r.content->dimensions();
-  set_dimensions({size.width + left + right, size.height + top + bottom});
 }
 
 void TextTooltip::set_text(const std::wstring& text) {
-  record_->content->spot.set_text(text);
+  record_->content->set_text(text);
   layout();
 }
 
-const std::wstring& TextTooltip::text() const { return record_->content->spot.text(); }
+const std::wstring& TextTooltip::text() const { return record_->content->text(); }
 
 void TextTooltip::set_margins(int left, int top, int right, int bottom) {
-  record_->margin_left = left;
-  record_->margin_top = top;
-  record_->margin_right = right;
-  record_->margin_bottom = bottom;
+  set_content_margins(left, top, right, bottom);
   layout();
 }
 

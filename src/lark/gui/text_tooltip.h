@@ -43,7 +43,6 @@ class TextTooltip : public Tooltip {
   events::HandledFlag handle_event(const events::Event& event) override;
 
  private:
-  class Content;
   struct Record;
 
   void init(const std::string& skin_path, const boost::shared_ptr<Lark::Font>* font, const std::wstring& text);

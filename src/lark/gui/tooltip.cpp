@@ -42,6 +42,11 @@ class Tooltip::Impl {
   int padding_top = 0;
   int padding_right = 0;
   int padding_bottom = 0;
+  // Kept on every side whatever the flips, beyond the paddings.
+  int margin_left = 0;
+  int margin_top = 0;
+  int margin_right = 0;
+  int margin_bottom = 0;
   boost::shared_ptr<Lark::Image> image;
   std::shared_ptr<Control> content;
   std::string skin_path;
@@ -132,6 +137,15 @@ void Tooltip::set_content(std::shared_ptr<Control> content) {
 }
 
 const std::shared_ptr<Control>& Tooltip::content() const { return impl_->content; }
+
+void Tooltip::set_content_margins(int left, int top, int right, int bottom) {
+  Impl& d = *impl_;
+  d.margin_left = left;
+  d.margin_top = top;
+  d.margin_right = right;
+  d.margin_bottom = bottom;
+  layout();
+}
 
 void Tooltip::flip_horizontal() {
   Impl& d = *impl_;
@@ -229,12 +243,14 @@ void Tooltip::build_frame() {
 void Tooltip::layout() {
   Impl& d = *impl_;
   if (!d.content) return;
-  d.content->set_position({d.padding_left, d.padding_top});
+  const int left = d.padding_left + d.margin_left;
+  const int top = d.padding_top + d.margin_top;
+  d.content->set_position({left, top});
   const math::Dimensions2<int> content = d.content->dimensions();
   const int width =
-      std::max(d.padding_left + d.padding_right + content.width, to_nearest(d.border_left + d.border_right));
+      std::max(left + d.padding_right + d.margin_right + content.width, to_nearest(d.border_left + d.border_right));
   const int height =
-      std::max(d.padding_top + d.padding_bottom + content.height, to_nearest(d.border_top + d.border_bottom));
+      std::max(top + d.padding_bottom + d.margin_bottom + content.height, to_nearest(d.border_top + d.border_bottom));
   set_dimensions({width, height});
   d.geometry_dirty = true;
   d.layout_dirty = true;

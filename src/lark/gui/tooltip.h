@@ -94,6 +94,10 @@ class Tooltip : public Control {
   void hide();
 
  protected:
+  // Space around the content beyond the paddings, on the named side even
+  // while flipped; the layout of every draw keeps it. Lays out at once.
+  void set_content_margins(int left, int top, int right, int bottom);
+
   void on_draw(Lark::Graphics* g) override;
 
  private:

@@ -331,10 +331,11 @@ TEST_F(AnimationSpotTest, AUserMatrixActsAfterTheFrame) {
   spot.set_matrix(shift);
   ASSERT_EQ(Draw(spot).size(), 1u);
   ASSERT_EQ(screen.triangles.size(), 6u);
-  EXPECT_FLOAT_EQ(screen.triangles[0].x, 205);
-  EXPECT_FLOAT_EQ(screen.triangles[0].y, 50);
-  EXPECT_FLOAT_EQ(screen.triangles[3].x, 245);
-  EXPECT_FLOAT_EQ(screen.triangles[3].y, 70);
+  // The vertices sit half a pixel up and left of the bounds.
+  EXPECT_FLOAT_EQ(screen.triangles[0].x, 204.5f);
+  EXPECT_FLOAT_EQ(screen.triangles[0].y, 49.5f);
+  EXPECT_FLOAT_EQ(screen.triangles[3].x, 244.5f);
+  EXPECT_FLOAT_EQ(screen.triangles[3].y, 69.5f);
   const math::Vector4 bounds = spot.screen_bounds();
   EXPECT_EQ(bounds, math::Vector4(205, 50, 245, 70));
 
@@ -354,11 +355,11 @@ TEST(DrawImageTransform3F, AViewIsDrawnFromItsParentsTexels) {
   ASSERT_EQ(screen.triangles.size(), 6u);
   const Lark::TriVertex& top_left = screen.triangles[0];
   const Lark::TriVertex& bottom_right = screen.triangles[3];
-  EXPECT_FLOAT_EQ(top_left.x, 7);
+  EXPECT_FLOAT_EQ(top_left.x, 6.5f);
   EXPECT_FLOAT_EQ(top_left.u, 0.15f);
   EXPECT_FLOAT_EQ(top_left.v, 0.5f);
-  EXPECT_FLOAT_EQ(bottom_right.x, 17);
-  EXPECT_FLOAT_EQ(bottom_right.y, 10);
+  EXPECT_FLOAT_EQ(bottom_right.x, 16.5f);
+  EXPECT_FLOAT_EQ(bottom_right.y, 9.5f);
   EXPECT_FLOAT_EQ(bottom_right.u, 0.25f);
   EXPECT_FLOAT_EQ(bottom_right.v, 0.7f);
 }

@@ -144,12 +144,13 @@ TEST(DrawImageTransform3F, DividesByTheProjectedW) {
   ASSERT_EQ(screen.triangles.size(), 6u);
   const Lark::TriVertex& top_left = screen.triangles[0];
   const Lark::TriVertex& bottom_right = screen.triangles[3];
-  EXPECT_FLOAT_EQ(top_left.x, 4);
-  EXPECT_FLOAT_EQ(top_left.y, 0);
+  // (8 / 2, 0 / 2), then half a pixel up and left.
+  EXPECT_FLOAT_EQ(top_left.x, 3.5f);
+  EXPECT_FLOAT_EQ(top_left.y, -0.5f);
   EXPECT_FLOAT_EQ(top_left.rhw, 0.5f);
   EXPECT_FLOAT_EQ(top_left.u, 0.25f);
-  EXPECT_FLOAT_EQ(bottom_right.x, 14);
-  EXPECT_FLOAT_EQ(bottom_right.y, 5);
+  EXPECT_FLOAT_EQ(bottom_right.x, 13.5f);
+  EXPECT_FLOAT_EQ(bottom_right.y, 4.5f);
   EXPECT_FLOAT_EQ(bottom_right.u, 0.75f);
   EXPECT_FLOAT_EQ(bottom_right.v, 0.5f);
   EXPECT_EQ(top_left.color, 0u);  // the context's colour

@@ -114,12 +114,13 @@ TEST_F(TooltipTest, NineSlicesFrameTheContent) {
     EXPECT_EQ(piece.source, e.source) << e.index;
     EXPECT_EQ(piece.placed, e.placed) << e.index;
   }
-  // The top edge: its 10 x 10 source stretched across 100 pixels.
+  // The top edge: its 10 x 10 source stretched across 100 pixels, drawn
+  // half a pixel up and left.
   const FrameScreen::Quad& top = quads[Tooltip::top];
-  EXPECT_FLOAT_EQ(top.x0, 10);
-  EXPECT_FLOAT_EQ(top.y0, 0);
-  EXPECT_FLOAT_EQ(top.x1, 110);
-  EXPECT_FLOAT_EQ(top.y1, 10);
+  EXPECT_FLOAT_EQ(top.x0, 9.5f);
+  EXPECT_FLOAT_EQ(top.y0, -0.5f);
+  EXPECT_FLOAT_EQ(top.x1, 109.5f);
+  EXPECT_FLOAT_EQ(top.y1, 9.5f);
   EXPECT_FLOAT_EQ(top.u0, 10.0f / 30);
   EXPECT_FLOAT_EQ(top.u1, 20.0f / 30);
   EXPECT_FLOAT_EQ(top.v1, 10.0f / 30);
@@ -146,9 +147,9 @@ TEST_F(TooltipTest, FlippingMirrorsTheFrameAndSwapsThePaddings) {
   // The left-top corner now lies at the right edge, drawn right to left.
   const std::vector<FrameScreen::Quad> mirrored = Draw(*tip);
   ASSERT_EQ(mirrored.size(), 9u);
-  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].x0, 114);
-  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].x1, 104);
-  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].y0, 0);
+  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].x0, 113.5f);
+  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].x1, 103.5f);
+  EXPECT_FLOAT_EQ(mirrored[Tooltip::left_top].y0, -0.5f);
 
   // A padding property names the side of the unmirrored frame.
   SetProperty("tip/padding", "left", "7");
