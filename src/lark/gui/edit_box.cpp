@@ -5,6 +5,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/widget/widget_container.h"
+#include "framework/widget/widget_manager.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/widget_registry.h"
 
@@ -35,19 +36,20 @@ void EBListener::EditWidgetText(int id, const std::wstring& /*text*/) {
   if (EditBox* box = edit_registry().find(id)) box->on_enter();
 }
 
+// A box that is gone allows nothing.
 bool EBListener::AllowKey(int id, int key) {
   const EditBox* box = edit_registry().find(id);
-  return box == nullptr || box->allow_key(key);
+  return box != nullptr && box->allow_key(key);
 }
 
 bool EBListener::AllowChar(int id, wchar_t character) {
   const EditBox* box = edit_registry().find(id);
-  return box == nullptr || box->allow_char(character);
+  return box != nullptr && box->allow_char(character);
 }
 
 bool EBListener::AllowText(int id, const std::wstring& text) {
   const EditBox* box = edit_registry().find(id);
-  return box == nullptr || box->allow_text(text);
+  return box != nullptr && box->allow_text(text);
 }
 
 }  // namespace impl
@@ -141,6 +143,10 @@ void EditBox::on_enter() {
 }
 
 bool EditBox::allow_char(wchar_t character) const { return impl_->char_filter ? impl_->char_filter(character) : true; }
+
+void EditBox::take_focus() {
+  if (mWidgetManager != nullptr) mWidgetManager->SetFocus(this);
+}
 
 void EditBox::Update() {
   Lark::EditWidget::Update();

@@ -55,6 +55,8 @@ class EditBox : public Lark::EditWidget {
   // Called once per update in which the text was found changed.
   void set_callback(ChangeCallback callback);
   void set_char_filter(CharFilter filter);
+  // Asks the widget manager for the keyboard focus.
+  void take_focus();
 
   // What the shared listener passes on.
   void on_enter();

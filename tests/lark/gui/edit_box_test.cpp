@@ -145,8 +145,14 @@ TEST_F(EditBoxTest, TheSharedListenerForgetsDestroyedBoxes) {
   box.reset();
   EXPECT_EQ(mManager.mWidgets.size(), 1u);  // the parent let it go
   listener->EditWidgetText(id, L"late");
-  EXPECT_TRUE(listener->AllowChar(id, L'x'));
+  EXPECT_FALSE(listener->AllowChar(id, L'x'));
   EXPECT_FALSE(entered);
+}
+
+TEST_F(EditBoxTest, TakesTheKeyboardFocus) {
+  auto box = TypingBox();
+  box->take_focus();
+  EXPECT_EQ(mManager.mFocusWidget, box.get());
 }
 
 }  // namespace
