@@ -17,6 +17,7 @@
 #include "lark/app/screen_system.h"
 #include "lark/app/update_period.h"
 #include "lark/app_options.h"
+#include "lark/gui/grm_loading_screen.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/path_localizer.h"
 #include "lark/path_manager.h"
@@ -58,6 +59,8 @@ void App::Init() {
   LarkAppBase::Init();
 
   impl_->screen_system = create_screen_system();
+  // Screens that name resource groups wait for them on the loading screen.
+  install_grm_loading_screen();
   LarkVisualHoldersManager::set_instance(app_options::use_visual_property_holders() ? &impl_->visual_holders : nullptr);
   if (PropertyManagerSelecter* selecter = PropertyManagerSelecter::instance()) {
     selecter->register_property_manager(common_property_manager_id, impl_->property_file);
