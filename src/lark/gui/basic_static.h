@@ -15,6 +15,10 @@ class BasicStatic : public Control {
       : Control(parent, skin_path, property_manager_id) {}
   BasicStatic(const std::string& skin_path, const std::string& property_manager_id)
       : Control(skin_path, property_manager_id) {}
+
+  // A transparent static lets the widget manager pass the mouse to what lies
+  // below it; otherwise it takes part in hit tests.
+  void set_mouse_transparent(bool transparent);
 };
 
 }  // namespace nurax::lark
