@@ -1,6 +1,8 @@
 // Controls at screen scale: one update pass of the widget manager over a
-// screen of 200 controls, and one two-phase event dispatch (ask every
-// control, then deliver to those that want it) over the same screen.
+// screen of 200 controls, one two-phase event dispatch (ask every control,
+// then deliver to those that want it) over the same screen, and the screen
+// system's dispatch of a select press (collection through the widget tree,
+// delivery with the vitality test of every collected control).
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,8 @@
 
 #include "framework/app/lark_app_base.h"
 #include "framework/widget/widget_manager.h"
+#include "lark/app/lark_input_processor.h"
+#include "lark/app/screen_system.h"
 #include "lark/gui/control.h"
 #include "lark/gui/events/input.h"
 #include "lark/gui/events/input_events.h"
@@ -90,6 +94,16 @@ void BM_QueryAndDeliver(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * control_count);
 }
 BENCHMARK(BM_QueryAndDeliver);
+
+void BM_ScreenSystemDispatch(benchmark::State& state) {
+  Screen screen;
+  nurax::lark::ScreenSystem screens(&screen.manager);
+  nurax::lark::LarkInputProcessor& processor = *screens.input_processor();
+  processor.MouseMove(410, 210);
+  for (auto _ : state) processor.MouseDown(410, 210, 1);
+  state.SetItemsProcessed(state.iterations() * control_count);
+}
+BENCHMARK(BM_ScreenSystemDispatch);
 
 }  // namespace
 

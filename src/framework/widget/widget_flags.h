@@ -12,6 +12,8 @@ inline constexpr std::int32_t FLAG_DRAW = 4;          // DrawAll draws the node'
 inline constexpr std::int32_t FLAG_CLIP = 8;          // DrawAll clips to the node (with its clip property)
 inline constexpr std::int32_t FLAG_ALLOW_MOUSE = 16;  // the subtree takes part in hit tests
 inline constexpr std::int32_t FLAG_ALLOW_FOCUS = 32;  // widgets below a modal one may keep the focus
+inline constexpr std::int32_t FLAG_ALL =
+    FLAG_UPDATE | FLAG_MARK_DIRTY | FLAG_DRAW | FLAG_CLIP | FLAG_ALLOW_MOUSE | FLAG_ALLOW_FOCUS;
 
 struct FlagsModifier {
   std::int32_t mAddFlags = 0;

@@ -26,12 +26,9 @@ namespace nurax::lark {
 
 namespace {
 
-constexpr std::int32_t all_widget_flags = Lark::FLAG_UPDATE | Lark::FLAG_MARK_DIRTY | Lark::FLAG_DRAW |
-                                          Lark::FLAG_CLIP | Lark::FLAG_ALLOW_MOUSE | Lark::FLAG_ALLOW_FOCUS;
-
 // Masks that switch a root's whole widget tree on or off.
-constexpr Lark::FlagsModifier tree_on{all_widget_flags, 0};
-constexpr Lark::FlagsModifier tree_off{0, all_widget_flags};
+constexpr Lark::FlagsModifier tree_on{Lark::FLAG_ALL, 0};
+constexpr Lark::FlagsModifier tree_off{0, Lark::FLAG_ALL};
 
 math::Point2<int> screen_origin() { return -screen_offset(); }
 

@@ -17,9 +17,6 @@ namespace nurax::lark {
 
 namespace {
 
-constexpr std::int32_t all_widget_flags = Lark::FLAG_UPDATE | Lark::FLAG_MARK_DIRTY | Lark::FLAG_DRAW |
-                                          Lark::FLAG_CLIP | Lark::FLAG_ALLOW_MOUSE | Lark::FLAG_ALLOW_FOCUS;
-
 bool skin_reading_off = false;
 
 bool transparent(std::uint32_t argb) { return (argb >> 24) == 0; }
@@ -285,8 +282,8 @@ void Control::draw_to(Lark::Graphics* g, int x, int y) {
     impl_->mWidgetManager->InitModalFlags(&flags);
   } else {
     flags.mIsOver = true;
-    flags.mOverFlags = all_widget_flags;
-    flags.mUnderFlags = all_widget_flags;
+    flags.mOverFlags = Lark::FLAG_ALL;
+    flags.mUnderFlags = Lark::FLAG_ALL;
   }
   const Lark::FlagsModifier saved_flags = impl_->mWidgetFlagsMod;
   impl_->mWidgetFlagsMod.mAddFlags |= Lark::FLAG_DRAW;

@@ -1,6 +1,7 @@
 #include "lark/gui/gui_math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "framework/app/rand.h"
@@ -16,10 +17,8 @@ float random_between(float a, float b) {
 std::uint32_t next_power_of_two(std::uint32_t& value) {
   constexpr std::uint32_t largest = 1u << 31;
   if (value > largest) return largest;
-  std::uint32_t power = 1;
-  while (power < value) power <<= 1;
-  value = power;
-  return power;
+  value = std::bit_ceil(value);
+  return value;
 }
 
 Lark::Color white_with_alpha(float fraction) {

@@ -15,6 +15,7 @@
 #include "framework/widget/flash_widget.h"
 #include "framework/widget/widget.h"
 #include "lark/gui/app_access.h"
+#include "lark/gui/gui_math.h"
 #include "lark/gui/skin_settings.h"
 
 namespace nurax::lark {
@@ -22,8 +23,6 @@ namespace nurax::lark {
 namespace {
 
 constexpr int draw_mode_normal = 0;
-
-int alpha_byte(float alpha) { return static_cast<int>(alpha * 255 + 0.5f); }
 
 }  // namespace
 
@@ -52,8 +51,8 @@ void ImageLogoFaderObject::draw(Lark::Graphics* g, float alpha) {
   const Lark::Rect destination((window.width - content.width) / 2, (window.height - content.height) / 2, content.width,
                                content.height);
   g->mDestImage->StretchBlt(image_.get(), destination, Lark::Rect(0, 0, image_->GetWidth(), image_->GetHeight()),
-                            Lark::Rect(0, 0, window.width, window.height),
-                            Lark::Color(255, 255, 255, alpha_byte(alpha)), draw_mode_normal, true);
+                            Lark::Rect(0, 0, window.width, window.height), white_with_alpha(alpha), draw_mode_normal,
+                            true);
 }
 
 // ---- animation
@@ -87,7 +86,7 @@ class FlashLogoFaderObject::Impl {
     void Draw(Lark::Graphics* g) override {
       if (!black || g->mDestImage == nullptr) return;
       g->mDestImage->Blt(black.get(), 0, 0, Lark::Rect(0, 0, black->GetWidth(), black->GetHeight()),
-                         Lark::Color(255, 255, 255, alpha_byte(1 - opacity)), draw_mode_normal);
+                         white_with_alpha(1 - opacity), draw_mode_normal);
     }
 
     float opacity = 0;
