@@ -53,15 +53,15 @@ NURAX_REGISTER_FACTORY(Item);
 
 using Graph = std::vector<boost::shared_ptr<Item>>;
 
-constexpr int item_count = 100000;
+constexpr std::size_t item_count = 100000;
 
 // Every item refers to the one at half its index: a shared graph whose
 // references are met after the object, so nothing recurses deeply.
 Graph make_graph() {
   Graph items(item_count);
-  for (int i = 0; i < item_count; ++i) {
+  for (std::size_t i = 0; i < item_count; ++i) {
     items[i].reset(new Item);
-    items[i]->value = i;
+    items[i]->value = static_cast<std::int32_t>(i);
     items[i]->weight = static_cast<float>(i) * 0.5f;
     if (i > 0) items[i]->next = items[i / 2];
   }

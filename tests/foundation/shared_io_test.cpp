@@ -141,6 +141,36 @@ TEST(SharedIo, WeakPointerStaysValidWhileTheStreamLives) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST(SharedIo, ReferencesThroughABaseClassKeepTheObjectsClass) {
+  const std::size_t before = test::live_objects();
+  std::string bytes;
+  {
+    MemoryOut m;
+    write_shared(m.out, boost::shared_ptr<Leaf>(new Leaf(5)));
+    write_ref(m.out, RefPtr<Leaf>(new Leaf(6)));
+    bytes = m.bytes();
+  }
+  boost::shared_ptr<test::Counted> shared;
+  RefPtr<test::Counted> counted;
+  {
+    MemoryIn r(bytes);
+    read_shared(r.in, shared);
+    read_ref(r.in, counted);
+    EXPECT_EQ(r.in.state(), 0);
+  }
+  const auto* shared_leaf = dynamic_cast<const Leaf*>(shared.get());
+  const auto* counted_leaf = dynamic_cast<const Leaf*>(counted.get());
+  ASSERT_NE(shared_leaf, nullptr);
+  ASSERT_NE(counted_leaf, nullptr);
+  EXPECT_EQ(shared_leaf->value, 5);
+  EXPECT_EQ(counted_leaf->value, 6);
+  EXPECT_EQ(shared.use_count(), 1);
+  EXPECT_EQ(counted.counts()->strong, 1);
+  shared.reset();
+  counted.reset();
+  EXPECT_EQ(test::live_objects(), before);
+}
+
 // Writes objects through a buffer that holds only `room` bytes.
 class LimitedBuf : public std::streambuf {
  public:

@@ -102,6 +102,49 @@ class TinyPutAreaBuf : public std::stringbuf {
   std::string flushed_;
 };
 
+// Buffers whose get areas end inside values: one refills 3 bytes at a time,
+// the other holds only the first bytes and moves the rest in bulk.
+class TinyGetAreaBuf : public std::streambuf {
+ public:
+  explicit TinyGetAreaBuf(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data());
+  }
+
+ protected:
+  int_type underflow() override {
+    char* const end = bytes_.data() + bytes_.size();
+    if (egptr() == end) return traits_type::eof();
+    setg(egptr(), egptr(), std::min(egptr() + 3, end));
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+class HeadThenBulkBuf : public std::streambuf {
+ public:
+  HeadThenBulkBuf(std::string head, std::string rest) : head_(std::move(head)), rest_(std::move(rest)) {
+    setg(head_.data(), head_.data(), head_.data() + head_.size());
+  }
+
+ protected:
+  std::streamsize xsgetn(char* destination, std::streamsize n) override {
+    const std::streamsize from_head = std::min(n, static_cast<std::streamsize>(egptr() - gptr()));
+    std::memcpy(destination, gptr(), static_cast<std::size_t>(from_head));
+    gbump(static_cast<int>(from_head));
+    const auto from_rest = std::min(n - from_head, static_cast<std::streamsize>(rest_.size() - read_));
+    std::memcpy(destination + from_head, rest_.data() + read_, static_cast<std::size_t>(from_rest));
+    read_ += static_cast<std::size_t>(from_rest);
+    return from_head + from_rest;
+  }
+
+ private:
+  std::string head_;
+  std::string rest_;
+  std::size_t read_ = 0;
+};
+
 TEST(Stream, SmallValuesPassThroughBuffersWithoutGetOrPutAreas) {
   const std::string expected = le32(7) + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) + "\x01" + le32(9);
   const auto write = [](OStream& out) {
@@ -132,6 +175,23 @@ TEST(Stream, SmallValuesPassThroughBuffersWithoutGetOrPutAreas) {
   in.read_int32(i);  // 2 bytes left
   EXPECT_EQ(in.state(), short_bit | fail_bit);
   EXPECT_EQ(i, 7);
+
+  TinyGetAreaBuf tiny_in(expected);
+  HeadThenBulkBuf split_in(expected.substr(0, 6), expected.substr(6));
+  for (std::streambuf* buffer : {static_cast<std::streambuf*>(&tiny_in), static_cast<std::streambuf*>(&split_in)}) {
+    IStream split(buffer);
+    std::int32_t first = 0, last = 0;
+    std::uint64_t middle = 0;
+    bool flag = false;
+    split.read_int32(first).read_qword(middle);
+    read_byte(split, flag);
+    split.read_int32(last);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(middle, 0x0102030405060708u);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(last, 9);
+    EXPECT_EQ(split.state(), 0);
+  }
 }
 
 TEST(Stream, AnyNonzeroByteReadsAsTrue) {

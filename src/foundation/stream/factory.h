@@ -53,6 +53,10 @@ class AbstractFactory {
   static AbstractFactory* find(const std::string& name);
   static AbstractFactory* find_cstr(const char* name);
 
+ protected:
+  // A factory that stays unregistered: its name is empty.
+  AbstractFactory() = default;
+
  private:
   std::string name_;
   AbstractFactory* next_ = nullptr;

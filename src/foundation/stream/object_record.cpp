@@ -24,7 +24,8 @@ constexpr std::uint32_t unpatched_length = 0xFFFFFFFFu;
 struct IStream::BodyLengthCheck {
   Position start;
   std::uint32_t length;
-  std::string factory_name;
+  // Names the object in the message; it outlives the load.
+  const AbstractFactory& factory;
 };
 
 // Header -----------------------------------------------------------------------
@@ -173,7 +174,7 @@ Object* IStream::load_object(AbstractFactory* factory, std::uint32_t id, const s
   if (!nesting.entered()) return nullptr;
   std::uint32_t length = unpatched_length;
   if (has_body_lengths() && !read_int32(length).good()) return nullptr;
-  const BodyLengthCheck check{tell(), length, factory->name()};
+  const BodyLengthCheck check{tell(), length, *factory};
   auto* object = static_cast<Object*>(factory->create());
   if (object == nullptr) {
     setstate(fail_bit);
@@ -218,7 +219,7 @@ void IStream::check_body_length(const BodyLengthCheck& check) {
   if (now - check.start == static_cast<Position>(check.length)) return;
   const char* text =
       now > check.start + static_cast<Position>(check.length) ? "loaded more than must" : "loaded less than must";
-  default_error_log.message() << "Object: " << check.factory_name << " - " << text;
+  default_error_log.message() << "Object: " << check.factory.name() << " - " << text;
   setstate(bad_bit | fail_bit);
 }
 

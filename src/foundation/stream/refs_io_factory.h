@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <typeinfo>
 
+#include "foundation/stream/counts_pool.h"
 #include "foundation/stream/factory.h"
 #include "foundation/stream/io_object.h"
 #include "foundation/stream/ref_ptr.h"
@@ -14,7 +16,7 @@ namespace nurax {
 
 class RefsIoFactoryBase : public AbstractFactory {
  public:
-  RefsIoFactoryBase() : AbstractFactory(std::string()) {}
+  RefsIoFactoryBase() = default;
 
   io::RecordKind record_kind() const override { return io::RecordKind::counts; }
   std::uint32_t raw_size() const override { return sizeof(PtrRefsData::strong); }
@@ -27,12 +29,16 @@ class RefsIoFactoryBase : public AbstractFactory {
   virtual bool hold(io::Object* object) = 0;
   // Whether create() may make a block; without, a new counts record yields none.
   void set_may_create(bool may_create) { may_create_ = may_create; }
+  // New blocks come from the pool rather than the heap: for objects that
+  // shared pointers will own, whose blocks only the stream refers to.
+  void set_pool(io::CountsPool* pool) { pool_ = pool; }
   // The block this factory made, while no reference has taken it.
   PtrRefs* created() const { return created_; }
 
  protected:
   bool may_create_ = true;
   PtrRefs* created_ = nullptr;
+  io::CountsPool* pool_ = nullptr;
 };
 
 template <class T>
@@ -43,6 +49,12 @@ class RefsIoFactory final : public RefsIoFactoryBase {
   explicit RefsIoFactory(T* object = nullptr) : object_(object) {}
 
   bool hold(io::Object* object) override {
+    // Nearly every object is of the reference's own class, which needs no
+    // walk through the class hierarchy.
+    if (object != nullptr && typeid(*object) == typeid(T)) {
+      object_ = static_cast<T*>(object);
+      return true;
+    }
     object_ = dynamic_cast<T*>(object);
     return object_ != nullptr || object == nullptr;
   }
@@ -53,9 +65,8 @@ class RefsIoFactory final : public RefsIoFactoryBase {
   // its strong count, where the record's data is read.
   void* create() override {
     if (!may_create_ || object_ == nullptr) return nullptr;
-    auto* block = new Block(object_);
-    created_ = block;
-    return block->data();
+    created_ = pool_ != nullptr ? pool_->make() : new Block(object_);
+    return created_->data();
   }
   // A block that no reference took yet is freed and leaves its object to the
   // stream; any other block loses one strong and one weak count.
@@ -64,6 +75,7 @@ class RefsIoFactory final : public RefsIoFactoryBase {
     PtrRefs* counts = PtrRefs::from_data(data);
     if (counts == created_) {
       created_ = nullptr;
+      if (pool_ != nullptr) return;  // its storage goes with the pool
       static_cast<Block*>(counts)->forget_object();
       counts->destroy();
       return;

@@ -140,6 +140,7 @@ stream::BoostRegistry::Held* read_reference(IStream& in, RefsIoFactoryBase& fact
   }
   const bool fresh = held->claim == stream::BoostRegistry::Claim::unclaimed;
   factory.set_may_create(fresh);
+  if (use == RefUse::shared) factory.set_pool(&registry.shared_counts());
   void* data = in.read_raw_object(&factory, nullptr);
   if (!in.good()) return nullptr;
   PtrRefs* counts = data != nullptr ? PtrRefs::from_data(data) : nullptr;

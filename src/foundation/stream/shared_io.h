@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/stream/counts_pool.h"
 #include "foundation/stream/factory.h"
 #include "foundation/stream/id_map.h"
 #include "foundation/stream/id_table.h"
@@ -78,6 +79,9 @@ class BoostRegistry {
   void forget(std::uint64_t key) { held_.erase(key); }
   // The entry's object is now held through the block.
   void claim(Held& held, PtrRefs* counts, RefUse use);
+  // Where the blocks of objects read for shared pointers live: nothing but
+  // this table refers to them.
+  CountsPool& shared_counts() { return shared_counts_; }
 
  private:
   struct Paired {
@@ -89,6 +93,7 @@ class BoostRegistry {
   // Pointers into it stay valid until the next adopt.
   IdTable<Held> held_;
   std::uint64_t next_private_key_ = std::uint64_t{1} << 32;
+  CountsPool shared_counts_;
 };
 
 }  // namespace stream

@@ -39,17 +39,24 @@ class BoostRegistry;
 // through the buffer's inline get and put areas, which saves the virtual
 // call of sgetn and sputn per field; a buffer without such an area (or whose
 // area is used up) takes the rest through sgetn and sputn, so every buffer
-// sees the same bytes either way.
+// sees the same bytes either way. Bytes read are gathered in a register and
+// stored once: byte stores followed by a word load of the same place stall
+// the processor's store forwarding.
 inline constexpr bool small_value(std::size_t n) { return n <= 8; }
 
 inline std::streamsize get_small(std::streambuf& buffer, char* destination, std::streamsize n) {
-  std::streamsize got = 0;
-  for (; got < n; ++got) {
+  static_assert(std::endian::native == std::endian::little, "the gathered bytes are stored in memory order");
+  std::uint64_t bits = 0;
+  for (std::streamsize got = 0; got < n; ++got) {
     const std::streambuf::int_type c = buffer.sbumpc();
-    if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) break;
-    destination[got] = std::streambuf::traits_type::to_char_type(c);
+    if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
+      std::memcpy(destination, &bits, static_cast<std::size_t>(got));
+      return got + buffer.sgetn(destination + got, n - got);
+    }
+    bits |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * got);
   }
-  return got < n ? got + buffer.sgetn(destination + got, n - got) : got;
+  std::memcpy(destination, &bits, static_cast<std::size_t>(n));
+  return n;
 }
 
 inline std::streamsize put_small(std::streambuf& buffer, const char* source, std::streamsize n) {
