@@ -32,11 +32,12 @@ bool PropertyManager::save() {
   ProfileScope scope("PropertyManager::save");
   const bool modified = modified_;
   modified_ = false;
-  if (!modified || file_name_.empty()) return true;
+  const std::string& target = save_to_ ? *save_to_ : file_name_;
+  if (!modified || target.empty()) return true;
   std::lock_guard lock(lock_);
   bool written = false;
   try {
-    written = save_file(file_name_);
+    written = save_file(target);
   } catch (...) {
     modified_ = true;
     throw;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -56,6 +57,10 @@ class PropertyManager {
   void remove_listener(PropertyManagerEvents* listener) { listeners_.erase(listener); }
 
   const std::string& file_name() const { return file_name_; }
+  // Where save writes from now on in place of the loaded file; an empty name
+  // switches writing off. A program whose data folder must stay as shipped
+  // sends the files to the user's folder.
+  void redirect_saves(const std::string& file_name) { save_to_ = file_name; }
   const Nodes& nodes() const { return nodes_; }
   const std::set<PropertyHolder*>& holders() const { return holders_; }
 
@@ -69,6 +74,7 @@ class PropertyManager {
   Nodes nodes_;
   bool modified_ = false;
   std::string file_name_;
+  std::optional<std::string> save_to_;
   std::set<PropertyManagerEvents*> listeners_;
   std::set<PropertyHolder*> holders_;
   // Serialises load, save and node changes; re-entrant, since adding a node

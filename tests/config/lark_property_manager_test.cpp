@@ -145,6 +145,31 @@ TEST_F(PropertyFiles, AGapInAListIsFilledWithEmptyMembers) {
                                             "    <item. />\n    <item. x=\"3\" />\n  </list>\n</r>\n");
 }
 
+// Saves sent elsewhere leave the loaded file as it was, also from the
+// destructor; an empty target writes nothing at all.
+TEST_F(PropertyFiles, RedirectedSavesLeaveTheLoadedFileAlone) {
+  const std::string elsewhere = dir / "user_properties.xml";
+  {
+    LarkPropertyManager manager;
+    Load(manager, menu_file);
+    manager.redirect_saves(elsewhere);
+    manager.find_properties("gui/main_menu")->property("position")->set_value("1; 2");
+  }
+  EXPECT_EQ(dir.read("properties.xml"), menu_file);
+  EXPECT_NE(dir.read("user_properties.xml").find("position=\"1; 2\""), std::string::npos);
+
+  std::filesystem::remove(elsewhere);
+  {
+    LarkPropertyManager manager;
+    Load(manager, menu_file);
+    manager.redirect_saves("");
+    manager.find_properties("gui/main_menu")->property("position")->set_value("3; 4");
+    EXPECT_TRUE(manager.save());
+  }
+  EXPECT_EQ(dir.read("properties.xml"), menu_file);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+}
+
 TEST_F(PropertyFiles, AReadOnlyFileIsSavedAndLeftWritable) {
   LarkPropertyManager manager;
   Load(manager, "<r><a x=\"1\"/></r>");

@@ -147,12 +147,16 @@ int ThreadCount() {
 TEST_F(BackgroundLoadingTest, ShutdownStopsAndJoinsEveryThread) {
   const int before = ThreadCount();
   start(4);
-  EXPECT_EQ(ThreadCount(), before + 5);  // the ruler and four loaders
+  // The ruler and four loaders; the sanitizers' and libraries' helper
+  // threads may start meanwhile, so the count after shutdown is taken
+  // against the running count.
+  const int running = ThreadCount();
+  EXPECT_GE(running, before + 5);
   fill_group("level", {"a.png", "b.png"});
   grm.load_group("level", 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // ruler and loaders asleep
   grm.shutdown();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCount(), running - 5);
 }
 
 // Cleaning on a manager without threads, so that only the test frees.
