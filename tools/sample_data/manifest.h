@@ -1,5 +1,6 @@
-// The resource manifest as the generators fill it: groups in the order they
-// were first named, resources in the order they were added.
+// The resource manifest: every image and font the skin and the game ask for,
+// by id and group, mapped onto the generated files (several ids may share a
+// file), and its writer.
 #pragma once
 
 #include <filesystem>
@@ -34,5 +35,16 @@ class Manifest {
  private:
   std::vector<Group> groups_;
 };
+
+// The game's manifest: groups "Init" (fonts, cursors), "Common" (shared
+// controls and medals), one group per screen named by the screen's skin key,
+// and "menu/game" for the playfield.
+Manifest game_manifest();
+
+// The names the manifest and the skin share with the generators.
+extern const std::vector<std::string> medal_names;
+extern const std::vector<std::string> ball_colours;
+// The bonus word of the skin's text file: one letter picture per letter.
+extern const std::string bonus_word;
 
 }  // namespace sample_data

@@ -3,10 +3,9 @@
 
 #include <filesystem>
 
-#include "manifest.h"
-
 namespace sample_data {
 
-[[nodiscard]] bool write_sounds(const std::filesystem::path& folder, Manifest& manifest);
+// "sounds/<name>.wav" for every sound the skin names.
+[[nodiscard]] bool write_sounds(const std::filesystem::path& folder);
 
 }  // namespace sample_data

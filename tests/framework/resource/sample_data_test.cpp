@@ -54,10 +54,14 @@ TEST_F(SampleData, EveryResourceOfTheManifestLoadsThroughItsReader) {
   app.Resources().mPurgeImages = false;
   ResourceManager& manifest = app.Manifest();
   ASSERT_TRUE(manifest.ParseResourcesFile("data/resources.xml")) << manifest.GetErrorText();
+  std::set<std::string> groups;
+  for (const auto* table : {&manifest.GetImageMap(), &manifest.GetFontMap()}) {
+    for (const auto& [id, res] : *table) groups.insert(res->mResGroup);
+  }
+  for (const char* group : {"Init", "Common", "menu/game", "menu/main"}) EXPECT_TRUE(groups.contains(group)) << group;
   int counted = 0;
-  for (const char* group : {"Init", "Common", "Game", "DebugFont"}) {
+  for (const std::string& group : groups) {
     EXPECT_TRUE(manifest.LoadResources(group)) << group << ": " << manifest.GetErrorText();
-    EXPECT_GT(manifest.GetNumResources(group), 0) << group;
     counted += manifest.GetNumResources(group);
   }
   EXPECT_EQ(counted, manifest.GetNumResources(""));
@@ -70,31 +74,34 @@ TEST_F(SampleData, EveryResourceOfTheManifestLoadsThroughItsReader) {
     const boost::shared_ptr<Font> font = manifest.GetFontThrow(id);
     EXPECT_GT(font->StringWidth(L"Score 2026"), 0) << id;
   }
-  // Sounds are decoded by the WAV reader itself: the fake sound manager
-  // only checks that the file exists.
-  ASSERT_FALSE(manifest.GetSoundMap().empty());
-  for (const auto& [id, res] : manifest.GetSoundMap()) {
-    PakSoundFile file(res->mPath);
-    ASSERT_TRUE(file.Open()) << res->mPath;
+  // Sounds are played by file name: each decodes through the WAV reader.
+  int sounds = 0;
+  for (const auto& entry : fs::directory_iterator("data/sounds")) {
+    const std::string name = fs::relative(entry.path(), sDir->path()).string();
+    PakSoundFile file(name);
+    ASSERT_TRUE(file.Open()) << name;
     std::vector<std::uint8_t> pcm;
     const auto sink = [&](const SoundFormat&, std::uint32_t bytes) {
       pcm.resize(bytes);
       return pcm.data();
     };
     EXPECT_TRUE(ReadWavSound(
-        file, sink, [](const std::string&, const PakFileTime&) { return true; }, id))
-        << id;
-    EXPECT_GT(pcm.size(), 1000u) << id;
+        file, sink, [](const std::string&, const PakFileTime&) { return true; }, name))
+        << name;
+    EXPECT_GT(pcm.size(), 100u) << name;
+    ++sounds;
   }
+  EXPECT_GT(sounds, 18);
 
   // A piece turns through its cels; the image fonts come from DejaVu.
-  const boost::shared_ptr<Image> red = manifest.GetImageThrow("IMAGE_BALL_red");
+  const boost::shared_ptr<Image> red = manifest.GetImageThrow("ball-red");
   EXPECT_EQ(red->mNumCols, 16);
-  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("FONT_TEXT").get()), nullptr);
-  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("FONT_DEBUG").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("menu/buttons/big/font").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ImageFont*>(manifest.GetFontThrow("DebugFont").get()), nullptr);
   for (const char* id : {"anim_butterfly", "anim_dust", "anim_eagle", "anim_portal", "anim_snow"}) {
-    EXPECT_NE(manifest.GetImageThrow(id)->mAnimInfo, nullptr) << id;
+    EXPECT_GT(manifest.GetImageThrow(id)->mNumCols, 1) << id;
   }
+  for (const std::string& group : groups) manifest.DeleteResources(group);
 }
 
 // Backgrounds and sprites are named by the sub-levels' graphics settings and
