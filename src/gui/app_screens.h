@@ -1,7 +1,7 @@
 // The game's screen system as the game application sees it: the screen
 // stack with the session, the controller's start, the window's activity and
-// the screens the close request looks for. The game's own screen system
-// implements it; until it exists, a stand-in with one screen does.
+// the screens the close request looks for. The game's screen system
+// implements it; tests may give the application another.
 #pragma once
 
 #include <functional>
@@ -48,10 +48,5 @@ class AppScreens : public lark::ScreenSystem {
 // store and the application.
 using AppScreensFactory =
     std::function<std::unique_ptr<AppScreens>(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app)>;
-
-// The stand-in: a session over the profile store in the application's
-// folders; on its first step it starts and shows one empty screen that
-// counts as the loading screen, so that closing the window ends the run.
-std::unique_ptr<AppScreens> make_stand_in_screens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app);
 
 }  // namespace nurax::ob::gui

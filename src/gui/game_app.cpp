@@ -9,8 +9,10 @@
 #include "framework/swtri/sw_tri_table.h"
 #include "framework/widget/widget_manager.h"
 #include "gui/data_folder.h"
+#include "gui/screen_system.h"
 #include "gui/settings.h"
-#include "gui/stand_in_screens.h"
+#include "gui/skin_bridges.h"
+#include "lark/gui/path_parts.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/path_manager.h"
@@ -18,6 +20,7 @@
 #include "lark/property_manager_selecter.h"
 #include "lark/resource/resource_manager.h"
 #include "lark/services/web_statistics.h"
+#include "logic/skin_values.h"
 #include "platform/app_data_folders.h"
 
 namespace nurax::ob {
@@ -44,7 +47,7 @@ std::string with_publisher(const std::string& folder) {
 }  // namespace
 
 GameApp::GameApp(gui::AppScreensFactory screens_factory)
-    : screens_factory_(screens_factory ? std::move(screens_factory) : gui::make_stand_in_screens) {
+    : screens_factory_(screens_factory ? std::move(screens_factory) : gui::make_screen_system) {
   set_config_name(internal_name);
   if (const std::string folder = user_data_folder(); !folder.empty()) {
     profiles_.open(folder + profiles_file);
@@ -67,6 +70,11 @@ GameApp::~GameApp() {
   // Screens may hold the players: they go before the profile store, the
   // screen system itself with the adapter.
   if (screens_ != nullptr) screens_->reset();
+  // The skins read images from this application's resource manager, which
+  // goes with the adapter: nothing may reach it through them afterwards.
+  logic::set_skin_values(nullptr);
+  lark::destroy_skin();
+  lark::destroy_common_skin();
 }
 
 void GameApp::Init() {
@@ -87,6 +95,8 @@ void GameApp::Init() {
   lark::set_resources_file("data/resources.xml");
   lark::set_screen_size(gui::settings::screen_lx.value(), gui::settings::screen_ly.value());
   lark::create_skin(resource_manager(), "Init");
+  // The simulation reads its medal norms, bonus names and bonus word here.
+  logic::set_skin_values(std::make_shared<gui::MainSkinValues>());
   lark::set_common_skin_file(data_path("common_skin.xml"));
   lark::create_common_skin(resource_manager());
 
@@ -204,6 +214,15 @@ void GameApp::load_properties() {
   if (lark::LarkPropertyManager* manager = lark::common_property_manager()) manager->load(common_file);
   set_language_property_file(language_file);
   set_property_file(common_file);
+  // The data folder stays as shipped: what the managers write (developer
+  // edits, defaults filled in while running) goes to the user's folder.
+  const std::string user_folder = user_data_folder();
+  const auto redirect = [&user_folder](lark::LarkPropertyManager* manager, const std::string& file) {
+    if (manager == nullptr) return;
+    manager->redirect_saves(user_folder.empty() ? std::string() : user_folder + lark::get_file_name(file));
+  };
+  redirect(lark::lang_property_manager(), language_file);
+  redirect(lark::common_property_manager(), common_file);
 }
 
 std::string GameApp::publisher_folder() {

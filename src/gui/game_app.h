@@ -25,7 +25,7 @@ class GameApp : public lark::App {
   // "-exit_after=<ms>": the run ends by itself that long after Init (tests).
   static constexpr const char* exit_after_option = "-exit_after";
 
-  // Without a factory the stand-in screen system is made.
+  // Without a factory the game's screen system is made.
   explicit GameApp(gui::AppScreensFactory screens_factory = {});
   // Writes the statistics and finishes the web statistics, then ends the
   // music and the profile store.

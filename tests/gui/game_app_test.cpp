@@ -8,11 +8,20 @@
 #include <fstream>
 #include <optional>
 
+#include <boost/make_shared.hpp>
+
 #include "config/config.h"
+#include "core/profile.h"
 #include "framework/app/app_test_support.h"
+#include "framework/graphics/image_files/image_lib_image.h"
+#include "framework/graphics/image_files/png_writer.h"
 #include "gui/data_folder.h"
 #include "gui/recording_launcher.h"
-#include "gui/stand_in_screens.h"
+#include "gui/screen_system.h"
+#include "gui/screens/confirm_close_game_screen.h"
+#include "gui/screens/loading_screen.h"
+#include "gui/screens/logo_screen.h"
+#include "gui/session_controller.h"
 #include "gui/win_main.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/path_manager.h"
@@ -72,7 +81,21 @@ class GameAppTest : public Lark::test::AppWindowTest {
     app->Init();
     return *app;
   }
-  gui::StandInScreens& Screens() { return dynamic_cast<gui::StandInScreens&>(*app->screens()); }
+  // A logo for the start-up logo screen to show: it then stays up for a while.
+  void WriteLogo() {
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Allocate(4, 4));
+    for (std::size_t i = 0; i < image.PixelCount(); ++i) image.mBits[i] = 0xFF000000;
+    std::filesystem::create_directories(mTemp / "work/data/logo");
+    ASSERT_TRUE(ImageLib::WritePNGImage(mTemp / "work/data/logo/logo.png", image));
+  }
+  // The game's folder under a data folder: the publisher's folder follows
+  // when the data beside the program names one.
+  std::string GameFolder(const char* data) const {
+    const std::string publisher = GameApp::publisher_folder();
+    return mTemp / (std::string(data) + "/Tavrisk/Ostrel/" + (publisher.empty() ? "" : publisher + "/"));
+  }
+  gui::ScreenSystem& Screens() { return dynamic_cast<gui::ScreenSystem&>(*app->screens()); }
 
   const std::filesystem::path original_folder = std::filesystem::current_path();
   std::unique_ptr<TestGameApp> app;
@@ -86,9 +109,9 @@ TEST_F(GameAppTest, FilesAreNamedAfterTheGame) {
   EXPECT_EQ(game.mProductName, "Ostrel");
   EXPECT_EQ(game.mRegKey, "Tavrisk\\Ostrel");
   EXPECT_EQ(game.application_config_path(), lark::PathManager::process_path() + "config/Rokul.cfg.xml");
-  EXPECT_EQ(game.user_config_path(), mTemp / "user/Tavrisk/Ostrel/config/Rokul_user.cfg.xml");
+  EXPECT_EQ(game.user_config_path(), GameFolder("user") + "config/Rokul_user.cfg.xml");
   EXPECT_EQ(game.user_config_fallback_path(), lark::PathManager::process_path() + "config/Rokul_user.cfg.xml");
-  EXPECT_EQ(game.profiles().path(), mTemp / "user/Tavrisk/Ostrel/saves\\profiles.dat");
+  EXPECT_EQ(game.profiles().path(), GameFolder("user") + "saves\\profiles.dat");
 }
 
 TEST_F(GameAppTest, WithoutConfigurationEveryKeyHasItsDefault) {
@@ -207,28 +230,73 @@ TEST_F(GameAppTest, WithoutConfigurationEveryKeyHasItsDefault) {
   EXPECT_FALSE(lark::WebStatistics::instance().started());
 }
 
-TEST_F(GameAppTest, TheLastScreenClosingEndsTheRun) {
+TEST_F(GameAppTest, TheFirstStepPutsTheLogoOverTheLoadingScreen) {
+  WriteLogo();
   TestGameApp& started = Start();
   EXPECT_FALSE(Screens().is_started());
   EXPECT_FALSE(started.need_exit());
   started.UpdateApp();
   ASSERT_TRUE(Screens().is_started());
-  ASSERT_EQ(Screens().stack().size(), 1u);
+  // The screens reach the controller through the running application.
+  EXPECT_EQ(gui::session_controller(), Screens().session_controller());
+  // Started once: a second start would have queued a second pair.
+  const screens::ScreenSystem::Stack stack = Screens().stack();
+  ASSERT_EQ(stack.size(), 2u);
+  auto* loading = dynamic_cast<gui::LoadingScreen*>(stack[0].get());
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(stack[1].get(), gui::current_logo_screen());
+  EXPECT_FALSE(loading->is_started());
+  EXPECT_FALSE(loading->is_shown());
   EXPECT_FALSE(started.need_exit());
+
+  // A returning player: the main menu opens nothing over itself.
+  started.profiles().add(boost::make_shared<core::Profile>("Ann"));
+  lark::Config::user().set<std::string>("profiles/@last_logged", "Ann");
+  stack[1]->close();
+  started.UpdateApp();
+  EXPECT_TRUE(loading->is_started());
+  EXPECT_EQ(Screens().stack().size(), 1u);
+}
+
+TEST_F(GameAppTest, TheLastScreenClosingEndsTheRun) {
+  WriteLogo();
+  TestGameApp& started = Start();
+  started.UpdateApp();
+  ASSERT_EQ(Screens().stack().size(), 2u);
+  Screens().close_top();
   Screens().close_top();
   started.UpdateApp();
   EXPECT_TRUE(Screens().empty());
+  EXPECT_FALSE(started.quit());
   EXPECT_TRUE(started.mShutdown);
 }
 
-TEST_F(GameAppTest, CloseRequests) {
+// The loading screen is on top only while it loads: the close request is
+// made then, from its completion callback.
+TEST_F(GameAppTest, OverTheLoadingScreenTheWindowClosesAtOnce) {
+  WriteLogo();
   TestGameApp& started = Start();
   started.UpdateApp();
-  // Over the loading screen the window closes at once.
-  EXPECT_TRUE(started.can_close());
-
-  Screens().show(std::make_shared<screens::Screen>());
+  std::optional<bool> answer;
+  const std::shared_ptr<gui::LoadingScreen> loading = Screens().session_controller()->loading_screen("menu/loading", 1);
+  loading->set_callback([&] {
+    EXPECT_EQ(Screens().top(), loading);
+    answer = started.can_close();
+  });
+  Screens().close_top();
+  Screens().close_top();
+  Screens().show(loading);
   started.UpdateApp();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(*answer);
+  EXPECT_FALSE(started.quit());
+}
+
+TEST_F(GameAppTest, CloseRequestsOpenOneConfirmation) {
+  WriteLogo();
+  TestGameApp& started = Start();
+  started.UpdateApp();
+  ASSERT_EQ(Screens().stack().size(), 2u);
   EXPECT_FALSE(started.can_close());
   // Asked again before and after the confirmation is shown: no second one.
   EXPECT_FALSE(started.can_close());
@@ -236,12 +304,12 @@ TEST_F(GameAppTest, CloseRequests) {
   EXPECT_FALSE(started.can_close());
   started.UpdateApp();
   ASSERT_EQ(Screens().stack().size(), 3u);
-  auto* confirmation = dynamic_cast<gui::StandInCloseConfirmation*>(Screens().top().get());
+  auto* confirmation = dynamic_cast<gui::ConfirmCloseGameScreen*>(Screens().top().get());
   ASSERT_NE(confirmation, nullptr);
   EXPECT_TRUE(confirmation->is_modal());
   EXPECT_FALSE(started.need_exit());
 
-  confirmation->accept();
+  confirmation->on_accept();
   EXPECT_TRUE(started.quit());
   started.UpdateApp();
   EXPECT_TRUE(started.mShutdown);
@@ -266,10 +334,10 @@ TEST_F(GameAppTest, CursorsFollowThePlayersChoiceOnceLoaded) {
 TEST_F(GameAppTest, StatisticsWrittenAtExitAreReadAtTheNextStart) {
   Start();
   const std::string path = app->stats_path();
-  EXPECT_EQ(path, mTemp / "common/Tavrisk/Ostrel/saves\\stats.dat");
+  EXPECT_EQ(path, GameFolder("common") + "saves\\stats.dat");
   Screens().session()->records().score().value = 4321;
   app.reset();
-  EXPECT_TRUE(std::filesystem::exists(mTemp / "common/Tavrisk/Ostrel/saves/stats.dat"));
+  EXPECT_TRUE(std::filesystem::exists(GameFolder("common") + "saves/stats.dat"));
 
   Start();
   EXPECT_EQ(Screens().session()->records().score().value, 4321u);
@@ -296,10 +364,9 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
   EXPECT_NE(mBoxes[0].text.find("no screens"), std::string::npos);
 
   bool screens_gone = false;
-  struct Screens : gui::StandInScreens {
+  struct Screens : gui::ScreenSystem {
     Screens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, bool& gone)
-        : StandInScreens(widgets, std::make_unique<core::SingleSession>(profiles, app.session_folders())),
-          gone_(gone) {}
+        : ScreenSystem(widgets, 0, profiles, &app), gone_(gone) {}
     ~Screens() override { gone_ = true; }
     bool& gone_;
   };

@@ -157,6 +157,9 @@ class ResourceManager {
   const std::string& GetCurrentGroup() const { return mCurResGroup; }
 
  protected:
+  // Lets a stepwise loader go on after a failed record.
+  void ClearError();
+
   LarkAppBase* mApp;
 
  private:
@@ -166,7 +169,6 @@ class ResourceManager {
   // Takes a record that failed after ParseCommonResource out of its table
   // and the current group list again.
   void RemoveRecord(const BaseRes* res, ResMap& table);
-  void ClearError();
   // The application's sound manager; null without one.
   SoundManager* Sounds() const;
   void ApplyAlphaImage(ImageRes* res, Image& image);

@@ -47,6 +47,12 @@ bool ResourceManager::load_next() {
   return false;
 }
 
+void ResourceManager::skip_failed() {
+  if (!HadError()) return;
+  ClearError();
+  if (loaded_ < total_) ++loaded_;
+}
+
 bool localized_file_exists(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t separator = path.find_last_of("\\/");

@@ -30,6 +30,9 @@ class ResourceManager : public Lark::ResourceManager {
   // resources" followed by the error text. In group-resource mode the
   // counts become equal at once.
   bool load_next();
+  // After load_next raised: forgets the error and counts the failed record
+  // as done, so that the next step goes on with the record after it.
+  void skip_failed();
   int loaded_count() const { return loaded_; }
   int total_count() const { return total_; }
 

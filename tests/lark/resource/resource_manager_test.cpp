@@ -77,6 +77,10 @@ TEST_F(StepLoadingTest, FailedLoadRaisesWithTheErrorUntilRestarted) {
     EXPECT_STREQ(e.what(), "Can't load resourcesFailed to load image: data/none.png");
   }
   EXPECT_THROW(mManager.load_next(), std::runtime_error);
+  // Skipped, the failed record counts as done and the group goes on.
+  mManager.skip_failed();
+  EXPECT_EQ(mManager.loaded_count(), 1);
+  EXPECT_FALSE(mManager.load_next());
   mManager.start_loading("Level");
   EXPECT_TRUE(mManager.load_next());
 }

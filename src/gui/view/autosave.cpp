@@ -1,0 +1,172 @@
+#include "gui/view/autosave.h"
+
+#include <exception>
+
+#include "core/campaign_player.h"
+#include "core/level_descriptor.h"
+#include "core/levels.h"
+#include "core/profile.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "core/stage.h"
+#include "foundation/exception.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/log/log.h"
+#include "foundation/stream/file_stream.h"
+#include "gui/settings.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/level_builder.h"
+#include "gui/view/medal_row_seam.h"
+#include "logic/game/game.h"
+#include "logic/game/game_setup.h"
+
+namespace nurax::ob::gui {
+
+namespace {
+
+const LogChannel autosave_log("Gui.Autosave", log_warning_flag, 0);
+
+core::CampaignPlayer* campaign_of(core::Session* session) {
+  if (session == nullptr) return nullptr;
+  const auto profile = session->current_profile();
+  return profile ? profile->property<core::CampaignPlayer>().get() : nullptr;
+}
+
+bool has_parent_step(const std::string& path) {
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    const std::size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+    if (path.compare(begin, end - begin, "..") == 0) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+core::Stage stage_of_sub_level(const core::Levels& levels, const std::string& id) {
+  const core::SubLevelDescriptor& sub_level = levels.sub_level_descriptor(id);
+  const core::LevelDescriptor& level = levels.level_descriptor(sub_level);
+  return core::Stage(static_cast<std::int32_t>(levels.level_index(level)),
+                     static_cast<std::int32_t>(level.sub_level_index(sub_level)));
+}
+
+}  // namespace
+
+AutosaveHead read_autosave_head(io::IStream& in) {
+  const int mask = in.exceptions();
+  AutosaveHead head;
+  try {
+    in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
+    io::read_byte(in, head.version);
+    if (head.version == 0) {
+      in.read_string(head.sub_level_id);
+    } else {
+      core::read_stage(in, head.stage);
+    }
+  } catch (...) {
+    in.exceptions(mask);
+    throw;
+  }
+  in.exceptions(mask);
+  return head;
+}
+
+std::string autosave_path(core::Session& session) {
+  core::CampaignPlayer* player = campaign_of(&session);
+  if (player == nullptr) return {};
+  const std::string before = player->saved_game_id();
+  const std::string name = player->saved_game_name();
+  if (player->saved_game_id() != before) {
+    try {
+      session.profiles().save();
+    } catch (const std::exception& e) {
+      // The new id stays in memory and goes with the next save.
+      autosave_log.message() << "profiles not saved after a new saved-game id: " << e.what();
+    }
+  }
+  const std::string path = session.saved_game_path();
+  const bool single = name.size() == 33 && name.back() == 'S';
+  const std::string id = single ? name.substr(0, name.size() - 1) : name;
+  if (!core::is_saved_game_id(id) || path.size() <= name.size() || !path.ends_with("/" + name) ||
+      has_parent_step(path)) {
+    autosave_log.message() << "refused the autosave path '" << path << "'";
+    return {};
+  }
+  return path;
+}
+
+bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options) {
+  core::Session* session = desktop.session();
+  core::CampaignPlayer* player = campaign_of(session);
+  if (player == nullptr) return false;
+  const std::string path = autosave_path(*session);
+  if (path.empty()) return false;
+  const core::Stage stage = player->stage();
+  logic::Game& game = desktop.game();
+  std::string error;
+  const bool saved = save_stream_file(
+      path,
+      [&](io::OStream& out) {
+        io::write_byte(out, autosave_version);
+        core::write_stage(out, stage);
+        game.save(out);
+        desktop.medal_row().save(out);
+      },
+      error, AtomicFileOptions{options.steps});
+  if (!saved) {
+    autosave_log.message() << error;
+    return false;
+  }
+  player->saved_score() = game.score();
+  player->saved_stage() = core::Stage(stage.level() + 1, stage.sub_level() + 1);
+  return true;
+}
+
+bool read_autosave(GameDesktop& desktop) {
+  core::Session* session = desktop.session();
+  core::CampaignPlayer* player = campaign_of(session);
+  if (player == nullptr) return false;
+  const std::string path = autosave_path(*session);
+  if (path.empty() || !file_exists(path)) return false;
+  io::IFStream in(path);
+  if (!in.is_open() || !in.good()) return false;
+
+  logic::Game& game = desktop.game();
+  const core::Stage kept = player->stage();
+  const auto roll_back = [&] {
+    player->set_stage(kept);
+    game.reset();
+    desktop.medal_row().reset();
+    // Renderers the partial load made show nothing that stays.
+    desktop.clear_renderers();
+    desktop.set_draw_clock(game.time());
+  };
+  try {
+    in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
+    desktop.clear_renderers();
+    const AutosaveHead head = read_autosave_head(in);
+    const core::Levels& levels = session->levels();
+    const core::Stage stage = head.version == 0 ? stage_of_sub_level(levels, head.sub_level_id) : head.stage;
+    if (!levels.contains(stage)) throw_runtime_error(NURAX_HERE, "Incorrect stage in save file");
+    player->set_stage(stage);
+    logic::GameSetup setup(&game);
+    desktop.builder().wire(setup);
+    game.load(in);
+    desktop.set_draw_clock(game.time());
+    if (head.version >= 2) desktop.medal_row().load(in);
+  } catch (const std::exception& e) {
+    // Logged here; the player sees the sub-level start afresh.
+    autosave_log.message() << "autosave '" << path << "' not restored: " << e.what();
+    roll_back();
+    return false;
+  } catch (...) {
+    // Logged here, as above.
+    autosave_log.message() << "autosave '" << path << "' not restored";
+    roll_back();
+    return false;
+  }
+  if (!settings::debug_auto_testing.value()) desktop.raise_on_pause();
+  return true;
+}
+
+}  // namespace nurax::ob::gui

@@ -1,0 +1,52 @@
+// The help screen's effects: the looping ones placed and started where the
+// skin says, the drifting ones kept at their quantity and replaced when
+// they end. (The show-again box is tested through the main menu.)
+#include <gtest/gtest.h>
+
+#include "gui/screens/game_menus_fixture.h"
+#include "gui/screens/help_screen.h"
+#include "gui/view/movable_animation_spot.h"
+#include "lark/gui/animation_spot.h"
+
+namespace nurax::ob::gui {
+namespace {
+
+using HelpScreenTest = test::GameMenusTest;
+
+TEST_F(HelpScreenTest, EffectsFollowTheSkin) {
+  LogIn("Ann");
+  const auto help = controller().help_screen();
+  ASSERT_EQ(help->static_effects().size(), 1u);
+  const lark::AnimationSpot& looping = *help->static_effects()[0];
+  EXPECT_EQ(looping.rect().left, 5);
+  EXPECT_EQ(looping.rect().top, 5);
+  EXPECT_TRUE(looping.loop());
+  EXPECT_TRUE(looping.is_playing());
+  EXPECT_FLOAT_EQ(looping.time(), 0.5f);
+  ASSERT_EQ(help->movable_effects().size(), 1u);
+  EXPECT_TRUE(help->movable_effects().at("menu/help/movable_effect0").empty());
+
+  system->show_modal(help);
+  Step();
+  const auto& sprites = help->movable_effects().at("menu/help/movable_effect0");
+  ASSERT_EQ(sprites.size(), 3u);
+  for (const auto& sprite : sprites) {
+    // No dispersion: centred on the node's position, then drifting up.
+    const math::Point2<float> at = sprite->position_f();
+    EXPECT_NEAR(at.x + static_cast<float>(sprite->dimensions().width) / 2.0f, 100.0f, 0.5f);
+    EXPECT_LE(at.y + static_cast<float>(sprite->dimensions().height) / 2.0f, 80.0f + 0.5f);
+    EXPECT_EQ(sprite->velocity().y, -20.0f);
+    EXPECT_TRUE(sprite->additive());
+    EXPECT_FALSE(sprite->loop());
+  }
+
+  const MovableAnimationSpot* first = sprites[0].get();
+  // A pass lasts at most 1.5 seconds; the next frame replaces the ended ones.
+  static_cast<void>(sprites[0]->update(2.0f));
+  Step();
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_NE(sprites[2].get(), first);
+}
+
+}  // namespace
+}  // namespace nurax::ob::gui

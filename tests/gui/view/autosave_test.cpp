@@ -1,0 +1,156 @@
+#include "gui/view/autosave.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/campaign_player.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/stream/stream.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/medal_renderers.h"
+#include "gui/view/medal_row.h"
+#include "gui/view/medal_skin.h"
+#include "gui/view/played_sub_level_fixture.h"
+#include "logic/game/game.h"
+#include "platform/file_system.h"
+#include "testkit/failing_file_steps.h"
+
+namespace nurax::ob::gui {
+namespace {
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(platform::host_path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class AutosaveTest : public test::PlayedSubLevelTest {
+ protected:
+  AutosaveTest() : AutosaveTest(test::MedalSkin()) {}
+  explicit AutosaveTest(const test::MedalSkin& skin)
+      : test::PlayedSubLevelTest(skin.game_nodes, skin.resources, skin.sounds, skin.menu_nodes) {}
+
+  core::CampaignPlayer& player() { return *ann->property<core::CampaignPlayer>(); }
+  static MedalRow& row(GameDesktop& desktop) { return dynamic_cast<MedalRow&>(desktop.medal_row()); }
+  std::string path() { return autosave_path(*session); }
+};
+
+TEST_F(AutosaveTest, ARoundTripRestoresTheStageTheGameAndTheMedalRowAndAsksForAPause) {
+  {
+    GameDesktop desktop(&root, nullptr, &controller);
+    desktop.start();
+    desktop.game().add_score(70);
+    desktop.medal_row().add_medal({3, 1});
+    desktop.medal_row().add_medal({3, 1});
+    ASSERT_TRUE(write_autosave(desktop));
+    desktop.stop();
+  }
+  // The name is a fresh saved-game id, kept in the stored profiles at once.
+  ASSERT_TRUE(file_exists(path()));
+  EXPECT_TRUE(core::is_saved_game_id(player().saved_game_id()));
+  EXPECT_EQ(std::filesystem::path(path()).filename().string(), player().saved_game_id());
+  EXPECT_EQ(player().saved_score(), 70);
+  EXPECT_EQ(player().saved_stage(), core::Stage(1, 1));
+
+  GameDesktop restored(&root, nullptr, &controller);
+  int pauses = 0;
+  restored.set_on_pause([&] { ++pauses; });
+  ASSERT_TRUE(restored.load_game());
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(player().stage(), core::Stage(0, 0));
+  EXPECT_TRUE(restored.game().started());
+  EXPECT_EQ(restored.game().score(), 70);
+  EXPECT_EQ(restored.game().ways().size(), 2u);
+  EXPECT_EQ(restored.game().pause_count(), 0);
+  EXPECT_EQ(restored.draw_clock(), restored.game_time());
+  EXPECT_EQ(row(restored).slot_count(), 1);
+  ASSERT_TRUE(row(restored).slot({3, 1})->icon);
+  EXPECT_EQ(row(restored).slot({3, 1})->icon->count(), 2u);
+}
+
+TEST_F(AutosaveTest, AFailingWriteKeepsTheOldFileTheSummaryAndLeavesNoTemporaryFile) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  ASSERT_TRUE(write_autosave(desktop));
+  const std::string old = file_bytes(path());
+  desktop.game().add_score(40);
+  nurax::test::FullDisk full;
+  EXPECT_FALSE(write_autosave(desktop, AutosaveOptions{&full}));
+  EXPECT_EQ(file_bytes(path()), old);
+  EXPECT_EQ(player().saved_score(), 0);
+  std::size_t files = 0;
+  const std::filesystem::path folder = std::filesystem::path(platform::host_path(path())).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    static_cast<void>(entry);
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+  desktop.stop();
+}
+
+TEST_F(AutosaveTest, LoadOutcomesByFileFormAndAFailureRestoresTheStageAndEmptiesTheGame) {
+  const struct {
+    const char* what;
+    std::uint8_t version;
+    core::Stage stage;
+    std::string sub_level_id;
+    bool restored;
+  } cases[] = {
+      {"version 1, no medal row", 1, {0, 0}, "", true},
+      {"version 0 names its sub-level", 0, {}, "S", true},
+      {"version 0 with an unknown sub-level", 0, {}, "nope", false},
+      {"stage beyond the levels", 2, {5, 0}, "", false},
+      {"sub-level beyond its level", 2, {0, 1}, "", false},
+  };
+  for (const auto& c : cases) {
+    GameDesktop desktop(&root, nullptr, &controller);
+    desktop.start();
+    std::string error;
+    ASSERT_TRUE(save_stream_file(
+        path(),
+        [&](io::OStream& out) {
+          io::write_byte(out, c.version);
+          if (c.version == 0) {
+            out.write_block(c.sub_level_id);  // u32 length, then the bytes
+          } else {
+            core::write_stage(out, c.stage);
+          }
+          desktop.game().save(out);
+          if (c.version >= 2) desktop.medal_row().save(out);
+        },
+        error))
+        << error;
+    desktop.stop();
+    desktop.medal_row().add_medal({1, 0});
+    int pauses = 0;
+    desktop.set_on_pause([&] { ++pauses; });
+    EXPECT_EQ(desktop.load_game(), c.restored) << c.what;
+    EXPECT_EQ(player().stage(), core::Stage(0, 0)) << c.what;
+    EXPECT_EQ(pauses, c.restored ? 1 : 0) << c.what;
+    EXPECT_EQ(desktop.game().ways().size(), c.restored ? 2u : 0u) << c.what;
+    if (!c.restored) {
+      EXPECT_EQ(row(desktop).slot_count(), 0) << c.what;
+    }
+    desktop.stop();
+  }
+}
+
+TEST_F(AutosaveTest, NoFileChangesNothingAndBytesThatAreNoSaveRollBack) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.medal_row().add_medal({1, 0});
+  EXPECT_FALSE(desktop.load_game());
+  EXPECT_EQ(row(desktop).slot_count(), 1);
+  const std::filesystem::path file = platform::host_path(path());
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "not a stream";
+  EXPECT_FALSE(desktop.load_game());
+  EXPECT_EQ(row(desktop).slot_count(), 0);
+  EXPECT_EQ(player().stage(), core::Stage(0, 0));
+}
+
+}  // namespace
+}  // namespace nurax::ob::gui
