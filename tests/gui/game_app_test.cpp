@@ -27,6 +27,7 @@
 #include "lark/path_manager.h"
 #include "lark/path_manager_testing.h"
 #include "lark/services/web_statistics.h"
+#include "testkit/scoped_env.h"
 
 namespace nurax::ob {
 namespace {
@@ -48,13 +49,10 @@ class GameAppTest : public Lark::test::AppWindowTest {
   void SetUp() override {
     AppWindowTest::SetUp();
     if (IsSkipped()) return;
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "user"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                       std::pair{"XDG_STATE_HOME", "state"}}) {
+      homes_.push_back(std::make_unique<nurax::test::ScopedEnv>(name, mTemp / folder));
     }
-    ::setenv("XDG_DATA_HOME", (mTemp / "user").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (mTemp / "config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (mTemp / "state").c_str(), 1);
     lark::testing::reset_path_manager(mTemp / "user");
     lark::set_localization("");
     std::filesystem::create_directories(mTemp / "work");
@@ -64,13 +62,7 @@ class GameAppTest : public Lark::test::AppWindowTest {
     std::filesystem::current_path(original_folder);
     lark::set_localization("");
     lark::testing::reset_path_manager();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    homes_.clear();
     AppWindowTest::TearDown();
   }
 
@@ -101,7 +93,8 @@ class GameAppTest : public Lark::test::AppWindowTest {
   std::unique_ptr<TestGameApp> app;
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  // The per-user folders lie in the test's folder until the test ends.
+  std::vector<std::unique_ptr<nurax::test::ScopedEnv>> homes_;
 };
 
 TEST_F(GameAppTest, FilesAreNamedAfterTheGame) {

@@ -48,6 +48,7 @@
 #include "logic/ball/ball.h"
 #include "logic/chain/sequence.h"
 #include "logic/game/game.h"
+#include "testkit/scoped_env.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -157,9 +158,7 @@ class GameFlowTest : public Lark::test::AppWindowTest {
     const fs::path built = fs::path(lark::PathManager::process_path());
     if (!fs::exists(built / "data/resources.xml")) GTEST_SKIP() << "build the target game_data first";
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name, (mTemp / name).c_str(), 1);
+      homes_.push_back(std::make_unique<nurax::test::ScopedEnv>(name, mTemp / name));
     }
     lark::testing::reset_path_manager(mTemp / "XDG_DATA_HOME");
     fs::create_directories(mTemp / "work");
@@ -171,13 +170,7 @@ class GameFlowTest : public Lark::test::AppWindowTest {
     release_logo_screen();
     fs::current_path(original_folder_);
     lark::testing::reset_path_manager();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    homes_.clear();
     AppWindowTest::TearDown();
   }
 
@@ -269,7 +262,8 @@ class GameFlowTest : public Lark::test::AppWindowTest {
 
  private:
   const fs::path original_folder_ = fs::current_path();
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  // The per-user folders lie in the test's folder until the test ends.
+  std::vector<std::unique_ptr<nurax::test::ScopedEnv>> homes_;
 };
 
 TEST_F(GameFlowTest, FromTheLogoToAGameLeftAndContinued) {

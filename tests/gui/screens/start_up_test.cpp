@@ -28,6 +28,7 @@
 #include "lark/path_manager_testing.h"
 #include "lark/resource/resource_manager.h"
 #include "platform/file_system.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::gui {
@@ -72,9 +73,7 @@ class StartUpTest : public Lark::test::AppWindowTest {
     AppWindowTest::SetUp();
     if (IsSkipped()) return;
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name, (mTemp / name).c_str(), 1);
+      homes_.push_back(std::make_unique<nurax::test::ScopedEnv>(name, mTemp / name));
     }
     lark::testing::reset_path_manager(mTemp / "XDG_DATA_HOME");
     WriteData();
@@ -84,13 +83,7 @@ class StartUpTest : public Lark::test::AppWindowTest {
     release_logo_screen();
     fs::current_path(original_folder_);
     lark::testing::reset_path_manager();
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    homes_.clear();
     AppWindowTest::TearDown();
   }
 
@@ -138,7 +131,8 @@ class StartUpTest : public Lark::test::AppWindowTest {
 
  private:
   const fs::path original_folder_ = fs::current_path();
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  // The per-user folders lie in the test's folder until the test ends.
+  std::vector<std::unique_ptr<nurax::test::ScopedEnv>> homes_;
 };
 
 TEST_F(StartUpTest, LogoAndLoadingLeadToTheFirstRunNameScreen) {
