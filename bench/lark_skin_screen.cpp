@@ -5,7 +5,6 @@
 // the caches kept as when a screen is opened a second time.
 #include <unistd.h>
 
-#include <boost/make_shared.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,19 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "framework/app/lark_app_base.h"
+#include "skinned_bench_app.h"
+
 #include "framework/graphics/image_files/image_lib_image.h"
 #include "framework/graphics/image_files/png_writer.h"
-#include "framework/resource/framework_resources.h"
 #include "lark/gui/control.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin.h"
-#include "lark/gui/skin_settings.h"
 #include "lark/gui/static_image.h"
 #include "lark/gui/static_string.h"
-#include "lark/property_manager_selecter.h"
-#include "resources/group_resource_manager.h"
 
 namespace {
 
@@ -128,42 +124,19 @@ struct Fixture {
       return;
     }
 
-    auto selecter = boost::make_shared<nurax::lark::PropertyManagerSelecter>();
-    selecter->register_property_manager(nurax::lark::common_property_manager_id, (folder / "properties.xml").string());
-    selecter->register_property_manager(nurax::lark::lang_property_manager_id, (folder / "properties_en.xml").string());
-    nurax::lark::PropertyManagerSelecter::install(selecter);
-
-    app = std::make_unique<Lark::LarkAppBase>();
-    auto resources = std::make_unique<Lark::FrameworkResources>(app.get());
-    resources->SetResourceManager(std::make_unique<nurax::resources::GroupResourceManager>());
-    app->SetResources(std::move(resources));
-    app->CreateResourceManager();
-    app->RegisterResourceLoaders();
-
-    nurax::lark::set_localization("en");
-    nurax::lark::set_resources_file("data/resources.xml");
-    nurax::lark::set_localized_resources_file("");
-    nurax::lark::set_skin_file("data/Skin.xml");
-    nurax::lark::set_localized_skin_file("data/en.xml");
-    nurax::lark::create_skin(Resources().GetFrameworkManager(), "Init");
-    ready = nurax::lark::skin() != nullptr;
+    ready = skinned.start(folder);
   }
   ~Fixture() {
-    nurax::lark::destroy_skin();
-    if (app) static_cast<nurax::resources::GroupResourceManager&>(*Resources().GetResourceManager()).shutdown();
-    app.reset();
-    nurax::lark::PropertyManagerSelecter::install(nullptr);
+    skinned.stop();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
   }
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
-  Lark::FrameworkResources& Resources() { return static_cast<Lark::FrameworkResources&>(*app->GetResources()); }
-
   std::filesystem::path folder;
   std::filesystem::path previous;
-  std::unique_ptr<Lark::LarkAppBase> app;
+  SkinnedBenchApp skinned;
   bool ready = false;
 };
 

@@ -16,25 +16,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include "skinned_bench_app.h"
+
 #include "core/profile.h"
 #include "core/profiles.h"
 #include "core/session.h"
 #include "core/sub_level_sprites.h"
 #include "foundation/stream/file_stream.h"
-#include "framework/app/lark_app_base.h"
 #include "framework/graphics/image_files/image_lib_image.h"
 #include "framework/graphics/image_files/png_writer.h"
-#include "framework/resource/framework_resources.h"
 #include "gui/data_folder.h"
 #include "gui/view/image_renderer.h"
 #include "gui/view/level_builder.h"
 #include "lark/gui/skin.h"
-#include "lark/gui/skin_settings.h"
-#include "lark/property_manager_selecter.h"
 #include "logic/game/game.h"
 #include "logic/game/game_setup.h"
 #include "logic/way/way_data.h"
-#include "resources/group_resource_manager.h"
 
 namespace {
 
@@ -175,24 +172,7 @@ struct Fixture {
       return;
     }
 
-    auto selecter = boost::make_shared<nurax::lark::PropertyManagerSelecter>();
-    selecter->register_property_manager(nurax::lark::common_property_manager_id, (folder / "properties.xml").string());
-    selecter->register_property_manager(nurax::lark::lang_property_manager_id, (folder / "properties_en.xml").string());
-    nurax::lark::PropertyManagerSelecter::install(selecter);
-
-    app = std::make_unique<Lark::LarkAppBase>();
-    auto resources = std::make_unique<Lark::FrameworkResources>(app.get());
-    resources->SetResourceManager(std::make_unique<nurax::resources::GroupResourceManager>());
-    app->SetResources(std::move(resources));
-    app->CreateResourceManager();
-    app->RegisterResourceLoaders();
-    nurax::lark::set_localization("en");
-    nurax::lark::set_resources_file("data/resources.xml");
-    nurax::lark::set_localized_resources_file("");
-    nurax::lark::set_skin_file("data/Skin.xml");
-    nurax::lark::set_localized_skin_file("data/en.xml");
-    nurax::lark::create_skin(Resources().GetFrameworkManager(), "Init");
-    if (nurax::lark::skin() == nullptr) return;
+    if (!skinned.start(folder)) return;
 
     profiles.open((folder / "user/saves/profiles.dat").string());
     session = std::make_unique<core::SingleSession>(
@@ -206,21 +186,16 @@ struct Fixture {
   }
   ~Fixture() {
     session.reset();
-    nurax::lark::destroy_skin();
-    if (app) static_cast<nurax::resources::GroupResourceManager&>(*Resources().GetResourceManager()).shutdown();
-    app.reset();
-    nurax::lark::PropertyManagerSelecter::install(nullptr);
+    skinned.stop();
     fs::current_path(previous);
     fs::remove_all(folder);
   }
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
-  Lark::FrameworkResources& Resources() { return static_cast<Lark::FrameworkResources&>(*app->GetResources()); }
-
   fs::path folder;
   fs::path previous;
-  std::unique_ptr<Lark::LarkAppBase> app;
+  SkinnedBenchApp skinned;
   core::Profiles profiles;
   std::unique_ptr<core::SingleSession> session;
   BenchHost host;
