@@ -1,0 +1,194 @@
+// The built program on its sample data, driven like a player drives it on a
+// display of the test's own: a new player, the main menu, the campaign map,
+// the help, the first sub-level played automatically to its statistics, and
+// the window closed; the program ends cleanly with no error in its log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "gui/program/private_x_server.h"
+#include "gui/program/program_run.h"
+#include "gui/program/x_window_driver.h"
+#include "lark/path_manager.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// The automatic play of the first sub-level takes about two minutes of game
+// time; a loaded machine slows the game's clock when frames fall behind.
+constexpr auto play_limit = std::chrono::minutes(15);
+constexpr auto screen_limit = seconds(90);
+constexpr auto poll_gap = milliseconds(250);
+
+int red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+int green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
+int blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
+bool grey(std::uint32_t p) {
+  return std::max({red(p), green(p), blue(p)}) - std::min({red(p), green(p), blue(p)}) < 10;
+}
+// The dialog panels are dark blue.
+bool panel(std::uint32_t p) { return blue(p) > red(p) + 20 && blue(p) > green(p) + 10; }
+bool grassy(std::uint32_t p) { return green(p) > red(p) + 30 && green(p) > blue(p) + 30; }
+bool sandy(std::uint32_t p) { return red(p) > blue(p) + 60; }
+
+// A log line that opens an error message: the level word follows the
+// channel's prefix.
+bool error_line(const std::string& line) {
+  std::size_t text = 0;
+  if (line.rfind('[', 0) == 0) {
+    const std::size_t close = line.find("] ");
+    if (close == std::string::npos) return false;
+    text = close + 2;
+  }
+  return line.compare(text, 7, "error: ") == 0;
+}
+
+// What the window shows, judged from a few places of the 800×600 picture.
+// A screen covered by a dialog turns grey; the small dialogs (420×220) sit
+// in the middle, the statistics (560×500) and the help (640×480) reach
+// further out.
+bool covered(const WindowPicture& picture) {
+  return grey(picture.at(5, 5)) && grey(picture.at(795, 5)) && grey(picture.at(5, 595));
+}
+bool name_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(220, 330)); }
+bool campaign_map(const WindowPicture& picture) {
+  return !covered(picture) && grassy(picture.at(400, 491)) && sandy(picture.at(400, 8));
+}
+bool help(const WindowPicture& picture) { return covered(picture) && panel(picture.at(110, 500)); }
+bool playfield(const WindowPicture& picture) { return !covered(picture) && grassy(picture.at(400, 8)); }
+bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
+bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
+
+// Centres of buttons, in window coordinates.
+struct Spot {
+  int x;
+  int y;
+};
+constexpr Spot play_button{400, 192};
+constexpr Spot start_button{400, 491};
+constexpr Spot help_ok{400, 500};
+constexpr Spot stats_ok{398, 515};
+constexpr Spot lose_life_continue{398, 369};
+constexpr Spot mission_failed_restart{318, 369};
+constexpr Spot confirm_close_ok{318, 369};
+
+class OstrelRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path built = lark::PathManager::process_path();
+    setup.program = built / "ostrel";
+    setup.data = built / "data";
+    setup.config = source_dir() / "config";
+    if (!fs::exists(setup.program) || !fs::exists(setup.data / "resources.xml")) {
+      GTEST_SKIP() << "build the targets ostrel and game_data first";
+    }
+    ASSERT_FALSE(server.display_name().empty()) << "Xvfb did not start";
+    setup.display = server.display_name();
+    setup.debug_attributes = "auto_testing=\"1\"";
+  }
+
+  // Polls the window's picture until the condition holds; on a timeout the
+  // last picture is kept beside the test for a look.
+  bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const char* what,
+                std::chrono::steady_clock::duration limit = screen_limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    WindowPicture picture;
+    while (std::chrono::steady_clock::now() < deadline && run->running()) {
+      picture = driver->picture();
+      if (!picture.empty() && shows(picture)) return true;
+      std::this_thread::sleep_for(poll_gap);
+    }
+    keep(picture, what);
+    return false;
+  }
+  void keep(const WindowPicture& picture, const std::string& what) {
+    const fs::path path = fs::current_path() / "ostrel_run_last_picture.ppm";
+    if (!picture.empty() && picture.write_ppm(path)) {
+      ADD_FAILURE() << "no " << what << " on the screen; the last picture is " << path;
+    } else {
+      ADD_FAILURE() << "no " << what << " on the screen";
+    }
+  }
+  void click(Spot spot) {
+    driver->click(spot.x, spot.y);
+    driver->park_pointer();
+  }
+
+  PrivateXServer server;
+  ProgramSetup setup;
+  TempDir temp;
+  std::unique_ptr<ProgramRun> run;
+  std::unique_ptr<XWindowDriver> driver;
+};
+
+TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
+  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+  ASSERT_EQ(run->failure(), "");
+  driver = std::make_unique<XWindowDriver>(setup.display);
+  ASSERT_TRUE(driver->connected()) << "no XTest on " << setup.display;
+  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, screen_limit)) << run->output();
+  driver->park_pointer();
+
+  // The logo and the loading end in the main menu, which asks for a name.
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog")) << run->output();
+  driver->type("Tester");
+  driver->key("Return");
+  ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "main menu"));
+
+  // Play leads to the campaign map; its start shows the help before the
+  // first game, and the help's OK starts it.
+  click(play_button);
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  click(start_button);
+  ASSERT_TRUE(wait_for(help, "help"));
+  click(help_ok);
+  ASSERT_TRUE(wait_for(playfield, "playfield"));
+
+  // Automatic play to the statistics; a life lost is continued, a lost
+  // sub-level restarted.
+  int dialogs_answered = 0;
+  const bool completed = wait_for(
+      [&](const WindowPicture& picture) {
+        if (large_dialog(picture)) return true;
+        if (small_dialog(picture)) {
+          ++dialogs_answered;
+          click(dialogs_answered % 4 == 0 ? mission_failed_restart : lose_life_continue);
+        }
+        return false;
+      },
+      "statistics", play_limit);
+  ASSERT_TRUE(completed) << dialogs_answered << " dialogs answered";
+  click(stats_ok);
+  ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "screen after the statistics"));
+
+  // Closing the window asks first; OK ends the program.
+  driver->request_close();
+  ASSERT_TRUE(wait_for(small_dialog, "close confirmation"));
+  click(confirm_close_ok);
+  const std::optional<int> status = run->wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+
+  // Every channel was open: no line of the log is an error.
+  const std::string log = run->log();
+  EXPECT_NE(log.find("[LarkWrapper.PathManager]"), std::string::npos) << "the log was not written";
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) EXPECT_FALSE(error_line(line)) << line;
+  EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));
+}
+
+}  // namespace
+}  // namespace nurax::test

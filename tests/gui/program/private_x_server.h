@@ -1,0 +1,27 @@
+// An X server of the test's own (Xvfb, picking a free display itself): no
+// other program's window takes the keyboard focus from the one under test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace nurax::test {
+
+class PrivateXServer {
+ public:
+  // Starts the server; display_name() stays empty when it did not come up.
+  PrivateXServer();
+  ~PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // ":<n>", for DISPLAY.
+  const std::string& display_name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace nurax::test

@@ -1,0 +1,156 @@
+#include "gui/program/program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace nurax::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every channel at every level.
+constexpr const char* log_everything = "[!] *\n[*] *\n";
+constexpr const char* output_name = "output.txt";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+[[nodiscard]] bool write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+ProgramRun::ProgramRun(const fs::path& folder, const ProgramSetup& setup)
+    : folder_(folder), program_name_(setup.program.filename().string()) {
+  if (lay_out(setup)) start(setup);
+}
+
+ProgramRun::~ProgramRun() {
+  if (!running()) return;
+  ::kill(pid_, SIGKILL);
+  static_cast<void>(wait_exit(std::chrono::seconds(30)));
+}
+
+bool ProgramRun::lay_out(const ProgramSetup& setup) {
+  std::error_code error;
+  fs::create_directories(folder_ / "config", error);
+  for (const char* home : {"home", "config_home", "data_home", "state_home", "cache_home", "runtime"}) {
+    fs::create_directories(folder_ / "user" / home, error);
+  }
+  // The runtime folder must be private to be used for the instance lock.
+  fs::permissions(folder_ / "user/runtime", fs::perms::owner_all, error);
+  if (error) {
+    failure_ = "cannot make the run folder: " + error.message();
+    return false;
+  }
+  // A link keeps the program's own folder where the test wants it; a copy
+  // where links cannot be made.
+  fs::create_hard_link(setup.program, folder_ / program_name_, error);
+  if (error) {
+    error.clear();
+    fs::copy_file(setup.program, folder_ / program_name_, error);
+  }
+  if (!error) fs::create_directory_symlink(fs::absolute(setup.data), folder_ / "data", error);
+  if (error) {
+    failure_ = "cannot place the program and its data: " + error.message();
+    return false;
+  }
+  for (const auto& entry : fs::directory_iterator(setup.config, error)) {
+    std::string text = read_file(entry.path());
+    if (entry.path().filename() == "Rokul.cfg.xml" && !setup.debug_attributes.empty()) {
+      const std::size_t debug = text.find("<debug ");
+      if (debug == std::string::npos) {
+        failure_ = "the shipped configuration has no <debug> element";
+        return false;
+      }
+      text.insert(debug + 7, setup.debug_attributes + " ");
+    }
+    if (!write_file(folder_ / "config" / entry.path().filename(), text)) {
+      failure_ = "cannot write " + entry.path().filename().string();
+      return false;
+    }
+  }
+  if (error || !write_file(folder_ / (program_name_ + ".log.ini"), log_everything)) {
+    failure_ = "cannot copy the configuration";
+    return false;
+  }
+  return true;
+}
+
+void ProgramRun::start(const ProgramSetup& setup) {
+  const fs::path user = folder_ / "user";
+  const std::map<std::string, std::string> own = {
+      {"HOME", (user / "home").string()},
+      {"XDG_CONFIG_HOME", (user / "config_home").string()},
+      {"XDG_DATA_HOME", (user / "data_home").string()},
+      {"XDG_STATE_HOME", (user / "state_home").string()},
+      {"XDG_CACHE_HOME", (user / "cache_home").string()},
+      {"XDG_RUNTIME_DIR", (user / "runtime").string()},
+      {"DISPLAY", setup.display},
+      {"SDL_AUDIODRIVER", "dummy"},
+      {"LIBGL_ALWAYS_SOFTWARE", "1"},
+  };
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry(*variable);
+    if (own.count(entry.substr(0, entry.find('='))) == 0) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = (folder_ / program_name_).string();
+  std::vector<char*> argv = {program.data(), nullptr};
+
+  const std::string output = (folder_ / output_name).string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid_ = -1;
+    failure_ = "cannot start " + program;
+  }
+}
+
+bool ProgramRun::running() {
+  if (pid_ <= 0 || status_) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  return !status_;
+}
+
+std::optional<int> ProgramRun::wait_exit(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return status_;
+}
+
+std::string ProgramRun::log() const { return read_file(folder_ / (program_name_ + ".log")); }
+
+std::string ProgramRun::output() const { return read_file(folder_ / output_name); }
+
+}  // namespace nurax::test

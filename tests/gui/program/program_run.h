@@ -1,0 +1,54 @@
+// The built program started as a player starts it: from a folder of its own
+// holding the program, its data and its shipped configuration, with fresh
+// per-user folders inside the run folder and every log channel open.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace nurax::test {
+
+struct ProgramSetup {
+  std::filesystem::path program;  // the built executable
+  std::filesystem::path data;     // the generated data folder
+  std::filesystem::path config;   // the folder of the configuration shipped beside the program
+  std::string display;            // DISPLAY for the program
+  // Attributes added to the shipped configuration's <debug> element.
+  std::string debug_attributes;
+};
+
+class ProgramRun {
+ public:
+  // Lays out the folder (which must not exist) and starts the program.
+  ProgramRun(const std::filesystem::path& folder, const ProgramSetup& setup);
+  ~ProgramRun();  // kills the program when it still runs
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Empty when the program started; else why it did not.
+  const std::string& failure() const { return failure_; }
+  bool running();
+  // The exit status (as waitpid gives it); none when the limit passed.
+  std::optional<int> wait_exit(std::chrono::milliseconds limit);
+
+  // The program's log and its standard output and error.
+  std::string log() const;
+  std::string output() const;
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  [[nodiscard]] bool lay_out(const ProgramSetup& setup);
+  void start(const ProgramSetup& setup);
+
+  std::filesystem::path folder_;
+  std::string program_name_;
+  std::string failure_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+}  // namespace nurax::test

@@ -1,0 +1,185 @@
+#include "gui/program/x_window_driver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace nurax::test {
+
+namespace {
+
+// Room for the program to take each event in its own frame.
+constexpr auto input_gap = std::chrono::milliseconds(60);
+
+std::string window_title(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) return {};
+  std::string title(name);
+  XFree(name);
+  return title;
+}
+
+}  // namespace
+
+std::uint32_t WindowPicture::at(int x, int y) const {
+  return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+}
+
+bool WindowPicture::write_ppm(const std::filesystem::path& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "P6\n" << width << ' ' << height << "\n255\n";
+  for (const std::uint32_t p : pixels) {
+    const char rgb[3] = {static_cast<char>(p >> 16 & 0xFF), static_cast<char>(p >> 8 & 0xFF),
+                         static_cast<char>(p & 0xFF)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
+
+XWindowDriver::XWindowDriver(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (display_ != nullptr && XTestQueryExtension(display_, &event_base, &error_base, &major, &minor) == 0) {
+    XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+}
+
+XWindowDriver::~XWindowDriver() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+bool XWindowDriver::find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit) {
+  if (display_ == nullptr) return false;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+      // Top-most first: the program may have made and dropped windows before.
+      for (unsigned i = count; i-- > 0 && window_ == 0;) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) == 0) continue;
+        if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height &&
+            window_title(display_, children[i]) == title) {
+          window_ = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (window_ != 0) {
+      XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+      XSync(display_, False);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+WindowPicture XWindowDriver::picture() {
+  WindowPicture picture;
+  if (window_ == 0) return picture;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window_, &attributes) == 0) return picture;
+  const std::unique_ptr<XImage, int (*)(XImage*)> image(
+      XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap),
+      [](XImage* gone) { return XDestroyImage(gone); });
+  if (!image) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long p = XGetPixel(image.get(), x, y);
+      const auto channel = [p](unsigned long mask) {
+        if (mask == 0) return 0u;
+        unsigned long value = p & mask;
+        while ((mask & 1u) == 0) {
+          mask >>= 1u;
+          value >>= 1u;
+        }
+        return static_cast<unsigned>(value * 255u / mask);
+      };
+      picture.pixels.push_back(channel(image->red_mask) << 16u | channel(image->green_mask) << 8u |
+                               channel(image->blue_mask));
+    }
+  }
+  return picture;
+}
+
+void XWindowDriver::click(int x, int y) {
+  if (window_ == 0) return;
+  int root_x = 0;
+  int root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window_, XDefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
+  pause();
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  pause();
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  pause();
+}
+
+void XWindowDriver::park_pointer() {
+  if (display_ == nullptr) return;
+  XTestFakeMotionEvent(display_, -1, XDisplayWidth(display_, XDefaultScreen(display_)) - 1,
+                       XDisplayHeight(display_, XDefaultScreen(display_)) - 1, CurrentTime);
+  pause();
+}
+
+void XWindowDriver::type(const std::string& text) {
+  for (const char c : text) {
+    const std::string name = c == ' ' ? "space" : std::string(1, c);
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    if (symbol == NoSymbol) continue;
+    press(XKeysymToKeycode(display_, symbol), std::isupper(static_cast<unsigned char>(c)) != 0);
+  }
+}
+
+void XWindowDriver::key(const std::string& name) {
+  const KeySym symbol = XStringToKeysym(name.c_str());
+  if (symbol != NoSymbol) press(XKeysymToKeycode(display_, symbol), false);
+}
+
+void XWindowDriver::press(unsigned keycode, bool shifted) {
+  if (display_ == nullptr || keycode == 0) return;
+  const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+  XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  pause();
+}
+
+void XWindowDriver::request_close() {
+  if (window_ == 0) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void XWindowDriver::pause() const {
+  XSync(display_, False);
+  std::this_thread::sleep_for(input_gap);
+}
+
+}  // namespace nurax::test

@@ -1,0 +1,61 @@
+// The test's eyes and hands on one top-level window of an X display: the
+// window's picture, and mouse and keyboard input sent through the XTest
+// extension as if a player used them.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Xlib's types without its macros in every test file.
+struct _XDisplay;
+
+namespace nurax::test {
+
+// Pixels as 0xRRGGBB, rows top to bottom.
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  bool empty() const { return pixels.empty(); }
+  std::uint32_t at(int x, int y) const;
+  // A binary PPM, to look at after a failure.
+  bool write_ppm(const std::filesystem::path& path) const;
+};
+
+class XWindowDriver {
+ public:
+  explicit XWindowDriver(const std::string& display_name);
+  ~XWindowDriver();
+  XWindowDriver(const XWindowDriver&) = delete;
+  XWindowDriver& operator=(const XWindowDriver&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  // Waits for a shown top-level window of the title and size, and gives
+  // it the keyboard; false when none came within the limit.
+  bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
+
+  WindowPicture picture();
+  // Window coordinates; the pointer stays where it clicked.
+  void click(int x, int y);
+  // Puts the pointer outside the window, where the game draws no cursor.
+  void park_pointer();
+  // Letters, digits and blanks.
+  void type(const std::string& text);
+  // A key by its X name ("Return", "Escape", "BackSpace").
+  void key(const std::string& name);
+  // What a window manager sends when the player closes the window.
+  void request_close();
+
+ private:
+  void press(unsigned keycode, bool shifted);
+  void pause() const;
+
+  _XDisplay* display_ = nullptr;
+  unsigned long window_ = 0;
+};
+
+}  // namespace nurax::test
