@@ -58,10 +58,16 @@ void ResourceManager::SoundRes::DeleteResource() {
 ResourceManager::ResourceManager(LarkAppBase* app) : mApp(app) {}
 
 ResourceManager::~ResourceManager() {
+  DeleteAllResources();
+  for (ResMap* table : {&mImageMap, &mSoundMap, &mFontMap}) table->clear();
+}
+
+void ResourceManager::DeleteAllResources() {
   for (ResMap* table : {&mImageMap, &mSoundMap, &mFontMap}) {
     for (auto& [id, res] : *table) res->DeleteResource();
-    table->clear();
   }
+  mLoadedGroups.clear();
+  mGroupLoadCounts.clear();
 }
 
 bool ResourceManager::Fail(const std::string& text) {

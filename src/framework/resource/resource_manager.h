@@ -115,6 +115,10 @@ class ResourceManager {
   virtual bool ParseResources();
   virtual void DeleteResources(const std::string& group);
   virtual void DeleteMap(ResMap& table, const std::string& group);
+  // Every record of every group lets go of what it loaded (the records stay,
+  // and no group counts as loaded): for an owner that shuts down the store
+  // the data came from before this manager ends.
+  void DeleteAllResources();
   virtual bool DoLoadImage(ImageRes* res);
   virtual bool DoLoadFont(FontRes* res);
   virtual bool DoLoadSound(SoundRes* res);

@@ -105,6 +105,11 @@ App::~App() {
     }
     app_animation::clear_video_image_cache();
     if (resources::GroupResourceManager* group = group_resource_manager()) {
+      // The framework's manager and the cursors share what was loaded from
+      // the group manager: they let go first, so that the shutdown's report
+      // names only what something else still holds.
+      if (impl_->resource_manager != nullptr) impl_->resource_manager->DeleteAllResources();
+      for (int cursor = 0; cursor < Lark::cursor_count; ++cursor) SetCustomCursor(cursor, nullptr);
       group->write_statistics();
       group->save();
       group->shutdown();

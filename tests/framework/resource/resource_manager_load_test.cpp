@@ -123,6 +123,25 @@ TEST_F(ResourceLoadTest, LoadCountsDecideWhenAGroupIsFreed) {
   EXPECT_EQ(Loaded("ball"), nullptr);
 }
 
+TEST_F(ResourceLoadTest, DeletingAllLetsGoOfEveryGroupsData) {
+  WriteManifest(
+      "<Resources id='G'><Image path='data/images/ball.png'/></Resources>"
+      "<Resources id='H'><Image id='other' path='data/images/ball.png'/></Resources>");
+  ASSERT_TRUE(Parse(Manifest()));
+  ASSERT_TRUE(Manifest().LoadResources("G"));
+  ASSERT_TRUE(Manifest().LoadResources("G"));
+  ASSERT_TRUE(Manifest().LoadResources("H"));
+  Manifest().DeleteAllResources();
+  EXPECT_EQ(Loaded("ball"), nullptr);
+  EXPECT_EQ(Loaded("other"), nullptr);
+  EXPECT_FALSE(Manifest().IsGroupLoaded("G"));
+  // The records stay: a group loads again, with a fresh count.
+  ASSERT_TRUE(Manifest().LoadResources("G"));
+  EXPECT_NE(Loaded("ball"), nullptr);
+  Manifest().DeleteResources("G");
+  EXPECT_EQ(Loaded("ball"), nullptr);
+}
+
 TEST_F(ResourceLoadTest, SoundsGetIdsVolumesAndPans) {
   WriteManifest(
       "<Resources id='S'>\n"
