@@ -1,7 +1,8 @@
 // The built program on its sample data, driven like a player drives it on a
 // display of the test's own: a new player, the main menu, the campaign map,
 // the help, the first sub-level played automatically to its statistics, and
-// the window closed; the program ends cleanly with no error in its log.
+// the window closed; the program ends cleanly with no error in its log. It
+// runs from its packed data as well.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -127,6 +128,41 @@ class OstrelRunTest : public ::testing::Test {
     driver->park_pointer();
   }
 
+  // The program started; its window found and given the keyboard.
+  bool Start() {
+    run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+    EXPECT_EQ(run->failure(), "");
+    if (!run->failure().empty()) return false;
+    driver = std::make_unique<XWindowDriver>(setup.display);
+    EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
+    const bool found = driver->connected() && driver->find_window("Ostrel", 800, 600, screen_limit);
+    EXPECT_TRUE(found) << run->output();
+    driver->park_pointer();
+    return found;
+  }
+  // The logo and the loading end in the main menu, which asks for a name.
+  bool ReachMainMenu() {
+    if (!wait_for(name_dialog, "new-player dialog")) return false;
+    driver->type("Tester");
+    driver->key("Return");
+    return wait_for([](const WindowPicture& p) { return !covered(p); }, "main menu");
+  }
+  // Closing the window asks first; OK ends the program, cleanly, with no
+  // error in its log although every channel was open.
+  void CloseAndCheckTheLog() {
+    driver->request_close();
+    ASSERT_TRUE(wait_for(small_dialog, "close confirmation"));
+    click(confirm_close_ok);
+    const std::optional<int> status = run->wait_exit(screen_limit);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+    const std::string log = run->log();
+    EXPECT_NE(log.find("[LarkWrapper.PathManager]"), std::string::npos) << "the log was not written";
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) EXPECT_FALSE(error_line(line)) << line;
+    EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));
+  }
+
   PrivateXServer server;
   ProgramSetup setup;
   TempDir temp;
@@ -135,18 +171,8 @@ class OstrelRunTest : public ::testing::Test {
 };
 
 TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
-  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
-  ASSERT_EQ(run->failure(), "");
-  driver = std::make_unique<XWindowDriver>(setup.display);
-  ASSERT_TRUE(driver->connected()) << "no XTest on " << setup.display;
-  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, screen_limit)) << run->output();
-  driver->park_pointer();
-
-  // The logo and the loading end in the main menu, which asks for a name.
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog")) << run->output();
-  driver->type("Tester");
-  driver->key("Return");
-  ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "main menu"));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenu());
 
   // Play leads to the campaign map; its start shows the help before the
   // first game, and the help's OK starts it.
@@ -173,21 +199,16 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
   ASSERT_TRUE(completed) << dialogs_answered << " dialogs answered";
   click(stats_ok);
   ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "screen after the statistics"));
+  CloseAndCheckTheLog();
+}
 
-  // Closing the window asks first; OK ends the program.
-  driver->request_close();
-  ASSERT_TRUE(wait_for(small_dialog, "close confirmation"));
-  click(confirm_close_ok);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
-
-  // Every channel was open: no line of the log is an error.
-  const std::string log = run->log();
-  EXPECT_NE(log.find("[LarkWrapper.PathManager]"), std::string::npos) << "the log was not written";
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) EXPECT_FALSE(error_line(line)) << line;
-  EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));
+// The same program with its data packed into "main.pak" and no data folder.
+TEST_F(OstrelRunTest, RunsFromPackedData) {
+  setup.packed_data = true;
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(fs::exists(run->folder() / "data"));
+  ASSERT_TRUE(ReachMainMenu());
+  CloseAndCheckTheLog();
 }
 
 }  // namespace

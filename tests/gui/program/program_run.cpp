@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/pak/pak_builder.h"
+
 extern char** environ;
 
 namespace nurax::test {
@@ -68,10 +70,25 @@ bool ProgramRun::lay_out(const ProgramSetup& setup) {
     error.clear();
     fs::copy_file(setup.program, folder_ / program_name_, error);
   }
-  if (!error) fs::create_directory_symlink(fs::absolute(setup.data), folder_ / "data", error);
   if (error) {
-    failure_ = "cannot place the program and its data: " + error.message();
+    failure_ = "cannot place the program: " + error.message();
     return false;
+  }
+  if (setup.packed_data) {
+    // Stored as "data\..." like the folder it stands for.
+    Lark::PakBuilder pak;
+    std::string why;
+    if (!pak.AddTree(fs::absolute(setup.data).parent_path().string(), setup.data.filename().string(), why) ||
+        !pak.Write((folder_ / "main.pak").string(), why)) {
+      failure_ = "cannot pack the data: " + why;
+      return false;
+    }
+  } else {
+    fs::create_directory_symlink(fs::absolute(setup.data), folder_ / "data", error);
+    if (error) {
+      failure_ = "cannot place the data: " + error.message();
+      return false;
+    }
   }
   for (const auto& entry : fs::directory_iterator(setup.config, error)) {
     std::string text = read_file(entry.path());

@@ -19,6 +19,9 @@ struct ProgramSetup {
   std::string display;            // DISPLAY for the program
   // Attributes added to the shipped configuration's <debug> element.
   std::string debug_attributes;
+  // The data packed into "main.pak" beside the program in place of the
+  // data folder.
+  bool packed_data = false;
 };
 
 class ProgramRun {
