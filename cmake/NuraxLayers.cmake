@@ -43,6 +43,11 @@ function(_nurax_finish_tests name)
     return()
   endif()
   get_property(_libs GLOBAL PROPERTY NURAX_TEST_LIBS_${name})
+  get_property(_timeout GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name})
+  set(_properties ENVIRONMENT "NURAX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(_timeout)
+    list(APPEND _properties TIMEOUT ${_timeout})
+  endif()
   # Every test program ignores the system libraries' lifetime allocations.
   add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp)
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
@@ -51,7 +56,7 @@ function(_nurax_finish_tests name)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "NURAX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ${_properties})
 endfunction()
 
 # nurax_layer(<name> [DIR <folder under src/>] [FLAT] [DEPS <layers>...]
@@ -108,12 +113,13 @@ function(nurax_write_layer_map file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${_text}")
 endfunction()
 
-# nurax_layer_tests(<layer> [LIBS <link items>...])
+# nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>])
 # Builds test_<layer> from tests/<layer folder> (mirroring src/) and
-# registers every test with ctest.
+# registers every test with ctest (TIMEOUT in place of the preset's limit).
 function(nurax_layer_tests name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
   set_property(GLOBAL PROPERTY NURAX_TEST_LIBS_${name} ${T_LIBS})
+  set_property(GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name} ${T_TIMEOUT})
   # Deferred arguments are expanded at call time: bind the name now.
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_tests [[${name}]])")
