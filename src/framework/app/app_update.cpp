@@ -18,6 +18,11 @@ using namespace nurax::platform;
 
 namespace {
 
+// Far more than a call needs while updates run, even in deep slow motion.
+constexpr int max_steps_per_update_call = 1000;
+// The longest sleep of one pass: the messages are taken at least once a second.
+constexpr double max_sleep_ms = 1000;
+
 // Raises the step depth for the life of one step.
 class StepDepth {
  public:
@@ -49,11 +54,15 @@ void LarkAppBase::MainLoop() {
 }
 
 bool LarkAppBase::UpdateApp() {
-  for (;;) {
+  // Bounded, so that a pause, speed 0 or a clock that stands still hand
+  // control back to the caller now and then; the state machine goes on where
+  // it stopped with the next call.
+  for (int i = 0; i < max_steps_per_update_call; ++i) {
     bool updated = false;
     if (!UpdateAppStep(updated)) return false;
     if (updated) return true;
   }
+  return false;
 }
 
 bool LarkAppBase::UpdateAppStep(bool& updated) {
@@ -130,7 +139,9 @@ bool LarkAppBase::Process(bool allowSleep) {
     nurax::ProfileScope first("LarkAppBase::Process.UPDATESTATE_PROCESS_1");
     ++mUpdatesSinceDraw;
     bool due = false;
-    if (mUpdatesSinceDraw < static_cast<int>(std::ceil(mUpdateMultiplier * 10))) {
+    // At least one update between two draws: a slow multiplier slows the game
+    // down, it must not stop it. Compared as a double, which any multiplier fits.
+    if (mUpdatesSinceDraw < std::max(2.0, std::ceil(mUpdateMultiplier * 10))) {
       if (vsyncWaiting) {
         due = !mPendingDraw || static_cast<int>(period * 0.75) <= mTimeAccumulator;
       } else {
@@ -173,12 +184,14 @@ bool LarkAppBase::Process(bool allowSleep) {
   if (mPendingDraw) {
     DrawDirtyStuff();
   } else {
-    const auto sleep = static_cast<int>(period - mTimeAccumulator);
-    if (sleep > 0) {
+    const double wait = period - mTimeAccumulator;
+    if (wait > 0) {
       if (!allowSleep) return false;
       nurax::ProfileScope sleeping("LarkAppBase::Process.Sleep");
       ++mSleepCount;
-      mClock->Sleep(static_cast<std::uint32_t>(sleep));
+      // Whole milliseconds; a wait of less than one still sleeps one, since
+      // the pass would otherwise repeat unchanged until the clock moves.
+      mClock->Sleep(static_cast<std::uint32_t>(std::clamp(wait, 1.0, max_sleep_ms)));
     }
   }
   ProcessSafeDeleteList();

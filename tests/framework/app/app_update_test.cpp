@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "framework/app/app_test_support.h"
 #include "framework/app/rand.h"
@@ -56,6 +58,57 @@ TEST_F(AppTest, ADoubledSpeedDrawsAtLeastEveryTwentiethUpdate) {
     app.mWidgets.mLog.clear();
     StepUntilDraw(app);
     EXPECT_EQ(app.mWidgets.mLog, std::string(19, 'U') + "D");
+  }
+}
+
+// A fractional period leaves waits of less than a millisecond; the test clock
+// moves only while the application sleeps, so a loop that spins on such a
+// wait instead of sleeping never comes back. The multiplier both shortens
+// the period and speeds up the accumulator: the game runs at its square.
+TEST_F(AppTest, EachCallOfUpdateAppUpdatesAtTheMultipliedPace) {
+  struct Case {
+    double multiplier;
+    bool vsyncUpdates;  // a period of 1000 / 60 ms
+  };
+  for (const Case& c :
+       {Case{8, false}, Case{1.5 * 1.5 * 1.5 * 1.5, false}, Case{0.25, false}, Case{1, true}, Case{0.0625, false}}) {
+    SCOPED_TRACE(testing::Message() << "multiplier " << c.multiplier << (c.vsyncUpdates ? " on vsync" : ""));
+    TestApp app;
+    app.mUpdateMultiplier = c.multiplier;
+    if (c.vsyncUpdates) {
+      app.mVSyncUpdates = true;
+      app.mRefreshRate = 60;
+    }
+    const std::uint32_t start = app.mTestClock.mNow;
+    for (int i = 0; i < 100; ++i) {
+      const int before = app.mUpdateCount;
+      ASSERT_TRUE(app.UpdateApp());
+      ASSERT_GT(app.mUpdateCount, before);
+    }
+    const double msPerUpdate = app.mFrameTime / (c.multiplier * c.multiplier);
+    EXPECT_NEAR(app.mTestClock.mNow - start, app.mUpdateCount * msPerUpdate, 2 * msPerUpdate + 2);
+  }
+}
+
+// Paused, at speed 0 or with the demo paused nothing is updated; each call
+// still comes back, and the updates go on once the pause ends.
+TEST_F(AppTest, UpdateAppComesBackWhenNothingIsUpdated) {
+  const std::vector<std::function<void(TestApp&, bool)>> pauses = {
+      [](TestApp& app, bool on) { app.mLoopMode = on ? loop_mode_paused : loop_mode_normal; },
+      [](TestApp& app, bool on) { app.mUpdateMultiplier = on ? 0 : 1; },
+      [](TestApp& app, bool on) { app.mDemoPaused = on; },
+  };
+  for (std::size_t i = 0; i < pauses.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pause " << i);
+    TestApp app;
+    ASSERT_TRUE(app.UpdateApp());
+    pauses[i](app, true);
+    const int updates = app.mUpdateCount;
+    for (int call = 0; call < 3; ++call) EXPECT_FALSE(app.UpdateApp());
+    EXPECT_EQ(app.mUpdateCount, updates);
+    pauses[i](app, false);
+    EXPECT_TRUE(app.UpdateApp());
+    EXPECT_GT(app.mUpdateCount, updates);
   }
 }
 
