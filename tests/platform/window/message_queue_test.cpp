@@ -110,15 +110,19 @@ TEST_F(MessageQueueTest, SubclassingAndDefaultCloseHandling) {
 }
 
 TEST_F(MessageQueueTest, TimerMessagesDoNotPileUp) {
-  ASSERT_EQ(SetTimer(window_, 100, 1, nullptr), 100u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // many periods pass without a peek
+  constexpr auto period = std::chrono::milliseconds(10);
+  ASSERT_EQ(SetTimer(window_, 100, static_cast<UINT>(period.count()), nullptr), 100u);
+  std::this_thread::sleep_for(period * 10);  // many periods pass without a peek
   g_seen.clear();
   MSG msg;
   int timers = 0;
+  const auto drain_start = std::chrono::steady_clock::now();
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_TIMER && msg.wParam == 100) ++timers;
   }
-  EXPECT_EQ(timers, 1);
+  // A busy machine may hold the draining past a period: the timer is due once more then.
+  const bool drained_slowly = std::chrono::steady_clock::now() - drain_start >= period;
+  EXPECT_TRUE(timers == 1 || (drained_slowly && timers == 2)) << timers;
   EXPECT_TRUE(KillTimer(window_, 100));
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
