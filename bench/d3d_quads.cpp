@@ -2,12 +2,16 @@
 // quads per frame: through the Direct3D stand-in (batched into a dynamic
 // vertex buffer, 50 quads a lock, as the renderer batches) and, for
 // comparison, through SDL2's own renderer. Needs a display (Xvfb will do).
+// Ends with SDL's time over ours for each size: run with
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true for
+// the ratio of the medians.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "pair_ratios.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/direct3d.h"
 #include "platform/window/display.h"
@@ -193,4 +197,6 @@ BENCHMARK(BM_SdlRenderer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return nurax::bench::run_with_pair_ratios(argc, argv, {{"BM_Direct3DStandIn/", "BM_SdlRenderer/"}});
+}

@@ -2,7 +2,9 @@
 // alpha-blended sprites per frame drawn through Lark::Graphics and the
 // Direct3D renderer, beside SDL2's renderer (SDL_RenderCopy) on the same
 // sprites; and of the same sprites as batched textured triangles beside
-// SDL_RenderGeometry. Needs a display (Xvfb will do).
+// SDL_RenderGeometry. Needs a display (Xvfb will do). Ends with SDL's time
+// over ours for each pair: run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true for the ratio of the medians.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -81,11 +81,13 @@ HRESULT IDirect3DDevice9::make_swap_chain(const D3DPRESENT_PARAMETERS& parameter
     if (!gl_format_of(desc.Format).depth) return D3DERR_INVALIDCALL;
     auto_depth_ = new IDirect3DSurface9(this, desc, false, true);
   }
+  renderer_->set_back_buffer(back_buffer_);
   reset_state();
   return D3D_OK;
 }
 
 void IDirect3DDevice9::release_swap_chain() {
+  renderer_->set_back_buffer(nullptr);
   replace_reference(state_->render_target, static_cast<IDirect3DSurface9*>(nullptr));
   replace_reference(state_->depth, static_cast<IDirect3DSurface9*>(nullptr));
   for (auto*& texture : state_->textures) replace_reference(texture, static_cast<IDirect3DBaseTexture9*>(nullptr));

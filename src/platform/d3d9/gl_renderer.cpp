@@ -164,8 +164,6 @@ RECT drawable_area(const DrawInputs& state, UINT width, UINT height) {
   return area;
 }
 
-void scissor_to(const RECT& r) { glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -199,8 +197,86 @@ bool GlRenderer::create(HWND window, bool vertical_sync) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glEnable(GL_SCISSOR_TEST);
+  window_usable_ = window_can_hold_back_buffer();
   check_gl_errors("context set-up");
   return true;
+}
+
+bool GlRenderer::window_can_hold_back_buffer() {
+  if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  static constexpr GLenum channels[] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                        GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE};
+  for (const GLenum channel : channels) {
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, channel, &bits);
+    if (bits != 8) return false;
+  }
+  // Swaps may exchange buffers rather than copy one: the back buffer must
+  // still hold what was drawn after each of a few swaps, since the device
+  // reads it after a present. Nearly black, so nothing shows.
+  glDisable(GL_SCISSOR_TEST);
+  glReadBuffer(GL_BACK);
+  bool kept = true;
+  for (int value = 1; value <= 3 && kept; ++value) {
+    glClearColor(static_cast<float>(value) / 255.0f, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(sdl_window_);
+    std::uint8_t pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    kept = pixel[0] == value;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  return kept;
+}
+
+bool GlRenderer::window_fits(IDirect3DSurface9* back_buffer) {
+  const D3DSURFACE_DESC& desc = back_buffer->storage().desc;
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(sdl_window_, &width, &height);
+  // The window's pixels hold no alpha and exactly 8 bits a channel.
+  return desc.Format == D3DFMT_X8R8G8B8 && static_cast<UINT>(width) == desc.Width &&
+         static_cast<UINT>(height) == desc.Height;
+}
+
+void GlRenderer::set_back_buffer(IDirect3DSurface9* back_buffer) {
+  flush();
+  back_buffer_ = back_buffer;
+  window_target_ = nullptr;
+  back_buffer_needs_texture_ = false;
+  if (back_buffer == nullptr || !window_usable_ || !make_current() || !window_fits(back_buffer)) return;
+  window_target_ = back_buffer;
+  // A new back buffer starts as its texture would: all zero.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  target_is_window_ = false;
+  bind_target(back_buffer, nullptr);
+}
+
+void GlRenderer::leave_window() {
+  IDirect3DSurface9* target = window_target_;
+  if (target == nullptr) return;
+  flush();
+  window_target_ = nullptr;
+  bind_target(target, nullptr);
+  const auto width = static_cast<GLint>(target_width_);
+  const auto height = static_cast<GLint>(target_height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  // The window's rows run bottom to top.
+  glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, target->gl_framebuffer());
+}
+
+void GlRenderer::scissor_to(const RECT& r) {
+  const LONG bottom = target_is_window_ ? static_cast<LONG>(target_height_) - r.bottom : r.top;
+  glScissor(r.left, bottom, r.right - r.left, r.bottom - r.top);
 }
 
 bool GlRenderer::make_current() {
@@ -324,6 +400,27 @@ void GlRenderer::delete_buffer(unsigned buffer) {
 }
 
 void GlRenderer::bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth) {
+  if (target == window_target_) {
+    if (depth != nullptr) back_buffer_needs_texture_ = true;
+    if (back_buffer_needs_texture_ || !window_fits(target)) leave_window();
+  }
+  const bool window = target == window_target_;
+  if (window != target_is_window_) {
+    // The window's rows run bottom to top: a top-left origin keeps the
+    // rows, the winding and the rasterising rules of a texture target.
+    glClipControl(window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    target_is_window_ = window;
+  }
+  const D3DSURFACE_DESC& target_desc = target->storage().desc;
+  if (window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_width_ = target_desc.Width;
+    target_height_ = target_desc.Height;
+    target_has_alpha_ = false;
+    target_has_depth_ = false;
+    glViewport(0, 0, static_cast<GLsizei>(target_desc.Width), static_cast<GLsizei>(target_desc.Height));
+    return;
+  }
   unsigned& framebuffer = target->gl_framebuffer();
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
@@ -645,6 +742,8 @@ void GlRenderer::blit(IDirect3DSurface9* source, const RECT& source_rect, IDirec
                       const RECT& destination_rect, bool linear) {
   flush();
   if (!make_current()) return;
+  if (source == back_buffer_ || destination == back_buffer_) back_buffer_copied_ = true;
+  if (source == window_target_ || destination == window_target_) leave_window();
   bind_target(source, nullptr);
   const unsigned read = source->gl_framebuffer();
   bind_target(destination, nullptr);
@@ -665,6 +764,12 @@ void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) 
   glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / f.bytes_per_pixel));
   glReadPixels(0, 0, static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), f.format, f.type, out);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  if (target_is_window_) {  // the window's rows run bottom to top
+    const std::size_t row_bytes = static_cast<std::size_t>(desc.Width) * f.bytes_per_pixel;
+    for (UINT top = 0, bottom = desc.Height - 1; top < bottom; ++top, --bottom) {
+      std::swap_ranges(out + top * pitch, out + top * pitch + row_bytes, out + bottom * pitch);
+    }
+  }
   if (!f.has_alpha && f.bytes_per_pixel == 4) {  // X8R8G8B8 reads with its unused byte set
     for (UINT y = 0; y < desc.Height; ++y) {
       for (UINT x = 0; x < desc.Width; ++x) out[y * pitch + x * 4 + 3] = 0xFF;
@@ -675,7 +780,6 @@ void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) 
 void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, const RECT* destination) {
   flush();
   if (!make_current()) return;
-  bind_target(back_buffer, nullptr);
   const D3DSURFACE_DESC& desc = back_buffer->storage().desc;
   int width = 0;
   int height = 0;
@@ -683,6 +787,22 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
   const RECT from =
       source != nullptr ? *source : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
   const RECT to = destination != nullptr ? *destination : RECT{0, 0, width, height};
+  const RECT whole{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const bool whole_window = same(from, whole) && same(to, whole) && back_buffer == back_buffer_ &&
+                            !back_buffer_needs_texture_ && window_fits(back_buffer);
+  if (back_buffer == window_target_) {
+    if (whole_window) {
+      check_gl_errors("present");
+      SDL_GL_SwapWindow(sdl_window_);
+      back_buffer_copied_ = false;
+      return;
+    }
+    leave_window();
+  }
+  bind_target(back_buffer, nullptr);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer->gl_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
@@ -694,6 +814,11 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
   glEnable(GL_SCISSOR_TEST);
   check_gl_errors("present");
   SDL_GL_SwapWindow(sdl_window_);
+  // The window now holds the whole back buffer and keeps it: drawing goes on
+  // there, unless frames copy into or out of the back buffer (each would
+  // move it into its texture again).
+  if (whole_window && window_usable_ && !back_buffer_copied_) window_target_ = back_buffer;
+  back_buffer_copied_ = false;
 }
 
 }  // namespace nurax::platform

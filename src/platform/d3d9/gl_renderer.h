@@ -57,9 +57,24 @@ class GlRenderer {
   void present(IDirect3DSurface9* back_buffer, const RECT* source, const RECT* destination);
   // Draws the waiting batch.
   void flush();
+  // The swap chain's back buffer (nullptr when it goes). While the window
+  // can hold it exactly, it is drawn straight into the window, which spares
+  // a full copy at every present.
+  void set_back_buffer(IDirect3DSurface9* back_buffer);
+  // True while the back buffer is drawn straight into the window.
+  bool draws_into_window() const { return window_target_ != nullptr; }
 
  private:
   void bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth);
+  // True when the window keeps its pixels across a swap, has 8-bit colour
+  // channels and OpenGL can put the origin at the top left.
+  bool window_can_hold_back_buffer();
+  // True when the back buffer can be drawn into the window as it is sized now.
+  bool window_fits(IDirect3DSurface9* back_buffer);
+  // Moves the back buffer's pixels from the window into its own texture and
+  // draws there from then on.
+  void leave_window();
+  void scissor_to(const RECT& r);
   // The OpenGL textures of the enabled stages, sending pixels changed since
   // their last upload.
   void resolve_textures(const DrawInputs& state, unsigned (&textures)[shader_stages]);
@@ -101,6 +116,17 @@ class GlRenderer {
   UINT target_height_ = 0;
   bool target_has_alpha_ = true;
   bool target_has_depth_ = false;
+  bool window_usable_ = false;  // see window_can_hold_back_buffer
+  IDirect3DSurface9* back_buffer_ = nullptr;
+  // The back buffer while it is drawn straight into the window, whose rows
+  // run bottom to top: drawing there uses a top-left origin, and scissor
+  // rectangles and reads are turned over.
+  IDirect3DSurface9* window_target_ = nullptr;
+  bool target_is_window_ = false;
+  // A depth buffer was drawn with the back buffer: the window has none, so
+  // the back buffer stays in its texture until the swap chain is made again.
+  bool back_buffer_needs_texture_ = false;
+  bool back_buffer_copied_ = false;  // since the last present
 };
 
 }  // namespace nurax::platform
