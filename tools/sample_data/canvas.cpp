@@ -58,6 +58,17 @@ Colour shade(const Colour& colour, float f) { return {colour.r * f, colour.g * f
 
 float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 
+float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+  // The normalised distance divided by its gradient: close to pixels near
+  // the edge all round, so that rings keep one width.
+  const float nx = (x - cx) / rx;
+  const float ny = (y - cy) / ry;
+  const float k = std::hypot(nx, ny);
+  const float gradient = std::hypot(nx / rx, ny / ry);
+  if (gradient <= 0) return -std::min(rx, ry);
+  return (k - 1) * k / gradient;
+}
+
 float rounded_box(float x, float y, float cx, float cy, float half_width, float half_height, float radius) {
   const float qx = std::fabs(x - cx) - half_width + radius;
   const float qy = std::fabs(y - cy) - half_height + radius;

@@ -23,6 +23,9 @@ Colour shade(const Colour& colour, float f);
 
 // Signed distances, negative inside, in pixels.
 float circle(float x, float y, float cx, float cy, float r);
+// An ellipse of radii rx and ry; near its edge the distance is close to
+// pixels, so that the edge is smoothed over about one pixel.
+float ellipse(float x, float y, float cx, float cy, float rx, float ry);
 float rounded_box(float x, float y, float cx, float cy, float half_width, float half_height, float radius);
 float capsule(float x, float y, float ax, float ay, float bx, float by, float radius);
 // Closed polygon of points (x0, y0, x1, y1, ...).

@@ -12,36 +12,44 @@ namespace fs = std::filesystem;
 
 Colour solid(unsigned hex) { return rgb(hex); }
 
-// An outlined shape: a dark rim, the body, a drop shadow.
-void outlined(Canvas& c, const std::function<float(float, float)>& shape, const Colour& body) {
+// An outlined shape: a dark rim, the body darkening over 32 pixels from top,
+// a drop shadow.
+void outlined(Canvas& c, const std::function<float(float, float)>& shape, const Colour& body, float top) {
   c.fill([&](float x, float y) { return shape(x - 1, y - 1.5f) - 0.5f; },
          [](float, float) {
            return Colour{0, 0, 0, 0.35f};
          });
   c.fill([&](float x, float y) { return shape(x, y) - 0.9f; }, [](float, float) { return solid(0x101010); });
   c.fill([&](float x, float y) { return shape(x, y) + 0.6f; },
-         [&](float, float y) { return mix(body, shade(body, 0.8f), y / 32); });
+         [&](float, float y) { return mix(body, shade(body, 0.8f), std::clamp((y - top) / 32, 0.0f, 1.0f)); });
 }
 
 [[nodiscard]] bool cursors(const fs::path& folder) {
-  const std::vector<float> arrow_points = {1, 1, 1, 23, 7, 17.5f, 12, 27, 16, 25, 11, 15.5f, 19, 15.5f};
-  Canvas pointer(32, 32);
+  // The game draws a cursor picture centred on the mouse, so the arrow's tip
+  // and the pointing finger's tip sit at the picture's centre.
+  std::vector<float> arrow_points = {1, 1, 1, 23, 7, 17.5f, 12, 27, 16, 25, 11, 15.5f, 19, 15.5f};
+  for (float& p : arrow_points) p += 31;
+  Canvas pointer(64, 64);
   outlined(
-      pointer, [&](float x, float y) { return polygon(x, y, arrow_points); }, rgb(0xFFFFFF));
+      pointer, [&](float x, float y) { return polygon(x, y, arrow_points); }, rgb(0xFFFFFF), 32);
 
-  // A hand: palm, four finger tips at the top and the pointing finger.
-  const auto hand_shape = [](bool pointing) {
-    return [pointing](float x, float y) {
+  // A hand: palm, four finger tips at the top and the pointing finger, moved
+  // by (dx, dy).
+  const auto hand_shape = [](bool pointing, float dx, float dy) {
+    return [pointing, dx, dy](float px, float py) {
+      const float x = px - dx;
+      const float y = py - dy;
       float d = rounded_box(x, y, 15, 21, 8, 8, 4);
       d = std::min(d, capsule(x, y, 10, pointing ? 3 : 12, 10, 18, 3));
       for (const float fx : {14.0f, 18.0f, 22.0f}) d = std::min(d, capsule(x, y, fx, pointing ? 12 : 11, fx, 18, 2.6f));
       return std::min(d, capsule(x, y, 6, 17, 8, 22, 2.5f));
     };
   };
-  Canvas hand(32, 32);
-  outlined(hand, hand_shape(true), rgb(0xFFF0E0));
+  // The pointing finger's tip (10, 0) at the centre; the closed hand's palm.
+  Canvas hand(64, 64);
+  outlined(hand, hand_shape(true, 22, 32), rgb(0xFFF0E0), 32);
   Canvas dragging(32, 32);
-  outlined(dragging, hand_shape(false), rgb(0xFFF0E0));
+  outlined(dragging, hand_shape(false, 1, -5), rgb(0xFFF0E0), 0);
 
   Canvas aiming(32, 32);
   const auto cross = [](float x, float y) {
@@ -102,7 +110,11 @@ Canvas sunken(int width, int height, unsigned inside) {
   const float cx = static_cast<float>(width) / 2;
   const float cy = static_cast<float>(height) / 2;
   c.fill([&](float x, float y) { return rounded_box(x, y, cx, cy, cx - 0.5f, cy - 0.5f, 5); },
-         [&](float, float y) { return y > cy ? rgb(0xE8DCC0) : rgb(0x3A2E22); });
+         // Dark above, light below, turning over the middle third so that the
+         // sides show no step.
+         [&](float, float y) {
+           return mix(rgb(0x3A2E22), rgb(0xE8DCC0), std::clamp((y - cy) / (cy * 0.66f) + 0.5f, 0.0f, 1.0f));
+         });
   c.fill([&](float x, float y) { return rounded_box(x, y, cx, cy, cx - 2, cy - 2, 4); },
          [&](float, float y) { return mix(shade(rgb(inside), 0.85f), rgb(inside), std::min(1.0f, y / 8)); });
   return c;
@@ -163,6 +175,9 @@ Canvas sunken(int width, int height, unsigned inside) {
   Canvas slider_track(240, 12);
   slider_track.fill([](float x, float y) { return rounded_box(x, y, 120, 6, 118, 4, 4); },
                     [](float, float y) { return mix(rgb(0x1A140E), rgb(0x5A4A38), y / 12); });
+  // A light rim keeps the groove visible on the dark dialogs.
+  slider_track.fill([](float x, float y) { return std::fabs(rounded_box(x, y, 120, 6, 118, 4, 4)) - 0.5f; },
+                    [](float, float y) { return rgb(0xF0D8A0, y > 6 ? 0.6f : 0.25f); });
 
   Canvas progress_background(412, 32);
   progress_background.fill([](float x, float y) { return rounded_box(x, y, 206, 16, 205, 15, 9); },

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "balls.h"
 #include "controls.h"
@@ -116,13 +119,17 @@ Canvas dialog(const Panel& panel) {
                [](float, float y) { return rgb(0x000000, 0.35f + 0.1f * (y - 450) / 40); });
 
   Canvas menu = landscape(themes[0], 5, screen_width, screen_height);
-  if (!title(faces, menu, L"OSTREL", 72, 400, 80)) return false;
-  backdrop_panel(menu, 270, 140, 530, 570);
+  // The title stands clear of the welcome line (y 112 in Skin.xml) and the
+  // panel keeps an even margin round the buttons (properties_en.xml).
+  if (!title(faces, menu, L"OSTREL", 72, 400, 70)) return false;
+  backdrop_panel(menu, 270, 150, 530, 572);
 
   // The campaign map: the three lands side by side, joined by a trail.
   Canvas campaign(screen_width, screen_height);
-  const Canvas lands[] = {landscape(themes[0], 21, 267, screen_height), landscape(themes[1], 22, 267, screen_height),
-                          landscape(themes[2], 23, 266, screen_height)};
+  // One sun over the whole map.
+  const Canvas lands[] = {landscape(themes[0], 21, 267, screen_height),
+                          landscape(themes[1], 22, 267, screen_height, false),
+                          landscape(themes[2], 23, 266, screen_height, false)};
   for (int i = 0; i < 3; ++i) campaign.place(lands[i], i * 267, 0);
   for (int i = 1; i < 3; ++i) {
     const float edge = static_cast<float>(i * 267);
@@ -130,17 +137,41 @@ Canvas dialog(const Panel& panel) {
         edge - 3, 0, edge + 3, screen_height, [&](float x, float) { return std::fabs(x - edge) - 2; },
         [](float, float) { return rgb(0x2A1E10, 0.6f); });
   }
-  const auto trail = [](float t, float& x, float& y) {
-    x = 60 + 680 * t;
-    y = 420 - 120 * std::sin(t * pi * 2.2f);
+  // A dotted trail through the sub-level markers (their centres, as placed
+  // in properties_en.xml), a smooth curve through each of them.
+  const std::vector<std::pair<float, float>> stops = {{98, 322},  {152, 362}, {206, 322}, {348, 322}, {402, 362},
+                                                      {456, 322}, {598, 322}, {652, 362}, {706, 322}};
+  const auto trail = [&stops](std::size_t from, float t) {
+    const auto at = [&stops](std::ptrdiff_t i) {
+      return stops[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, std::ssize(stops) - 1))];
+    };
+    const auto i = static_cast<std::ptrdiff_t>(from);
+    const auto [x0, y0] = at(i - 1);
+    const auto [x1, y1] = at(i);
+    const auto [x2, y2] = at(i + 1);
+    const auto [x3, y3] = at(i + 2);
+    const auto spline = [t](float p0, float p1, float p2, float p3) {
+      return 0.5f * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
+                     (3 * p1 - p0 - 3 * p2 + p3) * t * t * t);
+    };
+    return std::pair{spline(x0, x1, x2, x3), spline(y0, y1, y2, y3)};
   };
-  for (int k = 0; k < 60; ++k) {
-    float x = 0;
-    float y = 0;
-    trail(static_cast<float>(k) / 59, x, y);
-    campaign.fill(
-        x - 4, y - 4, x + 4, y + 4, [&](float px, float py) { return circle(px, py, x, y, 3); },
-        [](float, float) { return rgb(0xF8E8B0, 0.85f); });
+  float since_dot = 0;
+  std::pair<float, float> last = stops.front();
+  for (std::size_t leg = 0; leg + 1 < stops.size(); ++leg) {
+    for (int step = 1; step <= 200; ++step) {
+      const std::pair<float, float> point = trail(leg, static_cast<float>(step) / 200);
+      // Named copies: the lambdas below capture them.
+      const float x = point.first;
+      const float y = point.second;
+      since_dot += std::hypot(x - last.first, y - last.second);
+      last = {x, y};
+      if (since_dot < 13) continue;
+      since_dot = 0;
+      campaign.fill(
+          x - 4, y - 4, x + 4, y + 4, [&](float px, float py) { return circle(px, py, x, y, 3); },
+          [](float, float) { return rgb(0xF8E8B0, 0.85f); });
+    }
   }
   if (!title(faces, campaign, L"Campaign", 40, 400, 40)) return false;
 
@@ -150,6 +181,21 @@ Canvas dialog(const Panel& panel) {
   Canvas credits = landscape(themes[2], 41, screen_width, screen_height);
   backdrop_panel(credits, 150, 110, 650, 540);
   if (!title(faces, credits, L"Credits", 44, 400, 64)) return false;
+  // The credits are part of the picture: headings in gold, names below.
+  const std::pair<const wchar_t*, const wchar_t*> roles[] = {
+      {L"Game design and programming", L"The Tavrisk team"},
+      {L"Pictures, sounds and music", L"Made by the game's own generators"},
+      {L"Typefaces", L"DejaVu Sans and DejaVu Serif"},
+  };
+  float role_y = 170;
+  for (const auto& [role, who] : roles) {
+    if (!draw_text(faces, credits, role, title_face, 18, true, 400, role_y, rgb(0xF6CE50)) ||
+        !words(faces, credits, who, 18, 400, role_y + 32, true)) {
+      return false;
+    }
+    role_y += 86;
+  }
+  if (!words(faces, credits, L"Thank you for playing!", 20, 400, 440, true)) return false;
 
   // The trophy room: a wooden wall with a shelf of three niches (bronze,
   // silver, gold) per medal kind, four kinds to a row.
@@ -229,12 +275,12 @@ Canvas wide_row(int width, int height, int n, const std::function<void(Canvas&, 
   for (std::size_t t = 0; t < std::size(themes); ++t) {
     const Canvas land = landscape(themes[t], 61 + static_cast<unsigned>(t), 160, 110);
     Canvas emblem(160, 110);
-    emblem.fill([](float x, float y) { return std::hypot((x - 80) / 74, (y - 55) / 50) - 1; },
+    emblem.fill([](float x, float y) { return ellipse(x, y, 80, 55, 74, 50); },
                 [&](float x, float y) {
                   const Colour c = land.at(static_cast<int>(x), static_cast<int>(y));
                   return shade(c, 1.15f);
                 });
-    emblem.fill([](float x, float y) { return std::fabs(std::hypot((x - 80) / 74, (y - 55) / 50) - 1) * 50 - 2.5f; },
+    emblem.fill([](float x, float y) { return std::fabs(ellipse(x, y, 80, 55, 74, 50)) - 2.5f; },
                 [](float, float y) { return metal(rgb(0xE0B040), y / 110); });
     if (!save(folder, std::string("images/campaign/level_") + themes[t].name + "_light.png", emblem)) return false;
   }
@@ -298,19 +344,20 @@ Canvas wide_row(int width, int height, int n, const std::function<void(Canvas&, 
 
 [[nodiscard]] bool dialogs(const fs::path& folder, Faces& faces) {
   Canvas new_player = dialog({440, 240});
-  Canvas select_player = dialog({460, 400});
-  Canvas options = dialog({480, 400});
+  // Three buttons in a row need the wider dialogs.
+  Canvas select_player = dialog({520, 400});
+  Canvas options = dialog({520, 400});
   if (!words(faces, new_player, L"New player", 22, 220, 34, true) ||
       !words(faces, new_player, L"Enter your name:", 16, 80, 74) ||
-      !words(faces, select_player, L"Choose a player", 22, 230, 34, true) ||
-      !words(faces, options, L"Options", 22, 240, 34, true)) {
+      !words(faces, select_player, L"Choose a player", 22, 260, 34, true) ||
+      !words(faces, options, L"Options", 22, 260, 34, true)) {
     return false;
   }
   new_player.fill(
       76, 100, 364, 142, [](float x, float y) { return rounded_box(x, y, 220, 121, 143, 20, 6); },
       [](float, float) { return rgb(0x000000, 0.3f); });
   select_player.fill(
-      74, 74, 386, 286, [](float x, float y) { return rounded_box(x, y, 230, 180, 155, 105, 8); },
+      104, 74, 416, 286, [](float x, float y) { return rounded_box(x, y, 260, 180, 155, 105, 8); },
       [](float, float) { return rgb(0x000000, 0.3f); });
   for (const auto& [label, y] :
        {std::pair{L"Music", 100.0f}, std::pair{L"Sound", 150.0f}, std::pair{L"Full screen", 204.0f},
@@ -369,9 +416,9 @@ Canvas wide_row(int width, int height, int n, const std::function<void(Canvas&, 
   return save(folder, "images/dialogs/new_player.png", new_player) &&
          save(folder, "images/dialogs/select_player.png", select_player) &&
          save(folder, "images/dialogs/options.png", options) && save(folder, "images/dialogs/help.png", help) &&
-         save(folder, "images/dialogs/stats.png", dialog({560, 500, 4, 114, 426, 26})) &&
+         save(folder, "images/dialogs/stats.png", dialog({560, 500, 18, 114, 426, 26})) &&
          save(folder, "images/dialogs/small.png", dialog({420, 220, 14})) &&
-         save(folder, "images/dialogs/normal.png", dialog({480, 300, 16})) &&
+         save(folder, "images/dialogs/normal.png", dialog({520, 300, 16})) &&
          save(folder, "images/help/twinkle.png", twinkle) && save(folder, "images/help/bubble.png", bubble);
 }
 

@@ -66,7 +66,7 @@ Canvas head() {
   return cel_row(48, 8, [](Canvas& c, float cx, float cy, int cel) {
     const float open = 0.5f - 0.5f * std::cos(2 * pi * static_cast<float>(cel) / 8);
     const Colour skin = rgb(0x5CA040);
-    c.fill([&](float x, float y) { return std::hypot((x - cx) / 21, (y - cy + 2) / 23) - 1; },
+    c.fill([&](float x, float y) { return ellipse(x, y, cx, cy - 2, 21, 23); },
            [&](float x, float y) {
              const float nx = (x - cx) / 21;
              const float ny = (y - cy + 2) / 23;
@@ -76,9 +76,12 @@ Canvas head() {
              const float scale = noise(x, y, 3.5f, 17);
              return shade(colour, 0.9f + 0.2f * scale);
            });
-    // The mouth at the front.
-    c.fill([&](float x, float y) { return std::hypot((x - cx) / 11, (y - cy - 15) / (2 + 5 * open)) - 1; },
-           [](float, float) { return solid(0x5A1A18); });
+    // The mouth at the front, kept inside the head when wide open.
+    c.fill(
+        [&](float x, float y) {
+          return std::max(ellipse(x, y, cx, cy + 15, 11, 2 + 5 * open), ellipse(x, y, cx, cy - 2, 21, 23) + 1);
+        },
+        [](float, float) { return solid(0x5A1A18); });
     c.fill([&](float x, float y) { return capsule(x, y, cx - 10, cy + 15, cx + 10, cy + 15, 0.7f); },
            [](float, float) { return solid(0x2A4A20); });
     for (const float side : {-1.0f, 1.0f}) {

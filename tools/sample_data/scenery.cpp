@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
     const float bx = static_cast<float>(f * 32) + 16;
     const float open = 0.35f + 0.65f * std::fabs(std::cos(phase));
     for (const float side : {-1.0f, 1.0f}) {
-      butterfly.fill(
-          [&](float x, float y) { return std::hypot((x - bx - side * 7 * open) / (7 * open), (y - 13) / 8) - 1; },
-          [&](float x, float) { return mix(rgb(0xFF9020), rgb(0xFFE060), std::fabs(x - bx) / 14); });
+      butterfly.fill([&](float x, float y) { return ellipse(x, y, bx + side * 7 * open, 13, 7 * open, 8); },
+                     [&](float x, float) { return mix(rgb(0xFF9020), rgb(0xFFE060), std::fabs(x - bx) / 14); });
     }
     butterfly.fill([&](float x, float y) { return capsule(x, y, bx, 8, bx, 24, 1.5f); },
                    [](float, float) { return rgb(0x302010); });
@@ -94,7 +93,7 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-Canvas landscape(const Theme& theme, unsigned seed, int width, int height) {
+Canvas landscape(const Theme& theme, unsigned seed, int width, int height, bool sun) {
   Canvas canvas(width, height);
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
@@ -117,10 +116,13 @@ Canvas landscape(const Theme& theme, unsigned seed, int width, int height) {
     const float fy = y / h;
     Colour c = mix(rgb(theme.sky_top), rgb(theme.sky_bottom), std::min(1.0f, fy * 1.6f));
     // The sun's haze, then clouds of two octaves of noise in the upper sky.
-    const float sun_distance = std::hypot(x - sun_x, y - sun_y);
-    const float sun = std::max(0.0f, 1 - sun_distance / (h * 0.35f));
-    if (sun > 0) c = mix(c, rgb(0xFFF6D8), sun * sun * 0.7f);
-    if (sun_distance < h * 0.045f) c = rgb(0xFFFBEA);
+    if (sun) {
+      const float sun_distance = std::hypot(x - sun_x, y - sun_y);
+      const float haze = std::max(0.0f, 1 - sun_distance / (h * 0.35f));
+      if (haze > 0) c = mix(c, rgb(0xFFF6D8), haze * haze * 0.7f);
+      // The disc's edge is smoothed over a pixel.
+      c = mix(c, rgb(0xFFFBEA), std::clamp(h * 0.045f - sun_distance + 0.5f, 0.0f, 1.0f));
+    }
     if (fy < 0.45f) {
       const float cloud = 0.65f * noise(x, y * 2.2f, 90, seed + 7) + 0.35f * noise(x, y * 2.2f, 30, seed + 8);
       c = mix(c, rgb(0xFFFFFF), std::clamp((cloud - 0.58f) * 4, 0.0f, 0.8f) * std::max(0.0f, 1 - fy * 2.2f));
@@ -162,21 +164,34 @@ bool write_scenery(const fs::path& folder) {
         return false;
       }
     }
-    // The frame round the field: four bars of carved wood, stone or ice.
+    // The frame round the field: four bars of carved wood, stone or ice. The
+    // top one is a dark band under the heads-up display (36 pixels high, as
+    // the interface in properties_en.xml) with a groove for the progress bar
+    // (200 by 14 at (410, 11) in Skin.xml), so that its texts read on any
+    // theme.
     const std::string prefix = std::string(theme.name) + "_frame_";
     struct Bar {
       const char* side;
       int width;
       int height;
     };
-    for (const Bar& bar : {Bar{"top", 800, 16}, Bar{"bottom", 800, 16}, Bar{"left", 16, 568}, Bar{"right", 16, 568}}) {
+    for (const Bar& bar : {Bar{"top", 800, 36}, Bar{"bottom", 800, 16}, Bar{"left", 16, 548}, Bar{"right", 16, 548}}) {
       Canvas canvas(bar.width, bar.height);
       const bool across = bar.width > bar.height;
+      const bool band = across && bar.height > 16;
       canvas.paint([&](float x, float y) {
         const float t = across ? y / 16 : x / 16;
         const float grain = noise(across ? x : y, across ? y : x, 20, seed);
-        return shade(rgb(theme.ground_near), 0.7f + 0.5f * std::sin(pi * t) + 0.15f * grain);
+        if (band && y < 28) return shade(rgb(theme.ground_near), 0.3f + 0.12f * std::sin(pi * y / 28) + 0.08f * grain);
+        const float lip = band ? (y - 28) / 8 : t;
+        return shade(rgb(theme.ground_near), 0.7f + 0.5f * std::sin(pi * lip) + 0.15f * grain);
       });
+      if (band) {
+        canvas.fill([](float x, float y) { return rounded_box(x, y, 510, 18, 102, 9, 7); },
+                    [](float, float y) { return rgb(0xFFFFFF, y > 18 ? 0.35f : 0.1f); });
+        canvas.fill([](float x, float y) { return rounded_box(x, y, 510, 18, 101, 8, 6); },
+                    [](float, float) { return rgb(0x0A0806, 0.8f); });
+      }
       if (!write_sprite(folder, prefix + bar.side, canvas)) return false;
     }
   }

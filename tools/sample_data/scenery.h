@@ -19,9 +19,9 @@ inline constexpr Theme themes[] = {{"meadow", 0x5AA0E8, 0xCDE8F5, 0x3F8A34, 0x86
                                    {"canyon", 0xE89A5A, 0xF6DDB0, 0x9A4A26, 0xC87A46, 1.0f},
                                    {"glacier", 0x6A8AC8, 0xE4EEF8, 0xA8C4DC, 0xE8F2FA, 0.7f}};
 
-// A landscape of the theme: sky with sun and clouds, three rows of hills;
-// seed picks the variant.
-Canvas landscape(const Theme& theme, unsigned seed, int width, int height);
+// A landscape of the theme: sky with clouds and a sun (when asked), three
+// rows of hills; seed picks the variant.
+Canvas landscape(const Theme& theme, unsigned seed, int width, int height, bool sun = true);
 
 // Backgrounds under "Gui/Backgrounds", frame and scenery sprites under
 // "Gui/Sprites" (read by path), and the animated sprites (by manifest id).
