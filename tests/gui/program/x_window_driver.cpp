@@ -25,6 +25,10 @@ std::string window_title(Display* display, Window window) {
   return title;
 }
 
+// Requests on a window that went meanwhile fail; the driver looks again
+// instead of letting Xlib end the process.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 std::uint32_t WindowPicture::at(int x, int y) const {
@@ -43,6 +47,7 @@ bool WindowPicture::write_ppm(const std::filesystem::path& path) const {
 }
 
 XWindowDriver::XWindowDriver(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+  previous_handler_ = reinterpret_cast<void*>(XSetErrorHandler(ignore_error));
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -55,41 +60,51 @@ XWindowDriver::XWindowDriver(const std::string& display_name) : display_(XOpenDi
 
 XWindowDriver::~XWindowDriver() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_handler_));
 }
 
 bool XWindowDriver::find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit) {
   if (display_ == nullptr) return false;
+  title_ = title;
+  width_ = width;
+  height_ = height;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-      // Top-most first: the program may have made and dropped windows before.
-      for (unsigned i = count; i-- > 0 && window_ == 0;) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) == 0) continue;
-        if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height &&
-            window_title(display_, children[i]) == title) {
-          window_ = children[i];
-        }
-      }
-      if (children != nullptr) XFree(children);
-    }
-    if (window_ != 0) {
-      XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
-      XSync(display_, False);
-      return true;
-    }
+    if (look_for_window()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }
 
+bool XWindowDriver::look_for_window() {
+  Window found = 0;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+    // Top-most first.
+    for (unsigned i = count; i-- > 0 && found == 0;) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display_, children[i], &attributes) == 0) continue;
+      if (attributes.map_state == IsViewable && attributes.width == width_ && attributes.height == height_ &&
+          window_title(display_, children[i]) == title_) {
+        found = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  if (found != 0 && found != window_) {
+    window_ = found;
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
+  return found != 0;
+}
+
 WindowPicture XWindowDriver::picture() {
   WindowPicture picture;
-  if (window_ == 0) return picture;
+  if (display_ == nullptr || !look_for_window()) return picture;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display_, window_, &attributes) == 0) return picture;
   const std::unique_ptr<XImage, int (*)(XImage*)> image(
@@ -120,7 +135,7 @@ WindowPicture XWindowDriver::picture() {
 }
 
 void XWindowDriver::click(int x, int y) {
-  if (window_ == 0) return;
+  if (display_ == nullptr || !look_for_window()) return;
   int root_x = 0;
   int root_y = 0;
   Window child = 0;
@@ -155,7 +170,7 @@ void XWindowDriver::key(const std::string& name) {
 }
 
 void XWindowDriver::press(unsigned keycode, bool shifted) {
-  if (display_ == nullptr || keycode == 0) return;
+  if (display_ == nullptr || keycode == 0 || !look_for_window()) return;
   const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
   if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
   XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
@@ -165,7 +180,7 @@ void XWindowDriver::press(unsigned keycode, bool shifted) {
 }
 
 void XWindowDriver::request_close() {
-  if (window_ == 0) return;
+  if (display_ == nullptr || !look_for_window()) return;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window_;

@@ -35,7 +35,9 @@ class XWindowDriver {
 
   bool connected() const { return display_ != nullptr; }
   // Waits for a shown top-level window of the title and size, and gives
-  // it the keyboard; false when none came within the limit.
+  // it the keyboard; false when none came within the limit. The program
+  // may replace its window later: every picture and input looks for the
+  // window of that title and size again.
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
 
   WindowPicture picture();
@@ -51,11 +53,19 @@ class XWindowDriver {
   void request_close();
 
  private:
+  // The top-most shown window of the title and size, given the keyboard
+  // when it is new; false when there is none.
+  bool look_for_window();
   void press(unsigned keycode, bool shifted);
   void pause() const;
 
   _XDisplay* display_ = nullptr;
+  // The process's X error handler before this driver's, given back at the end.
+  void* previous_handler_ = nullptr;
   unsigned long window_ = 0;
+  std::string title_;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 }  // namespace nurax::test
