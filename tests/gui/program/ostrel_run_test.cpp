@@ -117,11 +117,10 @@ class OstrelRunTest : public ::testing::Test {
   }
   void keep(const WindowPicture& picture, const std::string& what) {
     const fs::path path = fs::current_path() / "ostrel_run_last_picture.ppm";
-    if (!picture.empty() && picture.write_ppm(path)) {
-      ADD_FAILURE() << "no " << what << " on the screen; the last picture is " << path;
-    } else {
-      ADD_FAILURE() << "no " << what << " on the screen";
-    }
+    std::string where;
+    if (!picture.empty() && picture.write_ppm(path)) where = "; the last picture is " + path.string();
+    if (!run->running()) where += "; the program ended:\n" + run->output();
+    ADD_FAILURE() << "no " << what << " on the screen" << where;
   }
   void click(Spot spot) {
     driver->click(spot.x, spot.y);
@@ -183,8 +182,9 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
   click(help_ok);
   ASSERT_TRUE(wait_for(playfield, "playfield"));
 
-  // Automatic play to the statistics; a life lost is continued, a lost
-  // sub-level restarted.
+  // Automatic play to the statistics. A life lost is continued through the
+  // dialog's one button; the mission-failed dialog has no button there, and
+  // every fourth look at a dialog that stays restarts the sub-level.
   int dialogs_answered = 0;
   const bool completed = wait_for(
       [&](const WindowPicture& picture) {
