@@ -38,17 +38,16 @@
 #include "gui/screens/mission_failed_screen.h"
 #include "gui/screens/new_player_screen.h"
 #include "gui/screens/stats_screen.h"
+#include "gui/test_user_folders.h"
 #include "gui/view/game_desktop.h"
 #include "lark/gui/control.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/screen_capture.h"
 #include "lark/path_manager.h"
-#include "lark/path_manager_testing.h"
 #include "logic/ball/ball.h"
 #include "logic/chain/sequence.h"
 #include "logic/game/game.h"
-#include "testkit/scoped_env.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -157,10 +156,7 @@ class GameFlowTest : public Lark::test::AppWindowTest {
     if (IsSkipped()) return;
     const fs::path built = fs::path(lark::PathManager::process_path());
     if (!fs::exists(built / "data/resources.xml")) GTEST_SKIP() << "build the target game_data first";
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-      homes_.push_back(std::make_unique<nurax::test::ScopedEnv>(name, mTemp / name));
-    }
-    lark::testing::reset_path_manager(mTemp / "XDG_DATA_HOME");
+    user_folders_.emplace(mTemp.path().string());
     fs::create_directories(mTemp / "work");
     fs::create_directory_symlink(built / "data", mTemp / "work/data");
     if (fs::exists(built / "config")) fs::create_directory_symlink(built / "config", mTemp / "work/config");
@@ -169,8 +165,7 @@ class GameFlowTest : public Lark::test::AppWindowTest {
     app.reset();
     release_logo_screen();
     fs::current_path(original_folder_);
-    lark::testing::reset_path_manager();
-    homes_.clear();
+    user_folders_.reset();
     AppWindowTest::TearDown();
   }
 
@@ -263,7 +258,7 @@ class GameFlowTest : public Lark::test::AppWindowTest {
  private:
   const fs::path original_folder_ = fs::current_path();
   // The per-user folders lie in the test's folder until the test ends.
-  std::vector<std::unique_ptr<nurax::test::ScopedEnv>> homes_;
+  std::optional<nurax::test::TestUserFolders> user_folders_;
 };
 
 TEST_F(GameFlowTest, FromTheLogoToAGameLeftAndContinued) {

@@ -24,11 +24,10 @@
 #include "gui/screens/new_player_screen.h"
 #include "gui/screens/screens_fixture.h"
 #include "gui/session_controller.h"
+#include "gui/test_user_folders.h"
 #include "lark/gui/image_text_push_button.h"
-#include "lark/path_manager_testing.h"
 #include "lark/resource/resource_manager.h"
 #include "platform/file_system.h"
-#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::gui {
@@ -72,18 +71,14 @@ class StartUpTest : public Lark::test::AppWindowTest {
   void SetUp() override {
     AppWindowTest::SetUp();
     if (IsSkipped()) return;
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-      homes_.push_back(std::make_unique<nurax::test::ScopedEnv>(name, mTemp / name));
-    }
-    lark::testing::reset_path_manager(mTemp / "XDG_DATA_HOME");
+    user_folders_.emplace(mTemp.path().string());
     WriteData();
   }
   void TearDown() override {
     app.reset();
     release_logo_screen();
     fs::current_path(original_folder_);
-    lark::testing::reset_path_manager();
-    homes_.clear();
+    user_folders_.reset();
     AppWindowTest::TearDown();
   }
 
@@ -132,7 +127,7 @@ class StartUpTest : public Lark::test::AppWindowTest {
  private:
   const fs::path original_folder_ = fs::current_path();
   // The per-user folders lie in the test's folder until the test ends.
-  std::vector<std::unique_ptr<nurax::test::ScopedEnv>> homes_;
+  std::optional<nurax::test::TestUserFolders> user_folders_;
 };
 
 TEST_F(StartUpTest, LogoAndLoadingLeadToTheFirstRunNameScreen) {
