@@ -41,6 +41,7 @@
 #include "gui/screens/new_player_screen.h"
 #include "gui/screens/select_game_mode_screen.h"
 #include "gui/view/game_desktop.h"
+#include "gui/view/star_effect_images.h"
 #include "lark/app/screen_system.h"
 #include "lark/gui/basic_screen.h"
 #include "lark/gui/control.h"
@@ -182,37 +183,12 @@ TEST_F(SampleData, TheInGameViewFindsEveryPictureAndFont) {
     expect_image(std::string("ball-") + special + "_intensive", 16);
     expect_image(std::string("platform_ball_") + special);
   }
-  for (const char* id : {"ball_shadow",
-                         "ball_glowing_active",
-                         "ball_glowing_passive",
-                         "wild_ball_stars",
-                         "platform",
-                         "platform_shadow",
-                         "ostrel_head",
-                         "ostrel_tail",
-                         "door",
-                         "lift",
-                         "star_tail",
-                         "star_shining",
-                         "catch_bonus_star_small",
-                         "catch_bonus_star_big",
-                         "lightning_effect",
-                         "lightning_intensive_effect",
-                         "explosion_center_star",
-                         "explosion_star0",
-                         "explosion_star1",
-                         "intensify_effect",
-                         "roll_in_center_star",
-                         "roll_in_star0",
-                         "roll_in_star1",
-                         "effect_level_complete",
-                         "effect_level_complete_explosion_star0",
-                         "effect_level_complete_explosion_star1",
-                         "effect_head_and_tail_destroing_star0",
-                         "effect_head_and_tail_destroing_star1",
-                         "effect_medal"}) {
+  for (const char* id :
+       {"ball_shadow", "ball_glowing_active", "ball_glowing_passive", "wild_ball_stars", "platform", "platform_shadow",
+        "ostrel_head", "ostrel_tail", "door", "lift", "star_tail", "star_shining"}) {
     expect_image(id);
   }
+  for (const std::string& id : test::star_effect_images) expect_image(id);
 
   // Falling bonuses and their shadows; one letter picture per letter of the
   // bonus word; the launcher's lightnings as many as the skin counts.

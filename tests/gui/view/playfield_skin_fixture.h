@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "gui/view/hud_skin_fixture.h"
+#include "gui/view/star_effect_images.h"
 
 namespace nurax::ob::gui::test {
 
@@ -68,24 +69,8 @@ class PlayfieldSkinTest : public HudSkinTest {
       sheets16.push_back(bonus);
       singles.push_back(bonus + "_shadow");
     }
-    std::vector<std::string> effects = {"catch_bonus_star_small",
-                                        "catch_bonus_star_big",
-                                        "lightning_effect",
-                                        "lightning_intensive_effect",
-                                        "explosion_center_star",
-                                        "explosion_star0",
-                                        "explosion_star1",
-                                        "intensify_effect",
-                                        "roll_in_center_star",
-                                        "roll_in_star0",
-                                        "roll_in_star1",
-                                        "effect_level_complete",
-                                        "effect_level_complete_explosion_star0",
-                                        "effect_level_complete_explosion_star1",
-                                        "effect_head_and_tail_destroing_star0",
-                                        "effect_head_and_tail_destroing_star1",
-                                        "effect_medal",
-                                        "consuming_wild"};
+    std::vector<std::string> effects = star_effect_images;
+    effects.push_back("consuming_wild");
     for (const auto& colour : colours) effects.push_back("consuming_" + colour);
     return "</Resources><Resources id='Playfield'>" + images(sheets16, "data/sheet16.png", 16) +
            images(effects, "data/sheet8.png", 8) +
