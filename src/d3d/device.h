@@ -10,6 +10,7 @@
 
 #include "d3d/adapter_caps.h"
 #include "d3d/device_mode.h"
+#include "d3d/exc_d3d.h"
 #include "platform/d3d9/device.h"
 
 namespace nurax::g::d3d {
@@ -88,10 +89,24 @@ class Device {
   void set_texture_stage_state(std::uint32_t stage, platform::D3DTEXTURESTAGESTATETYPE type, std::uint32_t value);
   void set_sampler_state(std::uint32_t sampler, platform::D3DSAMPLERSTATETYPE type, std::uint32_t value);
   void set_texture(std::uint32_t stage, platform::IDirect3DBaseTexture9* texture);
-  std::uint32_t render_state_val(platform::D3DRENDERSTATETYPE state) const;
-  std::uint32_t texture_stage_state_val(std::uint32_t stage, platform::D3DTEXTURESTAGESTATETYPE type) const;
-  std::uint32_t sampler_state_val(std::uint32_t sampler, platform::D3DSAMPLERSTATETYPE type) const;
-  platform::IDirect3DBaseTexture9* texture_val(std::uint32_t stage) const;
+  // The readers run for every state of every draw: inline, an index outside
+  // a cache failing as Direct3D fails it.
+  std::uint32_t render_state_val(platform::D3DRENDERSTATETYPE state) const {
+    if (state >= render_state_count) check_res(platform::D3DERR_INVALIDCALL);
+    return render_states_[state];
+  }
+  std::uint32_t texture_stage_state_val(std::uint32_t stage, platform::D3DTEXTURESTAGESTATETYPE type) const {
+    if (stage >= max_stages || type >= texture_stage_state_count) check_res(platform::D3DERR_INVALIDCALL);
+    return texture_stage_states_[stage][type];
+  }
+  std::uint32_t sampler_state_val(std::uint32_t sampler, platform::D3DSAMPLERSTATETYPE type) const {
+    if (sampler >= max_stages || type >= sampler_state_count) check_res(platform::D3DERR_INVALIDCALL);
+    return sampler_states_[sampler][type];
+  }
+  platform::IDirect3DBaseTexture9* texture_val(std::uint32_t stage) const {
+    if (stage >= max_stages) check_res(platform::D3DERR_INVALIDCALL);
+    return textures_[stage];
+  }
   std::uint32_t fvf_val() const { return fvf_; }
   // Nothing when buffer, stride and offset equal the cache.
   void set_stream_source(std::uint32_t stream, platform::IDirect3DVertexBuffer9* buffer, std::uint32_t stride,

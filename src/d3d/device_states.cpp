@@ -52,28 +52,6 @@ void Device::set_texture(std::uint32_t stage, IDirect3DBaseTexture9* texture) {
   ++counters_.textures;
 }
 
-std::uint32_t Device::render_state_val(D3DRENDERSTATETYPE state) const {
-  check_index(state, render_state_count);
-  return render_states_[state];
-}
-
-std::uint32_t Device::texture_stage_state_val(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type) const {
-  check_index(stage, max_stages);
-  check_index(type, texture_stage_state_count);
-  return texture_stage_states_[stage][type];
-}
-
-std::uint32_t Device::sampler_state_val(std::uint32_t sampler, D3DSAMPLERSTATETYPE type) const {
-  check_index(sampler, max_stages);
-  check_index(type, sampler_state_count);
-  return sampler_states_[sampler][type];
-}
-
-IDirect3DBaseTexture9* Device::texture_val(std::uint32_t stage) const {
-  check_index(stage, max_stages);
-  return textures_[stage];
-}
-
 void Device::set_stream_source(std::uint32_t stream, IDirect3DVertexBuffer9* buffer, std::uint32_t stride,
                                std::uint32_t offset) {
   check_index(stream, max_streams);

@@ -2,7 +2,23 @@
 // including x + width and rows y up to but not including y + height.
 #pragma once
 
+#include <algorithm>
+
 namespace Lark {
+
+namespace rect_detail {
+
+template <class R>
+constexpr R intersect(const R& a, const R& b) {
+  const auto left = std::max(a.mX, b.mX);
+  const auto top = std::max(a.mY, b.mY);
+  const auto right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
+  const auto bottom = std::min(a.mY + a.mHeight, b.mY + b.mHeight);
+  if (right - left < 0 || bottom - top < 0) return R();
+  return R(left, top, right - left, bottom - top);
+}
+
+}  // namespace rect_detail
 
 class Rect {
  public:
@@ -11,7 +27,7 @@ class Rect {
 
   // The overlap; (0, 0, 0, 0) when there is none. Rectangles that only touch
   // overlap in a rectangle of width or height 0.
-  Rect Intersection(const Rect& other) const;
+  constexpr Rect Intersection(const Rect& other) const { return rect_detail::intersect(*this, other); }
 
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 
@@ -26,7 +42,7 @@ class RectD {
   constexpr RectD() = default;
   constexpr RectD(double x, double y, double width, double height) : mX(x), mY(y), mWidth(width), mHeight(height) {}
 
-  RectD Intersection(const RectD& other) const;
+  constexpr RectD Intersection(const RectD& other) const { return rect_detail::intersect(*this, other); }
 
   friend constexpr bool operator==(const RectD&, const RectD&) = default;
 

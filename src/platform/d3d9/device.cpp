@@ -88,10 +88,11 @@ HRESULT IDirect3DDevice9::make_swap_chain(const D3DPRESENT_PARAMETERS& parameter
 
 void IDirect3DDevice9::release_swap_chain() {
   renderer_->set_back_buffer(nullptr);
-  replace_reference(state_->render_target, static_cast<IDirect3DSurface9*>(nullptr));
-  replace_reference(state_->depth, static_cast<IDirect3DSurface9*>(nullptr));
-  for (auto*& texture : state_->textures) replace_reference(texture, static_cast<IDirect3DBaseTexture9*>(nullptr));
-  replace_reference(state_->stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
+  State& s = changing_state();
+  replace_reference(s.render_target, static_cast<IDirect3DSurface9*>(nullptr));
+  replace_reference(s.depth, static_cast<IDirect3DSurface9*>(nullptr));
+  for (auto*& texture : s.textures) replace_reference(texture, static_cast<IDirect3DBaseTexture9*>(nullptr));
+  replace_reference(s.stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
   if (back_buffer_ != nullptr) back_buffer_->Release();
   if (auto_depth_ != nullptr) auto_depth_->Release();
   back_buffer_ = nullptr;
@@ -136,7 +137,9 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (lost_ == Lost::lost) return D3DERR_DEVICELOST;
   // Everything the device has bound goes; then nothing else may hold the
   // default pool or the swap chain, as the original system demands.
-  for (auto*& texture : state_->textures) replace_reference(texture, static_cast<IDirect3DBaseTexture9*>(nullptr));
+  for (auto*& texture : changing_state().textures) {
+    replace_reference(texture, static_cast<IDirect3DBaseTexture9*>(nullptr));
+  }
   replace_reference(state_->stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
   if (default_pool_resources_ > 0 || swap_chain_in_use()) {
     std::fprintf(stderr, "d3d9: Reset refused: %d default-pool resources and %s swap-chain surfaces are still held\n",
@@ -205,10 +208,11 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0 || !is_render_target(surface)) return D3DERR_INVALIDCALL;
-  replace_reference(state_->render_target, surface);
+  State& s = changing_state();
+  replace_reference(s.render_target, surface);
   const D3DSURFACE_DESC& desc = surface->storage().desc;
-  state_->viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
-  state_->scissor = {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+  s.viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+  s.scissor = {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
   return D3D_OK;
 }
 
@@ -222,7 +226,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   if (surface != nullptr && !gl_format_of(surface->storage().desc.Format).depth) return D3DERR_INVALIDCALL;
-  replace_reference(state_->depth, surface);
+  replace_reference(changing_state().depth, surface);
   return D3D_OK;
 }
 

@@ -110,6 +110,8 @@ class IDirect3DDevice9 : public D3DObject {
   void release_swap_chain();
   bool swap_chain_in_use() const;
   void reset_state();
+  // The state, for a call that changes its draw inputs.
+  State& changing_state();
 
   IDirect3D9* direct3d_;
   HWND window_;

@@ -14,7 +14,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) {
-  const VertexLayout layout = vertex_layout_of(state_->fvf);
+  const VertexLayout& layout = state_->layout;
   if (!in_scene_ || !layout.valid || state_->stream == nullptr || primitive_count == 0) return D3DERR_INVALIDCALL;
   const UINT stride = state_->stream_stride != 0 ? state_->stream_stride : layout.stride;
   const UINT vertices = vertex_count(type, primitive_count);
@@ -31,7 +31,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
                                           UINT stride) {
-  const VertexLayout layout = vertex_layout_of(state_->fvf);
+  const VertexLayout& layout = state_->layout;
   if (!in_scene_ || !layout.valid || vertices == nullptr || stride < layout.stride || primitive_count == 0) {
     return D3DERR_INVALIDCALL;
   }

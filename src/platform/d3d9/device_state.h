@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/vertex_layout.h"
 
 namespace nurax::platform {
 
@@ -34,10 +35,14 @@ static_assert(sizeof(DrawInputs) == sizeof(DrawInputs::textures) + 2 * sizeof(ID
               "no padding: a byte comparison sees only the states");
 
 struct IDirect3DDevice9::State : DrawInputs {
+  // Raised by every call that may change the draw inputs: equal versions of
+  // one State mean equal inputs, without comparing them.
+  std::uint64_t version = 0;
   IDirect3DVertexBuffer9* stream = nullptr;  // one reference
   UINT stream_offset = 0;
   UINT stream_stride = 0;
   DWORD fvf = 0;
+  VertexLayout layout;  // of fvf
   std::map<UINT, std::array<PALETTEENTRY, 256>> palettes;
   UINT current_palette = 0;
 };

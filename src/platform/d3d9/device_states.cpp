@@ -29,8 +29,13 @@ D3DMATRIX identity_matrix() {
 
 // Every state back to the original system's defaults (as after a reset),
 // with the swap chain as the target.
+IDirect3DDevice9::State& IDirect3DDevice9::changing_state() {
+  ++state_->version;
+  return *state_;
+}
+
 void IDirect3DDevice9::reset_state() {
-  State& s = *state_;
+  State& s = changing_state();
   s.render.fill(0);
   auto& r = s.render;
   r[D3DRS_ZENABLE] = auto_depth_ != nullptr ? D3DZB_TRUE : D3DZB_FALSE;
@@ -92,6 +97,7 @@ void IDirect3DDevice9::reset_state() {
   replace_reference(s.stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
   s.stream_offset = s.stream_stride = 0;
   s.fvf = 0;
+  s.layout = VertexLayout{};
   s.world = s.view = s.projection = identity_matrix();
   replace_reference(s.render_target, back_buffer_);
   replace_reference(s.depth, auto_depth_);
@@ -104,7 +110,7 @@ void IDirect3DDevice9::reset_state() {
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (state >= state_->render.size()) return D3DERR_INVALIDCALL;
-  state_->render[state] = value;
+  changing_state().render[state] = value;
   return D3D_OK;
 }
 
@@ -116,7 +122,7 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (stage >= stages || type >= state_->stage[0].size()) return D3DERR_INVALIDCALL;
-  state_->stage[stage][type] = value;
+  changing_state().stage[stage][type] = value;
   return D3D_OK;
 }
 
@@ -128,7 +134,7 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   if (sampler >= stages || type >= state_->sampler[0].size()) return D3DERR_INVALIDCALL;
-  state_->sampler[sampler][type] = value;
+  changing_state().sampler[sampler][type] = value;
   return D3D_OK;
 }
 
@@ -140,7 +146,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= stages) return D3DERR_INVALIDCALL;
-  replace_reference(state_->textures[stage], texture);
+  replace_reference(changing_state().textures[stage], texture);
   return D3D_OK;
 }
 
@@ -160,7 +166,9 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
 }
 
 HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
+  if (fvf == state_->fvf) return D3D_OK;
   state_->fvf = fvf;
+  state_->layout = vertex_layout_of(fvf);
   return D3D_OK;
 }
 
@@ -188,7 +196,7 @@ HRESULT IDirect3DDevice9::SetSoftwareVertexProcessing(BOOL software) {
 
 HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
   if (rect == nullptr) return D3DERR_INVALIDCALL;
-  state_->scissor = *rect;
+  changing_state().scissor = *rect;
   return D3D_OK;
 }
 
@@ -205,7 +213,7 @@ HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
       viewport->Width == 0 || viewport->Height == 0) {
     return D3DERR_INVALIDCALL;
   }
-  state_->viewport = *viewport;
+  changing_state().viewport = *viewport;
   return D3D_OK;
 }
 
@@ -217,14 +225,15 @@ HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
 
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
+  State& s = changing_state();
   if (state == D3DTS_WORLD) {
-    state_->world = *matrix;
+    s.world = *matrix;
   } else if (state == D3DTS_VIEW) {
-    state_->view = *matrix;
+    s.view = *matrix;
   } else if (state == D3DTS_PROJECTION) {
-    state_->projection = *matrix;
+    s.projection = *matrix;
   } else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
-    state_->texture_matrix[state - D3DTS_TEXTURE0] = *matrix;
+    s.texture_matrix[state - D3DTS_TEXTURE0] = *matrix;
   } else {
     return D3DERR_INVALIDCALL;
   }

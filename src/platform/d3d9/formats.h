@@ -12,7 +12,9 @@ struct GlFormat {
   unsigned type = 0;
   int swizzle[4] = {0, 0, 0, 0};  // 0 keeps the channel
   bool has_alpha = false;
-  bool render_target = false;  // can be drawn into
+  // Can be drawn into. Only fixed-point formats: the fragment programs leave
+  // the clamp of their last result to OpenGL's clamp of written colours.
+  bool render_target = false;
   bool depth = false;
 };
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -164,6 +165,9 @@ RECT drawable_area(const DrawInputs& state, UINT width, UINT height) {
   return area;
 }
 
+// The vertices one batch can index with 16 bits.
+constexpr UINT index_limit = 65536;
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -172,6 +176,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
     glDeleteVertexArrays(1, &vertex_array_);
     glDeleteBuffers(1, &stream_buffer_);
+    glDeleteBuffers(1, &index_buffer_);
     glDeleteSamplers(shader_stages, samplers_);
   }
   SDL_GL_DeleteContext(context_);
@@ -193,6 +198,7 @@ bool GlRenderer::create(HWND window, bool vertical_sync) {
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
   glGenBuffers(1, &stream_buffer_);
+  glGenBuffers(1, &index_buffer_);
   glGenSamplers(shader_stages, samplers_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -281,6 +287,9 @@ void GlRenderer::scissor_to(const RECT& r) {
 
 bool GlRenderer::make_current() {
   if (context_ == nullptr) return false;
+  // SDL lets go of the context of a window it destroys: while ours is
+  // current on our window, that window stands.
+  if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == sdl_window_) return true;
   if (sdl_window_of(window_) != sdl_window_) return false;  // the window is gone
   if (SDL_GL_GetCurrentContext() == context_) return true;
   return SDL_GL_MakeCurrent(sdl_window_, context_) == 0;
@@ -488,10 +497,11 @@ void GlRenderer::resolve_textures(const DrawInputs& state, unsigned (&textures)[
 }
 
 bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout,
-                             const unsigned (&textures)[shader_stages]) {
+                             const unsigned (&textures)[shader_stages], bool one_rhw) {
   const auto& rs = state.render;
   PipelineKey key;
   key.pretransformed = layout.pretransformed;
+  key.screen_linear = layout.pretransformed && one_rhw;
   for (int s = 0; s < shader_stages; ++s) {
     const auto& st = state.stage[static_cast<std::size_t>(s)];
     if (st[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
@@ -635,9 +645,13 @@ void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& 
   resolve_textures(state, textures);
   if (gl_buffer == 0) {
     const DrawInputs& inputs = state;
+    const bool same_version = batch_.source == &state && batch_.version == state.version;
+    assert(!same_version || std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0);
     const bool joins = batch_.vertices != 0 && batch_.fvf == state.fvf && batch_.stride == stride &&
-                       std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0;
+                       (same_version || std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0);
     if (!joins) flush();
+    batch_.source = &state;
+    batch_.version = state.version;
     if (batch_.vertices == 0) {
       batch_.inputs = inputs;
       batch_.fvf = state.fvf;
@@ -664,10 +678,21 @@ void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& 
 
 bool GlRenderer::batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride) {
   if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return false;
-  const auto* from = static_cast<const std::uint8_t*>(memory);
-  const auto add = [&](UINT i) { batch_.bytes.insert(batch_.bytes.end(), from + i * stride, from + (i + 1) * stride); };
   const UINT triangles = type == D3DPT_TRIANGLELIST ? vertices / 3 : (vertices >= 3 ? vertices - 2 : 0);
-  // The vertices of each triangle in the order OpenGL takes them from a
+  const UINT used = type == D3DPT_TRIANGLELIST ? 3 * triangles : (triangles != 0 ? triangles + 2 : 0);
+  // Indices are 16 bits: a draw beyond them goes alone, a full batch is drawn first.
+  if (used > index_limit) return false;
+  if (batch_.vertices + used > index_limit) flush();
+  const std::size_t bytes = std::size_t{used} * stride;
+  const std::size_t end = batch_.bytes.size();
+  batch_.bytes.resize(end + bytes);
+  if (bytes != 0) std::memcpy(batch_.bytes.data() + end, memory, bytes);
+  if (batch_.layout.pretransformed && batch_.one_rhw) note_rhw(batch_.bytes.data() + end, used, stride);
+  const std::size_t first_index = batch_.indices.size();
+  batch_.indices.resize(first_index + std::size_t{3} * triangles);
+  std::uint16_t* index = batch_.indices.data() + first_index;
+  const auto add = [&, base = batch_.vertices](UINT i) { *index++ = static_cast<std::uint16_t>(base + i); };
+  // The corners of each triangle in the order OpenGL takes them from a
   // strip or a fan (the winding kept), so that each is set up as before.
   for (UINT t = 0; t < triangles; ++t) {
     if (type == D3DPT_TRIANGLELIST) {
@@ -684,25 +709,42 @@ bool GlRenderer::batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const voi
       add(t + 2);
     }
   }
-  batch_.vertices += 3 * triangles;
+  batch_.vertices += used;
   return true;
 }
 
 void GlRenderer::flush() {
   if (batch_.vertices == 0) return;
-  const auto count = static_cast<GLsizei>(batch_.vertices);
   batch_.vertices = 0;
   if (make_current()) {
     bind_target(batch_.inputs.render_target, batch_.inputs.depth);
-    if (apply_state(batch_.inputs, batch_.layout, batch_.textures)) {
+    if (apply_state(batch_.inputs, batch_.layout, batch_.textures, batch_.one_rhw)) {
       glBindVertexArray(vertex_array_);
       glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.bytes.size()), batch_.bytes.data(), GL_STREAM_DRAW);
       set_attributes(batch_.layout, batch_.stride, 0);
-      glDrawArrays(GL_TRIANGLES, 0, count);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.indices.size() * sizeof(std::uint16_t)),
+                   batch_.indices.data(), GL_STREAM_DRAW);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     }
   }
   batch_.bytes.clear();
+  batch_.indices.clear();
+  batch_.one_rhw = true;
+}
+
+void GlRenderer::note_rhw(const std::uint8_t* vertices, UINT count, UINT stride) {
+  constexpr std::size_t rhw_offset = 3 * sizeof(float);  // after x, y, z
+  for (UINT i = 0; i < count; ++i) {
+    float rhw = 0;
+    std::memcpy(&rhw, vertices + std::size_t{i} * stride + rhw_offset, sizeof rhw);
+    if (batch_.vertices == 0 && i == 0) batch_.rhw = rhw;
+    if (rhw != batch_.rhw) {
+      batch_.one_rhw = false;
+      return;
+    }
+  }
 }
 
 void GlRenderer::clear(const IDirect3DDevice9::State& state, DWORD count, const D3DRECT* rects, DWORD flags,

@@ -79,9 +79,14 @@ class GlRenderer {
   // their last upload.
   void resolve_textures(const DrawInputs& state, unsigned (&textures)[shader_stages]);
   // False when the state's program cannot be built.
-  bool apply_state(const DrawInputs& state, const VertexLayout& layout, const unsigned (&textures)[shader_stages]);
+  // one_rhw: every vertex of the draw is pre-transformed with the same 1/w.
+  bool apply_state(const DrawInputs& state, const VertexLayout& layout, const unsigned (&textures)[shader_stages],
+                   bool one_rhw = false);
   void apply_samplers(const DrawInputs& state, int stages);
-  // Adds the draw's triangles to the batch as a list; false for other primitives.
+  // Keeps one_rhw of the batch true while the vertices added have its rhw.
+  void note_rhw(const std::uint8_t* vertices, UINT count, UINT stride);
+  // Adds the draw's vertices to the batch and its triangles as indices into
+  // them; false for other primitives.
   bool batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride);
   struct Program {
     unsigned id = 0;
@@ -91,15 +96,24 @@ class GlRenderer {
   int uniform(const char* name);
   void set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base);
 
-  // Triangles drawn from memory with the same inputs, vertex format and stride.
+  // Triangles drawn from memory with the same inputs, vertex format and
+  // stride: each draw's vertices once, and its triangles as a list of
+  // indices, so a quad's shared corners are sent and transformed once.
   struct Batch {
     DrawInputs inputs;
+    // The state the inputs were taken from, at its version then: a draw
+    // from it at the same version has the same inputs.
+    const void* source = nullptr;
+    std::uint64_t version = 0;
     DWORD fvf = 0;
     VertexLayout layout;
     unsigned textures[shader_stages] = {};
     UINT stride = 0;
     UINT vertices = 0;
     std::vector<std::uint8_t> bytes;
+    std::vector<std::uint16_t> indices;
+    bool one_rhw = true;  // every vertex so far has the 1/w in rhw
+    float rhw = 0;
   };
   Batch batch_;
 
@@ -110,6 +124,7 @@ class GlRenderer {
   Program* program_ = nullptr;  // in use
   unsigned vertex_array_ = 0;
   unsigned stream_buffer_ = 0;
+  unsigned index_buffer_ = 0;
   unsigned samplers_[shader_stages] = {};
   std::map<unsigned, unsigned> attached_depth_;  // framebuffer -> renderbuffer
   UINT target_width_ = 0;

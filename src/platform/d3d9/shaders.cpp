@@ -7,6 +7,9 @@ namespace {
 
 std::string stage_name(const char* base, int stage) { return std::string(base) + std::to_string(stage); }
 
+// The qualifier of every value passed from the vertex to the fragment stage.
+const char* interpolation(const PipelineKey& key) { return key.screen_linear ? "noperspective " : ""; }
+
 // A texture-stage argument as a GLSL expression.
 std::string argument(DWORD a, int stage) {
   std::string v;
@@ -99,13 +102,15 @@ std::string vertex_source(const PipelineKey& key) {
        "uniform vec4 u_viewport;\n"
        "uniform vec2 u_depth_range;\n"
        "uniform mat4 u_world_view;\n"
-       "uniform mat4 u_projection;\n"
-       "out vec4 v_diffuse;\n"
-       "out vec4 v_specular;\n";
+       "uniform mat4 u_projection;\n";
+  const char* out = interpolation(key);
+  s << out << "out vec4 v_diffuse;\n" << out << "out vec4 v_specular;\n";
   // The fragment stage reads the fog distance only with fog, and of the
   // coordinates only x and y: each interpolated component costs every pixel.
-  if (key.fog_mode != D3DFOG_NONE) s << "out float v_fog_distance;\n";
-  for (int i = 0; i < key.stage_count; ++i) s << "out vec2 v_tc" << i << ";\nuniform mat4 u_tc_matrix" << i << ";\n";
+  if (key.fog_mode != D3DFOG_NONE) s << out << "out float v_fog_distance;\n";
+  for (int i = 0; i < key.stage_count; ++i) {
+    s << out << "out vec2 v_tc" << i << ";\nuniform mat4 u_tc_matrix" << i << ";\n";
+  }
   s << "void main() {\n  float fog_distance;\n";
   if (key.pretransformed) {
     s << "  float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
@@ -143,10 +148,9 @@ std::string vertex_source(const PipelineKey& key) {
 
 std::string fragment_source(const PipelineKey& key) {
   std::ostringstream s;
-  s << "#version 330 core\n"
-       "in vec4 v_diffuse;\n"
-       "in vec4 v_specular;\n";
-  if (key.fog_mode != D3DFOG_NONE) s << "in float v_fog_distance;\n";
+  const char* in = interpolation(key);
+  s << "#version 330 core\n" << in << "in vec4 v_diffuse;\n" << in << "in vec4 v_specular;\n";
+  if (key.fog_mode != D3DFOG_NONE) s << in << "in float v_fog_distance;\n";
   s << "uniform vec4 u_texture_factor;\n"
        "uniform float u_alpha_ref;\n"
        "uniform float u_fog_density;\n"
@@ -154,7 +158,9 @@ std::string fragment_source(const PipelineKey& key) {
        "uniform float u_fog_end;\n"
        "uniform vec4 u_fog_color;\n"
        "out vec4 o_color;\n";
-  for (int i = 0; i < key.stage_count; ++i) s << "in vec2 v_tc" << i << ";\nuniform sampler2D u_texture" << i << ";\n";
+  for (int i = 0; i < key.stage_count; ++i) {
+    s << in << "in vec2 v_tc" << i << ";\nuniform sampler2D u_texture" << i << ";\n";
+  }
   s << "void main() {\n  vec4 current = v_diffuse;\n  vec4 temp = vec4(0.0);\n";
   for (int i = 0; i < key.stage_count; ++i) {
     const PipelineKey::Stage& st = key.stages[static_cast<std::size_t>(i)];
@@ -170,7 +176,17 @@ std::string fragment_source(const PipelineKey& key) {
       s << "    float alpha = (" << operation(st.alpha_op, argument(st.alpha_arg1, i), argument(st.alpha_arg2, i), i)
         << ").a;\n";
     }
-    s << "    current = clamp(vec4(color, alpha), 0.0, 1.0);\n  }\n";
+    // Every render-target format has fixed-point channels, to which OpenGL
+    // clamps the colour it writes or blends: the last stage's result needs
+    // no clamp of its own unless the steps after it read it.
+    const bool read_after = key.specular || key.fog_mode != D3DFOG_NONE;
+    if (i + 1 < key.stage_count || read_after) {
+      s << "    current = clamp(vec4(color, alpha), 0.0, 1.0);\n  }\n";
+    } else if (key.alpha_func != 0) {
+      s << "    current = vec4(color, clamp(alpha, 0.0, 1.0));\n  }\n";
+    } else {
+      s << "    current = vec4(color, alpha);\n  }\n";
+    }
   }
   if (key.specular) s << "  current.rgb = clamp(current.rgb + v_specular.rgb, 0.0, 1.0);\n";
   if (key.alpha_func != 0) {

@@ -22,6 +22,9 @@ struct PipelineKey {
     auto operator<=>(const Stage&) const = default;
   };
   bool pretransformed = false;
+  // Pre-transformed vertices of one 1/w: interpolating along the screen is
+  // then the same as the perspective-correct interpolation, and cheaper.
+  bool screen_linear = false;
   int stage_count = 0;  // stages before the first disabled one
   std::array<Stage, shader_stages> stages{};
   bool specular = false;

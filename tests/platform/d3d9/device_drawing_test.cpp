@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d9/device_fixture.h"
 
@@ -214,6 +215,60 @@ TEST_F(DeviceTest, AlphaTestDropsPixelsThatFail) {
   device_->EndScene();
   EXPECT_EQ(pixel(1, 1), clear_colour);
   EXPECT_EQ(pixel(11, 1), 0xFFFFFFFFu);  // an X8R8G8B8 target reads opaque
+}
+
+// A last stage whose result leaves the channel range lands saturated, written
+// or blended, in the back buffer and in a render-target texture, and the alpha
+// test sees the saturated alpha.
+TEST_F(DeviceTest, AStageResultOutsideTheChannelRangeLandsSaturated) {
+  struct Case {
+    const char* label;
+    DWORD op;
+    D3DCOLOR diffuse, factor;
+    DWORD blend;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"sum written", D3DTOP_ADD, 0x80C08040, 0x80C08040, FALSE, 0xFFFFFF80},
+      {"sum blended", D3DTOP_ADD, 0x80C08040, 0x80C08040, TRUE, 0xFFFFFF80},
+      {"difference written", D3DTOP_SUBTRACT, 0xFF204080, 0x00408020, FALSE, 0xFF000060},
+      {"difference blended", D3DTOP_SUBTRACT, 0xFF204080, 0x00408020, TRUE, 0xFF000060},
+  };
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(
+      device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+      D3D_OK);
+  IDirect3DSurface9* back_buffer = nullptr;
+  IDirect3DSurface9* texture_surface = nullptr;
+  device_->GetRenderTarget(0, &back_buffer);
+  texture->GetSurfaceLevel(0, &texture_surface);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_EQUAL);
+  device_->SetRenderState(D3DRS_ALPHAREF, 255);
+  for (IDirect3DSurface9* target : {back_buffer, texture_surface}) {
+    ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (target == back_buffer ? " into the back buffer" : " into a texture"));
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+      device_->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+      device_->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op);
+      device_->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+      device_->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
+      device_->BeginScene();
+      draw_quad(2, 2, 4, 4, c.diffuse);
+      device_->EndScene();
+      const std::size_t width = target == back_buffer ? screen_width : 16;
+      EXPECT_EQ(pixels(target)[3 * width + 3], c.expected);  // pixel (3, 3)
+    }
+  }
+  device_->SetRenderTarget(0, back_buffer);
+  texture_surface->Release();
+  back_buffer->Release();
+  texture->Release();
 }
 
 TEST_F(DeviceTest, ExponentialFogFollowsTheDistance) {

@@ -76,6 +76,33 @@ TEST_F(DeviceTest, BatchedDrawsGiveThePixelsOfSingleDraws) {
   texture->Release();
 }
 
+// A batch indexes its vertices with 16 bits: one that outgrows them is drawn
+// in parts, and a single draw beyond them goes alone. Only the last quad of
+// the long batch and the last triangle of the long fan cover the pixels read,
+// so a wrapped index would leave them empty.
+TEST_F(DeviceTest, DrawsBeyondSixteenBitIndicesDrawEveryTriangle) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  constexpr int quads = 16400;  // 65,600 vertices
+  for (int i = 0; i < quads; ++i) {
+    if (i + 1 == quads) {
+      draw_quad(100, 100, 4, 4, 0xFFFF0000);
+    } else {
+      draw_quad(10, 10, 4, 4, 0xFF00FF00);
+    }
+  }
+  std::vector<TLVertex> fan(70000, TLVertex{240, 200, 0, 1, 0xFF0000FF, 0, 0, 0, 0, 0});
+  fan.front().x = 200;  // every triangle but the last has two equal corners
+  fan.back().y = 240;
+  ASSERT_EQ(
+      device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, static_cast<UINT>(fan.size() - 2), fan.data(), sizeof(TLVertex)),
+      D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(pixel(11, 11), 0xFF00FF00u);
+  EXPECT_EQ(pixel(101, 101), 0xFFFF0000u);
+  EXPECT_EQ(pixel(235, 210), 0xFF0000FFu);
+}
+
 // A texture written between two draws of the same state: the first draw
 // keeps the pixels it was drawn with.
 TEST_F(DeviceTest, ATextureWrittenBetweenDrawsKeepsItsEarlierPixelsInTheEarlierDraw) {
@@ -99,6 +126,102 @@ TEST_F(DeviceTest, ATextureWrittenBetweenDrawsKeepsItsEarlierPixelsInTheEarlierD
   EXPECT_EQ(pixel(11, 11), 0xFFFF0000u);
   EXPECT_EQ(pixel(21, 11), 0xFF00FF00u);
   texture->Release();
+}
+
+// A triangle whose corners lie at different depths, batched after a quad of
+// one depth, keeps its perspective-correct texture: the batch draws as the
+// two draws sent one by one from a buffer do.
+TEST_F(DeviceTest, ABatchWithCornersOfDifferentDepthsKeepsThePerspective) {
+  std::vector<std::uint32_t> texels(64);
+  for (std::uint32_t i = 0; i < texels.size(); ++i) texels[i] = (i % 2 == (i / 8) % 2) ? 0xFFFFFFFFu : 0xFF0000FFu;
+  IDirect3DTexture9* texture = make_texture(8, 8, texels);
+  const std::vector<TLVertex> flat = quad(10, 10, 32, 32, 0xFFFFFFFF);
+  const std::vector<TLVertex> deep{{60, 10, 0, 1.0f, 0xFFFFFFFF, 0, 0, 0, 0, 0},
+                                   {300, 20, 0, 0.2f, 0xFFFFFFFF, 0, 1, 0, 0, 0},
+                                   {70, 200, 0, 0.5f, 0xFFFFFFFF, 0, 0, 1, 0, 0}};
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                        &buffer, nullptr),
+            D3D_OK);
+  const auto draw = [&](bool batched) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetTexture(0, texture);
+    device_->SetFVF(tl_vertex_fvf);
+    const std::pair<D3DPRIMITIVETYPE, const std::vector<TLVertex>*> draws[] = {{D3DPT_TRIANGLESTRIP, &flat},
+                                                                               {D3DPT_TRIANGLELIST, &deep}};
+    for (const auto& [type, vertices] : draws) {
+      const UINT primitives = type == D3DPT_TRIANGLESTRIP ? 2 : 1;
+      if (batched) {
+        ASSERT_EQ(device_->DrawPrimitiveUP(type, primitives, vertices->data(), sizeof(TLVertex)), D3D_OK);
+        continue;
+      }
+      void* data = nullptr;
+      const auto bytes = static_cast<UINT>(vertices->size() * sizeof(TLVertex));
+      ASSERT_EQ(buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD), D3D_OK);
+      std::memcpy(data, vertices->data(), bytes);
+      buffer->Unlock();
+      device_->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
+      ASSERT_EQ(device_->DrawPrimitive(type, 0, primitives), D3D_OK);
+    }
+    device_->EndScene();
+    device_->SetStreamSource(0, nullptr, 0, 0);
+  };
+  draw(false);
+  const std::vector<std::uint32_t> single = pixels();
+  draw(true);
+  EXPECT_EQ(pixels(), single);
+  buffer->Release();
+  texture->Release();
+}
+
+// A state changed between two draws of one scene, and set back before a
+// third: the middle draw alone shows the change, whichever setter made it.
+TEST_F(DeviceTest, AStateChangedBetweenDrawsReachesOnlyTheDrawsAfterIt) {
+  IDirect3DTexture9* red = make_texture(1, 1, {0xFFFF0000});
+  struct Case {
+    const char* label;
+    void (*change)(IDirect3DDevice9*, IDirect3DTexture9*);
+    void (*undo)(IDirect3DDevice9*, IDirect3DTexture9*);
+    std::uint32_t middle;
+  };
+  const Case cases[] = {
+      {"render state", [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_COLORWRITEENABLE, 0); },
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF); }, 0xFF000000},
+      {"stage state",
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR); },
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE); },
+       0xFF00FF00},
+      {"texture", [](IDirect3DDevice9* d, IDirect3DTexture9* t) { d->SetTexture(0, t); },
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) { d->SetTexture(0, nullptr); }, 0xFFFF0000},
+      {"scissor rectangle",
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+         const RECT outside{0, 0, 5, 5};
+         d->SetScissorRect(&outside);
+       },
+       [](IDirect3DDevice9* d, IDirect3DTexture9*) {
+         const RECT whole{0, 0, static_cast<LONG>(screen_width), static_cast<LONG>(screen_height)};
+         d->SetScissorRect(&whole);
+       },
+       0xFF000000},
+  };
+  device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    draw_quad(10, 10, 4, 4, 0xFFFFFFFF);
+    c.change(device_, red);
+    draw_quad(20, 10, 4, 4, 0xFFFFFFFF);
+    c.undo(device_, red);
+    draw_quad(30, 10, 4, 4, 0xFFFFFFFF);
+    device_->EndScene();
+    EXPECT_EQ(pixel(11, 11), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(21, 11), c.middle);
+    EXPECT_EQ(pixel(31, 11), 0xFFFFFFFFu);
+  }
+  red->Release();
 }
 
 // Two vertex formats of one size: the second draw must not be read with the
