@@ -281,6 +281,14 @@ void GlRenderer::leave_window() {
 }
 
 void GlRenderer::scissor_to(const RECT& r) {
+  // A rectangle that holds the whole target clips nothing: the rasteriser
+  // then goes without the test.
+  if (r.left <= 0 && r.top <= 0 && r.right >= static_cast<LONG>(target_width_) &&
+      r.bottom >= static_cast<LONG>(target_height_)) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
   const LONG bottom = target_is_window_ ? static_cast<LONG>(target_height_) - r.bottom : r.top;
   glScissor(r.left, bottom, r.right - r.left, r.bottom - r.top);
 }
