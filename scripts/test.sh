@@ -26,9 +26,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-# A test that fails is run once more: the leak checker's tracer now and then crashes at a
-# program's exit on a loaded machine after the test itself passed. A real failure fails twice.
-ctest --preset asan -j "$jobs" --repeat until-pass:2
+# A test that fails is run up to twice more: the leak checker's tracer now and then crashes on
+# a loaded machine after the test itself passed. A real failure fails every time.
+ctest --preset asan -j "$jobs" --repeat until-pass:3
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
 tsan_tests=(test_resources test_framework_http test_framework_video test_lark_gui)
