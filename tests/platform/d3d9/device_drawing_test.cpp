@@ -104,14 +104,11 @@ TEST_F(DeviceTest, ScissorClips) {
 }
 
 TEST_F(DeviceTest, ARenderTargetTextureShowsWhatWasDrawnIntoIt) {
-  IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(
-      device_->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
-      D3D_OK);
-  IDirect3DSurface9* back_buffer = nullptr;
   IDirect3DSurface9* surface = nullptr;
+  IDirect3DTexture9* target = make_render_target(32, 16, D3DFMT_A8R8G8B8, &surface);
+  ASSERT_NE(target, nullptr);
+  IDirect3DSurface9* back_buffer = nullptr;
   device_->GetRenderTarget(0, &back_buffer);
-  target->GetSurfaceLevel(0, &surface);
   ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
   device_->BeginScene();
@@ -234,14 +231,11 @@ TEST_F(DeviceTest, AStageResultOutsideTheChannelRangeLandsSaturated) {
       {"difference written", D3DTOP_SUBTRACT, 0xFF204080, 0x00408020, FALSE, 0xFF000060},
       {"difference blended", D3DTOP_SUBTRACT, 0xFF204080, 0x00408020, TRUE, 0xFF000060},
   };
-  IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(
-      device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
-      D3D_OK);
-  IDirect3DSurface9* back_buffer = nullptr;
   IDirect3DSurface9* texture_surface = nullptr;
+  IDirect3DTexture9* texture = make_render_target(16, 16, D3DFMT_A8R8G8B8, &texture_surface);
+  ASSERT_NE(texture, nullptr);
+  IDirect3DSurface9* back_buffer = nullptr;
   device_->GetRenderTarget(0, &back_buffer);
-  texture->GetSurfaceLevel(0, &texture_surface);
   device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
   device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
   device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
@@ -367,14 +361,11 @@ TEST_F(DeviceTest, DynamicVertexBuffersDrawWhatEachLockWrote) {
 }
 
 TEST_F(DeviceTest, StretchRectScalesAnOffscreenPicture) {
-  IDirect3DTexture9* offscreen = nullptr;
-  ASSERT_EQ(
-      device_->CreateTexture(400, 300, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &offscreen, nullptr),
-      D3D_OK);
-  IDirect3DSurface9* back_buffer = nullptr;
   IDirect3DSurface9* surface = nullptr;
+  IDirect3DTexture9* offscreen = make_render_target(400, 300, D3DFMT_X8R8G8B8, &surface);
+  ASSERT_NE(offscreen, nullptr);
+  IDirect3DSurface9* back_buffer = nullptr;
   device_->GetRenderTarget(0, &back_buffer);
-  offscreen->GetSurfaceLevel(0, &surface);
   device_->SetRenderTarget(0, surface);
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
   const D3DRECT corner{0, 0, 200, 150};

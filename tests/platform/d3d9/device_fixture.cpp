@@ -110,6 +110,16 @@ std::vector<std::uint32_t> DeviceTest::pixels(IDirect3DSurface9* target) {
   return out;
 }
 
+IDirect3DTexture9* DeviceTest::make_render_target(UINT width, UINT height, D3DFORMAT format,
+                                                  IDirect3DSurface9** surface) {
+  IDirect3DTexture9* texture = nullptr;
+  *surface = nullptr;
+  EXPECT_EQ(device_->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3D_OK);
+  if (texture != nullptr) texture->GetSurfaceLevel(0, surface);
+  return texture;
+}
+
 IDirect3DTexture9* DeviceTest::make_texture(UINT width, UINT height, const std::vector<std::uint32_t>& texels,
                                             D3DFORMAT format) {
   IDirect3DTexture9* texture = nullptr;

@@ -51,6 +51,9 @@ class DeviceTest : public ::testing::Test {
   std::uint32_t pixel(int x, int y) {
     return pixels()[static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x)];
   }
+  // A render-target texture (null when the device refuses it), with its
+  // level-0 surface in `surface`, which the caller releases.
+  IDirect3DTexture9* make_render_target(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface9** surface);
   // A managed A8R8G8B8 texture of the given texels, rows top first.
   IDirect3DTexture9* make_texture(UINT width, UINT height, const std::vector<std::uint32_t>& texels,
                                   D3DFORMAT format = D3DFMT_A8R8G8B8);

@@ -9,6 +9,24 @@
 namespace nurax::platform::test {
 namespace {
 
+// One draw of the vertices: from memory (`buffer` null), where it waits in
+// the batch, or through the buffer, where it goes to OpenGL as it is, with
+// its own primitive type.
+void draw_vertices(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer, D3DPRIMITIVETYPE type, UINT primitives,
+                   const std::vector<TLVertex>& vertices) {
+  if (buffer == nullptr) {
+    ASSERT_EQ(device->DrawPrimitiveUP(type, primitives, vertices.data(), sizeof(TLVertex)), D3D_OK);
+    return;
+  }
+  void* data = nullptr;
+  const auto bytes = static_cast<UINT>(vertices.size() * sizeof(TLVertex));
+  ASSERT_EQ(buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD), D3D_OK);
+  std::memcpy(data, vertices.data(), bytes);
+  buffer->Unlock();
+  device->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
+  ASSERT_EQ(device->DrawPrimitive(type, 0, primitives), D3D_OK);
+}
+
 // Overlapping half-transparent textured triangles at fractional places, as
 // lists, strips and fans, with culling on: what a batch could get wrong is
 // the order, the winding, or a vertex set up differently. From a buffer
@@ -38,18 +56,7 @@ void draw_scene(IDirect3DDevice9* device, IDirect3DTexture9* texture, IDirect3DV
     const std::pair<D3DPRIMITIVETYPE, const std::vector<TLVertex>*> draws[] = {
         {D3DPT_TRIANGLESTRIP, &strip}, {D3DPT_TRIANGLEFAN, &fan}, {D3DPT_TRIANGLELIST, &list}};
     const auto& [type, vertices] = draws[i % 3];
-    const UINT primitives = type == D3DPT_TRIANGLEFAN ? 3 : 2;
-    if (buffer == nullptr) {
-      ASSERT_EQ(device->DrawPrimitiveUP(type, primitives, vertices->data(), sizeof(TLVertex)), D3D_OK);
-      continue;
-    }
-    void* data = nullptr;
-    const auto bytes = static_cast<UINT>(vertices->size() * sizeof(TLVertex));
-    ASSERT_EQ(buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD), D3D_OK);
-    std::memcpy(data, vertices->data(), bytes);
-    buffer->Unlock();
-    device->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
-    ASSERT_EQ(device->DrawPrimitive(type, 0, primitives), D3D_OK);
+    draw_vertices(device, buffer, type, type == D3DPT_TRIANGLEFAN ? 3 : 2, *vertices);
   }
   device->EndScene();
   device->SetStreamSource(0, nullptr, 0, 0);
@@ -151,18 +158,7 @@ TEST_F(DeviceTest, ABatchWithCornersOfDifferentDepthsKeepsThePerspective) {
     const std::pair<D3DPRIMITIVETYPE, const std::vector<TLVertex>*> draws[] = {{D3DPT_TRIANGLESTRIP, &flat},
                                                                                {D3DPT_TRIANGLELIST, &deep}};
     for (const auto& [type, vertices] : draws) {
-      const UINT primitives = type == D3DPT_TRIANGLESTRIP ? 2 : 1;
-      if (batched) {
-        ASSERT_EQ(device_->DrawPrimitiveUP(type, primitives, vertices->data(), sizeof(TLVertex)), D3D_OK);
-        continue;
-      }
-      void* data = nullptr;
-      const auto bytes = static_cast<UINT>(vertices->size() * sizeof(TLVertex));
-      ASSERT_EQ(buffer->Lock(0, bytes, &data, D3DLOCK_DISCARD), D3D_OK);
-      std::memcpy(data, vertices->data(), bytes);
-      buffer->Unlock();
-      device_->SetStreamSource(0, buffer, 0, sizeof(TLVertex));
-      ASSERT_EQ(device_->DrawPrimitive(type, 0, primitives), D3D_OK);
+      draw_vertices(device_, batched ? nullptr : buffer, type, type == D3DPT_TRIANGLESTRIP ? 2 : 1, *vertices);
     }
     device_->EndScene();
     device_->SetStreamSource(0, nullptr, 0, 0);
