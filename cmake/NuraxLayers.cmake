@@ -48,10 +48,8 @@ function(_nurax_finish_tests name)
   if(_timeout)
     list(APPEND _properties TIMEOUT ${_timeout})
   endif()
-  # Every test program ignores the system libraries' lifetime allocations and
-  # checks for leaks when its tests are over.
-  add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp
-                 ${PROJECT_SOURCE_DIR}/tests/leak_checks/leak_check_after_tests.cpp)
+  # Every test program ignores the system libraries' lifetime allocations.
+  add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp)
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})

@@ -26,8 +26,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-# A test that fails is run up to twice more: the leak checker's tracer now and then crashes on
-# a loaded machine after the test itself passed. A real failure fails every time.
+# A test that fails is run up to twice more; a real failure fails every time. The test preset
+# turns off the sanitizer's tracking of dynamic thread-local storage (intercept_tls_get_addr=0):
+# with it, the leak checker's tracer crashed after some OpenGL tests had passed.
 ctest --preset asan -j "$jobs" --repeat until-pass:3
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
