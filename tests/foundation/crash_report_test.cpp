@@ -21,6 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether the address sanitizer is built in (GCC and Clang tell it differently).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 constexpr uid_t other_user = 65534;
 
 // Starts a copy of the crash_child helper named `name` in `dir` (so that its
@@ -187,9 +196,7 @@ TEST(CrashReport, AWorkerThreadsStackOverflowIsReported) {
 }
 
 TEST(CrashReport, ACrashInsideTheAllocatorStillLeavesTheDumpAndEndsWithItsSignal) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer reports the heap damage itself before the allocator sees it";
-#endif
+  if (address_sanitizer) GTEST_SKIP() << "the sanitizer reports the heap damage itself before the allocator sees it";
   test::TempDir dir;
   const pid_t child = start_child(dir, "game", "heap");
   // The dump is written before anything that could wait for the allocator's

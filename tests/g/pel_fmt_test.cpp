@@ -85,7 +85,8 @@ TEST(PelFmt, CopiesOwnTheirPalette) {
     EXPECT_EQ(copy.palette()->entry(0), 0x030201u);
     const PelFmt copy_of_copy(copy);
     EXPECT_NE(copy_of_copy.palette(), copy.palette());
-    copy = copy;  // self-assignment keeps the palette
+    PelFmt& same = copy;
+    copy = same;  // self-assignment keeps the palette
     EXPECT_EQ(copy.palette()->entry(0), 0x030201u);
     copy = PelFmt(Rgb565::id);
     EXPECT_EQ(copy.palette(), nullptr);

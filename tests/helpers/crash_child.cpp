@@ -24,7 +24,7 @@ namespace {
 volatile int* volatile nowhere = nullptr;
 
 // A real fault, not the sanitizer's report of the null store.
-[[gnu::noinline, gnu::no_sanitize_undefined]] void write_nowhere() { *nowhere = 1; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void write_nowhere() { *nowhere = 1; }
 
 [[gnu::noinline]] void crash_with_params(int x, const char* text, bool flag, nurax::math::Vector3<float>* where,
                                          const std::string& name) {

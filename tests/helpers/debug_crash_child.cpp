@@ -9,7 +9,7 @@ namespace {
 
 volatile int* volatile nowhere = nullptr;
 
-[[gnu::noinline, gnu::no_sanitize_undefined, gnu::no_sanitize_address]] void write_nowhere() { *nowhere = 1; }
+[[gnu::noinline]] __attribute__((no_sanitize("undefined", "address"))) void write_nowhere() { *nowhere = 1; }
 
 [[gnu::noinline]] void fail_in_child_function(const std::string& how) {
   if (how == "abort") std::abort();

@@ -88,7 +88,9 @@ TEST(BonusBodies, EffectsKeepTheirTimesAndCount) {
   const auto read = through_stream(originals);
   for (std::size_t i = 0; i < read.size(); ++i) {
     ASSERT_TRUE(read[i]);
-    EXPECT_EQ(typeid(*read[i]), typeid(*originals[i]));
+    const auto& got = *read[i];
+    const auto& original = *originals[i];
+    EXPECT_EQ(typeid(got), typeid(original));
     EXPECT_EQ(read[i]->game(), nullptr);
     EXPECT_EQ(read[i]->kind(), originals[i]->kind());
     EXPECT_EQ(test::save_body(*read[i]), test::save_body(*originals[i]));
@@ -106,7 +108,9 @@ TEST(BonusBodies, SpecialPiecesKeepTheirReachAndFlag) {
   const auto read = through_stream(originals);
   for (std::size_t i = 0; i < read.size(); ++i) {
     ASSERT_TRUE(read[i]);
-    EXPECT_EQ(typeid(*read[i]), typeid(*originals[i]));
+    const auto& got = *read[i];
+    const auto& original = *originals[i];
+    EXPECT_EQ(typeid(got), typeid(original));
     EXPECT_EQ(test::save_body(*read[i]), test::save_body(*originals[i]));
   }
   EXPECT_EQ(boost::dynamic_pointer_cast<BallBomb>(read[0])->radius(), 200.0f);

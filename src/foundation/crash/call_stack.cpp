@@ -131,7 +131,15 @@ std::string frame_function_name(std::string_view symbol) {
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
                                                    std::free);
   if (status != 0 || !demangled) return mangled;
-  return std::string(trim_signature(demangled.get()));
+  // An ABI tag ("[abi:cxx11]") tells the linker two versions apart; the reader needs only the name, and compilers
+  // differ in which functions they tag.
+  std::string name(trim_signature(demangled.get()));
+  for (std::size_t tag = name.find("[abi:"); tag != std::string::npos; tag = name.find("[abi:", tag)) {
+    const std::size_t end = name.find(']', tag);
+    if (end == std::string::npos) break;
+    name.erase(tag, end + 1 - tag);
+  }
+  return name;
 }
 
 std::string frame_line(const std::string& name, std::uint64_t address, const std::vector<TypeAndValue>& parameters) {

@@ -89,6 +89,24 @@ DwflSession open_session(ThreadState& thread) {
   return dwfl;
 }
 
+// The function whose code holds the address among the entries of a namespace (or a type), at any depth.
+bool subprogram_within(Dwarf_Die* parent, Dwarf_Addr address, Dwarf_Die& out, int depth) {
+  Dwarf_Die child;
+  if (depth > 16 || dwarf_child(parent, &child) != 0) return false;
+  do {
+    const int tag = dwarf_tag(&child);
+    if (tag == DW_TAG_subprogram && dwarf_haspc(&child, address) == 1) {
+      out = child;
+      return true;
+    }
+    if ((tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type) &&
+        subprogram_within(&child, address, out, depth + 1)) {
+      return true;
+    }
+  } while (dwarf_siblingof(&child, &child) == 0);
+  return false;
+}
+
 // The innermost function (not an inlined piece of one) around the address.
 bool function_scope(Dwarf_Die* cu, Dwarf_Addr address, Dwarf_Die& out) {
   Dwarf_Die* scopes = nullptr;
@@ -101,7 +119,9 @@ bool function_scope(Dwarf_Die* cu, Dwarf_Addr address, Dwarf_Die& out) {
     }
   }
   std::free(scopes);
-  return found;
+  // Clang places the code of a namespace's functions inside the namespace's entry, where dwarf_getscopes does not
+  // look (GCC places it at the unit's level).
+  return found || subprogram_within(cu, address, out, 0);
 }
 
 std::string describe_frame(Dwfl* dwfl, const Frame& frame, const TypeAbbreviations& abbreviations) {

@@ -56,7 +56,9 @@ TEST(SWTriScan, TrianglesWithoutRowsOrWidthDrawNothing) {
 int SpansOutside(std::array<SWTriFixedVertex, 3> triangle) {
   const auto sorted = swtri::SortByY(triangle.data());
   auto scan = [](const SWTriFixedVertex& v) { return swtri::ScanVertex<0>{v.x, v.y, {}}; };
-  const auto [low, high] = std::minmax({triangle[0].x, triangle[1].x, triangle[2].x});
+  const auto bounds = std::minmax({triangle[0].x, triangle[1].x, triangle[2].x});
+  const auto low = bounds.first;
+  const auto high = bounds.second;
   int outside = 0;
   swtri::ScanTriangle(scan(sorted[0]), scan(sorted[1]), scan(sorted[2]),
                       [&](std::int64_t, std::int64_t first, std::int64_t end, const auto&, const auto&) {

@@ -185,7 +185,7 @@ TEST_F(LarkAppTest, StartsInTheAdapterOrder) {
   EXPECT_TRUE(started.mAllowSleep);
   EXPECT_EQ(LarkVisualHoldersManager::instance(), nullptr);
   EXPECT_TRUE(std::any_of(Lark::SWTriRasteriserTable.begin(), Lark::SWTriRasteriserTable.end(),
-                          [](const Lark::SWTriFiller* filler) { return filler != nullptr; }));
+                          [](Lark::SWTriFiller* filler) { return filler != nullptr; }));
   const std::string text = log.text();
   EXPECT_NE(text.find("Cannot load application configuration file"), std::string::npos);
   EXPECT_NE(text.find("Cannot load user configuration file"), std::string::npos);
