@@ -1,8 +1,6 @@
 # One static library per layer of src/, one test program per layer of tests/,
 # one program per benchmark file of bench/. Adding any of them is one line.
 
-include(GoogleTest)
-
 # The sources of a layer's folder: its files and, unless FLAT, those of its
 # sub-folders, leaving out sub-folders that are layers of their own.
 function(_nurax_layer_sources out root dir flat)
@@ -33,6 +31,8 @@ function(_nurax_finish_layer name)
     message(FATAL_ERROR "Layer ${name} has no sources in src/${_dir}")
   endif()
   target_sources(nurax_${name} PRIVATE ${_sources})
+  list(LENGTH _sources _count)
+  nurax_precompile_headers(nurax_${name} ${_count})
 endfunction()
 
 function(_nurax_finish_tests name)
@@ -53,10 +53,39 @@ function(_nurax_finish_tests name)
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${_properties})
+  # Test code calls into the optimised layers; unoptimised, it compiles in about half the time.
+  target_compile_options(test_${name} PRIVATE -O0)
+  list(LENGTH _sources _count)
+  nurax_precompile_headers(test_${name} ${_count} TESTS)
+  get_property(_split GLOBAL PROPERTY NURAX_TEST_SPLIT_${name})
+  _nurax_add_suite_tests(test_${name} ${name} "${_split}" "${_properties}")
+endfunction()
+
+# Registers the program's suites with ctest when ctest runs (the program lists its tests then, as
+# gtest_discover_tests does in its PRE_TEST mode): one ctest test per suite, one per test for the suites in
+# split. The listing is made again only when the program is newer than it.
+function(_nurax_add_suite_tests target name split properties)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
+  set(_arguments "")
+  foreach(_item IN LISTS properties)
+    string(APPEND _arguments " [==[${_item}]==]")
+  endforeach()
+  file(GENERATE OUTPUT ${_include} CONTENT
+"set(_exe [==[$<TARGET_FILE:${target}>]==])
+if(EXISTS \"\${_exe}\")
+  if(NOT EXISTS [==[${_tests}]==] OR \"\${_exe}\" IS_NEWER_THAN [==[${_tests}]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/NuraxAddSuites.cmake]==])
+    nurax_add_suites(EXECUTABLE \"\${_exe}\" NAME [==[${name}]==]
+                     WORKING_DIRECTORY [==[${PROJECT_BINARY_DIR}/tests]==] OUTPUT [==[${_tests}]==]
+                     SPLIT ${split} PROPERTIES${_arguments})
+  endif()
+  include([==[${_tests}]==])
+else()
+  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # nurax_layer(<name> [DIR <folder under src/>] [FLAT] [DEPS <layers>...]
@@ -113,13 +142,15 @@ function(nurax_write_layer_map file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${_text}")
 endfunction()
 
-# nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>])
+# nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>] [SPLIT <suites>...])
 # Builds test_<layer> from tests/<layer folder> (mirroring src/) and
-# registers every test with ctest (TIMEOUT in place of the preset's limit).
+# registers each of its suites with ctest (TIMEOUT in place of the preset's
+# limit); the SPLIT suites run long and register each test on its own.
 function(nurax_layer_tests name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SPLIT" ${ARGN})
   set_property(GLOBAL PROPERTY NURAX_TEST_LIBS_${name} ${T_LIBS})
   set_property(GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name} ${T_TIMEOUT})
+  set_property(GLOBAL PROPERTY NURAX_TEST_SPLIT_${name} ${T_SPLIT})
   # Deferred arguments are expanded at call time: bind the name now.
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_tests [[${name}]])")

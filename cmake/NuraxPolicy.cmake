@@ -6,18 +6,25 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-option(NURAX_WERROR "Treat warnings as errors (on in the dev, asan and fuzz presets and in CI)" OFF)
+option(NURAX_WERROR "Treat warnings as errors (on in the dev, asan and tsan presets and in CI)" OFF)
 set(NURAX_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. address,undefined)")
-option(NURAX_FUZZ "Build the libFuzzer targets of fuzz/ (clang): every target gets the fuzzer's coverage" OFF)
+option(NURAX_FUZZ "Build the libFuzzer targets of fuzz/ (clang): the layers' libraries get the fuzzer's coverage" OFF)
+
+option(NURAX_PCH "Precompile the standard, Boost and GoogleTest headers most files include, once per large target" OFF)
+# Most of a file's compile time here is spent reading these headers.
+set(NURAX_PCH_HEADERS <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional> <string> <vector>
+    <boost/make_shared.hpp> <boost/shared_ptr.hpp>)
 
 find_program(NURAX_CCACHE ccache)
 if(NURAX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # base_dir makes the absolute paths on the command line relative before
   # hashing and hash_dir=false keeps the build folder out of the hash, so a
   # clone in another folder reuses what a developer's build put in the cache.
+  # The depend mode takes a file's headers from the compiler's dependency
+  # output instead of running the preprocessor once more on every miss.
   set(_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
-      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,pch_defines,time_macros
       ${NURAX_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
@@ -29,9 +36,14 @@ function(nurax_apply_policy target)
     -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
     -Wconversion -Wsign-conversion -Wold-style-cast -Wsuggest-override -Woverloaded-virtual
     -Wimplicit-fallthrough -Wnull-dereference)
-  # Clang (the fuzz preset) has no "local" level of -Wshadow.
+  # Clang (the asan preset) has no "local" level of -Wshadow.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wshadow=local)
+  endif()
+  # Crash reports find a frame's function and parameters through the table of address ranges, which Clang leaves
+  # out unless asked.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -gdwarf-aranges)
   endif()
   if(NURAX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -46,8 +58,29 @@ function(nurax_apply_policy target)
       target_compile_options(${target} PRIVATE -Wno-null-dereference)
     endif()
   endif()
-  if(NURAX_FUZZ)
-    # Coverage for libFuzzer; only the fuzz programs link its driver.
+  if(NURAX_FUZZ AND target MATCHES "^nurax_")
+    # Coverage for libFuzzer in the code the fuzz programs reach; only they link its driver, and the tests that
+    # share these libraries find the coverage hooks' defaults in the sanitizer runtime.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# nurax_precompile_headers(<target> <source count> [TESTS])
+# With NURAX_PCH, a target of at least eight sources reads the common headers
+# (with TESTS, GoogleTest's too) from one precompiled header; for fewer
+# sources making it costs more than it saves.
+function(nurax_precompile_headers target count)
+  if(NOT NURAX_PCH OR count LESS 8)
+    return()
+  endif()
+  set(_headers ${NURAX_PCH_HEADERS})
+  if(ARGN STREQUAL "TESTS")
+    list(APPEND _headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  # Every source is C++.
+  target_precompile_headers(${target} PRIVATE ${_headers})
+  # The compiler cache takes a precompiled header by its contents, not its time stamp.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
 endfunction()

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer preset and runs every test.
+# Installs what is missing, builds the sanitizer preset (the tests and the fuzz
+# programs, one build) and runs every test: ctest under a private Xvfb, the
+# threaded layers' tests again under the thread sanitizer, then the fuzz
+# programs. Prints the time each step took at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+source scripts/step_times.sh
+xvfb_pid=""
+finish() {
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  print_step_times
+}
+trap finish EXIT
 
-bash scripts/deps.sh
-bash scripts/format.sh --check
+step deps bash scripts/deps.sh
+step format bash scripts/format.sh --check
 jobs="$(nproc)"
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
+step configure cmake --preset asan
+step build cmake --build --preset asan -j "$jobs"
+
 # Tests that open windows need a display: without one, a private Xvfb runs
 # for the length of the tests. Audio goes to SDL's dummy driver and OpenGL to
 # Mesa's software renderer, so results do not depend on the machine.
@@ -17,7 +28,6 @@ if [[ -z "${DISPLAY:-}" ]]; then
   while [[ -e "/tmp/.X${display_number}-lock" ]]; do display_number=$((display_number + 1)); done
   Xvfb ":${display_number}" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
   export DISPLAY=":${display_number}"
   for _ in $(seq 50); do
     [[ -e "/tmp/.X11-unix/X${display_number}" ]] && break
@@ -26,17 +36,47 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-# A test that fails is run up to twice more; a real failure fails every time. The test preset
-# turns off the sanitizer's tracking of dynamic thread-local storage (intercept_tls_get_addr=0):
-# with it, the leak checker's tracer crashed after some OpenGL tests had passed.
-ctest --preset asan -j "$jobs" --repeat until-pass:3
+
+# Every test passes the first time. One cause outside our code earns a rerun:
+# LeakSanitizer's tracer thread crashing at a program's exit ("LeakSanitizer
+# has encountered a fatal error") after all its tests passed, seen with Mesa's
+# threads on loaded machines. A failed test shows that cause or fails the run;
+# each test rerun is named.
+run_ctest() {
+  if ctest --preset asan -j "$jobs"; then return 0; fi
+  local log=build/asan/Testing/Temporary/LastTest.log
+  local failed=build/asan/Testing/Temporary/LastTestsFailed.log
+  mapfile -t tracer_crashes < <(awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); passed = 0; broken = 0; tracer = 0 }
+    /\[  PASSED  \]/ { passed = 1 }
+    /\[  FAILED  \]/ { broken = 1 }
+    /LeakSanitizer has encountered a fatal error/ { tracer = 1 }
+    /^"[^"]*" end time:/ { if (tracer && passed && !broken) print name }' "$log")
+  local name
+  while IFS= read -r name; do
+    name="${name#*:}"
+    if ! printf '%s\n' "${tracer_crashes[@]}" | grep -qxF -- "$name"; then
+      echo "ctest: $name failed"
+      return 1
+    fi
+    echo "ctest: rerunning $name: the leak checker's tracer crashed after its tests passed"
+  done <"$failed"
+  ctest --preset asan -j "$jobs" --rerun-failed
+}
+step ctest run_ctest
+
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
 tsan_tests=(test_resources test_framework_http test_framework_video test_lark_gui)
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}"
-for program in "${tsan_tests[@]}"; do
-  (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    "../$program" --gtest_brief=1)
-done
-bash scripts/fuzz.sh
+run_tsan() {
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}"
+  local program
+  for program in "${tsan_tests[@]}"; do
+    (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+      "../$program" --gtest_brief=1)
+  done
+}
+step tsan run_tsan
+
+step fuzz env NURAX_BUILD_DIR=build/asan bash scripts/fuzz.sh
