@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer preset (the tests and the fuzz
 # programs, one build) and runs every test: ctest under a private Xvfb, the
-# threaded layers' tests again under the thread sanitizer, then the fuzz
-# programs. Prints the time each step took at the end.
+# threaded layers' tests again under the thread sanitizer (built while ctest
+# runs), then the fuzz programs. Prints the time each step took at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 source scripts/step_times.sh
 xvfb_pid=""
+tsan_build=""
 finish() {
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [[ -n "$tsan_build" ]]; then kill -- "-$tsan_build" 2>/dev/null || true; fi
   print_step_times
 }
 trap finish EXIT
@@ -37,13 +39,22 @@ fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# The threaded layers' programs for the thread sanitizer build meanwhile, at a
+# low priority: many tests wait on clocks and windows, and the build takes the
+# processor time they leave.
+tsan_tests=(test_resources test_framework_http test_framework_video test_lark_gui)
+cmake --preset tsan >/dev/null
+setsid nice -n 10 cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}" >build/tsan-build.log 2>&1 &
+tsan_build=$!
+
 # Every test passes the first time. One cause outside our code earns a rerun:
 # LeakSanitizer's tracer thread crashing at a program's exit ("LeakSanitizer
 # has encountered a fatal error") after all its tests passed, seen with Mesa's
 # threads on loaded machines. A failed test shows that cause or fails the run;
-# each test rerun is named.
+# each test rerun is named. Twice as many tests as processors run at once:
+# the long ones mostly wait.
 run_ctest() {
-  if ctest --preset asan -j "$jobs"; then return 0; fi
+  if ctest --preset asan -j "$((2 * jobs))"; then return 0; fi
   local log=build/asan/Testing/Temporary/LastTest.log
   local failed=build/asan/Testing/Temporary/LastTestsFailed.log
   mapfile -t tracer_crashes < <(awk '
@@ -61,16 +72,20 @@ run_ctest() {
     fi
     echo "ctest: rerunning $name: the leak checker's tracer crashed after its tests passed"
   done <"$failed"
-  ctest --preset asan -j "$jobs" --rerun-failed
+  ctest --preset asan -j "$((2 * jobs))" --rerun-failed
 }
 step ctest run_ctest
 
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
-tsan_tests=(test_resources test_framework_http test_framework_video test_lark_gui)
 run_tsan() {
-  cmake --preset tsan >/dev/null
-  cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]}"
+  local status=0
+  wait "$tsan_build" || status=$?
+  tsan_build=""
+  if ((status != 0)); then
+    cat build/tsan-build.log
+    return 1
+  fi
   local program
   for program in "${tsan_tests[@]}"; do
     (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
