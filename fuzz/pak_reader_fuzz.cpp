@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/pak/pak_functions.h"
 #include "fuzz_input_file.h"
+#include "pak/pak_functions.h"
 
 namespace {
 

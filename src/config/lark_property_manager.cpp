@@ -10,7 +10,7 @@
 #include "config/xml_parser.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
-#include "framework/pak/replace_file.h"
+#include "pak/replace_file.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/temporary_files.h"

@@ -8,8 +8,8 @@
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/replace_file.h"
+#include "pak/pak_functions.h"
+#include "pak/replace_file.h"
 #include "platform/whole_file.h"
 
 namespace nurax::lark::xml {

@@ -6,7 +6,7 @@
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
-#include "framework/pak/replace_file.h"
+#include "pak/replace_file.h"
 
 namespace nurax::lark::xml {
 

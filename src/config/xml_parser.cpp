@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "config/xml_entities.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

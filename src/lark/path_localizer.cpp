@@ -1,7 +1,7 @@
 #include "lark/path_localizer.h"
 
-#include "framework/pak/pak_functions.h"
 #include "lark/plain_name.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark {
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_interface.h"
 #include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
 
@@ -382,7 +382,7 @@ TEST(ConfigFixture, ReadsTheSameFromDiskAndFromTheArchive) {
 
   // The archive made by the make_pak tool holds the same file as data\app.cfg.xml.
   Lark::PakInterface pak;
-  ASSERT_TRUE(pak.AddPakFile((test::source_dir() / "tests/framework/pak/fixtures/main.pak").string()));
+  ASSERT_TRUE(pak.AddPakFile((test::source_dir() / "tests/pak/fixtures/main.pak").string()));
   Config from_pak;
   ASSERT_TRUE(from_pak.load("data/app.cfg.xml"));
   EXPECT_EQ(from_pak.to_xml(), from_disk.to_xml());

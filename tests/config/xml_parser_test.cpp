@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/text.h"
-#include "framework/pak/pak_builder.h"
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_interface.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark {

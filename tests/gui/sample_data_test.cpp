@@ -25,7 +25,6 @@
 #include "framework/graphics/font.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_files/get_image.h"
-#include "framework/pak/pak_test_support.h"
 #include "framework/resource/resource_test_support.h"
 #include "framework/widget/widget.h"
 #include "framework/widget/widget_manager.h"
@@ -51,6 +50,7 @@
 #include "lark/plain_name.h"
 #include "lark/property_managers.h"
 #include "logic/game/medals.h"
+#include "pak/pak_test_support.h"
 
 namespace nurax::ob::gui {
 namespace {

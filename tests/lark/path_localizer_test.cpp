@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_test_support.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/pak/pak_builder.h"
+#include "pak/pak_builder.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "foundation/files/data_path.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark::a3d {
 

@@ -12,9 +12,9 @@
 #include "foundation/files/data_path.h"
 #include "foundation/files/path.h"
 #include "foundation/text.h"
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_ifstream.h"
 #include "framework/sound/named_sounds.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_ifstream.h"
 
 namespace nurax::lark::a3d {
 

@@ -5,7 +5,7 @@
 
 #include "framework/app/app_log.h"
 #include "framework/app/bit_buffer.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

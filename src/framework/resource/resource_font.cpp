@@ -4,7 +4,7 @@
 
 #include "framework/app/app_hooks.h"
 #include "framework/graphics/fonts/image_font.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

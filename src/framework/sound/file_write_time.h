@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/pak/pak_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

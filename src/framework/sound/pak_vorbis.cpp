@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

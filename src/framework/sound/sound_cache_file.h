@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/pak/pak_format.h"
 #include "framework/sound/sound_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

@@ -9,7 +9,6 @@
 #include "foundation/files/data_path.h"
 #include "framework/app/folder_functions.h"
 #include "framework/app/path_functions.h"
-#include "framework/pak/pak_functions.h"
 #include "framework/sound/au_reader.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/file_write_time.h"
@@ -18,6 +17,7 @@
 #include "framework/sound/sound_cache_file.h"
 #include "framework/sound/sound_log.h"
 #include "framework/sound/wav_reader.h"
+#include "pak/pak_functions.h"
 #include "platform/whole_file.h"
 
 namespace Lark {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "framework/pak/pak_format.h"
 #include "framework/sound/sound_byte_source.h"
 #include "framework/sound/sound_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

@@ -4,9 +4,9 @@
 
 #include "foundation/profile/profile.h"
 #include "foundation/profile/profile_clock.h"
-#include "framework/pak/pak_functions.h"
 #include "framework/video/video_decode_time.h"
 #include "framework/video/video_log.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

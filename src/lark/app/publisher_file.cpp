@@ -3,8 +3,8 @@
 #include "config/xml_document.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
-#include "framework/pak/pak_functions.h"
 #include "lark/gui/skin_settings.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark {
 

@@ -9,7 +9,7 @@
 #include "foundation/stream/stream.h"
 #include "framework/app/path_functions.h"
 #include "framework/graphics/image.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark {
 

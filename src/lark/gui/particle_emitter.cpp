@@ -11,8 +11,8 @@
 #include "framework/app/rand.h"
 #include "framework/color.h"
 #include "framework/graphics/graphics.h"
-#include "framework/pak/pak_functions.h"
 #include "framework/transform.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark {
 

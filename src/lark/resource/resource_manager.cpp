@@ -2,7 +2,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/profile/profile.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
 

@@ -8,10 +8,10 @@
 #include "foundation/profile/profile.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/lark_app_base.h"
-#include "framework/pak/pak_functions.h"
 #include "framework/sound/named_sounds.h"
 #include "framework/sound/sound_manager.h"
 #include "lark/services/playlist_lines.h"
+#include "pak/pak_functions.h"
 #include "platform/random.h"
 
 namespace nurax::lark {

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "framework/app/app_test_support.h"
-#include "framework/pak/pak_builder.h"
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_test_support.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/direct3d.h"
 #include "platform/registry/registry.h"

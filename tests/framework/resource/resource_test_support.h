@@ -15,10 +15,10 @@
 #include "framework/app/lark_app_base.h"
 #include "framework/graphics/image_files/image_lib_image.h"
 #include "framework/graphics/image_files/png_writer.h"
-#include "framework/pak/pak_test_support.h"
 #include "framework/resource/framework_resources.h"
 #include "framework/resource/resource_manager.h"
 #include "framework/sound/sound_manager.h"
+#include "pak/pak_test_support.h"
 #include "resources/group_resource_manager.h"
 #include "testkit/temp_dir.h"
 

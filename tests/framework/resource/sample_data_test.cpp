@@ -8,10 +8,10 @@
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_files/get_image.h"
-#include "framework/pak/pak_test_support.h"
 #include "framework/resource/resource_test_support.h"
 #include "framework/sound/sound_byte_source.h"
 #include "framework/sound/wav_reader.h"
+#include "pak/pak_test_support.h"
 #include "sample_data/sample_data.h"
 #include "testkit/temp_dir.h"
 

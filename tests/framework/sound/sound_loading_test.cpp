@@ -2,12 +2,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/pak/pak_builder.h"
-#include "framework/pak/pak_interface.h"
 #include "framework/sound/au_reader.h"
 #include "framework/sound/manager_fixture.h"
 #include "framework/sound/sound_cache_file.h"
 #include "framework/sound/wav_reader.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_interface.h"
 
 namespace Lark::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "framework/pak/pak_builder.h"
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_interface.h"
 #include "framework/resource/resource_test_support.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_interface.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {

@@ -10,11 +10,11 @@
 
 #include "foundation/log_capture.h"
 #include "framework/app/lark_app_base.h"
-#include "framework/pak/pak_test_support.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/music_interface.h"
 #include "framework/sound/named_sounds.h"
 #include "lark/services/playlist_lines.h"
+#include "pak/pak_test_support.h"
 #include "platform/random.h"
 #include "platform/sound/sound_fixture.h"
 #include "testkit/temp_dir.h"

@@ -10,7 +10,7 @@
 #include "framework/graphics/image_files/png_reader.h"
 #include "framework/graphics/image_files/tga_reader.h"
 #include "framework/graphics/image_files/webp_reader.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace ImageLib {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/files/contained_path.h"
 #include "framework/graphics/image_files/pak_read_file.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 

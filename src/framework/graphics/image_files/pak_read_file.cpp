@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace ImageLib {
 

@@ -8,7 +8,7 @@
 
 #include "framework/graphics/image_files/image_fixtures.h"
 #include "framework/graphics/memory_image.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_test_support.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark {

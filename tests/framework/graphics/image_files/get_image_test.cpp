@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/image_files/image_fixtures.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_test_support.h"
 #include "testkit/temp_dir.h"
 
 namespace ImageLib {

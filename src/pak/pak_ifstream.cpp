@@ -1,10 +1,10 @@
-#include "framework/pak/pak_ifstream.h"
+#include "pak/pak_ifstream.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace nurax::lark {
 

@@ -1,11 +1,11 @@
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_interface.h"
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_test_support.h"
 #include "platform/whole_file.h"
 
 namespace Lark {

@@ -1,8 +1,8 @@
-#include "framework/pak/pak_directory.h"
+#include "pak/pak_directory.h"
 
 #include "foundation/files/contained_path.h"
 
-#include "framework/pak/pak_file.h"
+#include "pak/pak_file.h"
 #include "platform/whole_file.h"
 
 namespace Lark {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_interface.h"
 #include "platform/file_system.h"
 
 namespace Lark {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/pak/pak_builder.h"
-#include "framework/pak/pak_format.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_format.h"
+#include "pak/pak_functions.h"
 #include "testkit/temp_dir.h"
 
 namespace Lark::test {

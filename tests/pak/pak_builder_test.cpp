@@ -1,9 +1,9 @@
-#include "framework/pak/pak_builder.h"
+#include "pak/pak_builder.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_test_support.h"
 
 namespace Lark {
 namespace {
@@ -56,7 +56,7 @@ TEST(PakBuilder, RefusesNamesTheReaderWouldNotServe) {
 // The archive under fixtures/ was made by the make_pak tool from a "data"
 // folder: it pins the stored format.
 TEST(PakBuilder, TheToolsArchiveIsReadAsShipped) {
-  const std::string fixtures = (nurax::test::source_dir() / "tests/framework/pak/fixtures").string();
+  const std::string fixtures = (nurax::test::source_dir() / "tests/pak/fixtures").string();
   const std::string config = (nurax::test::source_dir() / "tests/config/fixtures/app.cfg.xml").string();
   PakInterface pak;
   ASSERT_TRUE(pak.AddPakFile(fixtures + "/main.pak"));

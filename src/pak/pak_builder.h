@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/pak/pak_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

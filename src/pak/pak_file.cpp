@@ -1,4 +1,4 @@
-#include "framework/pak/pak_file.h"
+#include "pak/pak_file.h"
 
 #include <sys/mman.h>
 

@@ -1,9 +1,9 @@
-#include "framework/pak/pak_ifstream.h"
+#include "pak/pak_ifstream.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/stream/file_stream.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_test_support.h"
 
 namespace nurax::lark {
 namespace {

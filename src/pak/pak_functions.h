@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "framework/pak/pak_file.h"
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_file.h"
+#include "pak/pak_interface.h"
 
 namespace Lark {
 

@@ -1,12 +1,12 @@
-#include "framework/pak/pak_interface.h"
+#include "pak/pak_interface.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 
-#include "framework/pak/pak_directory.h"
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_log.h"
+#include "pak/pak_directory.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_log.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 

@@ -1,11 +1,11 @@
-#include "framework/pak/pak_file.h"
+#include "pak/pak_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_test_support.h"
 
 namespace Lark {
 namespace {

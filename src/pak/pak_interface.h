@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/pak/pak_file.h"
-#include "framework/pak/pak_interface_base.h"
+#include "pak/pak_file.h"
+#include "pak/pak_interface_base.h"
 #include "platform/directory_listing.h"
 
 namespace Lark {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/pak/pak_functions.h"
-#include "framework/pak/pak_test_support.h"
+#include "pak/pak_functions.h"
+#include "pak/pak_test_support.h"
 
 namespace Lark {
 namespace {

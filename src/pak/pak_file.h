@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/pak/pak_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

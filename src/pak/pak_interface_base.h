@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/pak/pak_format.h"
+#include "pak/pak_format.h"
 
 namespace Lark {
 

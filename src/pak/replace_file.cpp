@@ -1,4 +1,4 @@
-#include "framework/pak/replace_file.h"
+#include "pak/replace_file.h"
 
 #include "platform/file_system.h"
 #include "platform/whole_file.h"

@@ -1,4 +1,4 @@
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "framework/pak/pak_builder.h"
+#include "pak/pak_builder.h"
 
 #include <sys/stat.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/pak/pak_directory.h"
-#include "framework/pak/replace_file.h"
+#include "pak/pak_directory.h"
+#include "pak/replace_file.h"
 
 namespace Lark {
 
