@@ -1,12 +1,14 @@
 #include "a3d/render/render_chunks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include "a3d/render/chunk_geometry.h"
+#include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
 #include "framework/graphics/image.h"
 
@@ -20,6 +22,17 @@ using Chunk = Animation::RenderChunk;
 void texture_point(const math::Matrix4& m, float u, float v, float& out_u, float& out_v) {
   out_u = u * m.m[0][0] + v * m.m[1][0] + m.m[2][0] + m.m[3][0];
   out_v = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1] + m.m[3][1];
+}
+
+// The start of a frame's rectangle: its offset less half its size. Both come
+// from the file, so the difference is formed in 64 bits; a start outside the
+// fields' own 32-bit range is no place to draw at.
+std::optional<float> frame_start(std::int32_t offset, std::int32_t size) {
+  const std::int64_t start = std::int64_t{offset} - size / 2;
+  if (start < std::numeric_limits<std::int32_t>::min() || start > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<float>(start);
 }
 
 bool uses_second_map(const Map& map) { return !map.texture_name().empty() || !map.texture_frames().empty(); }
@@ -45,8 +58,15 @@ bool make_sprite_quad(const Object& object, std::vector<Lark::TriVertex>& out) {
   float u1 = 1;
   float v1 = 1;
   if (frame.width != 0 || frame.height != 0) {
-    x0 = static_cast<float>(frame.offset_x - frame.width / 2);
-    y0 = static_cast<float>(frame.offset_y - frame.height / 2);
+    const std::optional<float> left = frame_start(frame.offset_x, frame.width);
+    const std::optional<float> top = frame_start(frame.offset_y, frame.height);
+    if (!left || !top) {
+      default_error_log.message() << "Sprite frame " << index << " starts out of range: offset (" << frame.offset_x
+                                  << ", " << frame.offset_y << "), size " << frame.width << " x " << frame.height;
+      return false;
+    }
+    x0 = *left;
+    y0 = *top;
     x1 = x0 + (frame.u1 - frame.u0) * image_width;
     y1 = y0 + (frame.v1 - frame.v0) * image_height;
     u0 = frame.u0;
@@ -58,6 +78,10 @@ bool make_sprite_quad(const Object& object, std::vector<Lark::TriVertex>& out) {
     y0 = -image_height / 2;
     x1 = x0 + image_width;
     y1 = y0 + image_height;
+  }
+  if (!std::isfinite(x1) || !std::isfinite(y1)) {
+    default_error_log.message() << "Sprite frame " << index << " has no finite size";
+    return false;
   }
   const auto corner = [](float x, float y, float u, float v) {
     Lark::TriVertex vertex;

@@ -31,7 +31,7 @@ void create_render_chunks(const Object& object, const math::Matrix4& camera_chai
 
 // The six vertices of the sprite quad of the map's current frame; false,
 // with nothing added, when the frame index lies outside the frames or the
-// images.
+// images, or (logged) when the frame's rectangle has no place to draw at.
 [[nodiscard]] bool make_sprite_quad(const Object& object, std::vector<Lark::TriVertex>& out);
 
 // min x, min y, max x, max y of every chunk vertex at the time; zeros

@@ -111,14 +111,17 @@ bool LarkAppBase::Process(bool allowSleep) {
   nurax::ProfileScope scope("LarkAppBase::Process");
   const bool vsyncWaiting = IsVSyncWaiting();
 
+  // The accumulator gathers game time, real time x the multiplier, so the
+  // period is one update's worth of game time: dividing it by the multiplier
+  // as well would run the game at the multiplier's square.
   double period = 0;
   float step = 1;
   if (mVSyncUpdates) {
     const auto rate = static_cast<float>(mRefreshRate);
-    period = 1000.0f / rate / static_cast<float>(mUpdateMultiplier);
+    period = 1000.0f / rate;
     step = 1000.0f / (static_cast<float>(mFrameTime) * rate);
   } else {
-    period = mFrameTime / mUpdateMultiplier;
+    period = mFrameTime;
   }
   mUpdateTime = mFrameTime;
 
@@ -184,7 +187,8 @@ bool LarkAppBase::Process(bool allowSleep) {
   if (mPendingDraw) {
     DrawDirtyStuff();
   } else {
-    const double wait = period - mTimeAccumulator;
+    // The game time still missing, in real milliseconds.
+    const double wait = (period - mTimeAccumulator) / mUpdateMultiplier;
     if (wait > 0) {
       if (!allowSleep) return false;
       nurax::ProfileScope sleeping("LarkAppBase::Process.Sleep");
@@ -225,6 +229,9 @@ bool LarkAppBase::FastForwardDemo(float step) {
       mTimeAccumulator = 0;
       mLastTime = mClock->TimeGetTime();
       const int before = mUpdateCount;
+      // The records due before this update: running ahead never passes
+      // through the message step that would replay them.
+      ProcessDemo();
       if (DoUpdateFrames()) {
         mUpdateCarry += step - 1;
         ProcessSafeDeleteList();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "framework/graphics/alpha_flag_updates.h"
 #include "framework/graphics/blit_source.h"
 #include "framework/graphics/draw_clipping.h"
 #include "framework/graphics/memory_image.h"
@@ -32,6 +33,26 @@ struct Destination {
   const bool opaque = image.Forced && !image.HasAlpha && !image.HasTrans;
   return Destination{image.GetBits(), static_cast<std::uint32_t>(image.GetWidth()) * 4,
                      opaque ? sw_tri_format_888 : sw_tri_format_8888, area};
+}
+
+// The rasteriser's blended store can lower an alpha (weight 0 turns 255
+// into 254 and 1 into 0), so the flags gain what the clip, the only area it
+// writes, now holds.
+void NoteDrawnAlphas(MemoryImage& image, const Destination& to) {
+  if (image.Forced || (image.HasTrans && image.HasAlpha)) return;
+  bool anyTransparent = false;
+  bool anyTranslucent = false;
+  const auto width = static_cast<std::size_t>(image.GetWidth());
+  for (int y = 0; y < to.clip.mHeight && !(anyTransparent && anyTranslucent); ++y) {
+    const std::uint32_t* row =
+        to.bits + static_cast<std::size_t>(to.clip.mY + y) * width + static_cast<std::size_t>(to.clip.mX);
+    for (int x = 0; x < to.clip.mWidth; ++x) {
+      const std::uint32_t alpha = row[x] >> 24;
+      anyTransparent = anyTransparent || alpha == 0;
+      anyTranslucent = anyTranslucent || (alpha != 0 && alpha != 255);
+    }
+  }
+  NoteStoredAlphas(image, anyTransparent, anyTranslucent);
 }
 
 void Draw(const Destination& to, const SWTriVertex* vertices, int count, MemoryImage* texture, const Color& color,
@@ -68,6 +89,7 @@ void MemoryImage::BltMatrix(Image* image, float x, float y, const Matrix3& matri
       vertex.y = mapped.y + y - 0.5f;
     }
     Draw(*to, quad, 4, source, color, drawMode, blend, false);
+    NoteDrawnAlphas(*this, *to);
   }
   BitsChanged();
 }
@@ -104,6 +126,7 @@ void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex* vertices, int
       }
       Draw(*to, triangle, 3, root, color, drawMode, blend, vertexColors);
     }
+    NoteDrawnAlphas(*this, *to);
   }
   BitsChanged();
 }

@@ -246,5 +246,56 @@ TEST(AnimationDrawing, SpritesDrawTheirFrameOrNothing) {
   EXPECT_TRUE(vertices.empty());
 }
 
+// Offsets and sizes come from the file: a frame whose rectangle starts
+// beyond the 32-bit range, or does not end at a finite place, draws nothing.
+TEST(AnimationDrawing, SpriteFramesOutOfRangeDrawNothing) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  const auto texture = solid_texture(20, 10, red);
+  struct Case {
+    std::int32_t offset_x, offset_y, width, height;
+    float u1;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {7, -3, 4, 2, 0.5f, true},
+      {lowest + 2, highest - 1, 4, -2, 1, true},
+      {lowest, 0, 2, 2, 1, false},
+      {highest, 0, -2, 2, 1, false},
+      {0, lowest, 2, 2, 1, false},
+      {0, highest, 2, -4, 1, false},
+      {0, 0, 2, 2, std::numeric_limits<float>::infinity(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset_x << ", " << c.offset_y << ", " << c.width << ", " << c.height);
+    auto object = quad(texture, 0, 0, 1, 1);
+    object->set_render_mode(Object::render_sprite);
+    Map& map = object->material().map();
+    map.images() = {texture};
+    TextureFrame frame;
+    frame.offset_x = c.offset_x;
+    frame.offset_y = c.offset_y;
+    frame.width = c.width;
+    frame.height = c.height;
+    frame.u1 = c.u1;
+    frame.v1 = 1;
+    map.texture_frames() = {frame};
+    map.set_texture_index(0);
+    std::vector<Lark::TriVertex> vertices;
+    EXPECT_EQ(make_sprite_quad(*object, vertices), c.drawn);
+    EXPECT_EQ(vertices.size(), c.drawn ? 6u : 0u);
+    if (c.drawn && c.offset_x == 7) {
+      // From (7 - 4 / 2, -3 - 2 / 2), half the image wide, y turned up.
+      EXPECT_EQ(vertices[0].x, 5);
+      EXPECT_EQ(vertices[0].y, 4);
+      EXPECT_EQ(vertices[3].x, 15);
+      EXPECT_EQ(vertices[3].y, -6);
+    }
+    Animation animation;
+    animation.objects().push_back(object);
+    EXPECT_EQ(get_render_chunks(animation, 0).at(0)->vertices.size(), c.drawn ? 6u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace nurax::lark::a3d

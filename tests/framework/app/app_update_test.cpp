@@ -61,17 +61,18 @@ TEST_F(AppTest, ADoubledSpeedDrawsAtLeastEveryTwentiethUpdate) {
   }
 }
 
-// A fractional period leaves waits of less than a millisecond; the test clock
-// moves only while the application sleeps, so a loop that spins on such a
-// wait instead of sleeping never comes back. The multiplier both shortens
-// the period and speeds up the accumulator: the game runs at its square.
+// Game time runs at the multiplier: over a stretch of real time the loop
+// makes real time x multiplier / frame time updates, also on the display's
+// refresh. Fractional periods leave waits of less than a millisecond; the
+// test clock moves only while the application sleeps, so a loop that spins
+// on such a wait instead of sleeping never comes back.
 TEST_F(AppTest, EachCallOfUpdateAppUpdatesAtTheMultipliedPace) {
   struct Case {
     double multiplier;
-    bool vsyncUpdates;  // a period of 1000 / 60 ms
+    bool vsyncUpdates;  // a refresh of 1000 / 60 ms
   };
   for (const Case& c :
-       {Case{8, false}, Case{1.5 * 1.5 * 1.5 * 1.5, false}, Case{0.25, false}, Case{1, true}, Case{0.0625, false}}) {
+       {Case{0.25, false}, Case{1.5, false}, Case{8, false}, Case{0.0625, false}, Case{1, true}, Case{2, true}}) {
     SCOPED_TRACE(testing::Message() << "multiplier " << c.multiplier << (c.vsyncUpdates ? " on vsync" : ""));
     TestApp app;
     app.mUpdateMultiplier = c.multiplier;
@@ -85,8 +86,9 @@ TEST_F(AppTest, EachCallOfUpdateAppUpdatesAtTheMultipliedPace) {
       ASSERT_TRUE(app.UpdateApp());
       ASSERT_GT(app.mUpdateCount, before);
     }
-    const double msPerUpdate = app.mFrameTime / (c.multiplier * c.multiplier);
-    EXPECT_NEAR(app.mTestClock.mNow - start, app.mUpdateCount * msPerUpdate, 2 * msPerUpdate + 2);
+    const double realMs = app.mTestClock.mNow - start;
+    const double msPerUpdate = app.mFrameTime / c.multiplier;
+    EXPECT_NEAR(app.mUpdateCount, realMs / msPerUpdate, 3);
   }
 }
 

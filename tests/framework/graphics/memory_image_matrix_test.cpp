@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/graphics/draw_test_images.h"
@@ -82,6 +83,36 @@ TEST(MemoryImageMatrix, AdditiveDrawsNothingButCountsTheChange) {
   dest->BltTrianglesTex(source.get(), triangle, 1, everywhere, Color::White, 1, 0, 0, false);
   EXPECT_EQ(Pixels(*dest), std::vector<std::uint32_t>(64, 0xFF000000));
   EXPECT_EQ(dest->mChangeCount, count + 2);
+}
+
+// A store of weight 0 (a colour of alpha 0) turns an opaque pixel to alpha
+// 254: the flags must say so, or the next blit copies runs as if the image
+// were still opaque. Opaque stores keep an opaque image's flags.
+TEST(MemoryImageMatrix, DrawingKeepsTheAlphaFlagsTrue) {
+  SWTriInitTable();
+  auto texture = Filled(4, 4, 0xFFFFFFFF);
+  auto over = Filled(2, 2, 0x80102030);
+  const TriVertex triangles[6] = {{0, 0}, {4, 0}, {0, 4}, {4, 0}, {4, 4}, {0, 4}};
+  const std::function<void(MemoryImage&, const Color&)> draws[] = {
+      [&](MemoryImage& dest, const Color& color) {
+        dest.BltMatrix(texture.get(), 2, 2, Matrix3(), everywhere, color, 0, Rect(0, 0, 4, 4), false);
+      },
+      [&](MemoryImage& dest, const Color& color) {
+        dest.BltTrianglesTex(texture.get(), triangles, 2, everywhere, color, 0, 0, 0, false);
+      },
+  };
+  for (const auto& draw : draws) {
+    auto dest = Filled(4, 4, 0xFF643219);
+    draw(*dest, Color::White);
+    EXPECT_FALSE(dest->HasAlpha || dest->HasTrans);
+    draw(*dest, Color(255, 255, 255, 0));
+    ASSERT_EQ(PixelAt(*dest, 1, 1), 0xFEFEFEFEu);
+    // The same pixels, with flags scanned from them.
+    auto scanned = ImageOf(4, 4, Pixels(*dest));
+    dest->Blt(over.get(), 1, 1, Rect(0, 0, 2, 2), Color::White, 0);
+    scanned->Blt(over.get(), 1, 1, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(Pixels(*dest), Pixels(*scanned));
+  }
 }
 
 using MemoryImageMatrixCalls = test::RecordingTable;

@@ -2,7 +2,7 @@
 
 #include "framework/app/string_conversion.h"
 #include "framework/graphics/fonts/desc_numbers.h"
-#include "framework/pak/pak_functions.h"
+#include "pak/pak_functions.h"
 
 namespace Lark {
 namespace {
@@ -15,8 +15,10 @@ int NextChar(PakFile* file, Encoding encoding) {
     const int c = PakFGetC(file);
     return c < 0 ? -1 : (c & 0xFF);
   }
+  // The end is the pak layer's mark alone: an archive entry reports its end
+  // as soon as its last unit is read, and that unit still counts.
   const int unit = PakFGetWC(file);
-  if (unit < 0 || PakFEof(file)) return -1;
+  if (unit < 0) return -1;
   int value = unit & 0xFFFF;
   if (encoding == Encoding::utf16_be) value = ((value & 0xFF) << 8) | (value >> 8);
   return value == 0xFFFF ? -1 : value;

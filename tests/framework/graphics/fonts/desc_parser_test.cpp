@@ -4,8 +4,14 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "framework/graphics/fonts/desc_numbers.h"
 #include "framework/graphics/fonts/font_test_support.h"
+#include "pak/pak_builder.h"
+#include "pak/pak_interface.h"
 
 namespace Lark {
 namespace {
@@ -45,6 +51,30 @@ TEST(DescParser, EncodingsGiveTheSameCommands) {
   EXPECT_TRUE(high.LoadDescriptor(folder.Write("h.txt", "Caf\xE9 \xFF;")));
   ASSERT_EQ(high.mCommands.size(), 1u);
   EXPECT_EQ(high.mCommands[0], L"(Caf\u00E9, \u00FF)");
+}
+
+// An archive entry reports its end as soon as its last unit is read, a disk
+// file only when a read fails: the last character must count in both.
+TEST(DescParser, ArchiveEntriesReadLikeDiskFiles) {
+  test::TempFolder folder;
+  const std::string text = "Define Size 5;\nSetDefaultPointSize 17";
+  const std::vector<std::wstring> expected = {L"(Define, Size, 5)", L"(SetDefaultPointSize, 17)"};
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"bytes.txt", text}, {"le.txt", Utf16(text, false)}, {"be.txt", Utf16(text, true)}};
+  PakBuilder builder;
+  for (const auto& [name, bytes] : files) {
+    RecordingParser disk;
+    EXPECT_TRUE(disk.LoadDescriptor(folder.Write(name, bytes)));
+    EXPECT_EQ(disk.mCommands, expected) << name;
+    ASSERT_TRUE(builder.Add("fonts\\" + name, bytes));
+  }
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPakFile(folder.Write("main.pak", builder.Build())));
+  for (const auto& [name, bytes] : files) {
+    RecordingParser archived;
+    EXPECT_TRUE(archived.LoadDescriptor("fonts/" + name));
+    EXPECT_EQ(archived.mCommands, expected) << name;
+  }
 }
 
 TEST(DescParser, ErrorsCarryTheCommandsFirstLine) {
