@@ -1,12 +1,12 @@
 #include "gui/screens/help_screen.h"
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "core/campaign_player.h"
 #include "core/profile.h"
 #include "core/session.h"
+#include "framework/app/rand.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "gui/view/movable_animation_spot.h"
@@ -15,6 +15,7 @@
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
+#include "platform/random.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -31,8 +32,9 @@ core::CampaignPlayer* current_player(const ScreenSystem* system) {
   return session->current_profile()->property<core::CampaignPlayer>().get();
 }
 
-// Uniform in [0, 1] from the standard generator, one call per value.
-float unit_random() { return static_cast<float>(std::rand()) / 32767.0f; }
+// Uniform in [0, 1], one call per value: the screens calculate during the
+// update, where Lark::Rand gives the classic generator's 0..32767.
+float unit_random() { return static_cast<float>(Lark::Rand()) / static_cast<float>(platform::rand_max); }
 
 }  // namespace
 

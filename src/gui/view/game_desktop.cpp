@@ -140,6 +140,9 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     last_score_ = 0;
     stage_start_score_ = shown_score_;
     hud_->set_score(shown_score_);
+    // A continued game opens paused, and the HUD is refreshed only by
+    // running frames: show what was restored from the first frame.
+    refresh_hud();
     reference_roll_speed_ = reference_roll_speed(campaign);
   }
 

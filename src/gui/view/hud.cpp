@@ -6,6 +6,7 @@
 #include "framework/graphics/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
+#include "gui/view/bonus_word_letters.h"
 #include "lark/gui/image_spot.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin.h"
@@ -77,7 +78,14 @@ class Interface::Impl_ {
 
   void set_word(const std::string& word) {
     word_ = word;
-    letters_.assign(word.size(), false);
+    characters_ = to_wide(word);
+    letters_.assign(characters_.size(), false);
+  }
+
+  void activate_letter(std::size_t byte_index) {
+    if (byte_index >= word_.size()) return;
+    const std::size_t at = character_of_byte(word_, byte_index);
+    if (at < letters_.size()) letters_[at] = true;
   }
 
   void on_menu_clicked() {
@@ -97,9 +105,9 @@ class Interface::Impl_ {
     const boost::shared_ptr<Lark::Font> font = skin.font_at(path_of("/word/font"));
     math::Point2<int> pen = skin.position(path_of("/word"));
     g.SetFont(font);
-    for (std::size_t i = 0; i < word_.size(); ++i) {
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
       g.SetColor(skin.color(path_of(letters_[i] ? "/word/active-color" : "/word/inactive-color")));
-      const auto letter = static_cast<wchar_t>(static_cast<unsigned char>(word_[i]));
+      const wchar_t letter = characters_[i];
       g.DrawString(std::wstring(1, letter), pen.x, pen.y);
       if (font) pen.x += font->CharWidth(letter);
     }
@@ -114,6 +122,8 @@ class Interface::Impl_ {
   lark::StringSpot coins_;
   lark::ImageSpot progress_;
   std::string word_;
+  // The word by character, as drawn; one flag per character.
+  std::wstring characters_;
   std::vector<bool> letters_;
   lark::ImageTextPushButton menu_;
   std::function<void()> menu_callback_;
@@ -131,9 +141,7 @@ void Interface::set_stage(const core::Stage& stage) { impl_->set_stage(stage); }
 void Interface::set_progress(std::uint32_t percent) { impl_->set_progress(percent); }
 void Interface::set_word(const std::string& word) { impl_->set_word(word); }
 
-void Interface::activate_letter(std::size_t index) {
-  if (index < impl_->letters_.size()) impl_->letters_[index] = true;
-}
+void Interface::activate_letter(std::size_t index) { impl_->activate_letter(index); }
 
 void Interface::reset_letters() { impl_->letters_.assign(impl_->letters_.size(), false); }
 void Interface::set_menu_callback(std::function<void()> callback) { impl_->menu_callback_ = std::move(callback); }

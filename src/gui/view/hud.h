@@ -34,9 +34,10 @@ class Interface : public lark::Control {
   void set_stage(const core::Stage& stage);
   // 100 shows the whole bar, 0 none of it.
   void set_progress(std::uint32_t percent);
-  // Every letter dark again.
+  // UTF-8; one letter per character, every letter dark again.
   void set_word(const std::string& word);
-  // An index beyond the word is ignored.
+  // The simulation's letter position, a byte of the word: lights the
+  // character holding it. An index beyond the word is ignored.
   void activate_letter(std::size_t index);
   void reset_letters();
   // Raised by the menu button; empty does nothing.
@@ -49,6 +50,7 @@ class Interface : public lark::Control {
   std::wstring stage_text() const;
   math::Dimensions2<int> progress_dimensions() const;
   const std::string& word() const;
+  // One flag per character of the word.
   const std::vector<bool>& letters() const;
   // The menu button's click, as a release over it gives it.
   void click_menu();

@@ -7,6 +7,7 @@
 #include "framework/graphics/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
+#include "gui/screens/medal_description.h"
 #include "gui/settings.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/medal_row_seam.h"
@@ -46,12 +47,14 @@ MedalStaticRenderer::MedalStaticRenderer(GameDesktop* desktop, const logic::Meda
   control_ = std::make_shared<lark::Control>(desktop, "", lark::lang_property_manager_id);
   control_->set_position(position_);
   control_->set_dimensions({width, height});
-  const std::wstring text = medal_description(desktop ? desktop->session() : nullptr, medal, true);
-  // Without a description there is nothing to show in a tooltip.
-  if (!text.empty()) control_->set_tooltip(std::make_shared<lark::TextTooltip>("menu/trophy-room/tooltip", text));
+  // A standing medal is earned: the trophy room's text for an earned one.
+  control_->set_tooltip(std::make_shared<lark::TextTooltip>(
+      "menu/trophy-room/tooltip", medal_description(desktop ? desktop->session() : nullptr, medal, true)));
 }
 
 MedalStaticRenderer::~MedalStaticRenderer() = default;
+
+std::shared_ptr<lark::Tooltip> MedalStaticRenderer::tooltip() const { return control_->tooltip(); }
 
 void MedalStaticRenderer::draw(Lark::Graphics& graphics) {
   graphics.DrawImage(image_, position_.x, position_.y);

@@ -19,7 +19,8 @@ class Image;
 
 namespace nurax::lark {
 class Control;
-}
+class Tooltip;
+}  // namespace nurax::lark
 
 namespace nurax::ob::gui {
 
@@ -49,6 +50,8 @@ class MedalStaticRenderer : public BasicRenderer {
   // The picture's top-left corner.
   math::Point2<std::int32_t> position() const { return position_; }
   const lark::Control& control() const { return *control_; }
+  // What hovering the medal shows.
+  std::shared_ptr<lark::Tooltip> tooltip() const;
 
  private:
   logic::MedalId medal_;

@@ -116,7 +116,9 @@ inline const std::vector<std::string> game_menus_placed = {"menu/main",
 
 class GameMenusTest : private CommonDataFolder, public ScreensTest {
  protected:
-  GameMenusTest() : ScreensTest(game_menus_skin(), game_menus_texts, game_menus_manifest(), game_menus_placed) {
+  // skin: game_menus_skin() or a variant of it.
+  explicit GameMenusTest(const std::string& skin = game_menus_skin())
+      : ScreensTest(skin, game_menus_texts, game_menus_manifest(), game_menus_placed) {
     // The application's settings at their defaults (a usual start).
     static_cast<void>(lark::Config::application().load_values());
   }

@@ -12,6 +12,7 @@
 #include "foundation/files/file_functions.h"
 #include "foundation/stream/stream.h"
 #include "gui/view/game_desktop.h"
+#include "gui/view/hud.h"
 #include "gui/view/medal_renderers.h"
 #include "gui/view/medal_row.h"
 #include "gui/view/medal_skin.h"
@@ -70,6 +71,29 @@ TEST_F(AutosaveTest, ARoundTripRestoresTheStageTheGameAndTheMedalRowAndAsksForAP
   EXPECT_EQ(row(restored).slot_count(), 1);
   ASSERT_TRUE(row(restored).slot({3, 1})->icon);
   EXPECT_EQ(row(restored).slot({3, 1})->icon->count(), 2u);
+}
+
+TEST_F(AutosaveTest, AContinuedGameShowsItsFiguresOnTheFirstPausedFrame) {
+  {
+    GameDesktop desktop(&root, nullptr, &controller);
+    desktop.start();
+    desktop.game().add_score(70);
+    desktop.game().add_life();
+    ASSERT_TRUE(write_autosave(desktop));
+    desktop.stop();
+  }
+  GameDesktop restored(&root, nullptr, &controller);
+  // As the game screen does: the pause screen goes over the restored game.
+  restored.set_on_pause([&] { restored.pause(); });
+  restored.start();
+  ASSERT_TRUE(restored.is_paused());
+  restored.update();
+  const Interface& hud = restored.hud();
+  EXPECT_EQ(hud.score_text(), L"70");
+  EXPECT_EQ(hud.lives_text(), std::to_wstring(restored.game().lives()));
+  EXPECT_NE(hud.lives_text(), L"");
+  EXPECT_EQ(hud.coins_text(), L"0");
+  EXPECT_EQ(hud.stage_text(), L"Stage 1-1");
 }
 
 TEST_F(AutosaveTest, AFailingWriteKeepsTheOldFileTheSummaryAndLeavesNoTemporaryFile) {

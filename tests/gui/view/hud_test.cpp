@@ -70,6 +70,31 @@ TEST_F(HudTest, LettersLightByIndexAndANewWordDarkensThemAll) {
   EXPECT_EQ(hud.letters(), std::vector<bool>(5, false));
 }
 
+TEST_F(HudTest, AWordBeyondAsciiLightsAndDrawsWholeCharacters) {
+  Interface hud(&root, nullptr);
+  // Ten bytes, five letters; the simulation names a letter by its byte.
+  hud.set_word("БОНУС");
+  EXPECT_EQ(hud.letters().size(), 5u);
+  hud.activate_letter(3);
+  hud.activate_letter(8);
+  hud.activate_letter(10);
+  EXPECT_EQ(hud.letters(), (std::vector<bool>{false, true, false, false, true}));
+
+  Lark::MemoryImage target;
+  target.Create(8, 8);
+  {
+    Lark::Graphics g(&target);
+    hud.widget()->Draw(&g);
+  }
+  const auto& draws = Font("word-font").draws;
+  ASSERT_EQ(draws.size(), 5u);
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(draws[i].text, std::wstring(1, L"БОНУС"[i])) << i;
+    EXPECT_EQ(draws[i].color, (i == 1 || i == 4) ? Lark::Color(255, 255, 0) : Lark::Color(90, 90, 90)) << i;
+    EXPECT_EQ(draws[i].x - draws[0].x, 10 * static_cast<int>(i));
+  }
+}
+
 TEST_F(HudTest, TheMenuButtonRaisesTheCallbackOnceSet) {
   Interface hud(&root, nullptr);
   hud.click_menu();

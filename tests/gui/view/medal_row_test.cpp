@@ -15,6 +15,8 @@
 #include "gui/view/medal_skin.h"
 #include "gui/view/session_fixture.h"
 #include "gui/view/sound_log.h"
+#include "lark/gui/skin.h"
+#include "lark/gui/text_tooltip.h"
 #include "logic/game/medal_id.h"
 
 namespace nurax::ob::gui {
@@ -86,6 +88,18 @@ TEST_F(MedalRowTest, PlacesFillRowsOfNumAtRowAndARepeatedMedalKeepsItsPlace) {
   EXPECT_EQ(row.slot_count(), 0);
   EXPECT_EQ(row.slot({0, 1})->count, 0u);
   EXPECT_FALSE(row.slot({0, 1})->icon);
+}
+
+TEST_F(MedalRowTest, AStandingMedalExplainsItselfWithThePlayersFigures) {
+  lark::skin()->set_text("menu/trophy-room/medals/chain1/@exist", L"Chains of %count%");
+  lark::skin()->set_text("menu/trophy-room/medals/chain1/@not_exist", L"No chain yet");
+  session.player().raise_medal_value(3, 7);
+  row.add_medal({3, 1});
+  row.on_medal_arrived({3, 1});
+  ASSERT_TRUE(row.slot({3, 1})->icon);
+  const auto tooltip = std::dynamic_pointer_cast<lark::TextTooltip>(row.slot({3, 1})->icon->tooltip());
+  ASSERT_TRUE(tooltip);
+  EXPECT_EQ(tooltip->text(), L"Chains of 7");
 }
 
 std::string saved_block(const MedalRow& row) {

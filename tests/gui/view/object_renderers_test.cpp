@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/sub_level_sprites.h"
@@ -99,6 +100,24 @@ TEST_F(ObjectRenderersTest, BallsGetTheirPictureShadowAndRendererByKindAndColour
   EXPECT_TRUE(shadow_property(*wild));
 
   EXPECT_TRUE(make(boost::make_shared<logic::Ball>(Point2<float>{}, 10, nullptr, 0, 0)).empty());
+}
+
+TEST(LetterIndexTest, ALetterIsFoundByTheCharacterThatHoldsItsByte) {
+  const struct {
+    const wchar_t* word;
+    char letter;
+    std::optional<std::size_t> index;
+  } cases[] = {
+      {L"BONUS", 'U', 3},
+      {L"BONUS", 'Z', std::nullopt},
+      // After a two-byte letter the bytes run one ahead of the letters.
+      {L"ÉTÉ", 'T', 1},
+      {L"ÉTÉ", '\x89', 0},
+      {L"БОНУС", '\xA1', 4},
+      {L"ДА!", '!', 2},
+      {L"", 'A', std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(letter_index(c.word, c.letter), c.index) << c.letter;
 }
 
 TEST_F(ObjectRenderersTest, BonusesGetATailTheirPictureAndSlidingShadowAndCoinsAShining) {
