@@ -2,7 +2,8 @@
 // OVER and ADD, bilinear and nearest transforms), SDL2's surface blits and a
 // memcpy of the same bytes, the roof of any copy:
 // "blt/runs/800x600/ours" against ".../pixman", ".../sdl" and ".../memcpy".
-// Pixels are counted as items, so the rates compare directly.
+// Pixels are counted as items, so the rates compare directly; the table
+// ends with each pair's ratio.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
+#include "pair_ratios.h"
 
 namespace {
 
@@ -347,4 +349,6 @@ const bool registered = [] {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return nurax::bench::run_with_pair_ratios(argc, argv, {{"/ours", "/pixman"}, {"/ours", "/sdl"}});
+}

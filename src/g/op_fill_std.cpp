@@ -1,6 +1,7 @@
 #include "g/op_fill_std.h"
 
-#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "g/image.h"
@@ -12,22 +13,24 @@ namespace nurax::g {
 namespace {
 
 // One routine per pixel width serves every format of that width: the value
-// is stored as it is, with no conversion.
+// is stored as it is, with no conversion. Each row is stored from a block of
+// whole pixels (16 of three bytes, or 64 bytes of the other widths), so that
+// nothing is read back.
 template <int Bytes>
 void fill_rect(Image& image, const Rect& rect, std::uint32_t colour) {
   if (rect.empty()) return;
   Image::Lock lock(image, &rect, Image::lock_read_write);
   if (!lock.bits) return;
-  const auto width = static_cast<std::size_t>(rect.width());
+  constexpr std::size_t block_bytes = Bytes == 3 ? 48 : 64;
+  std::array<std::uint8_t, block_bytes> block;
+  for (std::size_t i = 0; i < block_bytes; i += Bytes) store_bytes<Bytes>(block.data() + i, colour);
+  const std::size_t row_bytes = static_cast<std::size_t>(rect.width()) * Bytes;
   const auto height = static_cast<std::int32_t>(rect.height());
-  const std::size_t row_bytes = width * Bytes;
-  std::uint8_t* first = lock.bits;
-  for (std::size_t i = 0; i < width; ++i) store_bytes<Bytes>(first + i * Bytes, colour);
-  // The other rows are copies of the first.
-  std::uint8_t* row = first;
-  for (std::int32_t y = 1; y < height; ++y) {
-    row += lock.pitch;
-    std::memcpy(row, first, row_bytes);
+  std::uint8_t* row = lock.bits;
+  for (std::int32_t y = 0; y < height; ++y, row += lock.pitch) {
+    std::size_t at = 0;
+    for (; at + block_bytes <= row_bytes; at += block_bytes) std::memcpy(row + at, block.data(), block_bytes);
+    std::memcpy(row + at, block.data(), row_bytes - at);
   }
 }
 

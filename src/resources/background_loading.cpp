@@ -1,8 +1,6 @@
 #include "resources/group_resource_manager.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -17,21 +15,6 @@ namespace nurax::resources {
 
 namespace {
 
-// The sleeps of the manager's threads, cut short by the stop request.
-class Sleeper {
- public:
-  // False when the thread is asked to stop.
-  bool sleep(const std::stop_token& stop, std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, stop, duration, [] { return false; });
-    return !stop.stop_requested();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-};
-
 void lower_priority(const char* thread) {
   if (!platform::lower_current_thread_priority()) {
     grm_warning() << "the " << thread << " thread keeps the normal priority";
@@ -45,8 +28,8 @@ void lower_priority(const char* thread) {
 void GroupResourceManager::ruler_func(std::stop_token stop) {
   lower_priority("ruler");
   std::int32_t seen_memory_counter = 0;
-  Sleeper sleeper;
   while (!stop.stop_requested()) {
+    const std::uint64_t seen = ruler_signal_.count();
     try {
       if (jobs_dirty_.exchange(false)) {
         const ProfileScope scope("grm_ruler_func.rebuild_jobs");
@@ -63,14 +46,14 @@ void GroupResourceManager::ruler_func(std::stop_token stop) {
     } catch (...) {
       grm_warning() << "ruler: unknown exception";
     }
-    if (!sleeper.sleep(stop, std::chrono::milliseconds(1))) break;
+    if (!ruler_signal_.wait(stop, seen)) break;
   }
 }
 
 void GroupResourceManager::loader_func(std::stop_token stop, std::int32_t /*index*/) {
   lower_priority("loader");
-  Sleeper sleeper;
   while (!stop.stop_requested()) {
+    const std::uint64_t seen = work_signal_.count();
     bool created = false;
     try {
       created = load_step();
@@ -80,7 +63,8 @@ void GroupResourceManager::loader_func(std::stop_token stop, std::int32_t /*inde
     } catch (...) {
       grm_warning() << "loader: unknown exception";
     }
-    if (!created && !sleeper.sleep(stop, std::chrono::milliseconds(10))) break;
+    if (created || has_queued_jobs()) continue;
+    if (!work_signal_.wait(stop, seen)) break;
   }
 }
 
@@ -97,6 +81,7 @@ void GroupResourceManager::rebuild_jobs() {
   // Highest priority first and, among equals, the group queued last: a
   // resource of several groups goes at the place of the most important.
   std::set<std::string> scheduled;
+  bool queued = false;
   for (auto entry = queue.rbegin(); entry != queue.rend(); ++entry) {
     if (entry->first == 0) continue;
     for (const ResourceDescriptor& descriptor : entry->second->descriptors()) {
@@ -105,8 +90,19 @@ void GroupResourceManager::rebuild_jobs() {
       if (is_loaded(key) || is_in_progress(key)) continue;
       const std::unique_lock lock(jobs_mutex_);
       jobs_.push_back(LoadJob{descriptor});
+      queued = true;
     }
   }
+  if (queued) work_signal_.notify();
+}
+
+bool GroupResourceManager::has_queued_jobs() const {
+  {
+    const std::shared_lock lock(wait_mutex_);
+    if (!urgent_jobs_.empty()) return true;
+  }
+  const std::shared_lock lock(jobs_mutex_);
+  return !jobs_.empty();
 }
 
 bool GroupResourceManager::load_step() {
@@ -146,7 +142,11 @@ bool GroupResourceManager::load_step() {
       state.busy = false;
     }
   }
-  if (!state.busy) return false;
+  // A job left to its creator is no longer this thread's: it may sleep.
+  if (!state.busy) {
+    state.urgent = false;
+    return false;
+  }
 
   const ProfileScope scope("load_step.do_job");
   try {
@@ -196,6 +196,7 @@ void GroupResourceManager::begin_wait(WaitInfo* info) {
   }
   for (const std::shared_ptr<Group>& group : wait_groups_) load_group(group->name(), highest_priority);
   wait_groups_.clear();
+  if (job_count > 0) work_signal_.notify();
 
   if (info == nullptr) return;
   if (urgent_jobs_.empty()) {

@@ -153,6 +153,7 @@ std::shared_ptr<Resource> GroupResourceManager::load_resource(const ResourceDesc
     const auto [stored, inserted] = resources_.try_emplace(key, resource);
     if (inserted) {
       ++memory_counter_;
+      ruler_signal_.notify();
     } else {
       // Another thread created the key meanwhile: the first one stored wins.
       dropped = std::exchange(resource, stored->second);
@@ -220,11 +221,13 @@ void GroupResourceManager::load_group(const std::string& name, std::int32_t prio
   // After the groups already queued at this priority.
   load_queue_.emplace(priority, std::move(group));
   jobs_dirty_ = true;
+  ruler_signal_.notify();
 }
 
 void GroupResourceManager::unload_group(const std::string& name) {
   load_group(name, 0);
   ++memory_counter_;
+  ruler_signal_.notify();
 }
 
 bool GroupResourceManager::is_group_loaded(const std::string& name) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "resources/group.h"
+#include "resources/idle_signal.h"
 #include "resources/resource_descriptor.h"
 #include "resources/resource_manager.h"
 
@@ -147,6 +148,10 @@ class GroupResourceManager : public ResourceManager {
   // Marks the thread that creates the key as urgent, unless it is the main
   // thread.
   void raise_urgent(const std::string& key);
+  // The manager's threads blocked for want of work now, and the times such
+  // a thread woke up (without work queued, neither moves).
+  std::int32_t idle_threads() const { return ruler_signal_.waiting() + work_signal_.waiting(); }
+  std::uint64_t idle_wakeups() const { return ruler_signal_.wakeups() + work_signal_.wakeups(); }
 
   // "grm.dat" ---------------------------------------------------------------
 
@@ -177,6 +182,8 @@ class GroupResourceManager : public ResourceManager {
   // Swaps the calling thread's loading key (under thread_mutex_).
   std::string exchange_loading_key(std::string key);
   bool is_main_thread() const;
+  // An urgent or a normal job waits.
+  bool has_queued_jobs() const;
 
   // expected_times_ is read by waiting and loader threads and written by
   // save; it has a lock of its own, never held while another is taken.
@@ -201,6 +208,10 @@ class GroupResourceManager : public ResourceManager {
   std::list<LoadJob> urgent_jobs_;
   std::map<std::string, std::uint32_t> in_progress_;
   std::atomic<bool> jobs_dirty_{false};
+  // The ruler wakes when the queue or the memory changed, the loaders when
+  // jobs were queued; both on the stop request.
+  IdleSignal ruler_signal_;
+  IdleSignal work_signal_;
   std::int32_t loader_thread_count_ = 4;
   std::uint32_t main_thread_id_ = 0;
   std::int32_t data_stamp_ = 0;

@@ -63,6 +63,24 @@ TEST(Fill, WritesTheRawValueByWidth) {
   EXPECT_EQ(snapshot(*image), (std::vector<std::uint8_t>{0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0}));
 }
 
+// Rows longer than the stored blocks, of every pixel width, at a rect that
+// starts and ends inside them.
+TEST(Fill, WideRowsAreFilledToTheirLastPixel) {
+  struct Case {
+    PelFmtId id;
+    std::int32_t width;
+  };
+  for (const Case& c : {Case{Rgb888::id, 41}, Case{Rgba8888::id, 37}, Case{Rgb565::id, 70}}) {
+    auto image = make_image(c.width, 3, c.id);
+    const Rect rect{1, 1, c.width - 1, 2};
+    image->fill(0x00102030, &rect);
+    Pixels expected;
+    for (std::int32_t x = 1; x < c.width - 1; ++x) expected.emplace_back(x, 1);
+    EXPECT_EQ(changed(*image, 0), expected) << "format " << c.id;
+    for (const auto& [x, y] : expected) ASSERT_EQ(read_raw(*image, x, y), c.id == Rgb565::id ? 0x2030u : 0x102030u);
+  }
+}
+
 TEST(Fill, HonoursTheClipRect) {
   auto image = make_image(6, 5, Rgba8888::id);
   image->set_clipping(true);

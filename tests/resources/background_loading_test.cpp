@@ -156,10 +156,25 @@ TEST_F(BackgroundLoadingTest, ShutdownStopsAndJoinsEveryThread) {
   EXPECT_GE(running, before + 5);
   fill_group("level", {"a.png", "b.png"});
   grm.load_group("level", 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // ruler and loaders asleep
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // ruler and loaders idle
   grm.shutdown();
   // A joined thread can linger in /proc for a moment after it has ended.
   EXPECT_TRUE(wait_until([running] { return ThreadCount() <= running - 5; })) << ThreadCount();
+}
+
+TEST_F(BackgroundLoadingTest, IdleThreadsSleepUntilWorkIsQueued) {
+  start(4);
+  // The ruler and the four loaders settle once the start's queue is read.
+  ASSERT_TRUE(wait_until([this] { return grm.idle_threads() == 5; })) << grm.idle_threads();
+  const std::uint64_t wakeups = grm.idle_wakeups();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(grm.idle_wakeups(), wakeups);
+  EXPECT_EQ(grm.idle_threads(), 5);
+  // Queued work still wakes them, and they sleep again once it is done.
+  fill_group("level", {"a.png", "b.png"});
+  grm.load_group("level", 1);
+  EXPECT_TRUE(wait_until([this] { return grm.is_group_loaded("level"); }));
+  EXPECT_TRUE(wait_until([this] { return grm.idle_threads() == 5; }));
 }
 
 // Cleaning on a manager without threads, so that only the test frees.

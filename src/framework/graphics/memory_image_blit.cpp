@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "framework/graphics/alpha_flag_updates.h"
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/blit_source.h"
 #include "framework/graphics/draw_clipping.h"
 #include "framework/graphics/memory_image.h"
@@ -18,10 +19,7 @@ namespace Lark {
 namespace {
 
 using pixel::Alpha;
-using pixel::Blue;
 using pixel::Channel;
-using pixel::Green;
-using pixel::Red;
 
 // The destination side of a blit: rows of the image's pixels at the area.
 struct DestRows {
@@ -63,11 +61,28 @@ void Walk(bool mirror, const DestRows& dest, const Source& source, Op op) {
   }
 }
 
+// The walk of a straight blit from another image's pixels, a row at a time
+// by rowOp(destination, source, width); every other walk goes pixel by
+// pixel (an image blitted onto itself reads pixels that the blit wrote).
+template <class Source, class Op, class RowOp>
+void WalkRows(bool mirror, bool separate, const DestRows& dest, const Source& source, Op op, RowOp rowOp) {
+  if constexpr (std::is_same_v<Source, DirectPixels>) {
+    if (!mirror && separate) {
+      const BlitArea& area = dest.area;
+      for (int row = 0; row < area.height; ++row)
+        rowOp(dest.Row(row), source.Row(area.srcX, area.srcY + row), area.width);
+      return;
+    }
+  }
+  Walk(mirror, dest, source, op);
+}
+
 // The white blit onto an opaque destination, run by run of the source's
 // alpha classes: opaque runs are copied, transparent runs skipped and
 // translucent pixels mixed with their own alpha into an opaque result.
 template <bool Mirror, class Source>
-void CopyRuns(const DestRows& dest, const Source& source, const std::uint8_t* runs, std::size_t runPitch) {
+void CopyRuns(const DestRows& dest, const Source& source, const std::uint8_t* runs, std::size_t runPitch,
+              bool separate) {
   const BlitArea& area = dest.area;
   for (int row = 0; row < area.height; ++row) {
     const auto* from = source.Row(area.srcX, area.srcY + row);
@@ -84,6 +99,14 @@ void CopyRuns(const DestRows& dest, const Source& source, const std::uint8_t* ru
           for (int k = i; k < i + n; ++k) At<Mirror>(to, area.width, k) = source(from, k);
         }
       } else if (a != 0) {
+        // Over an opaque pixel "over" is this mix.
+        if constexpr (!Mirror && std::is_same_v<Source, DirectPixels>) {
+          if (separate) {
+            pixel::OverSourceRow(to + i, from + i, n);
+            i += n;
+            continue;
+          }
+        }
         for (int k = i; k < i + n; ++k) {
           const std::uint32_t s = source(from, k);
           std::uint32_t& p = At<Mirror>(to, area.width, k);
@@ -94,61 +117,6 @@ void CopyRuns(const DestRows& dest, const Source& source, const std::uint8_t* ru
     }
   }
 }
-
-// "Over" of a source modulated by a grey: its alpha by the colour's alpha,
-// its channels by the common value first.
-struct OverGrey {
-  std::uint32_t grey;
-  std::uint32_t alpha;
-
-  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
-    const std::uint32_t a = pixel::Div255(Alpha(s) * alpha);
-    if (a == 0) return d;
-    const pixel::OverWeights w = pixel::Over(Alpha(d), a);
-    const std::uint32_t modulated = pixel::Pack(0, (Red(s) * grey) >> 8, (Green(s) * grey) >> 8, (Blue(s) * grey) >> 8);
-    return pixel::MixBlit(d, modulated, w.ws, w.wd, w.ra);
-  }
-};
-
-// "Over" of a source modulated by a colour, each channel by its own.
-struct OverColour {
-  std::uint32_t red;
-  std::uint32_t green;
-  std::uint32_t blue;
-  std::uint32_t alpha;
-
-  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
-    const std::uint32_t a = pixel::Div255(Alpha(s) * alpha);
-    if (a == 0) return d;
-    const pixel::OverWeights w = pixel::Over(Alpha(d), a);
-    const std::uint32_t r = (Red(d) * w.wd + ((Red(s) * w.ws * red) >> 8)) >> 8;
-    const std::uint32_t g = (Green(d) * w.wd + ((Green(s) * w.ws * green) >> 8)) >> 8;
-    const std::uint32_t b = ((Blue(d) * w.wd) >> 8) + ((Blue(s) * w.ws * blue) >> 16);
-    return pixel::Pack(w.ra, r, g, b);
-  }
-};
-
-// Adds the source's channels to the destination's, whose alpha stays. White
-// adds them as they are, or scaled by the source alpha (s * sa) >> 8 when
-// `ByAlpha`; a colour scales them by its channel C' as (s * C') >> 8, or
-// (s * C' * sa) >> 16.
-template <bool ByAlpha, bool White>
-struct AddScaled {
-  std::uint32_t red = 1;
-  std::uint32_t green = 1;
-  std::uint32_t blue = 1;
-
-  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
-    const std::uint32_t sa = Alpha(s);
-    auto add = [&](std::uint32_t dc, std::uint32_t sc, std::uint32_t c) {
-      std::uint32_t v = sc;
-      if constexpr (!White) v = ByAlpha ? (sc * c * sa) >> 16 : (sc * c) >> 8;
-      if constexpr (White && ByAlpha) v = (sc * sa) >> 8;
-      return pixel::AddClamped(dc, v);
-    };
-    return pixel::Pack(Alpha(d), add(Red(d), Red(s), red), add(Green(d), Green(s), green), add(Blue(d), Blue(s), blue));
-  }
-};
 
 // The destination's pixels and the clipped area of a blit from the resolved
 // source; nothing when the source is not a memory image or nothing is left.
@@ -184,19 +152,26 @@ void BltNormalMode(MemoryImage& dest, Image* image, int x, int y, const Rect& sr
   const std::uint8_t* runs = white && opaque ? blit->source->GetRLAlphaData() : nullptr;
   const auto runPitch = static_cast<std::size_t>(blit->source->GetWidth());
   const std::uint32_t alpha = Channel(color.mAlpha);
+  const bool separate = blit->source != &dest;
   WithSourcePixels(*blit->source, [&](const auto& source) {
     if (runs) {
       if (mirror) {
-        CopyRuns<true>(rows, source, runs, runPitch);
+        CopyRuns<true>(rows, source, runs, runPitch, separate);
       } else {
-        CopyRuns<false>(rows, source, runs, runPitch);
+        CopyRuns<false>(rows, source, runs, runPitch, separate);
       }
     } else if (white) {
-      Walk(mirror, rows, source, [](std::uint32_t d, std::uint32_t s) { return pixel::OverSource(d, s); });
+      WalkRows(
+          mirror, separate, rows, source, [](std::uint32_t d, std::uint32_t s) { return pixel::OverSource(d, s); },
+          pixel::OverSourceRow);
     } else if (color.mRed == color.mGreen && color.mGreen == color.mBlue) {
-      Walk(mirror, rows, source, OverGrey{Channel(color.mRed), alpha});
+      const pixel::OverGrey op{Channel(color.mRed), alpha};
+      WalkRows(mirror, separate, rows, source, op,
+               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::OverGreyRow(d, s, n, op); });
     } else {
-      Walk(mirror, rows, source, OverColour{Channel(color.mRed), Channel(color.mGreen), Channel(color.mBlue), alpha});
+      const pixel::OverColour op{Channel(color.mRed), Channel(color.mGreen), Channel(color.mBlue), alpha};
+      WalkRows(mirror, separate, rows, source, op,
+               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::OverColourRow(d, s, n, op); });
     }
   });
   if (!runs) NoteBlendedPixels(dest);
@@ -217,15 +192,20 @@ void BltAdditiveMode(MemoryImage& dest, Image* image, int x, int y, const Rect& 
   const std::uint32_t green = scaled(color.mGreen);
   const std::uint32_t blue = scaled(color.mBlue);
   const bool white = color == Color::White;
+  const bool separate = blit->source != &dest;
   WithSourcePixels(*blit->source, [&](const auto& source) {
+    auto add = [&](const auto& op) {
+      WalkRows(mirror, separate, rows, source, op,
+               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::AddScaledRow(d, s, n, op); });
+    };
     if (white && byAlpha) {
-      Walk(mirror, rows, source, AddScaled<true, true>{});
+      add(pixel::AddScaled<true, true>{});
     } else if (white) {
-      Walk(mirror, rows, source, AddScaled<false, true>{});
+      add(pixel::AddScaled<false, true>{});
     } else if (byAlpha) {
-      Walk(mirror, rows, source, AddScaled<true, false>{red, green, blue});
+      add(pixel::AddScaled<true, false>{red, green, blue});
     } else {
-      Walk(mirror, rows, source, AddScaled<false, false>{red, green, blue});
+      add(pixel::AddScaled<false, false>{red, green, blue});
     }
   });
   dest.BitsChanged();

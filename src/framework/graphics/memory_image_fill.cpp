@@ -6,6 +6,7 @@
 #include <span>
 
 #include "framework/graphics/alpha_flag_updates.h"
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/draw_clipping.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/pixel_array.h"
@@ -250,7 +251,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
         std::fill_n(row, area.mWidth, 0xFF000000 | rgb);
         continue;
       }
-      for (int i = 0; i < area.mWidth; ++i) row[i] = pixel::MixFill(row[i], rgb, pixel::Over(Alpha(row[i]), alpha));
+      pixel::FillOverRow(row, area.mWidth, pixel::FillOver{rgb, alpha});
     }
     if (alpha != 255) NoteBlendedPixels(*this);
   }

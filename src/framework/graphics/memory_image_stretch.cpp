@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,40 +87,6 @@ void StretchNearest(MemoryImage& dest, std::uint32_t* bits, const Rect& area, co
   }
 }
 
-// Sums of weighted channels.
-struct Cell {
-  std::uint32_t b = 0;
-  std::uint32_t g = 0;
-  std::uint32_t r = 0;
-  std::uint32_t a = 0;
-
-  void Add(std::uint32_t p, std::uint32_t w) {
-    b += Blue(p) * w;
-    g += Green(p) * w;
-    r += Red(p) * w;
-    a += Alpha(p) * w;
-  }
-  void Add(const Cell& c, std::uint32_t w) {
-    b += c.b * w;
-    g += c.g * w;
-    r += c.r * w;
-    a += c.a * w;
-  }
-};
-
-// A table of cells, `columns` per row, zeros at first.
-class CellTable {
- public:
-  CellTable(int columns, int rows)
-      : mColumns(static_cast<std::size_t>(columns)), mCells(mColumns * static_cast<std::size_t>(rows)) {}
-  Cell* Row(int row) { return mCells.data() + static_cast<std::size_t>(row) * mColumns; }
-  int Columns() const { return static_cast<int>(mColumns); }
-
- private:
-  std::size_t mColumns;
-  std::vector<Cell> mCells;
-};
-
 // A weight on a scale: trunc(fraction * scale), held within 0 .. scale.
 std::uint32_t Weight(double fraction, std::uint32_t scale) {
   return static_cast<std::uint32_t>(std::clamp(TruncToInt(fraction * scale), 0, static_cast<int>(scale)));
@@ -131,9 +98,9 @@ double EnlargeStep(double length, int count) {
   return std::max(count == 1 ? length / count : (length - 1) / (count - 1), 0.0);
 }
 
-// Where one source pixel's weight goes when shrinking: it covers table
-// positions pos0 to pos0 + scale, which meet one or two table cells. A cell
-// outside the table (-1) gets nothing.
+// Where one source pixel's weight goes when shrinking: it covers positions
+// pos0 to pos0 + scale, which meet one or two cells. A cell outside 0 ..
+// cells - 1 (-1) gets nothing.
 struct Tap {
   int first = -1;
   std::uint32_t firstWeight = 0;
@@ -150,114 +117,95 @@ Tap Spread(double pos0, double scale, std::uint32_t weightScale, int cells) {
   return Tap{cell(i0), Weight(i1 - pos0, weightScale), cell(i0 + 1), Weight(pos1 - i1, weightScale)};
 }
 
-void AddTap(Cell* cells, const Tap& tap, std::uint32_t p) {
-  if (tap.first >= 0) cells[tap.first].Add(p, tap.firstWeight);
-  if (tap.second >= 0) cells[tap.second].Add(p, tap.secondWeight);
+// A row of cells: the sums of weighted channels, four words a cell (blue,
+// green, red, alpha). The sums wrap as unsigned words do, so any order of
+// the additions gives the same bits.
+using CellRow = std::vector<std::uint32_t>;
+constexpr std::size_t cell_words = 4;
+
+void AddPixel(std::uint32_t* cell, std::uint32_t p, std::uint32_t w) {
+  cell[0] += Blue(p) * w;
+  cell[1] += Green(p) * w;
+  cell[2] += Red(p) * w;
+  cell[3] += Alpha(p) * w;
 }
 
-// Horizontal pass: table A holds the region's rows, its column j destination
-// column j - 1, on a scale of 257. Source positions are worked out once per
-// chunk of columns, then applied to every row.
+// The horizontal pass of one source row into the cells of a row, cell j
+// for destination column j - 1, on a scale of 257. The positions are worked
+// out once per stretch.
 template <class Source>
-void FilterColumns(const Source& source, int sourceWidth, const RectD& src, const Region& region, int destWidth,
-                   CellTable& table) {
-  if (src.mWidth < destWidth) {
-    const double step = EnlargeStep(src.mWidth, destWidth);
-    std::array<int, column_chunk> taps;
-    std::array<std::uint32_t, column_chunk> weights;
-    for (int left = 1; left <= destWidth; left += column_chunk) {
-      const int count = std::min(column_chunk, destWidth + 1 - left);
-      for (int n = 0; n < count; ++n) {
-        const double pos = src.mX + (left + n - 1) * step;
+class ColumnFilter {
+ public:
+  ColumnFilter(const Source& source, int sourceWidth, const RectD& src, const Region& region, int destWidth)
+      : mSource(source), mSourceWidth(sourceWidth), mRegion(region), mCells(destWidth + 4) {
+    if (src.mWidth < destWidth) {
+      const double step = EnlargeStep(src.mWidth, destWidth);
+      for (int n = 0; n < destWidth; ++n) {
+        const double pos = src.mX + n * step;
         const int i = std::clamp(TruncToInt(pos), 0, sourceWidth - 1);
-        taps[static_cast<std::size_t>(n)] = i;
-        weights[static_cast<std::size_t>(n)] = Weight(1 - (pos - i), 257);
+        mColumns.push_back(i);
+        mWeights.push_back(Weight(1 - (pos - i), 257));
       }
-      for (int row = 0; row < region.height; ++row) {
-        const auto* from = source.Row(0, region.y + row);
-        Cell* cells = table.Row(row) + left;
-        for (int n = 0; n < count; ++n) {
-          const int i = taps[static_cast<std::size_t>(n)];
-          const std::uint32_t w = weights[static_cast<std::size_t>(n)];
-          const std::uint32_t p = source(from, i);
-          cells[n].Add(p, w);
-          cells[n].Add(i == sourceWidth - 1 ? p : source(from, i + 1), 257 - w);
-        }
-      }
+      return;
     }
-    return;
-  }
-  const double scale = destWidth / src.mWidth;
-  std::array<Tap, column_chunk> taps;
-  for (int left = 0; left < region.width; left += column_chunk) {
-    const int count = std::min(column_chunk, region.width - left);
-    for (int n = 0; n < count; ++n) {
-      const double pos0 = (region.x - src.mX) * scale + 1 + (left + n) * scale;
-      taps[static_cast<std::size_t>(n)] = Spread(pos0, scale, 257, table.Columns());
-    }
-    for (int row = 0; row < region.height; ++row) {
-      const auto* from = source.Row(region.x + left, region.y + row);
-      Cell* cells = table.Row(row);
-      for (int n = 0; n < count; ++n) AddTap(cells, taps[static_cast<std::size_t>(n)], source(from, n));
+    const double scale = destWidth / src.mWidth;
+    for (int n = 0; n < region.width; ++n) {
+      mTaps.push_back(Spread((region.x - src.mX) * scale + 1 + n * scale, scale, 257, mCells));
     }
   }
-}
 
-// Vertical pass from A into table B, its row r destination row r - 1, on a
-// scale of 256.
-void FilterRows(CellTable& columns, const RectD& src, const Region& region, int destHeight, CellTable& out) {
-  const int width = columns.Columns();
-  if (src.mHeight < destHeight) {
-    const double step = EnlargeStep(src.mHeight, destHeight);
-    for (int r = 1; r <= destHeight; ++r) {
-      const double pos = (src.mY - std::trunc(src.mY)) + (r - 1) * step;
-      const int i = std::clamp(TruncToInt(pos), 0, region.height - 1);
-      const std::uint32_t w = Weight(1 - (pos - i), 256);
-      const Cell* upper = columns.Row(i);
-      const Cell* lower = columns.Row(i == region.height - 1 ? i : i + 1);
-      Cell* cells = out.Row(r);
-      for (int c = 1; c <= width - 2; ++c) {
-        cells[c].Add(upper[c], w);
-        cells[c].Add(lower[c], 256 - w);
-      }
-    }
-    return;
-  }
-  const double scale = destHeight / src.mHeight;
-  for (int k = 0; k < region.height; ++k) {
-    const Cell* from = columns.Row(k);
-    const double pos0 = (region.y - src.mY) * scale + 1 + k * scale;
-    const Tap tap = Spread(pos0, scale, 256, destHeight + 4);
-    for (const auto& [row, w] : {std::pair(tap.first, tap.firstWeight), std::pair(tap.second, tap.secondWeight)}) {
-      if (row < 0) continue;
-      Cell* cells = out.Row(row);
-      for (int c = 0; c < width; ++c) cells[c].Add(from[c], w);
-    }
-  }
-}
+  int Cells() const { return mCells; }
 
-// Draw mode 3 stores the filtered pixels; the others blend them by their
-// alpha. The colour is not used.
-template <class Source>
-void StretchFiltered(MemoryImage& dest, std::uint32_t* bits, const Rect& area, const Source& source, int sourceWidth,
-                     const RectD& src, const Region& region, int drawMode) {
-  CellTable columns(area.mWidth + 4, region.height);
-  FilterColumns(source, sourceWidth, src, region, area.mWidth, columns);
-  CellTable cells(area.mWidth + 4, area.mHeight + 4);
-  FilterRows(columns, src, region, area.mHeight, cells);
-  bool anyTransparent = false;
-  bool anyTranslucent = false;
-  for (int r = 1; r <= area.mHeight; ++r) {
-    const Cell* from = cells.Row(r) + 1;
-    std::uint32_t* to = DestRow(dest, bits, area, r - 1);
-    for (int j = 0; j < area.mWidth; ++j) {
-      const Cell& c = from[j];
-      const std::uint32_t sa = (c.a >> 16) & 255;
-      const std::uint32_t p = pixel::Pack(sa, (c.r >> 16) & 255, (c.g >> 16) & 255, (c.b >> 16) & 255);
-      if (drawMode == 3) {
+  // Region row k into `cells`, which it overwrites.
+  void Filter(int k, std::uint32_t* cells) const {
+    std::fill_n(cells, static_cast<std::size_t>(mCells) * cell_words, 0u);
+    if (mTaps.empty()) {
+      const auto* from = mSource.Row(0, mRegion.y + k);
+      std::uint32_t* cell = cells + cell_words;
+      for (std::size_t n = 0; n < mColumns.size(); ++n, cell += cell_words) {
+        const int i = mColumns[n];
+        const std::uint32_t w = mWeights[n];
+        const std::uint32_t p = mSource(from, i);
+        AddPixel(cell, p, w);
+        AddPixel(cell, i == mSourceWidth - 1 ? p : mSource(from, i + 1), 257 - w);
+      }
+      return;
+    }
+    const auto* from = mSource.Row(mRegion.x, mRegion.y + k);
+    for (std::size_t n = 0; n < mTaps.size(); ++n) {
+      const Tap& tap = mTaps[n];
+      const std::uint32_t p = mSource(from, static_cast<int>(n));
+      if (tap.first >= 0) AddPixel(cells + static_cast<std::size_t>(tap.first) * cell_words, p, tap.firstWeight);
+      if (tap.second >= 0) AddPixel(cells + static_cast<std::size_t>(tap.second) * cell_words, p, tap.secondWeight);
+    }
+  }
+
+ private:
+  const Source& mSource;
+  int mSourceWidth;
+  Region mRegion;
+  int mCells;
+  // Enlarging: each destination column's left source column and its weight.
+  std::vector<int> mColumns;
+  std::vector<std::uint32_t> mWeights;
+  // Shrinking: where each region column goes.
+  std::vector<Tap> mTaps;
+};
+
+// The pixels of one row of cells (scale 257 * 256) drawn into a destination
+// row: stored by draw mode 3, blended by their alpha otherwise.
+class RowWriter {
+ public:
+  explicit RowWriter(int drawMode) : mStore(drawMode == 3) {}
+
+  void Write(const std::uint32_t* cells, std::uint32_t* to, int width) {
+    for (int j = 0; j < width; ++j, cells += cell_words) {
+      const std::uint32_t sa = (cells[3] >> 16) & 255;
+      const std::uint32_t p = pixel::Pack(sa, (cells[2] >> 16) & 255, (cells[1] >> 16) & 255, (cells[0] >> 16) & 255);
+      if (mStore) {
         to[j] = p;
-        anyTransparent = anyTransparent || sa == 0;
-        anyTranslucent = anyTranslucent || (sa != 0 && sa != 255);
+        mAnyTransparent = mAnyTransparent || sa == 0;
+        mAnyTranslucent = mAnyTranslucent || (sa != 0 && sa != 255);
       } else if (sa != 0) {
         const std::uint32_t d = to[j];
         const std::uint32_t da = Alpha(d);
@@ -266,11 +214,92 @@ void StretchFiltered(MemoryImage& dest, std::uint32_t* bits, const Rect& area, c
       }
     }
   }
-  if (drawMode == 3) {
-    NoteStoredAlphas(dest, anyTransparent, anyTranslucent);
-  } else {
-    NoteBlendedPixels(dest);
+
+  void NoteAlphas(MemoryImage& dest) const {
+    if (mStore) {
+      NoteStoredAlphas(dest, mAnyTransparent, mAnyTranslucent);
+    } else {
+      NoteBlendedPixels(dest);
+    }
   }
+
+ private:
+  bool mStore;
+  bool mAnyTransparent = false;
+  bool mAnyTranslucent = false;
+};
+
+// The vertical pass, row by row over a few reused rows of cells: row r of
+// the destination (from 1) on a scale of 256, written as soon as it is
+// complete. Enlarging interpolates two filtered source rows; shrinking
+// spreads each filtered source row over the one or two rows it meets.
+template <class Source>
+void FilterRows(const ColumnFilter<Source>& columns, const RectD& src, const Region& region, int destHeight,
+                const std::function<void(int, const std::uint32_t*)>& write) {
+  const std::size_t words = static_cast<std::size_t>(columns.Cells()) * cell_words;
+  if (src.mHeight < destHeight) {
+    // Source rows i and i + 1 have different parities; i never goes back.
+    std::array<CellRow, 2> filtered{CellRow(words), CellRow(words)};
+    std::array<int, 2> filteredRow{-1, -1};
+    CellRow out(words);
+    auto row = [&](int k) -> const std::uint32_t* {
+      CellRow& cells = filtered[static_cast<std::size_t>(k & 1)];
+      int& held = filteredRow[static_cast<std::size_t>(k & 1)];
+      if (held != k) {
+        columns.Filter(k, cells.data());
+        held = k;
+      }
+      return cells.data();
+    };
+    const double step = EnlargeStep(src.mHeight, destHeight);
+    for (int r = 1; r <= destHeight; ++r) {
+      const double pos = (src.mY - std::trunc(src.mY)) + (r - 1) * step;
+      const int i = std::clamp(TruncToInt(pos), 0, region.height - 1);
+      const std::uint32_t w = Weight(1 - (pos - i), 256);
+      const std::uint32_t* upper = row(i);
+      const std::uint32_t* lower = row(i == region.height - 1 ? i : i + 1);
+      for (std::size_t c = 0; c < words; ++c) out[c] = upper[c] * w + lower[c] * (256 - w);
+      write(r, out.data());
+    }
+    return;
+  }
+  // Destination rows below `low` are complete; rows low and low + 1 gather.
+  CellRow filtered(words);
+  std::array<CellRow, 2> gathering{CellRow(words), CellRow(words)};
+  int low = 0;
+  auto flush = [&] {
+    CellRow& cells = gathering[static_cast<std::size_t>(low & 1)];
+    if (low >= 1 && low <= destHeight) write(low, cells.data());
+    std::fill(cells.begin(), cells.end(), 0u);
+    ++low;
+  };
+  const double scale = destHeight / src.mHeight;
+  for (int k = 0; k < region.height; ++k) {
+    const double pos0 = (region.y - src.mY) * scale + 1 + k * scale;
+    const Tap tap = Spread(pos0, scale, 256, destHeight + 4);
+    if (tap.first < 0 && tap.second < 0) continue;
+    columns.Filter(k, filtered.data());
+    for (const auto& [r, w] : {std::pair(tap.first, tap.firstWeight), std::pair(tap.second, tap.secondWeight)}) {
+      if (r < 0) continue;
+      while (r >= low + 2) flush();
+      std::uint32_t* cells = gathering[static_cast<std::size_t>(r & 1)].data();
+      for (std::size_t c = 0; c < words; ++c) cells[c] += filtered[c] * w;
+    }
+  }
+  while (low <= destHeight) flush();
+}
+
+// Draw mode 3 stores the filtered pixels; the others blend them by their
+// alpha. The colour is not used.
+template <class Source>
+void StretchFiltered(MemoryImage& dest, std::uint32_t* bits, const Rect& area, const Source& source, int sourceWidth,
+                     const RectD& src, const Region& region, int drawMode) {
+  const ColumnFilter<Source> columns(source, sourceWidth, src, region, area.mWidth);
+  RowWriter writer(drawMode);
+  FilterRows(columns, src, region, area.mHeight, [&](int r, const std::uint32_t* cells) {
+    writer.Write(cells + cell_words, DestRow(dest, bits, area, r - 1), area.mWidth);
+  });
+  writer.NoteAlphas(dest);
 }
 
 }  // namespace

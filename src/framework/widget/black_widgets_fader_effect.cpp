@@ -23,11 +23,25 @@ void BlackWidgetsFaderEffect::BeginFrame() {
 
 void BlackWidgetsFaderEffect::Update(float /*seconds*/) {}
 
+void BlackWidgetsFaderEffect::KeepRenderTarget() {
+  AppRenderer* renderer = mApp->mD3DInterface.get();
+  const bool fits = mRenderTarget && mTargetRenderer == renderer && mRenderTarget->GetWidth() == mApp->mWidth &&
+                    mRenderTarget->GetHeight() == mApp->mHeight;
+  if (fits) {
+    // A device texture is cleared by begin_draw (and made again after a
+    // device reset); plain pixels start blank as a new image's would.
+    if (!mRenderTarget->get_render_target()) mRenderTarget->ClearRect(Rect(0, 0, mApp->mWidth, mApp->mHeight));
+    return;
+  }
+  mRenderTarget.reset();
+  mRenderTarget.reset(renderer ? renderer->CreateRenderTargetImage(mApp->mWidth, mApp->mHeight) : nullptr);
+  mTargetRenderer = renderer;
+}
+
 void BlackWidgetsFaderEffect::DrawWidget(WidgetContainer* node) {
   if (!mCaptureBegun) {
     mCaptureGraphics.reset();
-    mRenderTarget.reset(mApp->mD3DInterface ? mApp->mD3DInterface->CreateRenderTargetImage(mApp->mWidth, mApp->mHeight)
-                                            : nullptr);
+    KeepRenderTarget();
     // Without a render target the capture goes nowhere: the widgets below
     // vanish under the black layer rather than show unfaded.
     mCaptureGraphics = boost::shared_ptr<Graphics>(new Graphics(mRenderTarget.get()));
@@ -54,7 +68,6 @@ void BlackWidgetsFaderEffect::DrawFade(Graphics* g) {
   g->SetColor(Color(0, 0, 0, mAlpha));
   g->FillRect(0, 0, mApp->mWidth, mApp->mHeight);
   mCaptureGraphics.reset();
-  mRenderTarget.reset();
 }
 
 }  // namespace Lark

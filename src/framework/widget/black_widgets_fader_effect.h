@@ -1,5 +1,5 @@
 // Lark::BlackWidgetsFaderEffect: draws the widgets below the effect container
-// into a render target, then shows that picture under a translucent black
+// into a render target (kept from frame to frame), then shows that picture under a translucent black
 // layer before the container and everything above it draw as usual.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 namespace Lark {
 
+class AppRenderer;
 class Graphics;
 class Image;
 class LarkAppBase;
@@ -35,7 +36,12 @@ class BlackWidgetsFaderEffect : public WidgetsFaderEffect {
   boost::shared_ptr<Graphics> mCaptureGraphics;
 
  private:
+  // The capture's target, kept from fade to fade: made again only when the
+  // application's size or renderer changes.
+  void KeepRenderTarget();
+
   LarkAppBase* mApp;
+  AppRenderer* mTargetRenderer = nullptr;
 };
 
 }  // namespace Lark

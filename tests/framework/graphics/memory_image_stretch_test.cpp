@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "framework/graphics/draw_test_images.h"
@@ -73,6 +74,52 @@ TEST(MemoryImageStretch, FilteredBlendIgnoresTheColour) {
       dest->StretchBlt(source.get(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), everywhere, color, 0, false);
       EXPECT_EQ(Pixels(*dest), Row{d == 0xFF0000FF ? 0xFF7F007Fu : 0x807F007Fu}) << color.mGreen;
     }
+  }
+}
+
+// Whole stretches against the hashes of their pixels as first recorded:
+// enlarging and shrinking on each axis, clipped and offset, stored and
+// blended over opaque, translucent and clear pixels.
+TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
+  struct Case {
+    int width;
+    int height;
+    Rect dest;
+    Rect src;
+    Rect clip;
+    int drawMode;
+    std::uint32_t background;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {40, 30, Rect(0, 0, 80, 60), Rect(0, 0, 40, 30), everywhere, 0, 0xFF406080, 0x8bd7e0ff7e2e2af7},
+      {40, 30, Rect(3, 5, 80, 60), Rect(0, 0, 40, 30), everywhere, 3, 0x80406080, 0x38f9549170889fcf},
+      {40, 30, Rect(0, 0, 20, 15), Rect(0, 0, 40, 30), everywhere, 0, 0x80406080, 0x55845fa6328a4f0c},
+      {40, 30, Rect(1, 2, 27, 11), Rect(2, 3, 35, 25), everywhere, 3, 0, 0x9ac0c3fd80d8b8ec},
+      {40, 30, Rect(-7, -5, 97, 71), Rect(1, 1, 37, 28), Rect(4, 6, 50, 40), 0, 0xFF102030, 0x3bcec7e07a45ff35},
+      {40, 30, Rect(-7, -5, 17, 71), Rect(1, 1, 37, 28), Rect(2, 3, 90, 90), 0, 0xC0102030, 0x41ad717817e78159},
+      {40, 30, Rect(0, 0, 97, 13), Rect(0, 0, 40, 30), everywhere, 3, 0x00FFFFFF, 0x107c1aa3719367a1},
+      {40, 30, Rect(5, 5, 13, 90), Rect(5, 0, 30, 30), everywhere, 0, 0x7F7F7F7F, 0x377d8a9d480f9681},
+      {7, 5, Rect(0, 0, 100, 100), Rect(0, 0, 7, 5), everywhere, 0, 0xFF000000, 0x592fbe818d389e01},
+      {1, 1, Rect(0, 0, 9, 9), Rect(0, 0, 1, 1), everywhere, 3, 0, 0x6343db2d1a9ea3e6},
+      {64, 48, Rect(2, 2, 64, 48), Rect(0, 0, 64, 48), everywhere, 0, 0x80406080, 0x274d0c403b2d64cf},
+      {90, 90, Rect(0, 0, 30, 29), Rect(0, 0, 90, 90), everywhere, 3, 0, 0x652748692e6db2cc},
+  };
+  unsigned seed = 3;
+  for (const Case& c : cases) {
+    // Transparent, opaque and translucent pixels of random colours.
+    std::mt19937 random(seed++);
+    Row pixels(static_cast<std::size_t>(c.width * c.height));
+    for (std::uint32_t& p : pixels) {
+      const auto alpha = static_cast<std::uint32_t>(random() % 4 == 0 ? 0 : random() % 3 == 0 ? 255 : random() & 255);
+      p = alpha << 24 | static_cast<std::uint32_t>(random() & 0xFFFFFF);
+    }
+    auto source = ImageOf(c.width, c.height, pixels);
+    auto dest = Filled(100, 100, c.background);
+    dest->StretchBlt(source.get(), c.dest, c.src, c.clip, white, c.drawMode, false);
+    std::uint64_t hash = 1469598103934665603u;
+    for (const std::uint32_t p : Pixels(*dest)) hash = (hash ^ p) * 1099511628211u;
+    EXPECT_EQ(hash, c.hash) << "case " << seed - 4;
   }
 }
 

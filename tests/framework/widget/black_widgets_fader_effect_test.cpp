@@ -79,7 +79,19 @@ TEST_F(FaderTest, TheWidgetsBelowTheContainerAreDrawnDarkened) {
   EXPECT_EQ(Pixel(295, 295), dark);  // clipped to the widget's own rectangle
   EXPECT_EQ(Pixel(110, 110), Color(255, 0, 0));
   EXPECT_EQ(Pixel(405, 105), Color(0, 255, 0));
-  // A new capture every frame.
+}
+
+TEST_F(FaderTest, TheRenderTargetIsKeptUntilTheSizeChanges) {
+  mManager.DrawScreenFull();
+  // A later frame draws into the same target, from blank again.
+  mBackground.mFill = Rect(0, 0, 20, 20);
+  mManager.DrawScreenFull();
+  EXPECT_EQ(mRenderer->mCreated, 1);
+  EXPECT_NEAR(Pixel(10, 10).mRed, 127, 1);
+  // The first frame's white is not captured again: the screen there is
+  // only darkened once more.
+  EXPECT_LT(Pixel(30, 30).mRed, 100);
+  mApp.mWidth = 320;
   mManager.DrawScreenFull();
   EXPECT_EQ(mRenderer->mCreated, 2);
 }

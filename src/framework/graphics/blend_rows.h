@@ -1,0 +1,84 @@
+// The memory images' blends of whole rows: the per-pixel operations of the
+// blits and fills, and rows of them run several pixels at a time where the
+// processor allows, with the same bits as pixel by pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/graphics/pixel_blend.h"
+
+namespace Lark::pixel {
+
+// "Over" of a source modulated by a grey: its alpha by the colour's alpha,
+// its channels by the common value first.
+struct OverGrey {
+  std::uint32_t grey;
+  std::uint32_t alpha;
+
+  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
+    const std::uint32_t a = Div255(Alpha(s) * alpha);
+    if (a == 0) return d;
+    const OverWeights w = Over(Alpha(d), a);
+    const std::uint32_t modulated = Pack(0, (Red(s) * grey) >> 8, (Green(s) * grey) >> 8, (Blue(s) * grey) >> 8);
+    return MixBlit(d, modulated, w.ws, w.wd, w.ra);
+  }
+};
+
+// "Over" of a source modulated by a colour, each channel by its own.
+struct OverColour {
+  std::uint32_t red;
+  std::uint32_t green;
+  std::uint32_t blue;
+  std::uint32_t alpha;
+
+  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
+    const std::uint32_t a = Div255(Alpha(s) * alpha);
+    if (a == 0) return d;
+    const OverWeights w = Over(Alpha(d), a);
+    const std::uint32_t r = (Red(d) * w.wd + ((Red(s) * w.ws * red) >> 8)) >> 8;
+    const std::uint32_t g = (Green(d) * w.wd + ((Green(s) * w.ws * green) >> 8)) >> 8;
+    const std::uint32_t b = ((Blue(d) * w.wd) >> 8) + ((Blue(s) * w.ws * blue) >> 16);
+    return Pack(w.ra, r, g, b);
+  }
+};
+
+// Adds the source's channels to the destination's, whose alpha stays. White
+// adds them as they are, or scaled by the source alpha (s * sa) >> 8 when
+// `ByAlpha`; a colour scales them by its channel C' as (s * C') >> 8, or
+// (s * C' * sa) >> 16.
+template <bool ByAlpha, bool White>
+struct AddScaled {
+  std::uint32_t red = 1;
+  std::uint32_t green = 1;
+  std::uint32_t blue = 1;
+
+  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
+    const std::uint32_t sa = Alpha(s);
+    auto add = [&](std::uint32_t dc, std::uint32_t sc, std::uint32_t c) {
+      std::uint32_t v = sc;
+      if constexpr (!White) v = ByAlpha ? (sc * c * sa) >> 16 : (sc * c) >> 8;
+      if constexpr (White && ByAlpha) v = (sc * sa) >> 8;
+      return AddClamped(dc, v);
+    };
+    return Pack(Alpha(d), add(Red(d), Red(s), red), add(Green(d), Green(s), green), add(Blue(d), Blue(s), blue));
+  }
+};
+
+// The fill of a colour (rgb, alpha 0) of alpha 1 to 255 "over" a pixel.
+struct FillOver {
+  std::uint32_t rgb;
+  std::uint32_t alpha;
+
+  std::uint32_t operator()(std::uint32_t d) const { return MixFill(d, rgb, Over(Alpha(d), alpha)); }
+};
+
+// d[i] = op(d[i], s[i]) for i from 0 to n - 1; the rows must not overlap.
+void OverSourceRow(std::uint32_t* d, const std::uint32_t* s, int n);
+void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op);
+void OverColourRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op);
+template <bool ByAlpha, bool White>
+void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op);
+// d[i] = op(d[i]).
+void FillOverRow(std::uint32_t* d, int n, const FillOver& op);
+
+}  // namespace Lark::pixel
