@@ -22,6 +22,7 @@
 #include "lark/services/web_statistics.h"
 #include "logic/skin_values.h"
 #include "platform/app_data_folders.h"
+#include "platform/termination_request.h"
 
 namespace nurax::ob {
 
@@ -139,6 +140,13 @@ void GameApp::on_config_loaded() {
 }
 
 bool GameApp::need_exit() {
+  // A signal from outside ends the run without asking, as a confirmed quit
+  // does: the running level, the players and the settings are saved on the
+  // way out.
+  if (const int signal_number = platform::termination_signal(); signal_number != 0 && !quit_) {
+    default_log.message() << "Ending on signal " << signal_number << " without asking; the game is saved";
+    quit_ = true;
+  }
   if (quit_) return true;
   if (exit_after_ms_ && started_at_ && mClock->TimeGetTime() - *started_at_ >= *exit_after_ms_) return true;
   return screens_ != nullptr && screens_->is_started() && screens_->empty() && screens_->idle();

@@ -46,6 +46,11 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     app = std::make_unique<GameApp>(std::move(screens_factory));
     app->SetCommandLineArgs(args);
     app->Init();
+    if (app->start_refused()) {
+      // The user was told what to set; nothing was written.
+      app.reset();
+      return start_refused_status;
+    }
     app->MakeWindow();
     set_title(*app);
     app->Start();

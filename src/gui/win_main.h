@@ -11,8 +11,12 @@
 
 namespace nurax::ob {
 
-// args: the program's name first. 0 after a normal run; -1 when the run
-// ended with an exception, which is reported (and nothing is opened then).
+// The status of a run that did not start for want of a per-user folder.
+inline constexpr int start_refused_status = 1;
+
+// args: the program's name first. 0 after a normal run (also one ended by a
+// signal); -1 when the run ended with an exception, which is reported (and
+// nothing is opened then); start_refused_status without a per-user folder.
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory = {});
 
 }  // namespace nurax::ob

@@ -61,7 +61,8 @@ std::string common_data_root() {
   const std::string configured = environment("NURAX_COMMON_DATA");
   if (!configured.empty()) return without_trailing_slash(configured);
   const std::string user = user_data_root();
-  return user.empty() ? std::string() : user + "/common";
+  // Inside the game's own folder: the game leaves nothing beside it.
+  return user.empty() ? std::string() : user + "/" + product_sub_folder + "/common";
 }
 
 std::string user_config_root() { return without_trailing_slash(xdg_folder("XDG_CONFIG_HOME", ".config")); }

@@ -18,8 +18,8 @@ std::string executable_path();
 // The game's data lives in its product_sub_folder.
 std::string user_data_root();
 // The machine-wide application-data root: $NURAX_COMMON_DATA when set, else
-// the folder "common" in the per-user root (one user owns this machine's
-// copy of the game).
+// the folder "common" in the game's per-user folder (one user owns this
+// machine's copy of the game, and the game keeps to its own folder).
 std::string common_data_root();
 // The per-user configuration root: $XDG_CONFIG_HOME, else ~/.config.
 std::string user_config_root();

@@ -89,7 +89,7 @@ TEST(Path, FoldersFromTheEnvironment) {
   EXPECT_TRUE(out.empty());
   ::unsetenv("NURAX_COMMON_DATA");
   special_folder(out, folder_common_app_data);
-  EXPECT_EQ(out.view(), "/srv/data/common");
+  EXPECT_EQ(out.view(), "/srv/data/Tavrisk/Ostrel/common");
   if (saved != nullptr) {
     ::setenv("XDG_DATA_HOME", restore.c_str(), 1);
   } else {

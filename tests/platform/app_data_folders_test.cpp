@@ -35,7 +35,7 @@ TEST_F(DataRoots, BothFoldersEndInTheGamesSubFolder) {
   ::setenv("XDG_DATA_HOME", "/xdg/data/", 1);
   ::unsetenv("NURAX_COMMON_DATA");
   EXPECT_EQ(GetAppDataFolder(), "/xdg/data/Tavrisk/Ostrel/");
-  EXPECT_EQ(GetCommonAppDataFolder(), "/xdg/data/common/Tavrisk/Ostrel/");
+  EXPECT_EQ(GetCommonAppDataFolder(), "/xdg/data/Tavrisk/Ostrel/common/Tavrisk/Ostrel/");
   ::setenv("NURAX_COMMON_DATA", "/var/games", 1);
   EXPECT_EQ(GetCommonAppDataFolder(), "/var/games/Tavrisk/Ostrel/");
 }

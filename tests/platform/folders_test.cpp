@@ -22,7 +22,7 @@ TEST(Folders, XdgFoldersAndTheirFallbacks) {
     const ScopedEnv config("XDG_CONFIG_HOME", "/xdg/config");
     const ScopedEnv common("NURAX_COMMON_DATA", nullptr);
     EXPECT_EQ(user_data_root(), "/xdg/data");
-    EXPECT_EQ(common_data_root(), "/xdg/data/common");
+    EXPECT_EQ(common_data_root(), "/xdg/data/Tavrisk/Ostrel/common");
     EXPECT_EQ(user_state_folder(), "/xdg/state/Tavrisk/Ostrel");
     EXPECT_EQ(user_config_root(), "/xdg/config");
   }

@@ -14,6 +14,7 @@
 #include "framework/graphics/memory_image.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/texture.h"
+#include "platform/window/picture_fit.h"
 
 namespace Lark {
 
@@ -51,23 +52,21 @@ void D3dScreenImage::Create(int width, int height) {
   mHeight = height;
   mClientWidth = mD3DInterface->mDisplayWidth;
   mClientHeight = mD3DInterface->mDisplayHeight;
-  const float cw = static_cast<float>(mClientWidth);
-  const float ch = static_cast<float>(mClientHeight);
-  const float w = static_cast<float>(width);
-  const float h = static_cast<float>(height);
-  if (mClientHeight <= 0 || height <= 0 || width <= 0 || std::fabs(cw / ch - w / h) < 0.2f) {
+  // The picture keeps its shape on every screen, also on one of nearly its
+  // shape such as 5:4 (round balls would turn oval); the mouse mapping
+  // follows this placement, so clicks meet what was drawn.
+  const nurax::platform::PictureFit fit(width, height, mClientWidth, mClientHeight);
+  const RECT& placed = fit.placement();
+  if (placed.right <= placed.left || placed.bottom <= placed.top) {
     mLeft = mTop = 0;
     mRight = mClientWidth;
     mBottom = mClientHeight;
     return;
   }
-  const float s = std::min(ch / h, cw / w);
-  const int dw = static_cast<int>(w * s + 0.5f);
-  const int dh = static_cast<int>(h * s + 0.5f);
-  mLeft = (mClientWidth - dw) / 2;
-  mTop = (mClientHeight - dh) / 2;
-  mRight = mLeft + dw;
-  mBottom = mTop + dh;
+  mLeft = placed.left;
+  mTop = placed.top;
+  mRight = placed.right;
+  mBottom = placed.bottom;
 }
 
 void D3dScreenImage::CreateOffscreenTarget() {

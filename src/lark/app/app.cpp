@@ -158,6 +158,8 @@ std::int64_t App::frame_time() const { return impl_->frame_ms; }
 
 const std::string& App::publisher() const { return impl_->publisher; }
 
+bool App::start_refused() const { return impl_->start_refused; }
+
 void App::set_config_name(const std::string& name) { impl_->config_name = name; }
 
 void App::set_property_file(const std::string& file_name) { impl_->property_file = file_name; }

@@ -46,7 +46,9 @@ class App : public Lark::LarkAppBase {
   void CreateResourceManager() override;
   // Animations, sounds, the language's path localizer, then images and fonts.
   void RegisterResourceLoaders() override;
-  // Derived applications call it from their own Init.
+  // Derived applications call it from their own Init. Without a per-user
+  // folder it tells the user what to set and shuts down, having written
+  // nothing: the files would otherwise land in the installation.
   void Init() override;
   // Derived applications call it from their own UpdateApp.
   bool UpdateApp() override;
@@ -79,6 +81,8 @@ class App : public Lark::LarkAppBase {
   // The length of the current update in milliseconds.
   std::int64_t frame_time() const;
   const std::string& publisher() const;
+  // Init found no per-user folder and shut the application down.
+  bool start_refused() const;
 
   // The stem of the configuration file names ("config" until set).
   void set_config_name(const std::string& name);

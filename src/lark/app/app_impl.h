@@ -64,6 +64,8 @@ class App_Impl_ {
   std::string language_property_file;
   std::string publisher;
   bool config_loaded = false;
+  bool start_refused = false;  // no folder of the user's to keep files in
+  bool window_placed = false;  // a windowed main window was placed in this run
   std::unique_ptr<DummyWidget> hidden_widget;
   std::optional<std::string> application_config_path;
   std::optional<std::string> user_config_path;

@@ -24,6 +24,7 @@
 #include "lark/property_manager_selecter.h"
 #include "lark/resource/resource_a3d.h"
 #include "platform/folders.h"
+#include "platform/window/message_box_sdl.h"
 #include "resources/group_resource_manager.h"
 
 namespace nurax::lark {
@@ -33,6 +34,9 @@ namespace {
 constexpr const char* grm_file_name = "grm.dat";
 constexpr const char* installed_grm_file = "data/grm.dat";
 constexpr std::int32_t group_loader_threads = 4;
+constexpr const char* no_user_folder_text =
+    "There is no folder of yours for the settings, players and saved games. Set HOME to your home folder, "
+    "or XDG_DATA_HOME to a folder you can write to, and start the game again.";
 
 // A folder that cannot be made shows as the failed save, which is logged.
 void save_with_folders(const Config& store, const std::string& file_name) {
@@ -43,6 +47,15 @@ void save_with_folders(const Config& store, const std::string& file_name) {
 }  // namespace
 
 void App::Init() {
+  // Every file of the user's goes below this folder; without it they would
+  // land beside the program, so nothing starts (and nothing is written).
+  if (PathManager::user_path().empty()) {
+    impl_->start_refused = true;
+    default_error_log.message() << no_user_folder_text;
+    MsgBox(no_user_folder_text, mProductName, platform::MB_OK | platform::MB_ICONERROR);
+    Shutdown();
+    return;
+  }
   PropertyManagerSelecter::install(create_property_manager_selecter());
   load_config();
 
@@ -74,9 +87,11 @@ void App::Init() {
 
 void App::load_config() {
   // The user's copy of the publisher file comes first: the installation is
-  // never written, so a completed file lives in the user's data folder.
+  // never written, so a completed file lives in the game's own data folder
+  // (the publisher is not known yet: it is read from this file).
   const std::string user_folder = PathManager::user_path();
-  read_publisher_file(user_folder.empty() ? std::string() : user_folder + publisher_file_name, publisher_file_name,
+  const std::string own_folder = user_folder + mCompanyName + "/" + mProductName + "/";
+  read_publisher_file(user_folder.empty() ? std::string() : own_folder + publisher_file_name, publisher_file_name,
                       impl_->publisher);
   PathManager::set_postfix(mCompanyName + "/" + mProductName + "/" + impl_->publisher);
 

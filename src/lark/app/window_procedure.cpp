@@ -75,9 +75,13 @@ void App::MakeWindow() {
   if (!mWindowIsWindowed) return;
   if (impl_->keeps_window_position()) {
     restore_window_position(mHWnd);
+  } else if (impl_->window_placed && mPreferredX != -1) {
+    // Back from full screen: the framework put the window where it was
+    // last, at its size, as a desktop program returns.
   } else {
     impl_->fit_window();
   }
+  impl_->window_placed = true;
 }
 
 void App::SwitchScreenMode(bool windowed, bool second, bool force) {

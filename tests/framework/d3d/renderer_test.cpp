@@ -196,6 +196,13 @@ TEST_F(RendererTest, RenderTargetPassesStartTransparentAndKeepTheLargerAlpha) {
   mD3D->Flush();
 }
 
+// A screen of nearly the picture's shape gets bars too: stretched, 5:4
+// turns round balls into ovals.
+TEST_F(RendererTest, NearlyMatchingScreenKeepsThePicturesShape) {
+  Open(1280, 1024);
+  EXPECT_EQ(mD3D->mPresentationRect, Rect(0, 32, 1280, 960));
+}
+
 TEST_F(RendererTest, WideWindowLetterboxesTheLogicalPicture) {
   Open(1920, 1080);
   EXPECT_EQ(mD3D->mPresentationRect, Rect(240, 0, 1440, 1080));

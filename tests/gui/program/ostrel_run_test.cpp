@@ -1,9 +1,12 @@
 // The built program on its sample data, driven like a player drives it on a
 // display of the test's own: a new player, the main menu, the campaign map,
 // the help, the first sub-level played automatically to its statistics, and
-// the window closed; the program ends cleanly with no error in its log. It
-// runs from its packed data as well.
+// the window closed; the program ends cleanly with no error in its log, and
+// its files are in the game's own folders only. It runs from its packed data
+// as well, and keeps the picture's shape in full screen, where a signal ends
+// it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,9 +14,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "gui/program/private_x_server.h"
 #include "gui/program/program_run.h"
@@ -86,9 +92,38 @@ constexpr Spot lose_life_continue{398, 369};
 constexpr Spot mission_failed_restart{318, 369};
 constexpr Spot confirm_close_ok{318, 369};
 
+// Every file the run left in the per-user folders lies in the game's own
+// folders; the installation holds only what the test put there, the log
+// and the output.
+void ExpectFilesOnlyInTheGamesFolders(const fs::path& run_folder) {
+  const fs::path user = run_folder / "user";
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(user)) {
+    if (entry.is_directory()) continue;
+    const std::string path = entry.path().lexically_relative(user).generic_string();
+    ++files;
+    // The instance lock and its socket belong in the runtime folder; Mesa keeps
+    // its own shader cache, which is the driver's, not the game's.
+    const bool own = path.rfind("data_home/Tavrisk/", 0) == 0 || path.rfind("config_home/Tavrisk/", 0) == 0 ||
+                     path.rfind("state_home/Tavrisk/", 0) == 0 || path.rfind("runtime/", 0) == 0 ||
+                     path.rfind("cache_home/mesa_shader_cache/", 0) == 0;
+    EXPECT_TRUE(own) << path;
+  }
+  EXPECT_GT(files, 0);
+  for (const auto& entry : fs::recursive_directory_iterator(run_folder)) {
+    const std::string path = entry.path().lexically_relative(run_folder).generic_string();
+    if (path == "user" || path.rfind("user/", 0) == 0) continue;
+    const bool placed = path == "ostrel" || path == "ostrel.log.ini" || path == "ostrel.log" || path == "output.txt" ||
+                        path == "data" || path == "main.pak" || path == "config" || path == "config/Rokul.cfg.xml" ||
+                        path == "config/Rokul_user.cfg.xml";
+    EXPECT_TRUE(placed) << "written into the installation: " << path;
+  }
+}
+
 class OstrelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    server = std::make_unique<PrivateXServer>(screen());
     const fs::path built = lark::PathManager::process_path();
     setup.program = built / "ostrel";
     setup.data = built / "data";
@@ -96,9 +131,37 @@ class OstrelRunTest : public ::testing::Test {
     if (!fs::exists(setup.program) || !fs::exists(setup.data / "resources.xml")) {
       GTEST_SKIP() << "build the targets ostrel and game_data first";
     }
-    ASSERT_FALSE(server.display_name().empty()) << "Xvfb did not start";
-    setup.display = server.display_name();
+    ASSERT_FALSE(server->display_name().empty()) << "Xvfb did not start";
+    setup.display = server->display_name();
     setup.debug_attributes = "auto_testing=\"1\"";
+  }
+
+  virtual std::string screen() const { return "1024x768x24"; }
+
+  // The game's 800×600 picture out of the window's, through the scale a
+  // full-screen window shows it at.
+  WindowPicture GamePicture() {
+    WindowPicture whole = driver->picture();
+    if (whole.empty() || (whole.width == 800 && whole.height == 600)) return whole;
+    WindowPicture game;
+    game.width = 800;
+    game.height = 600;
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const Spot at = InWindow({x, y});
+        game.pixels.push_back(whole.at(std::min(at.x, whole.width - 1), std::min(at.y, whole.height - 1)));
+      }
+    }
+    return game;
+  }
+  // A point of the game's picture in the window: the largest scale that
+  // fits, centred (worked out here, apart from the program's own code).
+  Spot InWindow(Spot game) const {
+    const double scale =
+        std::min(static_cast<double>(window_width) / 800.0, static_cast<double>(window_height) / 600.0);
+    const double left = (window_width - 800.0 * scale) / 2.0;
+    const double top = (window_height - 600.0 * scale) / 2.0;
+    return {static_cast<int>(left + (game.x + 0.5) * scale), static_cast<int>(top + (game.y + 0.5) * scale)};
   }
 
   // Polls the window's picture until the condition holds; on a timeout the
@@ -108,7 +171,7 @@ class OstrelRunTest : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     WindowPicture picture;
     while (std::chrono::steady_clock::now() < deadline && run->running()) {
-      picture = driver->picture();
+      picture = GamePicture();
       if (!picture.empty() && shows(picture)) return true;
       std::this_thread::sleep_for(poll_gap);
     }
@@ -123,18 +186,33 @@ class OstrelRunTest : public ::testing::Test {
     ADD_FAILURE() << "no " << what << " on the screen" << where;
   }
   void click(Spot spot) {
-    driver->click(spot.x, spot.y);
+    const Spot at = InWindow(spot);
+    driver->click(at.x, at.y);
     driver->park_pointer();
+  }
+  // A signal to the program: it ends with status 0 within five seconds,
+  // without asking.
+  void EndBySignal(int signal_number) {
+    ASSERT_EQ(::kill(run->pid(), signal_number), 0);
+    const std::optional<int> status = run->wait_exit(seconds(5));
+    ASSERT_TRUE(status.has_value()) << "the program did not end within 5 s";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
   }
 
   // The program started; its window found and given the keyboard.
-  bool Start() {
+  bool Start(int width = 800, int height = 600) {
+    window_width = width;
+    window_height = height;
     run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
     EXPECT_EQ(run->failure(), "");
     if (!run->failure().empty()) return false;
+    return FindWindow();
+  }
+
+  bool FindWindow() {
     driver = std::make_unique<XWindowDriver>(setup.display);
     EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
-    const bool found = driver->connected() && driver->find_window("Ostrel", 800, 600, screen_limit);
+    const bool found = driver->connected() && driver->find_window("Ostrel", window_width, window_height, screen_limit);
     EXPECT_TRUE(found) << run->output();
     driver->park_pointer();
     return found;
@@ -162,8 +240,10 @@ class OstrelRunTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));
   }
 
-  PrivateXServer server;
+  std::unique_ptr<PrivateXServer> server;
   ProgramSetup setup;
+  int window_width = 800;
+  int window_height = 600;
   TempDir temp;
   std::unique_ptr<ProgramRun> run;
   std::unique_ptr<XWindowDriver> driver;
@@ -200,9 +280,9 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
   click(stats_ok);
   ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "screen after the statistics"));
   CloseAndCheckTheLog();
+  ExpectFilesOnlyInTheGamesFolders(run->folder());
 }
 
-// The same program with its data packed into "main.pak" and no data folder.
 TEST_F(OstrelRunTest, RunsFromPackedData) {
   setup.packed_data = true;
   ASSERT_TRUE(Start());
@@ -210,6 +290,67 @@ TEST_F(OstrelRunTest, RunsFromPackedData) {
   ASSERT_TRUE(ReachMainMenu());
   CloseAndCheckTheLog();
 }
+
+// Full screen on screens of other shapes: the picture keeps its shape with
+// black bars, clicks land through the scale, and back in a window the
+// window has its size again.
+class OstrelFullScreenTest : public OstrelRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::string screen() const override {
+    return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "x24";
+  }
+};
+
+TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
+  const auto [width, height] = GetParam();
+  setup.full_screen = true;
+  ASSERT_TRUE(Start(width, height));
+  ASSERT_TRUE(ReachMainMenu());
+
+  // The drawn picture fills exactly the 4:3 rectangle the scale gives; the
+  // bars around it are black.
+  const WindowPicture whole = driver->picture();
+  ASSERT_EQ(whole.width, width);
+  const Spot first = InWindow({0, 0});
+  const Spot last = InWindow({799, 599});
+  int left = width;
+  int top = height;
+  int right = -1;
+  int bottom = -1;
+  int lit_bar_pixels = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool on_picture = x >= first.x - 1 && x <= last.x + 1 && y >= first.y - 1 && y <= last.y + 1;
+      if (whole.at(x, y) == 0) continue;
+      if (!on_picture) ++lit_bar_pixels;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(lit_bar_pixels, 0);
+  const int drawn_width = right - left + 1;
+  const int drawn_height = bottom - top + 1;
+  EXPECT_NEAR(drawn_width * 3, drawn_height * 4, 8) << drawn_width << "x" << drawn_height;
+  EXPECT_NEAR(drawn_width, std::min(width, height * 4 / 3), 2);
+
+  click(play_button);
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+
+  // Alt+Enter: a window of the picture's size again.
+  driver->key("Return", true);
+  window_width = 800;
+  window_height = 600;
+  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, screen_limit));
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map in the window"));
+  EndBySignal(SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& screen) {
+                           return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
+                         });
 
 }  // namespace
 }  // namespace nurax::test

@@ -24,7 +24,7 @@ constexpr int start_limit_ms = 20000;
 
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
   std::array<int, 2> channel{};
   if (::pipe(channel.data()) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -34,7 +34,7 @@ PrivateXServer::PrivateXServer() {
   posix_spawn_file_actions_adddup2(&actions, channel[1], display_fd);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(display_fd), "-screen", "0", "1024x768x24",
+  std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(display_fd), "-screen", "0", screen,
                                    "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

@@ -10,8 +10,9 @@ namespace nurax::test {
 
 class PrivateXServer {
  public:
-  // Starts the server; display_name() stays empty when it did not come up.
-  PrivateXServer();
+  // Starts the server with one screen of the size ("<width>x<height>x<depth>");
+  // display_name() stays empty when it did not come up.
+  explicit PrivateXServer(const std::string& screen = "1024x768x24");
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;

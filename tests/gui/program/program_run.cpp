@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/pak/pak_builder.h"
+#include "pak/pak_builder.h"
 
 extern char** environ;
 
@@ -90,6 +90,11 @@ bool ProgramRun::lay_out(const ProgramSetup& setup) {
       return false;
     }
   }
+  return write_config(setup);
+}
+
+bool ProgramRun::write_config(const ProgramSetup& setup) {
+  std::error_code error;
   for (const auto& entry : fs::directory_iterator(setup.config, error)) {
     std::string text = read_file(entry.path());
     if (entry.path().filename() == "Rokul.cfg.xml" && !setup.debug_attributes.empty()) {
@@ -99,6 +104,14 @@ bool ProgramRun::lay_out(const ProgramSetup& setup) {
         return false;
       }
       text.insert(debug + 7, setup.debug_attributes + " ");
+    }
+    if (entry.path().filename() == "Rokul_user.cfg.xml" && setup.full_screen) {
+      const std::size_t windowed = text.find("full_screen=\"0\"");
+      if (windowed == std::string::npos) {
+        failure_ = "the shipped user configuration does not name the screen mode";
+        return false;
+      }
+      text.replace(windowed, 15, "full_screen=\"1\"");
     }
     if (!write_file(folder_ / "config" / entry.path().filename(), text)) {
       failure_ = "cannot write " + entry.path().filename().string();
@@ -149,6 +162,18 @@ void ProgramRun::start(const ProgramSetup& setup) {
     pid_ = -1;
     failure_ = "cannot start " + program;
   }
+}
+
+bool ProgramRun::start_again(const ProgramSetup& setup) {
+  if (running()) {
+    failure_ = "the program still runs";
+    return false;
+  }
+  status_.reset();
+  pid_ = -1;
+  failure_.clear();
+  if (write_config(setup)) start(setup);
+  return failure_.empty();
 }
 
 bool ProgramRun::running() {

@@ -22,12 +22,18 @@ struct ProgramSetup {
   // The data packed into "main.pak" beside the program in place of the
   // data folder.
   bool packed_data = false;
+  // A new player's first settings ask for full screen instead of a window.
+  bool full_screen = false;
 };
 
 class ProgramRun {
  public:
   // Lays out the folder (which must not exist) and starts the program.
   ProgramRun(const std::filesystem::path& folder, const ProgramSetup& setup);
+  // Once the program has ended: starts it again in the same folder, with
+  // the per-user folders of the earlier run and the shipped configuration
+  // written afresh from the setup. False (with the failure) when it did not.
+  [[nodiscard]] bool start_again(const ProgramSetup& setup);
   ~ProgramRun();  // kills the program when it still runs
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -35,6 +41,7 @@ class ProgramRun {
   // Empty when the program started; else why it did not.
   const std::string& failure() const { return failure_; }
   bool running();
+  pid_t pid() const { return pid_; }
   // The exit status (as waitpid gives it); none when the limit passed.
   std::optional<int> wait_exit(std::chrono::milliseconds limit);
 
@@ -45,6 +52,7 @@ class ProgramRun {
 
  private:
   [[nodiscard]] bool lay_out(const ProgramSetup& setup);
+  [[nodiscard]] bool write_config(const ProgramSetup& setup);
   void start(const ProgramSetup& setup);
 
   std::filesystem::path folder_;

@@ -164,17 +164,26 @@ void XWindowDriver::type(const std::string& text) {
   }
 }
 
-void XWindowDriver::key(const std::string& name) {
+void XWindowDriver::key(const std::string& name, bool alt) {
   const KeySym symbol = XStringToKeysym(name.c_str());
-  if (symbol != NoSymbol) press(XKeysymToKeycode(display_, symbol), false);
+  if (symbol != NoSymbol) press(XKeysymToKeycode(display_, symbol), false, alt);
 }
 
-void XWindowDriver::press(unsigned keycode, bool shifted) {
+bool XWindowDriver::origin(int& x, int& y) {
+  if (display_ == nullptr || !look_for_window()) return false;
+  Window child = 0;
+  return XTranslateCoordinates(display_, window_, XDefaultRootWindow(display_), 0, 0, &x, &y, &child) != 0;
+}
+
+void XWindowDriver::press(unsigned keycode, bool shifted, bool alt) {
   if (display_ == nullptr || keycode == 0 || !look_for_window()) return;
   const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);
+  const unsigned alt_key = XKeysymToKeycode(display_, XK_Alt_L);
   if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  if (alt) XTestFakeKeyEvent(display_, alt_key, True, CurrentTime);
   XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
   XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+  if (alt) XTestFakeKeyEvent(display_, alt_key, False, CurrentTime);
   if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
   pause();
 }

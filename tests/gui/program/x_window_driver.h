@@ -47,8 +47,11 @@ class XWindowDriver {
   void park_pointer();
   // Letters, digits and blanks.
   void type(const std::string& text);
-  // A key by its X name ("Return", "Escape", "BackSpace").
-  void key(const std::string& name);
+  // A key by its X name ("Return", "Escape", "BackSpace"), with Alt held
+  // when asked.
+  void key(const std::string& name, bool alt = false);
+  // The window's top-left corner on the screen; false without the window.
+  bool origin(int& x, int& y);
   // What a window manager sends when the player closes the window.
   void request_close();
 
@@ -56,7 +59,7 @@ class XWindowDriver {
   // The top-most shown window of the title and size, given the keyboard
   // when it is new; false when there is none.
   bool look_for_window();
-  void press(unsigned keycode, bool shifted);
+  void press(unsigned keycode, bool shifted, bool alt = false);
   void pause() const;
 
   _XDisplay* display_ = nullptr;

@@ -167,7 +167,10 @@ TEST_F(LarkAppTest, StartsInTheAdapterOrder) {
   EXPECT_EQ(started.configs_loaded, 1);
   EXPECT_EQ(started.publisher(), "tavrisk");
   EXPECT_EQ(localization(), "en");
-  EXPECT_TRUE(std::filesystem::exists(mTemp / "user/publisher/app.xml"));
+  // In the game's own folder, as everything of the user's.
+  EXPECT_TRUE(
+      std::filesystem::exists(mTemp / ("user/Tavrisk/" + Lark::test::AppTest::ProductName() + "/publisher/app.xml")));
+  EXPECT_FALSE(std::filesystem::exists(mTemp / "user/publisher"));
   EXPECT_FALSE(std::filesystem::exists(mTemp / "work/publisher"));
   EXPECT_EQ(PathManager::product_folder(), Product(""));
   EXPECT_EQ(started.mRegKey, "Tavrisk\\" + Lark::test::AppTest::ProductName());
@@ -189,6 +192,30 @@ TEST_F(LarkAppTest, StartsInTheAdapterOrder) {
   const std::string text = log.text();
   EXPECT_NE(text.find("Cannot load application configuration file"), std::string::npos);
   EXPECT_NE(text.find("Cannot load user configuration file"), std::string::npos);
+}
+
+// With no folder of the user's (no XDG_DATA_HOME, no HOME, no password
+// entry) the user's files would go beside the program: nothing starts.
+TEST_F(LarkAppTest, WithoutAUserFolderRefusesToStartAndWritesNothing) {
+  testing::reset_path_manager("");
+  const std::filesystem::path grm_file = PathManager::process_path() + "grm.dat";
+  const bool grm_there = std::filesystem::exists(grm_file);
+  const auto grm_time = grm_there ? std::filesystem::last_write_time(grm_file) : std::filesystem::file_time_type();
+  TestApp& started = Start();
+  EXPECT_TRUE(started.start_refused());
+  EXPECT_TRUE(started.mShutdown);
+  EXPECT_EQ(started.configs_loaded, 0);
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_NE(mBoxes[0].text.find("HOME"), std::string::npos) << mBoxes[0].text;
+  EXPECT_NE(mBoxes[0].text.find("XDG_DATA_HOME"), std::string::npos) << mBoxes[0].text;
+  app.reset();
+  // The user's configuration would be the shipped fallback's name.
+  EXPECT_FALSE(std::filesystem::exists(user_fallback_file));
+  if (grm_there) {
+    EXPECT_EQ(std::filesystem::last_write_time(grm_file), grm_time);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(grm_file));
+  }
 }
 
 TEST_F(LarkAppTest, UserConfigurationFallsBackToTheShippedCopy) {

@@ -188,6 +188,26 @@ TEST_F(LarkWindowTest, AWindowMadeAgainIsLaidOutAndPassesEachMessageOnce) {
   EXPECT_EQ(screen_messages, std::vector<platform::UINT>{platform::WM_KEYDOWN});
 }
 
+// The first window is fitted and centred; back from full screen the window
+// returns to where the player had put it, at its size.
+TEST_F(LarkWindowTest, BackFromFullScreenTheWindowIsWhereItWas) {
+  WindowApp& started = Start();
+  ASSERT_TRUE(started.mWindowIsWindowed);
+  MoveTo(60, 40);
+  while (started.ProcessDeferredMessages(false)) {
+  }
+  const RECT before = WindowRect();
+  started.SwitchScreenModeWindowed(false);
+  ASSERT_FALSE(started.mWindowIsWindowed);
+  started.SwitchScreenModeWindowed(true);
+  ASSERT_TRUE(started.mWindowIsWindowed);
+  const RECT after = WindowRect();
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, 800);
+  EXPECT_EQ(after.bottom - after.top, 600);
+}
+
 TEST_F(LarkWindowTest, DeveloperKeysActOnlyWithCtrl) {
   const test::LogCapture log(test::log_everything);
   WindowApp& started = Start();
