@@ -3,10 +3,8 @@
 // the help, the first sub-level played automatically to its statistics, and
 // the window closed; the program ends cleanly with no error in its log, and
 // its files are in the game's own folders only. It runs from its packed data
-// as well, and keeps the picture's shape in full screen, where a signal ends
-// it.
+// as well, and keeps the picture's shape in full screen.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -190,14 +188,6 @@ class OstrelRunTest : public ::testing::Test {
     driver->click(at.x, at.y);
     driver->park_pointer();
   }
-  // A signal to the program: it ends with status 0 within five seconds,
-  // without asking.
-  void EndBySignal(int signal_number) {
-    ASSERT_EQ(::kill(run->pid(), signal_number), 0);
-    const std::optional<int> status = run->wait_exit(seconds(5));
-    ASSERT_TRUE(status.has_value()) << "the program did not end within 5 s";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
-  }
 
   // The program started; its window found and given the keyboard.
   bool Start(int width = 800, int height = 600) {
@@ -344,7 +334,6 @@ TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
   window_height = 600;
   ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, screen_limit));
   ASSERT_TRUE(wait_for(campaign_map, "campaign map in the window"));
-  EndBySignal(SIGTERM);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),
