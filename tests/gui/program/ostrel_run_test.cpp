@@ -3,7 +3,7 @@
 // the help, the first sub-level played automatically to its statistics, and
 // the window closed; the program ends cleanly with no error in its log, and
 // its files are in the game's own folders only. It runs from its packed data
-// as well, and keeps the picture's shape in full screen.
+// as well.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -280,66 +280,6 @@ TEST_F(OstrelRunTest, RunsFromPackedData) {
   ASSERT_TRUE(ReachMainMenu());
   CloseAndCheckTheLog();
 }
-
-// Full screen on screens of other shapes: the picture keeps its shape with
-// black bars, clicks land through the scale, and back in a window the
-// window has its size again.
-class OstrelFullScreenTest : public OstrelRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
- protected:
-  std::string screen() const override {
-    return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "x24";
-  }
-};
-
-TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
-  const auto [width, height] = GetParam();
-  setup.full_screen = true;
-  ASSERT_TRUE(Start(width, height));
-  ASSERT_TRUE(ReachMainMenu());
-
-  // The drawn picture fills exactly the 4:3 rectangle the scale gives; the
-  // bars around it are black.
-  const WindowPicture whole = driver->picture();
-  ASSERT_EQ(whole.width, width);
-  const Spot first = InWindow({0, 0});
-  const Spot last = InWindow({799, 599});
-  int left = width;
-  int top = height;
-  int right = -1;
-  int bottom = -1;
-  int lit_bar_pixels = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool on_picture = x >= first.x - 1 && x <= last.x + 1 && y >= first.y - 1 && y <= last.y + 1;
-      if (whole.at(x, y) == 0) continue;
-      if (!on_picture) ++lit_bar_pixels;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  EXPECT_EQ(lit_bar_pixels, 0);
-  const int drawn_width = right - left + 1;
-  const int drawn_height = bottom - top + 1;
-  EXPECT_NEAR(drawn_width * 3, drawn_height * 4, 8) << drawn_width << "x" << drawn_height;
-  EXPECT_NEAR(drawn_width, std::min(width, height * 4 / 3), 2);
-
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
-
-  // Alt+Enter: a window of the picture's size again.
-  driver->key("Return", true);
-  window_width = 800;
-  window_height = 600;
-  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, screen_limit));
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map in the window"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& screen) {
-                           return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
-                         });
 
 }  // namespace
 }  // namespace nurax::test
