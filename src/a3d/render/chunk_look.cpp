@@ -1,5 +1,9 @@
 #include "a3d/render/chunk_look.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "foundation/math/saturate.h"
 
 namespace nurax::lark::a3d {
@@ -17,8 +21,13 @@ std::optional<ChunkLook> chunk_look(const Material& material, float chunk_alpha,
   if (!(alpha > 0) || !material.map().image()) return std::nullopt;
   const RgbaI& diffuse = material.diffuse_color();
   ChunkLook look;
-  look.color = Lark::Color(diffuse.red * color.mRed / 255, diffuse.green * color.mGreen / 255,
-                           diffuse.blue * color.mBlue / 255, alpha);
+  // The diffuse colour comes from the file: its product with a channel is formed in 64 bits.
+  const auto tint = [](std::int32_t file_channel, int channel) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{file_channel} * channel / 255,
+                                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  look.color = Lark::Color(tint(diffuse.red, color.mRed), tint(diffuse.green, color.mGreen),
+                           tint(diffuse.blue, color.mBlue), alpha);
   look.draw_mode = draw_mode != own_draw_mode ? draw_mode : material.draw_mode();
   look.cull_none = material.cull_none();
   look.wrap_u0 = material.map().wrap_u();
