@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/stage.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
@@ -14,6 +16,25 @@ namespace {
 class HudTest : public test::HudSkinTest {
  protected:
   lark::Control root;
+
+  // Draws the HUD and checks the bonus word's letters: one draw per character,
+  // 10 pixels apart, lit (yellow) at the positions given, else grey.
+  void ExpectWordDrawn(Interface& hud, const std::wstring& word, const std::vector<std::size_t>& lit) {
+    Lark::MemoryImage target;
+    target.Create(8, 8);
+    {
+      Lark::Graphics g(&target);
+      hud.widget()->Draw(&g);
+    }
+    const auto& draws = Font("word-font").draws;
+    ASSERT_EQ(draws.size(), word.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+      const bool on = std::find(lit.begin(), lit.end(), i) != lit.end();
+      EXPECT_EQ(draws[i].text, std::wstring(1, word[i])) << i;
+      EXPECT_EQ(draws[i].color, on ? Lark::Color(255, 255, 0) : Lark::Color(90, 90, 90)) << i;
+      EXPECT_EQ(draws[i].x - draws[0].x, 10 * static_cast<int>(i));
+    }
+  }
 };
 
 TEST_F(HudTest, NumbersAndTheStageBecomeTextsSizedToThemselves) {
@@ -46,22 +67,7 @@ TEST_F(HudTest, LettersLightByIndexAndANewWordDarkensThemAll) {
   hud.activate_letter(3);
   hud.activate_letter(9);
   EXPECT_EQ(hud.letters(), (std::vector<bool>{false, true, false, true, false}));
-
-  Lark::MemoryImage target;
-  target.Create(8, 8);
-  {
-    Lark::Graphics g(&target);
-    hud.widget()->Draw(&g);
-  }
-  const auto& draws = Font("word-font").draws;
-  ASSERT_EQ(draws.size(), 5u);
-  const Lark::Color lit(255, 255, 0);
-  const Lark::Color dark(90, 90, 90);
-  for (std::size_t i = 0; i < draws.size(); ++i) {
-    EXPECT_EQ(draws[i].text, std::wstring(1, L"BONUS"[i]));
-    EXPECT_EQ(draws[i].color, (i == 1 || i == 3) ? lit : dark) << i;
-    EXPECT_EQ(draws[i].x - draws[0].x, 10 * static_cast<int>(i));
-  }
+  ExpectWordDrawn(hud, L"BONUS", {1, 3});
 
   hud.set_word("LIFES");
   EXPECT_EQ(hud.letters(), std::vector<bool>(5, false));
@@ -79,20 +85,7 @@ TEST_F(HudTest, AWordBeyondAsciiLightsAndDrawsWholeCharacters) {
   hud.activate_letter(8);
   hud.activate_letter(10);
   EXPECT_EQ(hud.letters(), (std::vector<bool>{false, true, false, false, true}));
-
-  Lark::MemoryImage target;
-  target.Create(8, 8);
-  {
-    Lark::Graphics g(&target);
-    hud.widget()->Draw(&g);
-  }
-  const auto& draws = Font("word-font").draws;
-  ASSERT_EQ(draws.size(), 5u);
-  for (std::size_t i = 0; i < draws.size(); ++i) {
-    EXPECT_EQ(draws[i].text, std::wstring(1, L"БОНУС"[i])) << i;
-    EXPECT_EQ(draws[i].color, (i == 1 || i == 4) ? Lark::Color(255, 255, 0) : Lark::Color(90, 90, 90)) << i;
-    EXPECT_EQ(draws[i].x - draws[0].x, 10 * static_cast<int>(i));
-  }
+  ExpectWordDrawn(hud, L"БОНУС", {1, 4});
 }
 
 TEST_F(HudTest, TheMenuButtonRaisesTheCallbackOnceSet) {
