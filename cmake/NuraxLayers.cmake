@@ -42,6 +42,9 @@ function(_nurax_finish_tests name)
   if(NOT _sources)
     return()
   endif()
+  get_property(_extra GLOBAL PROPERTY NURAX_TEST_SOURCES_${name})
+  list(TRANSFORM _extra PREPEND ${PROJECT_SOURCE_DIR}/tests/)
+  list(APPEND _sources ${_extra})
   get_property(_libs GLOBAL PROPERTY NURAX_TEST_LIBS_${name})
   get_property(_timeout GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name})
   set(_properties ENVIRONMENT "NURAX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -142,13 +145,16 @@ function(nurax_write_layer_map file)
   file(CONFIGURE OUTPUT ${file} CONTENT "${_text}")
 endfunction()
 
-# nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>] [SPLIT <suites>...])
-# Builds test_<layer> from tests/<layer folder> (mirroring src/) and
-# registers each of its suites with ctest (TIMEOUT in place of the preset's
-# limit); the SPLIT suites run long and register each test on its own.
+# nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>] [SPLIT <suites>...]
+#                   [SOURCES <files under tests/>...])
+# Builds test_<layer> from tests/<layer folder> (mirroring src/) and the
+# SOURCES shared with other test programs, and registers each of its suites
+# with ctest (TIMEOUT in place of the preset's limit); the SPLIT suites run
+# long and register each test on its own.
 function(nurax_layer_tests name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SPLIT" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SPLIT;SOURCES" ${ARGN})
   set_property(GLOBAL PROPERTY NURAX_TEST_LIBS_${name} ${T_LIBS})
+  set_property(GLOBAL PROPERTY NURAX_TEST_SOURCES_${name} ${T_SOURCES})
   set_property(GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name} ${T_TIMEOUT})
   set_property(GLOBAL PROPERTY NURAX_TEST_SPLIT_${name} ${T_SPLIT})
   # Deferred arguments are expanded at call time: bind the name now.

@@ -11,6 +11,7 @@ namespace {
 struct HandlerSlot {
   std::mutex lock;
   MessageBoxHandler handler;
+  MessageBoxHandler display_box;
 };
 
 HandlerSlot& handler_slot() {
@@ -45,6 +46,12 @@ void set_message_box_handler(MessageBoxHandler handler) {
   slot.handler = std::move(handler);
 }
 
+void set_display_message_box(MessageBoxHandler box) {
+  HandlerSlot& slot = handler_slot();
+  const std::lock_guard<std::mutex> guard(slot.lock);
+  slot.display_box = std::move(box);
+}
+
 MessageBoxAnswer default_answer(const MessageBoxRequest& request) {
   const std::vector<MessageBoxAnswer> answers = answers_of(request.buttons);
   const bool valid = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
@@ -56,7 +63,7 @@ MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
   {
     HandlerSlot& slot = handler_slot();
     const std::lock_guard<std::mutex> guard(slot.lock);
-    handler = slot.handler;
+    handler = slot.handler ? slot.handler : slot.display_box;
   }
   if (handler) {
     if (const std::optional<MessageBoxAnswer> answer = handler(request)) return *answer;

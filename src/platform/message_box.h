@@ -25,8 +25,12 @@ struct MessageBoxRequest {
 // A box the window layer can show; nullopt when it could not show one.
 using MessageBoxHandler = std::function<std::optional<MessageBoxAnswer>(const MessageBoxRequest&)>;
 
-// Installs the handler (an empty one puts back the stderr stand-in).
+// Installs the handler, which takes every box (an empty one puts back the
+// display's box, or the stderr stand-in without one).
 void set_message_box_handler(MessageBoxHandler handler);
+
+// The window layer's box, used while no handler is installed.
+void set_display_message_box(MessageBoxHandler box);
 
 // Shows the box and waits for the answer.
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request);

@@ -33,9 +33,11 @@ int Listen(int& port) {
   return listener;
 }
 
-// Waits up to 10 s for the descriptor to be readable; false on time-out.
+// Waits up to a minute for the descriptor to be readable (a client behind
+// a window the test drives may be slow to come); false on time-out or when
+// the server stops.
 bool Readable(int fd, const std::atomic<bool>& stop) {
-  for (int i = 0; i < 200 && !stop.load(); ++i) {
+  for (int i = 0; i < 1200 && !stop.load(); ++i) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 50) > 0) return true;
   }
@@ -137,7 +139,15 @@ void HttpTestServer::Serve() {
   };
   std::string request;
   char buffer[1024];
-  while (request.find("\r\n\r\n") == std::string::npos && (tls != nullptr || Readable(client, mStop))) {
+  // The head, then the body its Content-Length announces.
+  const auto complete = [&request] {
+    const std::size_t head = request.find("\r\n\r\n");
+    if (head == std::string::npos) return false;
+    const std::size_t field = request.find("Content-Length: ");
+    if (field == std::string::npos || field > head) return true;
+    return request.size() - head - 4 >= std::stoul(request.substr(field + 16));
+  };
+  while (!complete() && (tls != nullptr || Readable(client, mStop))) {
     const int got = read(buffer, sizeof buffer);
     if (got <= 0) break;
     request.append(buffer, static_cast<std::size_t>(got));

@@ -39,7 +39,8 @@ class HttpTestServer {
 
   int port() const { return mPort; }
   std::string url(const std::string& host = "127.0.0.1") const;
-  // The request head received; empty when no client came.
+  // The request received (the head and the body its Content-Length
+  // announces); empty when no client came.
   std::string request() const;
   bool connected() const { return mConnected.load(); }
 

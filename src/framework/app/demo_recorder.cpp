@@ -1,7 +1,9 @@
 #include "framework/app/demo_recorder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -21,6 +23,49 @@ namespace {
 
 // The fast-forward keys '4' to '9': that many milliseconds before the end.
 constexpr int jump_back_ms[] = {120000, 90000, 60000, 30000, 10000, 5000};
+
+// The signed click count of a button message (1 and 2 left, -1 and -2
+// right, 3 middle) and whether it went down; false for other messages.
+bool MouseButtonOf(UINT kind, int& code, bool& down) {
+  down = kind == WM_LBUTTONDOWN || kind == WM_LBUTTONDBLCLK || kind == WM_RBUTTONDOWN || kind == WM_RBUTTONDBLCLK ||
+         kind == WM_MBUTTONDOWN;
+  switch (kind) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      code = 1;
+      return true;
+    case WM_LBUTTONDBLCLK:
+      code = 2;
+      return true;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      code = -1;
+      return true;
+    case WM_RBUTTONDBLCLK:
+      code = -2;
+      return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      code = 3;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLiveInput(UINT kind) {
+  switch (kind) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL:
+      return true;
+    default:
+      return kind >= WM_MOUSEMOVE && kind <= WM_MBUTTONUP;
+  }
+}
 
 int ClampToInt(long long value) {
   return static_cast<int>(
@@ -89,37 +134,7 @@ void DemoRecorder::RecordMessage(const DeferredMessage& message) {
     }
     int code = 0;
     bool down = true;
-    switch (kind) {
-      case WM_LBUTTONDOWN:
-        code = 1;
-        break;
-      case WM_LBUTTONDBLCLK:
-        code = 2;
-        break;
-      case WM_RBUTTONDOWN:
-        code = -1;
-        break;
-      case WM_RBUTTONDBLCLK:
-        code = -2;
-        break;
-      case WM_MBUTTONDOWN:
-        code = 3;
-        break;
-      case WM_LBUTTONUP:
-        code = 1;
-        down = false;
-        break;
-      case WM_RBUTTONUP:
-        code = -1;
-        down = false;
-        break;
-      case WM_MBUTTONUP:
-        code = 3;
-        down = false;
-        break;
-      default:
-        return;
-    }
+    if (!MouseButtonOf(kind, code, down)) return;
     WriteShortRecordHeader(demo_short_mouse_button);
     mBuffer.WriteNumBits(down ? 1 : 0, 1);
     mBuffer.WriteNumBits(code, 3);
@@ -349,6 +364,10 @@ void DemoRecorder::ApplyScreenModeRecord() {
 }
 
 void DemoRecorder::ProcessDemo() {
+  if (mAsking) {
+    HandLiveInputToQuestion();
+    return;
+  }
   if (mNeedHeader && mBuffer.AtEnd()) {
     // From now on the live input counts.
     mApp.mPlaying = false;
@@ -515,6 +534,8 @@ int DemoRecorder::TakeUpdateTime() {
 // Playback tools --------------------------------------------------------------
 
 void DemoRecorder::PlaybackKey(wchar_t key) {
+  // What is typed into a question is not a playback key.
+  if (mAsking) return;
   switch (key) {
     case L'+':
       mApp.mUpdateMultiplier *= 1.5;
@@ -538,10 +559,12 @@ void DemoRecorder::PlaybackKey(wchar_t key) {
       return;
     case L'J':
     case L'j':
+      mPlaybackKey = key;
       ShowJumpToTimeDialog();
       return;
     case L'L':
     case L'l':
+      mPlaybackKey = key;
       ShowMarkerListDialog();
       return;
     case L'M':
@@ -611,10 +634,18 @@ void DemoRecorder::JumpToTime(const std::string& text) {
 }
 
 void DemoRecorder::ShowJumpToTimeDialog() {
-  const std::optional<std::string> text = AskJumpTime(mApp.ReadDemoJumpTime());
+  if (mAsking) return;
+  BeginAsking();
+  if (!AskJumpTime(mApp.ReadDemoJumpTime())) EndAsking();
+}
+
+void DemoRecorder::AnswerJumpTime(const std::optional<std::string>& text) {
+  if (!mAsking) return;
+  EndAsking();
   if (!text) return;
-  mApp.WriteDemoJumpTime(text->substr(0, 500));
-  JumpToTime(text->substr(0, 500));
+  // The registry keeps at most 500 characters.
+  mApp.WriteDemoJumpTime(*text);
+  JumpToTime(*text);
 }
 
 std::vector<std::pair<std::string, std::uint32_t>> DemoRecorder::MarkerListLines() const {
@@ -631,13 +662,99 @@ std::vector<std::pair<std::string, std::uint32_t>> DemoRecorder::MarkerListLines
 }
 
 void DemoRecorder::ShowMarkerListDialog() {
-  const auto lines = MarkerListLines();
+  if (mAsking) return;
   std::vector<std::string> texts;
-  for (const auto& line : lines) texts.push_back(line.first);
-  const std::optional<std::size_t> chosen = AskMarker(texts);
-  if (!chosen || *chosen >= lines.size()) return;
-  if (static_cast<long long>(lines[*chosen].second) > mApp.mUpdateCount) {
-    mApp.mDemoJumpTarget = ClampToInt(lines[*chosen].second);
+  mAskedMarkerUpdates.clear();
+  for (auto& [text, update] : MarkerListLines()) {
+    texts.push_back(std::move(text));
+    mAskedMarkerUpdates.push_back(update);
+  }
+  BeginAsking();
+  if (!AskMarker(texts)) EndAsking();
+}
+
+void DemoRecorder::AnswerMarker(std::optional<std::size_t> line) {
+  if (!mAsking) return;
+  EndAsking();
+  if (!line || *line >= mAskedMarkerUpdates.size()) return;
+  const std::uint32_t update = mAskedMarkerUpdates[*line];
+  if (static_cast<long long>(update) > mApp.mUpdateCount) mApp.mDemoJumpTarget = ClampToInt(update);
+}
+
+void DemoRecorder::BeginAsking() {
+  mAsking = true;
+  mLoopModeBeforeAsking = mApp.mLoopMode;
+  mApp.mLoopMode = loop_mode_paused;
+  mQueuedBeforeAsking = mApp.mDeferredMessages.size();
+  mKeysPressedWhileAsking.clear();
+}
+
+void DemoRecorder::EndAsking() {
+  mAsking = false;
+  mApp.mLoopMode = mLoopModeBeforeAsking;
+  mPlaybackKey = 0;
+  // Keys still held went down for the question, whose widgets are gone:
+  // only the table of held keys forgets them.
+  for (const int key : mKeysPressedWhileAsking) {
+    if (mApp.mWidgetManager->IsKeyDown(key)) mApp.mWidgetManager->AppWidgetManager::KeyUp(key);
+  }
+  mKeysPressedWhileAsking.clear();
+  // The time the question stood open is not to be caught up.
+  mApp.ResetFrameTimers();
+}
+
+void DemoRecorder::HandLiveInputToQuestion() {
+  std::deque<DeferredMessage>& queue = mApp.mDeferredMessages;
+  // What stays queued is dropped by the loop, as input is while a demo plays.
+  std::size_t at = std::min(mQueuedBeforeAsking, queue.size());
+  if (mPlaybackKey != 0 && at < queue.size() && queue[at].mMessage == WM_CHAR &&
+      queue[at].mWParam == static_cast<WPARAM>(mPlaybackKey)) {
+    ++at;
+  }
+  mQueuedBeforeAsking = 0;
+  mPlaybackKey = 0;
+  AppWidgetManager& widgets = *mApp.mWidgetManager;
+  while (mAsking && at < queue.size()) {
+    const DeferredMessage message = queue[at];
+    if (!IsLiveInput(message.mMessage)) {
+      ++at;
+      continue;
+    }
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto key = static_cast<int>(message.mWParam & 0xFF);
+    switch (message.mMessage) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (!widgets.IsKeyDown(key)) mKeysPressedWhileAsking.insert(key);
+        widgets.KeyDown(key);
+        break;
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        mKeysPressedWhileAsking.erase(key);
+        widgets.KeyUp(key);
+        break;
+      case WM_CHAR:
+        widgets.KeyChar(static_cast<wchar_t>(message.mWParam));
+        break;
+      case WM_MOUSEWHEEL:
+        widgets.MouseWheel(GET_WHEEL_DELTA_WPARAM(message.mWParam) / WHEEL_DELTA);
+        break;
+      default: {
+        int x = GET_X_LPARAM(message.mLParam);
+        int y = GET_Y_LPARAM(message.mLParam);
+        widgets.RemapMouse(x, y);
+        widgets.MouseMove(x, y);
+        int code = 0;
+        bool down = false;
+        if (!MouseButtonOf(message.mMessage, code, down)) break;
+        if (down) {
+          widgets.MouseDown(x, y, code);
+        } else {
+          widgets.MouseUp(x, y, code);
+        }
+        break;
+      }
+    }
   }
 }
 

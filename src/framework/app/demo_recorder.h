@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,12 @@ class DemoRecorder : public AppDemo {
   void JumpToTime(const std::string& text);
   // The markers still ahead, as the marker list shows them, with their updates.
   std::vector<std::pair<std::string, std::uint32_t>> MarkerListLines() const;
+  // The answers to the playback tools' questions; none is Cancel. Either
+  // ends the question, and the demo goes on.
+  void AnswerJumpTime(const std::optional<std::string>& text);
+  void AnswerMarker(std::optional<std::size_t> line);
+  // A question is open: the demo stands still and the live input goes to it.
+  bool Asking() const { return mAsking; }
 
   // The demo values of the program's settings, kept in the file's settings
   // part: filled when a file is read and stored when one is written.
@@ -112,11 +119,12 @@ class DemoRecorder : public AppDemo {
   int mDemoEndUpdate = 0;
 
  protected:
-  // The playback tools' questions. This platform has no dialogs built in
-  // memory: the bases answer nothing, and programs with a dialog replace them.
-  virtual std::optional<std::string> AskJumpTime(const std::string& /*lastText*/) { return std::nullopt; }
-  // The index of the chosen line.
-  virtual std::optional<std::size_t> AskMarker(const std::vector<std::string>& /*lines*/) { return std::nullopt; }
+  // The playback tools' questions, put by a program with dialogs: true when
+  // one opened, whose answer comes later through AnswerJumpTime or
+  // AnswerMarker. The bases have no dialog and ask nothing.
+  virtual bool AskJumpTime(const std::string& /*lastText*/) { return false; }
+  // The marker list's lines; the answer is the index of the chosen one.
+  virtual bool AskMarker(const std::vector<std::string>& /*lines*/) { return false; }
 
  private:
   void WriteShortRecordHeader(int kind);
@@ -129,6 +137,13 @@ class DemoRecorder : public AppDemo {
   // is dropped, which ends the playback.
   std::optional<std::int32_t> RecordedLength();
   void Damaged();
+  // The loop stands (as the developer's pause leaves it: drawn, not
+  // updated) while a question is open.
+  void BeginAsking();
+  void EndAsking();
+  // The live input queued since the question opened goes to the widgets,
+  // where the question's modal dialog takes it.
+  void HandLiveInputToQuestion();
 
   LarkAppBase& mApp;
   Buffer mBuffer;
@@ -141,6 +156,14 @@ class DemoRecorder : public AppDemo {
   // An update time the message step replayed before the update took it.
   int mReplayedUpdateTime = 0;
   std::map<std::string, std::string>* mSharedSettings = nullptr;
+  bool mAsking = false;
+  int mLoopModeBeforeAsking = 0;
+  // The messages queued before the question opened belong to the playback,
+  // and so does the character of its key, which is queued just after.
+  std::size_t mQueuedBeforeAsking = 0;
+  wchar_t mPlaybackKey = 0;
+  std::set<int> mKeysPressedWhileAsking;
+  std::vector<std::uint32_t> mAskedMarkerUpdates;
   mutable std::string mCrashImage;
   mutable std::size_t mCrashHeadSize = 0;
 };

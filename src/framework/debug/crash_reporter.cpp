@@ -1,6 +1,7 @@
 #include "framework/debug/crash_reporter.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "foundation/files/report_file.h"
@@ -98,7 +99,8 @@ std::optional<CrashReport> WriteCrashReportFile(const CrashReporterOptions& opti
 }
 
 bool UploadCrashReport(HTTPTransfer& transfer, const std::string& server, const std::string& request,
-                       const std::function<bool()>& retry) {
+                       const std::function<bool()>& retry, const std::function<bool(int elapsedMs)>& waiting) {
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     transfer.SendRequest(server, request);
     int result = http_in_progress;
@@ -106,6 +108,9 @@ bool UploadCrashReport(HTTPTransfer& transfer, const std::string& server, const 
       transfer.UpdateStatus();
       result = transfer.GetResult();
       if (result != http_in_progress && result != http_idle) break;
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      if (waiting && !waiting(static_cast<int>(elapsed.count()))) transfer.Abort();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (result == http_finished) return true;
@@ -118,6 +123,12 @@ bool UploadCrashReport(HTTPTransfer& transfer, const std::string& server, const 
 }
 
 int RunCrashReporter(const CrashReporterOptions& options) {
+  const std::unique_ptr<CrashReporterWindows> windows =
+      options.mShowWindows ? MakeCrashReporterWindows() : std::make_unique<CrashReporterWindows>();
+  return RunCrashReporter(options, *windows);
+}
+
+int RunCrashReporter(const CrashReporterOptions& options, CrashReporterWindows& windows) {
   const std::optional<CrashReport> report = WriteCrashReportFile(options);
   if (!report) return 1;
   if (!options.mShowWindows) return 0;
@@ -135,10 +146,13 @@ int RunCrashReporter(const CrashReporterOptions& options) {
   const bool defaultPort = target.mPort == (target.mSecure ? 443 : 80);
   const std::string host = defaultPort ? target.mHost : target.mHost + ":" + std::to_string(target.mPort);
   if (!Ask("Fatal Error!", shown + "\n\nSend this report to " + host + "?")) return 0;
+  const std::optional<std::string> details = windows.AskDetails();
+  if (!details) return 0;
 
   CrashUploadContent content;
   content.mProduct = options.mProduct;
   content.mVersion = options.mVersion;
+  content.mUserText = *details;
   content.mErrorTitle = report->mTitle;
   content.mErrorText = report->mText;
   content.mDumpFile = options.mDumpPath.empty() ? JoinFolder(options.mFolder, crash_dump_file) : options.mDumpPath;
@@ -163,7 +177,11 @@ int RunCrashReporter(const CrashReporterOptions& options) {
     box.icon = platform::MessageBoxIcon::warning;
     return platform::show_message_box(box) == platform::MessageBoxAnswer::retry;
   };
-  return UploadCrashReport(transfer, options.mServer, *request, retry) ? 0 : 1;
+  windows.ShowProgress();
+  const bool sent = UploadCrashReport(transfer, options.mServer, *request, retry,
+                                      [&windows](int elapsedMs) { return windows.KeepWaiting(elapsedMs); });
+  windows.HideProgress();
+  return sent ? 0 : 1;
 }
 
 }  // namespace Lark

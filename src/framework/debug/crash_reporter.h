@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/debug/crash_report_text.h"
+#include "framework/debug/crash_reporter_windows.h"
 #include "framework/debug/crash_upload.h"
 
 namespace Lark {
@@ -38,13 +39,18 @@ struct CrashReporterOptions {
 [[nodiscard]] std::optional<CrashReport> WriteCrashReportFile(const CrashReporterOptions& options);
 
 // Sends the request and polls the transfer each 20 ms until it ends. A
-// failure asks `retry` whether to send the whole request again. True when
-// the server took it.
+// failure asks `retry` whether to send the whole request again. `waiting`
+// (when given) is asked at every poll with the milliseconds since the
+// first sending; false aborts the upload. True when the server took it.
 [[nodiscard]] bool UploadCrashReport(HTTPTransfer& transfer, const std::string& server, const std::string& request,
-                                     const std::function<bool()>& retry);
+                                     const std::function<bool()>& retry,
+                                     const std::function<bool(int elapsedMs)>& waiting = {});
 
-// The reporter's whole run: the report, then, with windows, the error box
-// and the upload the user agrees to. The process's exit status.
+// The reporter's whole run: the report, then, with windows, the error box,
+// the details the user adds and the upload the user agrees to, watched in
+// the progress window. The process's exit status.
+int RunCrashReporter(const CrashReporterOptions& options, CrashReporterWindows& windows);
+// With the windows of the display, when there is one.
 int RunCrashReporter(const CrashReporterOptions& options);
 
 }  // namespace Lark

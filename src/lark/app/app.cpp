@@ -10,6 +10,7 @@
 #include "framework/d3d/d3d_interface.h"
 #include "framework/debug/app_debug_tools.h"
 #include "framework/resource/framework_resources.h"
+#include "framework/services/demo_dialog_recorder.h"
 #include "framework/widget/widget_manager.h"
 #include "lark/app/animation_functions.h"
 #include "lark/app/app_impl.h"
@@ -61,6 +62,7 @@ App::App(bool pin_main_thread) : impl_(std::make_unique<App_Impl_>(*this)) {
   // The developer aids, and the crash handler in place of the foundation's
   // once the framework starts.
   SetDebug(std::make_unique<Lark::AppDebugTools>());
+  SetDemo(std::make_unique<Lark::DemoDialogRecorder>(*this));
   SetRenderer(std::make_unique<Lark::D3DInterface>(this));
   auto widgets = std::make_unique<Lark::WidgetManager>(this);
   Lark::WidgetManager& manager_of_widgets = *widgets;

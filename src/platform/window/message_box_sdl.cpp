@@ -84,7 +84,7 @@ std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
 
 }  // namespace
 
-void install_sdl_message_box() { set_message_box_handler(show_sdl_box); }
+void install_sdl_message_box() { set_display_message_box(show_sdl_box); }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
   MessageBoxRequest request;

@@ -4,8 +4,6 @@
 
 #include "framework/app/app_data_dir.h"
 #include "platform/registry/registry_store.h"
-#include "platform/window/display.h"
-#include "platform/window/message_box_sdl.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/requires_display.h"
 #include "platform/window/window.h"
@@ -97,8 +95,6 @@ std::string AppTest::ProductName() {
 }
 
 void AppTest::SetUp() {
-  // First: a display found later would put its own message boxes in place.
-  video_available();
   set_registry_file(mTemp / "registry.dat");
   SaveAndSet(mSavedEnvironment, "NURAX_COMMON_DATA", mTemp / "common");
   SaveAndSet(mSavedEnvironment, "XDG_RUNTIME_DIR", mTemp.path().string());
@@ -113,7 +109,6 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
   set_message_box_handler(nullptr);
-  if (video_available()) install_sdl_message_box();
   SetAppDataDir(mSavedAppDataDir);
   for (auto it = mSavedEnvironment.rbegin(); it != mSavedEnvironment.rend(); ++it) {
     if (it->second) {

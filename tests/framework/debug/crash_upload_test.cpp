@@ -114,10 +114,25 @@ TEST(CrashReporter, EmptyServerOffersNoUpload) {
   EXPECT_FALSE(ParseCrashReporterArgs({"reporter", "--product", "P"}));  // no folder
 }
 
+// The reporter's windows as a user fills them in.
+class ScriptedWindows : public CrashReporterWindows {
+ public:
+  explicit ScriptedWindows(std::optional<std::string> details) : mDetails(std::move(details)) {}
+  std::optional<std::string> AskDetails() override {
+    mShown += "details ";
+    return mDetails;
+  }
+  void ShowProgress() override { mShown += "progress "; }
+  void HideProgress() override { mShown += "done"; }
+
+  std::optional<std::string> mDetails;
+  std::string mShown;
+};
+
 // The reporter with windows, answering every box with `answer`; the boxes'
 // titles in order.
 std::vector<std::string> RunReporterAnswering(const nurax::test::TempDir& dir, const std::string& server,
-                                              nurax::platform::MessageBoxAnswer answer) {
+                                              nurax::platform::MessageBoxAnswer answer, CrashReporterWindows& windows) {
   dir.write("crash.dmp", "nurax crash dump 1\nreason signal\nsignal 11 code 1 address 0x0\nthread 1\nend\n");
   dir.write("crash.dmo", "typed secrets");
   std::vector<std::string> titles;
@@ -127,25 +142,55 @@ std::vector<std::string> RunReporterAnswering(const nurax::test::TempDir& dir, c
   });
   const std::optional<CrashReporterOptions> options = ParseCrashReporterArgs(
       {"reporter", "--folder", dir.path().string(), "--server", server, "--demo", dir / "crash.dmo"});
-  static_cast<void>(RunCrashReporter(*options));
+  static_cast<void>(RunCrashReporter(*options, windows));
   nurax::platform::set_message_box_handler({});
   return titles;
 }
 
-TEST(CrashReporter, UploadsOnlyWithTheUsersConsent) {
+TEST(CrashReporter, UploadsOnlyWithTheUsersConsentAndCarriesTheirText) {
   const nurax::test::TempDir dir;
   {
     test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    ScriptedWindows windows("unused");
     const std::vector<std::string> titles =
-        RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::no);
+        RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::no, windows);
     EXPECT_EQ(titles, std::vector<std::string>{"Fatal Error!"});
+    EXPECT_EQ(windows.mShown, "");
+    EXPECT_FALSE(server.connected());
+  }
+  {
+    // Abort in the details window sends nothing.
+    test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    ScriptedWindows windows(std::nullopt);
+    const std::vector<std::string> titles =
+        RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes, windows);
+    EXPECT_EQ(titles, std::vector<std::string>{"Fatal Error!"});
+    EXPECT_EQ(windows.mShown, "details ");
     EXPECT_FALSE(server.connected());
   }
   test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  ScriptedWindows windows("it froze\r\nafter the boss");
   const std::vector<std::string> titles =
-      RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes);
+      RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes, windows);
   EXPECT_EQ(titles, (std::vector<std::string>{"Fatal Error!", "Error Details", "Error Details"}));
+  EXPECT_EQ(windows.mShown, "details progress done");
   EXPECT_EQ(server.request().rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(server.request().find("name=\"usertext\"\r\n\r\nit froze\r\nafter the boss\r\n--"), std::string::npos);
+}
+
+TEST(CrashUpload, TheWatcherAbortsTheUpload) {
+  test::HttpTestServer server("", true);
+  const std::string request = *BuildCrashUploadRequest("127.0.0.1", "", "b");
+  HTTPTransfer transfer;
+  std::vector<int> asked;
+  EXPECT_FALSE(UploadCrashReport(
+      transfer, server.url(), request, [] { return true; },
+      [&](int elapsedMs) {
+        asked.push_back(elapsedMs);
+        return asked.size() < 3;
+      }));
+  EXPECT_GE(asked.size(), 3u);
+  EXPECT_LE(asked.front(), asked.back());
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "platform/window/pixel_window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/window/display.h"
+
+namespace nurax::platform {
+
+namespace {
+
+PixelWindowEvent::Key key_of(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_BACKSPACE:
+      return PixelWindowEvent::Key::backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return PixelWindowEvent::Key::enter;
+    case SDLK_ESCAPE:
+      return PixelWindowEvent::Key::escape;
+    case SDLK_TAB:
+      return PixelWindowEvent::Key::tab;
+    default:
+      return PixelWindowEvent::Key::other;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PixelWindow> PixelWindow::open(const std::string& title, int width, int height) {
+  if (!video_available()) return nullptr;
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+  if (window == nullptr) {
+    std::fprintf(stderr, "video: window '%s' not made: %s\n", title.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height));
+}
+
+PixelWindow::PixelWindow(void* window, int width, int height)
+    : window_(window),
+      id_(SDL_GetWindowID(static_cast<SDL_Window*>(window))),
+      width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFF0F0F0) {}
+
+PixelWindow::~PixelWindow() {
+  SDL_StopTextInput();
+  SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+}
+
+void PixelWindow::present() {
+  auto* window = static_cast<SDL_Window*>(window_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width_ * 4, surface->format->format,
+                    surface->pixels, surface->pitch);
+  SDL_UpdateWindowSurface(window);
+}
+
+std::optional<PixelWindowEvent> PixelWindow::poll() {
+  SDL_Event event;
+  // Only this window's own events count: a quit request of the whole
+  // program is left to the program. Typing reaches the window before the
+  // video system has given it the keyboard focus (which it takes a moment
+  // after the display does): such input, of no window, is this one's.
+  const auto typed_here = [this](Uint32 window) { return window == id_ || window == 0; };
+  while (SDL_PollEvent(&event) != 0) {
+    PixelWindowEvent out;
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        if (event.window.windowID != id_) break;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return out;
+        // The picture is lost when the window is uncovered.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+        break;
+      case SDL_TEXTINPUT:
+        if (!typed_here(event.text.windowID)) break;
+        out.kind = PixelWindowEvent::Kind::text;
+        out.text.assign(event.text.text, strnlen(event.text.text, sizeof event.text.text));
+        return out;
+      case SDL_KEYDOWN:
+        if (!typed_here(event.key.windowID)) break;
+        out.kind = PixelWindowEvent::Kind::key;
+        out.key = key_of(event.key.keysym.sym);
+        return out;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.windowID != id_ || event.button.button != SDL_BUTTON_LEFT) break;
+        out.kind = PixelWindowEvent::Kind::click;
+        out.x = event.button.x;
+        out.y = event.button.y;
+        return out;
+      default:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace nurax::platform

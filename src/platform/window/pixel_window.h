@@ -1,0 +1,50 @@
+// A plain window whose picture is a buffer of pixels the caller draws, with
+// its input as simple events: for small programs of their own, such as the
+// crash reporter, which cannot rely on the game's window and renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nurax::platform {
+
+struct PixelWindowEvent {
+  enum class Kind { close, text, key, click };
+  enum class Key { other, backspace, enter, escape, tab };
+  Kind kind = Kind::close;
+  std::string text;  // typed text, UTF-8
+  Key key = Key::other;
+  int x = 0;  // where a left button went down
+  int y = 0;
+};
+
+class PixelWindow {
+ public:
+  // None without a display (the reason logged).
+  [[nodiscard]] static std::unique_ptr<PixelWindow> open(const std::string& title, int width, int height);
+  ~PixelWindow();
+  PixelWindow(const PixelWindow&) = delete;
+  PixelWindow& operator=(const PixelWindow&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // 0xAARRGGBB, rows top to bottom; alpha is not shown.
+  std::vector<std::uint32_t>& pixels() { return pixels_; }
+  void present();
+  // The next event of this window, without waiting.
+  std::optional<PixelWindowEvent> poll();
+
+ private:
+  PixelWindow(void* window, int width, int height);
+
+  void* window_;  // SDL_Window
+  std::uint32_t id_;
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace nurax::platform
