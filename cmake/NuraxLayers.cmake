@@ -56,8 +56,7 @@ function(_nurax_finish_tests name)
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})
-  # Test code calls into the optimised layers; unoptimised, it compiles in about half the time.
-  target_compile_options(test_${name} PRIVATE -O0)
+  target_compile_options(test_${name} PRIVATE ${NURAX_TEST_COMPILE_OPTIONS})
   list(LENGTH _sources _count)
   nurax_precompile_headers(test_${name} ${_count} TESTS)
   get_property(_split GLOBAL PROPERTY NURAX_TEST_SPLIT_${name})

@@ -65,22 +65,41 @@ function(nurax_apply_policy target)
   endif()
 endfunction()
 
+# Test code calls into the optimised layers; unoptimised, it compiles in about half the time.
+set(NURAX_TEST_COMPILE_OPTIONS -O0)
+
 # nurax_precompile_headers(<target> <source count> [TESTS])
 # With NURAX_PCH, a target of at least eight sources reads the common headers
-# (with TESTS, GoogleTest's too) from one precompiled header; for fewer
-# sources making it costs more than it saves.
+# (with TESTS, GoogleTest's too) from a precompiled header; for fewer sources
+# it costs more than it saves. The layers share one header and the test
+# programs another: the targets of each kind compile with the same options,
+# and making a header costs as much as compiling a few files.
 function(nurax_precompile_headers target count)
   if(NOT NURAX_PCH OR count LESS 8)
     return()
   endif()
-  set(_headers ${NURAX_PCH_HEADERS})
   if(ARGN STREQUAL "TESTS")
-    list(APPEND _headers <gtest/gtest.h> <gmock/gmock.h>)
+    set(_host test_common_headers)
+  else()
+    set(_host nurax_common_headers)
   endif()
-  # Every source is C++.
-  target_precompile_headers(${target} PRIVATE ${_headers})
-  # The compiler cache takes a precompiled header by its contents, not its time stamp.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  if(NOT TARGET ${_host})
+    set(_source ${PROJECT_BINARY_DIR}/common_headers/${_host}.cpp)
+    file(CONFIGURE OUTPUT ${_source} CONTENT "// Makes the precompiled header that ${_host} names.\n")
+    add_library(${_host} OBJECT ${_source})
+    nurax_apply_policy(${_host})
+    set(_headers ${NURAX_PCH_HEADERS})
+    if(ARGN STREQUAL "TESTS")
+      list(APPEND _headers <gtest/gtest.h> <gmock/gmock.h>)
+      target_link_libraries(${_host} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_options(${_host} PRIVATE ${NURAX_TEST_COMPILE_OPTIONS})
+    endif()
+    # Every source is C++.
+    target_precompile_headers(${_host} PRIVATE ${_headers})
+    # The compiler cache takes a precompiled header by its contents, not its time stamp.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${_host} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${_host})
 endfunction()

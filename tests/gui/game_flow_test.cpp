@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "gui/screens/stats_screen.h"
 #include "gui/test_user_folders.h"
 #include "gui/view/game_desktop.h"
+#include "gui/view/movable_animation_spot.h"
 #include "lark/gui/control.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/image_text_push_button.h"
@@ -363,9 +365,39 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   ExpectDrawn(*map_picture, "campaign map");
   EXPECT_GT(Difference(*menu_picture, *map_picture), 0.3);
 
-  const auto game = StartFirstGame(*campaign);
+  // The help before the first game: its drifting sprites lie in the window
+  // and move in its picture.
+  Click(campaign->start_button());
+  const auto help = StepUntilTop<HelpScreen>();
+  ASSERT_TRUE(help);
+  Lark::test::TestClock& clock = UseSteppedClock();
+  FastStep(clock);
+  std::map<const MovableAnimationSpot*, math::Point2<int>> drifting;
+  for (const auto& [node, spots] : help->movable_effects()) {
+    for (const auto& spot : spots) {
+      const math::Point2<int> at = spot->absolute_position();
+      drifting[spot.get()] = at;
+      EXPECT_TRUE(at.x > -100 && at.x < app->mWidth + 100 && at.y > -100 && at.y < app->mHeight + 100)
+          << node << " at " << at.x << "," << at.y;
+    }
+  }
+  EXPECT_FALSE(drifting.empty());
+  const auto help_picture = Picture();
+  ExpectDrawn(*help_picture, "help");
+  for (int i = 0; i < 5; ++i) FastStep(clock);
+  const auto later_help_picture = Picture();
+  EXPECT_GT(Difference(*help_picture, *later_help_picture), 0.0);
+  int moved = 0;
+  for (const auto& [node, spots] : help->movable_effects()) {
+    for (const auto& spot : spots) {
+      const auto before = drifting.find(spot.get());
+      if (before == drifting.end() || before->second != spot->absolute_position()) ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0);
+  Click(help->ok_button());
+  const auto game = StepUntilTop<GameScreen>();
   ASSERT_TRUE(game);
-  UseSteppedClock();
   // Long enough for the chains to roll out onto the field.
   Steps(300);
   const auto field_picture = Picture();
