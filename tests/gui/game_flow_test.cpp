@@ -372,13 +372,15 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   ASSERT_TRUE(help);
   Lark::test::TestClock& clock = UseSteppedClock();
   FastStep(clock);
-  std::map<const MovableAnimationSpot*, math::Point2<int>> drifting;
+  std::map<const MovableAnimationSpot*, math::Point2<float>> drifting;
   for (const auto& [node, spots] : help->movable_effects()) {
     for (const auto& spot : spots) {
-      const math::Point2<int> at = spot->absolute_position();
-      drifting[spot.get()] = at;
-      EXPECT_TRUE(at.x > -100 && at.x < app->mWidth + 100 && at.y > -100 && at.y < app->mHeight + 100)
-          << node << " at " << at.x << "," << at.y;
+      drifting[spot.get()] = spot->position_f();
+      // The sprites are drawn in the window's coordinates.
+      const int x = spot->rect().left;
+      const int y = spot->rect().top;
+      EXPECT_TRUE(x > -100 && x < app->mWidth + 100 && y > -100 && y < app->mHeight + 100)
+          << node << " at " << x << "," << y;
     }
   }
   EXPECT_FALSE(drifting.empty());
@@ -391,7 +393,7 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   for (const auto& [node, spots] : help->movable_effects()) {
     for (const auto& spot : spots) {
       const auto before = drifting.find(spot.get());
-      if (before == drifting.end() || before->second != spot->absolute_position()) ++moved;
+      if (before == drifting.end() || before->second != spot->position_f()) ++moved;
     }
   }
   EXPECT_GT(moved, 0);
