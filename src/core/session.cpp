@@ -79,6 +79,8 @@ void Session::add_default_results(const SkinLookup& skin) {
 
 std::string Session::saved_game_path() const { return impl_->saved_game_path(); }
 
+bool Session::save_profiles() const { return impl_->save_profiles(); }
+
 bool Session::has_saved_game() const {
   const std::string path = saved_game_path();
   return !path.empty() && file_exists(path);

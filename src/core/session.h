@@ -94,7 +94,14 @@ class Session {
   bool has_saved_game() const;
   // A failed delete is ignored.
   void delete_saved_game();
+  // Empty without a current player. A saved-game id made here is stored
+  // with the profiles at once: a file named by an id that only memory
+  // knows is lost to the player with the next crash.
   std::string saved_game_path() const;
+
+  // Saves the profile store; a failure is logged and answered false (the
+  // state stays in memory and goes with the next save).
+  bool save_profiles() const;
 
   // The statistics body: uint8 version 0, the machine-wide records, then
   // the records per sub-level id.

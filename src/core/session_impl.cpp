@@ -110,19 +110,29 @@ void Session_Impl_::set_current_profile(const boost::shared_ptr<Profile>& profil
   lark::Config::user().set<std::string>(last_logged_key, profile->name());
   if (profile->has_campaign_player()) return;
   profile->add_property(boost::make_shared<CampaignPlayer>());
-  try {
-    profiles.save();
-  } catch (const std::exception& e) {
-    // The new state stays in memory and goes with the next save.
-    session_warning_log.message() << "profiles not saved: " << e.what();
-  }
+  static_cast<void>(save_profiles());
 }
 
 std::string Session_Impl_::saved_game_path() const {
   if (!current_profile) return {};
   const boost::shared_ptr<CampaignPlayer> player = current_profile->property<CampaignPlayer>();
   if (!player) return {};
-  return user_data + autosave_sub_folder + "/" + player->saved_game_name();
+  const std::string before = player->saved_game_id();
+  const std::string name = player->saved_game_name();
+  // save_profiles logs a failure; the id then goes with the next save.
+  if (player->saved_game_id() != before) static_cast<void>(save_profiles());
+  return user_data + autosave_sub_folder + "/" + name;
+}
+
+bool Session_Impl_::save_profiles() const {
+  try {
+    profiles.save();
+    return true;
+  } catch (const std::exception& e) {
+    // The state stays in memory and goes with the next save.
+    session_warning_log.message() << "profiles not saved: " << e.what();
+    return false;
+  }
 }
 
 std::string Session_Impl_::last_profile_name() const {

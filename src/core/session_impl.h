@@ -30,6 +30,7 @@ class Session_Impl_ {
   void check_levels_invariant() const;
   void set_current_profile(const boost::shared_ptr<Profile>& profile);
   std::string saved_game_path() const;
+  bool save_profiles() const;
   std::string last_profile_name() const;
 
   // The folders, each with a separator at the end; set first, the files

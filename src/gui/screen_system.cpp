@@ -85,6 +85,10 @@ std::shared_ptr<screens::Screen> ScreenSystem::make_close_confirmation(std::func
   return confirmation;
 }
 
+void ScreenSystem::on_reset() {
+  if (impl_->controller) impl_->controller->release_game_screen();
+}
+
 void ScreenSystem::on_calculated() {
   AppScreens::on_calculated();
   if (impl_->start_pending && impl_->controller) {

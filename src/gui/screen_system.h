@@ -43,6 +43,10 @@ class ScreenSystem : public AppScreens {
  protected:
   // The adapter's step, then the pending start, then the controller's step.
   void on_calculated() override;
+  // The kept game screen goes too: a level it still runs is saved while
+  // the application's profile store exists (it is reset before the store
+  // goes).
+  void on_reset() override;
 
  private:
   struct Impl;

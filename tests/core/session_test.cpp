@@ -215,6 +215,22 @@ TEST_F(OpenSession, TheSavedGameIsNamedByThePlayerAndTheMode) {
   EXPECT_EQ(session->saved_game_path(), path + "S");
 }
 
+// The id names the file in the autosave folder: a crash must not leave
+// the file without the player's link to it.
+TEST_F(OpenSession, ASavedGameIdMadeForThePathIsStoredWithTheProfilesAtOnce) {
+  const auto ann = boost::make_shared<Profile>("ann");
+  profiles.add(ann);
+  session->set_profile(ann);
+  EXPECT_FALSE(session->has_saved_game());
+  const std::string id = ann->property<CampaignPlayer>()->saved_game_id();
+  ASSERT_TRUE(is_saved_game_id(id));
+
+  Profiles stored;
+  stored.open(dir / "user/saves/profiles.dat");
+  ASSERT_TRUE(stored.contains("ann"));
+  EXPECT_EQ(stored.find("ann")->property<CampaignPlayer>()->saved_game_id(), id);
+}
+
 Records statistics(std::uint32_t chains, const std::string& name) {
   Records records;
   records.update_time(1.5f);

@@ -6,7 +6,6 @@
 #include "core/level_descriptor.h"
 #include "core/levels.h"
 #include "core/profile.h"
-#include "core/profiles.h"
 #include "core/session.h"
 #include "core/stage.h"
 #include "foundation/exception.h"
@@ -74,17 +73,8 @@ AutosaveHead read_autosave_head(io::IStream& in) {
 std::string autosave_path(core::Session& session) {
   core::CampaignPlayer* player = campaign_of(&session);
   if (player == nullptr) return {};
-  const std::string before = player->saved_game_id();
-  const std::string name = player->saved_game_name();
-  if (player->saved_game_id() != before) {
-    try {
-      session.profiles().save();
-    } catch (const std::exception& e) {
-      // The new id stays in memory and goes with the next save.
-      autosave_log.message() << "profiles not saved after a new saved-game id: " << e.what();
-    }
-  }
   const std::string path = session.saved_game_path();
+  const std::string name = player->saved_game_name();
   const bool single = name.size() == 33 && name.back() == 'S';
   const std::string id = single ? name.substr(0, name.size() - 1) : name;
   if (!core::is_saved_game_id(id) || path.size() <= name.size() || !path.ends_with("/" + name) ||
@@ -119,6 +109,9 @@ bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options) {
   }
   player->saved_score() = game.score();
   player->saved_stage() = core::Stage(stage.level() + 1, stage.sub_level() + 1);
+  // The continue dialog shows this summary: a crash must not leave the
+  // stored profile telling of an older file. A failure is logged there.
+  static_cast<void>(session->save_profiles());
   return true;
 }
 

@@ -45,12 +45,14 @@ AutosaveHead read_autosave_head(io::IStream& in);
 
 // The current player's autosave file; empty, logged, without a player or
 // when the name would not be a saved-game id inside the autosave folder. A
-// saved-game id made anew is stored with the profiles at once.
+// saved-game id made anew is stored with the profiles at once (the session
+// does).
 std::string autosave_path(core::Session& session);
 
 // Replaces the file whole (temporary file, flush, rename); on success the
-// player's saved-game score and stage (counted from 1) follow it. A failure
-// is logged and leaves the old file and the summary as they were.
+// player's saved-game score and stage (counted from 1) follow it and are
+// stored with the profiles at once. A failure is logged and leaves the old
+// file and the summary as they were.
 [[nodiscard]] bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options = {});
 
 // True when the Game was restored; the pause callback is then raised unless

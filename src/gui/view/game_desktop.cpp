@@ -252,7 +252,9 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     game_.move_platform(x);
     game_.shoot();
     game_.swap_platform_ball();
-    if (++frames % 1000 == 0) {
+    // Only a running sub-level: one that has ended must not come back as
+    // an autosave under the stage booked after it.
+    if (++frames % 1000 == 0 && running()) {
       save_game(desktop_);
       static_cast<void>(gui::load_game(desktop_));
     }
@@ -275,9 +277,13 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     level_complete_.stop();
   }
 
-  void save_if_running() {
+  bool running() const {
     const auto& mission = game_.mission();
-    if (started_ && mission && mission->state() == logic::Mission::Running) save_game(desktop_);
+    return started_ && mission && mission->state() == logic::Mission::Running;
+  }
+
+  void save_if_running() {
+    if (running()) save_game(desktop_);
   }
 
   void draw(Lark::Graphics& graphics) {
@@ -312,7 +318,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     targets.swap_platform_ball = [this] { game_.swap_platform_ball(); };
     if (on_menu_) targets.menu = on_menu_;
     if (on_pause_) targets.pause = on_pause_;
-    targets.save_game = [this] { save_game(desktop_); };
+    targets.save_game = [this] { save_if_running(); };
     targets.load_game = [this] { static_cast<void>(gui::load_game(desktop_)); };
     return targets;
   }

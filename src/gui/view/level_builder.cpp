@@ -236,9 +236,10 @@ void SimpleGameCreator::create(logic::GameSetup& setup) {
   game.reset();
   core::Session& session = impl.host.session();
   if (session.has_saved_game()) {
-    const bool restored = impl.host.load_game();
+    // A restored autosave stays until a newer one replaces it or the
+    // sub-level ends: a crash before the next write must not lose it.
+    if (impl.host.load_game()) return;
     session.delete_saved_game();
-    if (restored) return;
   }
   game.reset();
   const boost::shared_ptr<core::CampaignPlayer> player = impl.current_player();

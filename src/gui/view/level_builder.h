@@ -87,8 +87,8 @@ class SimpleGameCreator : public logic::GameCreator {
   SimpleGameCreator(const SimpleGameCreator&) = delete;
   SimpleGameCreator& operator=(const SimpleGameCreator&) = delete;
 
-  // Restores the autosave when there is one that loads (the autosave file is
-  // deleted either way), else builds the sub-level and starts the Game.
+  // Restores the autosave when there is one that loads (the file is kept),
+  // else deletes it, builds the sub-level and starts the Game.
   void create(logic::GameSetup& setup) override;
   // Binds the host's five callbacks into the Game and applies what a saved
   // game does not hold: background, scenery, rules, colours, way settings and

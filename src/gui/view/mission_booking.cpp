@@ -69,6 +69,9 @@ void book_mission_result(core::Session& session, const MissionOutcome& outcome) 
     player.run().reset();
   }
   session.profiles().save();
+  // The autosave held the sub-level that has just ended. Only once the
+  // outcome is stored: a crash before that keeps the sub-level to continue.
+  session.delete_saved_game();
 }
 
 }  // namespace nurax::ob::gui

@@ -1,6 +1,7 @@
 // Booking the end of a sub-level in the current player's campaign state:
 // the result, the records, the next stage with the state carried into it, or
-// the reset after a failure; then the profiles are saved.
+// the reset after a failure; then the profiles are saved and the player's
+// autosave, which held the sub-level that ended, is deleted.
 #pragma once
 
 #include <cstdint>

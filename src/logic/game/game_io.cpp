@@ -130,6 +130,8 @@ void Game::load(io::IStream& in) {
   io::read_shared(in, left_feed_);
   io::read_shared(in, right_feed_);
 
+  // Loading over a running Game replaces what it held.
+  chains_.clear();
   read_shared_list(in, chains_);
 
   if (platform_) {
@@ -144,6 +146,7 @@ void Game::load(io::IStream& in) {
     in.setstate(io::fail_bit);
   }
 
+  shots_.clear();
   read_shared_list(in, shots_);
   in.read_int32(time_);
   next_spawn_times_.clear();

@@ -8,16 +8,22 @@
 #include <string>
 
 #include "core/campaign_player.h"
+#include "core/profile.h"
+#include "core/profiles.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/stream/stream.h"
+#include "gui/view/desktop_input.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/hud.h"
 #include "gui/view/medal_renderers.h"
 #include "gui/view/medal_row.h"
 #include "gui/view/medal_skin.h"
 #include "gui/view/played_sub_level_fixture.h"
+#include "lark/gui/events/input.h"
+#include "lark/gui/events/input_events.h"
 #include "logic/game/game.h"
+#include "logic/game/mission.h"
 #include "platform/file_system.h"
 #include "testkit/failing_file_steps.h"
 
@@ -71,6 +77,59 @@ TEST_F(AutosaveTest, ARoundTripRestoresTheStageTheGameAndTheMedalRowAndAsksForAP
   EXPECT_EQ(row(restored).slot_count(), 1);
   ASSERT_TRUE(row(restored).slot({3, 1})->icon);
   EXPECT_EQ(row(restored).slot({3, 1})->icon->count(), 2u);
+}
+
+// What the continue dialog shows and the file it offers survive a crash:
+// the profiles on disk name the file and hold its summary.
+TEST_F(AutosaveTest, TheLinkAndTheSummaryAreStoredWithTheProfilesAtOnce) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  desktop.game().add_score(70);
+  ASSERT_TRUE(write_autosave(desktop));
+  desktop.stop();
+
+  core::Profiles stored;
+  stored.open(profiles.path());
+  ASSERT_TRUE(stored.contains("ann"));
+  core::CampaignPlayer& kept = *stored.find("ann")->property<core::CampaignPlayer>();
+  EXPECT_EQ(kept.saved_game_id(), player().saved_game_id());
+  EXPECT_EQ(kept.saved_score(), 70);
+  EXPECT_EQ(kept.saved_stage(), core::Stage(1, 1));
+}
+
+// The automatic play saves and loads over the running game again and
+// again: nothing may pile up from one cycle to the next.
+TEST_F(AutosaveTest, ASaveLoadSaveCycleWritesTheSameFile) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  for (int step = 0; step < 300 && desktop.game().chains().empty(); ++step) desktop.game().update(0.032f);
+  ASSERT_FALSE(desktop.game().chains().empty());
+  ASSERT_TRUE(write_autosave(desktop));
+  const std::string first = file_bytes(path());
+  ASSERT_TRUE(desktop.load_game());
+  ASSERT_TRUE(write_autosave(desktop));
+  EXPECT_EQ(file_bytes(path()).size(), first.size());
+  EXPECT_EQ(file_bytes(path()), first);
+  desktop.stop();
+}
+
+// F2 saves the running sub-level only: a finished one would come back under
+// the stage booked after it.
+TEST_F(AutosaveTest, TheSaveKeyWritesOnlyARunningSubLevel) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  lark::Input input;
+  const auto press_f2 = [&] {
+    const lark::KeyPressEvent f2(input, desktop_keys::f2, 0);
+    if (desktop.query_event(f2)) static_cast<void>(desktop.deliver_event(f2));
+  };
+  press_f2();
+  EXPECT_TRUE(file_exists(path()));
+  session->delete_saved_game();
+  desktop.game().mission()->complete();
+  press_f2();
+  EXPECT_FALSE(file_exists(path()));
+  desktop.stop();
 }
 
 TEST_F(AutosaveTest, AContinuedGameShowsItsFiguresOnTheFirstPausedFrame) {

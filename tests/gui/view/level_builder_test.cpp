@@ -253,14 +253,15 @@ TEST_F(LevelBuilderTest, MissingWayFileRaisesTheOpenFailureNamingIt) {
   }
 }
 
-TEST_F(LevelBuilderTest, ARestoredAutosaveReadsNoWayFile) {
+TEST_F(LevelBuilderTest, ARestoredAutosaveReadsNoWayFileAndStays) {
   fs::remove(mDir / "ways/w.way");
   open();
   save_a_game();
   host.restores = true;
   create();
   EXPECT_EQ(host.loads, 1);
-  EXPECT_FALSE(session->has_saved_game());
+  // Kept until a newer one replaces it: a crash now must not lose the game.
+  EXPECT_TRUE(session->has_saved_game());
   EXPECT_TRUE(host.game_.ways().empty());
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/results.h"
 #include "gui/view/session_fixture.h"
+#include "platform/file_system.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -103,6 +105,20 @@ TEST_F(MissionBookingTest, AFailureDropsTheCarriedStateAndResetsTheRun) {
   EXPECT_EQ(player().run().ostrels_destroyed(), 0u);
   EXPECT_EQ(best_score("S0-1"), -1);
   EXPECT_FALSE(stored_player().carry_stats());
+}
+
+// The autosave held the sub-level that ended: a crash after the booking
+// must not offer to continue it.
+TEST_F(MissionBookingTest, EitherEndDeletesTheAutosave) {
+  for (const MissionEnd end : {MissionEnd::complete, MissionEnd::failed}) {
+    player().set_stage(core::Stage(0, 1));
+    const std::filesystem::path saved = platform::host_path(fixture.session->saved_game_path());
+    std::filesystem::create_directories(saved.parent_path());
+    std::ofstream(saved) << "saved";
+    ASSERT_TRUE(fixture.session->has_saved_game());
+    book_mission_result(*fixture.session, outcome(end, 100));
+    EXPECT_FALSE(fixture.session->has_saved_game()) << static_cast<int>(end);
+  }
 }
 
 TEST_F(MissionBookingTest, AStageOutsideTheLevelsRaisesWhateverTheOutcome) {

@@ -1,0 +1,131 @@
+#include "gui/program/program_window_test.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "lark/path_manager.h"
+
+namespace nurax::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto poll_gap = std::chrono::milliseconds(250);
+
+int red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+int green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
+int blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
+bool grey(std::uint32_t p) {
+  return std::max({red(p), green(p), blue(p)}) - std::min({red(p), green(p), blue(p)}) < 10;
+}
+bool panel(std::uint32_t p) { return blue(p) > red(p) + 20 && blue(p) > green(p) + 10; }
+bool grassy(std::uint32_t p) { return green(p) > red(p) + 30 && green(p) > blue(p) + 30; }
+bool sandy(std::uint32_t p) { return red(p) > blue(p) + 60; }
+
+}  // namespace
+
+bool covered(const WindowPicture& picture) {
+  return grey(picture.at(5, 5)) && grey(picture.at(795, 5)) && grey(picture.at(5, 595));
+}
+bool name_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(220, 330)); }
+// (160, 300) lies left of a small dialog; (160, 120) above a normal one.
+bool normal_dialog(const WindowPicture& picture) {
+  return covered(picture) && panel(picture.at(160, 300)) && !panel(picture.at(160, 120));
+}
+// (130, 300) lies left of the list and inside the statistics and the help.
+bool player_list(const WindowPicture& picture) {
+  return covered(picture) && panel(picture.at(160, 120)) && !panel(picture.at(130, 300));
+}
+bool campaign_map(const WindowPicture& picture) {
+  return !covered(picture) && grassy(picture.at(400, 491)) && sandy(picture.at(400, 8));
+}
+bool help(const WindowPicture& picture) { return covered(picture) && panel(picture.at(110, 500)); }
+bool playfield(const WindowPicture& picture) { return !covered(picture) && grassy(picture.at(400, 8)); }
+// The main menu's dark panel between its first buttons; the loading screen
+// before it shows the title and hills there.
+bool main_menu(const WindowPicture& picture) {
+  const auto dark = [](std::uint32_t p) { return std::max({red(p), green(p), blue(p)}) < 80; };
+  return !covered(picture) && dark(picture.at(400, 220)) && dark(picture.at(400, 276));
+}
+bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
+bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
+
+std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server) {
+  const fs::path built = lark::PathManager::process_path();
+  setup.program = built / "ostrel";
+  setup.data = built / "data";
+  setup.config = source_dir() / "config";
+  setup.display = server.display_name();
+  if (!fs::exists(setup.program) || !fs::exists(setup.data / "resources.xml")) {
+    return "build the targets ostrel and game_data first";
+  }
+  return {};
+}
+
+void ProgramWindowTest::SetUp() {
+  server = std::make_unique<PrivateXServer>();
+  const std::string missing = use_built_program(setup, *server);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ASSERT_FALSE(server->display_name().empty()) << "Xvfb did not start";
+  setup.debug_attributes = "auto_testing=\"1\"";
+}
+
+bool ProgramWindowTest::Start() {
+  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+  EXPECT_EQ(run->failure(), "");
+  return run->failure().empty() && FindWindow();
+}
+
+bool ProgramWindowTest::StartAgain() {
+  EXPECT_TRUE(run->start_again(setup)) << run->failure();
+  return run->failure().empty() && FindWindow();
+}
+
+bool ProgramWindowTest::FindWindow() {
+  driver = std::make_unique<XWindowDriver>(setup.display);
+  EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
+  const bool found = driver->connected() && driver->find_window("Ostrel", 800, 600, screen_limit);
+  EXPECT_TRUE(found) << run->output();
+  driver->park_pointer();
+  return found;
+}
+
+bool ProgramWindowTest::wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
+                                 std::chrono::steady_clock::duration limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  WindowPicture picture;
+  while (std::chrono::steady_clock::now() < deadline && run->running()) {
+    picture = driver->picture();
+    if (!picture.empty() && shows(picture)) return true;
+    std::this_thread::sleep_for(poll_gap);
+  }
+  std::string where;
+  const std::string kept = keep(picture, "last");
+  if (!kept.empty()) where = "; the last picture is " + kept;
+  if (!run->running()) where += "; the program ended:\n" + run->output();
+  ADD_FAILURE() << "no " << what << " on the screen" << where;
+  return false;
+}
+
+std::string ProgramWindowTest::keep(const WindowPicture& picture, const std::string& what) const {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path path =
+      fs::current_path() / (std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm");
+  return !picture.empty() && picture.write_ppm(path) ? path.string() : std::string();
+}
+
+void ProgramWindowTest::click(Spot spot) {
+  driver->click(spot.x, spot.y);
+  driver->park_pointer();
+}
+
+bool ProgramWindowTest::ReachMainMenuAsANewPlayer() {
+  if (!wait_for(name_dialog, "new-player dialog")) return false;
+  driver->type("Tester");
+  driver->key("Return");
+  return wait_for(main_menu, "main menu");
+}
+
+}  // namespace nurax::test

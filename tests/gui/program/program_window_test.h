@@ -1,0 +1,89 @@
+// A test of the built program in its 800×600 window on an X server of the
+// test's own: the program started (and started again in the same folder),
+// what its window shows judged from a few places of the picture, and clicks
+// and keys sent as a player sends them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/program/private_x_server.h"
+#include "gui/program/program_run.h"
+#include "gui/program/x_window_driver.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax::test {
+
+// A screen covered by a dialog turns grey. The dialogs are dark blue panels
+// in the middle of the window: small 420×220, normal 520×300, the player
+// list 520×400, the statistics 560×500, the help 640×480.
+bool covered(const WindowPicture& picture);
+bool name_dialog(const WindowPicture& picture);
+bool normal_dialog(const WindowPicture& picture);
+bool player_list(const WindowPicture& picture);
+bool campaign_map(const WindowPicture& picture);
+bool help(const WindowPicture& picture);
+bool playfield(const WindowPicture& picture);
+bool main_menu(const WindowPicture& picture);
+// The statistics and the help reach further out than the small dialogs.
+bool large_dialog(const WindowPicture& picture);
+bool small_dialog(const WindowPicture& picture);
+
+// Centres of buttons, in window coordinates.
+struct Spot {
+  int x;
+  int y;
+};
+inline constexpr Spot play_button{400, 192};
+inline constexpr Spot start_button{400, 491};
+inline constexpr Spot help_ok{400, 500};
+// The buttons of a normal dialog, from the left.
+inline constexpr Spot normal_dialog_left{243, 408};
+inline constexpr Spot normal_dialog_right{557, 408};
+inline constexpr Spot first_player{380, 190};
+inline constexpr Spot player_list_ok{243, 458};
+
+// Points `setup` at the built program, its data and the configuration, shown
+// on `server`; the reason to skip the test when they are not built, else empty.
+std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server);
+
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  static constexpr auto screen_limit = std::chrono::seconds(90);
+
+  // Skips without the built program and its data; the program plays by
+  // itself ("debug/@auto_testing").
+  void SetUp() override;
+
+  // The program started, its window found and given the keyboard.
+  bool Start();
+  // Once it has ended: started again in the same folder.
+  bool StartAgain();
+  // Polls the window's picture until the condition holds; on a timeout the
+  // last picture is kept beside the test for a look.
+  bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
+                std::chrono::steady_clock::duration limit = screen_limit);
+  void click(Spot spot);
+  // The logo and the loading end in the main menu, which asks a first
+  // start for a player's name.
+  bool ReachMainMenuAsANewPlayer();
+  // Keeps the picture as "<test>_<what>.ppm" in the current folder; the
+  // path, or empty when it could not be written.
+  std::string keep(const WindowPicture& picture, const std::string& what) const;
+
+  std::unique_ptr<PrivateXServer> server;
+  ProgramSetup setup;
+  TempDir temp;
+  std::unique_ptr<ProgramRun> run;
+  std::unique_ptr<XWindowDriver> driver;
+
+ private:
+  bool FindWindow();
+};
+
+}  // namespace nurax::test
