@@ -9,6 +9,7 @@
 #include "framework/swtri/sw_tri_table.h"
 #include "framework/widget/widget_manager.h"
 #include "gui/data_folder.h"
+#include "gui/game_data_check.h"
 #include "gui/screen_system.h"
 #include "gui/settings.h"
 #include "gui/skin_bridges.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr const char* publisher_file = "Data/publisher.xml";
 constexpr const char* profiles_file = "saves\\profiles.dat";
+constexpr const char* skin_file = "data/Skin.xml";
+constexpr const char* resources_file = "data/resources.xml";
+constexpr const char* common_skin_file = "common_skin.xml";
 // The framework's cursor number the game's aiming cursor takes.
 constexpr int aiming_cursor = 5;
 
@@ -84,21 +88,28 @@ void GameApp::Init() {
   App::Init();
   if (mShutdown) return;
 
-  SwitchScreenMode(!gui::settings::screen_full_screen.value(), gui::settings::screen_acceleration_3d.value(), false);
   const std::string configured_data = gui::settings::data_path.value();
   set_data_path(configured_data);
+  // Without these nothing can be shown: the player learns which file is at
+  // fault instead of facing a black window.
+  if (const std::string damage = game_data_damage({skin_file, resources_file, data_path(common_skin_file)});
+      !damage.empty()) {
+    refuse_start(damage);
+    return;
+  }
+  SwitchScreenMode(!gui::settings::screen_full_screen.value(), gui::settings::screen_acceleration_3d.value(), false);
   load_properties();
 
-  lark::set_skin_file("data/Skin.xml");
+  lark::set_skin_file(skin_file);
   lark::set_data_folder(configured_data);
   lark::set_localization(gui::settings::app_lang.value());
   lark::set_localized_skin_file(configured_data + lark::localization() + ".xml");
-  lark::set_resources_file("data/resources.xml");
+  lark::set_resources_file(resources_file);
   lark::set_screen_size(gui::settings::screen_lx.value(), gui::settings::screen_ly.value());
   lark::create_skin(resource_manager(), "Init");
   // The simulation reads its medal norms, bonus names and bonus word here.
   logic::set_skin_values(std::make_shared<gui::MainSkinValues>());
-  lark::set_common_skin_file(data_path("common_skin.xml"));
+  lark::set_common_skin_file(data_path(common_skin_file));
   lark::create_common_skin(resource_manager());
 
   // The loading screen puts the skin's cursors in place.

@@ -47,7 +47,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     app->SetCommandLineArgs(args);
     app->Init();
     if (app->start_refused()) {
-      // The user was told what to set; nothing was written.
+      // The user was told what to set or which file is at fault.
       app.reset();
       return start_refused_status;
     }

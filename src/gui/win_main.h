@@ -11,12 +11,14 @@
 
 namespace nurax::ob {
 
-// The status of a run that did not start for want of a per-user folder.
+// The status of a run that did not start for want of a per-user folder or
+// of usable game data.
 inline constexpr int start_refused_status = 1;
 
 // args: the program's name first. 0 after a normal run (also one ended by a
 // signal); -1 when the run ended with an exception, which is reported (and
-// nothing is opened then); start_refused_status without a per-user folder.
+// nothing is opened then); start_refused_status without a per-user folder
+// or with damaged data (the player was told which file).
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory = {});
 
 }  // namespace nurax::ob

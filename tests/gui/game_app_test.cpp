@@ -308,6 +308,18 @@ TEST_F(GameAppTest, CloseRequestsOpenOneConfirmation) {
   EXPECT_TRUE(started.mShutdown);
 }
 
+// A damaged skin file would start a game without its layout values.
+TEST_F(GameAppTest, ADamagedSkinFileEndsTheStartWithABoxNamingIt) {
+  std::filesystem::create_directories(mTemp / "work/data");
+  std::ofstream(mTemp / "work/data/Skin.xml") << "<menu><main play=\"1\"";
+  TestGameApp& started = Start();
+  EXPECT_TRUE(started.start_refused());
+  EXPECT_TRUE(started.mShutdown);
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_EQ(mBoxes[0].title, "Ostrel cannot start");
+  EXPECT_NE(mBoxes[0].text.find("'data/Skin.xml' is damaged"), std::string::npos) << mBoxes[0].text;
+}
+
 TEST_F(GameAppTest, FocusReachesTheScreens) {
   TestGameApp& started = Start();
   started.LostFocus();

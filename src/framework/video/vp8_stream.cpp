@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "foundation/exception.h"
+#include "framework/graphics/image_files/image_lib_image.h"
 #include "framework/graphics/image_files/pak_read_file.h"
 #include "framework/video/video_log.h"
 #include "framework/video/vp8_copy.h"
@@ -24,6 +25,33 @@ std::uint16_t U16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>
 std::uint32_t U32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// A key frame: the 3-byte frame tag (bit 0 clear), the start code, then the
+// width and height in 14 bits each (the top two bits scale).
+constexpr std::size_t vp8_key_frame_header_size = 10;
+constexpr std::uint8_t vp8_start_code[3] = {0x9D, 0x01, 0x2A};
+constexpr int vp8_macroblock_side = 16;
+// Every macroblock of a key frame costs more than a bit (its two prediction
+// modes have fixed odds), so a frame of n bytes holds at most 8 n of them.
+constexpr std::int64_t vp8_most_macroblocks_per_byte = 8;
+
+// Whether libvpx may take the frame: a key frame must claim a picture size
+// that is allowed and that its bytes can hold. libvpx would otherwise
+// allocate and decode whatever size the frame names.
+bool FrameSizeFits(const std::uint8_t* frame, std::uint32_t size, int& width, int& height) {
+  width = 0;
+  height = 0;
+  if (size < vp8_key_frame_header_size || (frame[0] & 1) != 0) return true;
+  if (!std::equal(vp8_start_code, vp8_start_code + 3, frame + 3)) return true;  // libvpx refuses it
+  width = U16(frame + 6) & 0x3FFF;
+  height = U16(frame + 8) & 0x3FFF;
+  const auto blocks = [](int side) { return (side + vp8_macroblock_side - 1) / vp8_macroblock_side; };
+  const std::int64_t fillable =
+      static_cast<std::int64_t>(size) * vp8_most_macroblocks_per_byte * vp8_macroblock_side * vp8_macroblock_side;
+  return ImageLib::IsImageSizeAllowed(width, height) &&
+         ImageLib::IsDataEnoughForImage(fillable, static_cast<std::int64_t>(blocks(width)) * vp8_macroblock_side,
+                                        static_cast<std::int64_t>(blocks(height)) * vp8_macroblock_side);
 }
 
 }  // namespace
@@ -136,6 +164,14 @@ bool VP8Stream::ReadFrame() {
     video_error_log.message() << mPath << ": a frame of " << size << " bytes cannot be read";
     mDamaged = true;
     return false;
+  }
+  int width = 0;
+  int height = 0;
+  if (!FrameSizeFits(mFrameBuffer.data(), size, width, height)) {
+    // Passed over as a frame libvpx refuses is.
+    video_error_log.message() << mPath << ": a key frame of " << width << " x " << height << " in " << size
+                              << " bytes is not decoded";
+    return true;
   }
   // A frame libvpx refuses is passed over: the picture stays as it was.
   if (size > 0 && mDecoderReady) {

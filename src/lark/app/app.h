@@ -81,8 +81,13 @@ class App : public Lark::LarkAppBase {
   // The length of the current update in milliseconds.
   std::int64_t frame_time() const;
   const std::string& publisher() const;
-  // Init found no per-user folder and shut the application down.
+  // Init found no per-user folder, or the game its data unusable, and shut
+  // the application down.
   bool start_refused() const;
+
+  // Tells the player why the game cannot start (logged too, in an error
+  // box) and shuts the application down; start_refused answers true after.
+  void refuse_start(const std::string& text);
 
   // The stem of the configuration file names ("config" until set).
   void set_config_name(const std::string& name);

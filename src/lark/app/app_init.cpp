@@ -25,6 +25,7 @@
 #include "lark/resource/resource_a3d.h"
 #include "platform/folders.h"
 #include "platform/window/message_box_sdl.h"
+#include "platform/window/window.h"
 #include "resources/group_resource_manager.h"
 
 namespace nurax::lark {
@@ -50,10 +51,7 @@ void App::Init() {
   // Every file of the user's goes below this folder; without it they would
   // land beside the program, so nothing starts (and nothing is written).
   if (PathManager::user_path().empty()) {
-    impl_->start_refused = true;
-    default_error_log.message() << no_user_folder_text;
-    MsgBox(no_user_folder_text, mProductName, platform::MB_OK | platform::MB_ICONERROR);
-    Shutdown();
+    refuse_start(no_user_folder_text);
     return;
   }
   PropertyManagerSelecter::install(create_property_manager_selecter());
@@ -83,6 +81,15 @@ void App::Init() {
     sounds->SetCacheFolder(PathManager::product_path("cached"));
   }
   Lark::SWTriInitTable();
+}
+
+void App::refuse_start(const std::string& text) {
+  impl_->start_refused = true;
+  default_error_log.message() << text;
+  // A window made already, full screen perhaps, would only hide the box.
+  if (mHWnd != nullptr) platform::ShowWindow(mHWnd, platform::SW_HIDE);
+  MsgBox(text, mProductName + " cannot start", platform::MB_OK | platform::MB_ICONERROR);
+  Shutdown();
 }
 
 void App::load_config() {

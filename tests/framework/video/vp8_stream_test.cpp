@@ -153,5 +153,47 @@ TEST(VP8Stream, CopiesNothingBeforeAPictureIsDecoded) {
   EXPECT_FALSE(stream.CopyFrame(image));
 }
 
+TEST(VP8Stream, KeyFramesClaimingSizesTheirBytesCannotHoldAreNotDecoded) {
+  nurax::test::LogCapture log(nurax::test::log_everything);
+  nurax::test::TempDir dir;
+  IvfLayout layout;
+  layout.width = 16;
+  layout.height = 16;
+  const std::string key_frame = nurax::test::encode_vp8({nurax::test::flat_picture(16, 16, 100)}).front();
+  // The sides sit after the frame tag and the start code.
+  const auto claiming = [&key_frame](std::uint32_t width, std::uint32_t height) {
+    std::string frame = key_frame;
+    frame[6] = static_cast<char>(width & 0xFF);
+    frame[7] = static_cast<char>(width >> 8);
+    frame[8] = static_cast<char>(height & 0xFF);
+    frame[9] = static_cast<char>(height >> 8);
+    return frame;
+  };
+  const struct {
+    std::uint32_t width;
+    std::uint32_t height;
+    bool decoded;
+  } cases[] = {
+      {16, 16, true},
+      {2000, 2000, false},    // far more macroblocks than the frame has bits
+      {14414, 14392, false},  // more pixels than any picture may have
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    dir.write("clip.ivf", ivf_file(layout, {claiming(c.width, c.height)}));
+    VP8Stream stream(dir / "clip.ivf");
+    MemoryImage image(nullptr);
+    image.Create(16, 16);
+    EXPECT_TRUE(stream.ReadFrame());
+    EXPECT_EQ(stream.CopyFrame(image), c.decoded);
+  }
+  EXPECT_THAT(log.text(), testing::HasSubstr("a key frame of 2000 x 2000 in "));
+  EXPECT_THAT(log.text(), testing::HasSubstr("a key frame of 14414 x 14392 in "));
+  // The crafted seed of the fuzz target.
+  VP8Stream seed((nurax::test::source_dir() / "tests/framework/video/fixtures/claims_14414x14392.ivf").string());
+  EXPECT_TRUE(seed.ReadFrame());
+  EXPECT_THAT(log.text(), testing::HasSubstr(" in 155 bytes is not decoded"));
+}
+
 }  // namespace
 }  // namespace Lark

@@ -16,6 +16,10 @@ constexpr int gif_trailer = 0x3B;
 constexpr int gif_extension = 0x21;
 constexpr int gif_image_descriptor = 0x2C;
 constexpr int gif_graphic_control = 0xF9;
+// The most pixels one byte of LZW data can give: a code of w bits stands
+// for fewer than 2^w pixels, so 12-bit codes (at most 4096 pixels each)
+// give the most per bit.
+constexpr std::int64_t gif_most_pixels_per_byte = 4096 * 8 / 12 + 1;
 
 // Indices past a file's colour table read the zeroed rest.
 using GifPalette = std::array<std::uint32_t, 256>;
@@ -206,8 +210,15 @@ std::unique_ptr<Image> GetGIFImage(const std::string& fileName) {
 
   std::uint8_t descriptor[9];  // left, top, width, height, flags
   if (!file.ReadAll(descriptor, sizeof descriptor)) return nullptr;
+  const int width = descriptor[4] | descriptor[5] << 8;
+  const int height = descriptor[6] | descriptor[7] << 8;
+  const std::int64_t size = file.Size();
+  const std::int64_t position = file.Tell();
+  if (size < 0 || position < 0 || !IsDataEnoughForImage((size - position) * gif_most_pixels_per_byte, width, height)) {
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
-  if (!image->Allocate(descriptor[4] | descriptor[5] << 8, descriptor[6] | descriptor[7] << 8)) return nullptr;
+  if (!image->Allocate(width, height)) return nullptr;
   const std::uint8_t flags = descriptor[8];
   GifPalette palette = global;
   if ((flags & 0x80) != 0) {

@@ -5,7 +5,14 @@
 namespace ImageLib {
 
 bool IsImageSizeAllowed(std::int64_t width, std::int64_t height) {
-  return width >= 1 && height >= 1 && width <= Lark::max_image_side && height <= Lark::max_image_side;
+  return width >= 1 && height >= 1 && width <= Lark::max_image_side && height <= Lark::max_image_side &&
+         width * height <= max_image_pixels;
+}
+
+bool IsDataEnoughForImage(std::int64_t fillable, std::int64_t width, std::int64_t height) {
+  if (width < 0 || height < 0 || width > Lark::max_image_side || height > Lark::max_image_side) return false;
+  const std::int64_t pixels = width * height;
+  return pixels <= small_image_pixels || fillable >= (pixels + 1) / 2;
 }
 
 bool Image::Allocate(int width, int height) {

@@ -21,6 +21,10 @@ std::unique_ptr<Image> GetTGAImage(const std::string& fileName) {
   const int height = header[14] | header[15] << 8;
   const int pixelDepth = header[16];
   if (pixelDepth != 32) return nullptr;
+  const std::int64_t size = file.Size();
+  if (size < 0 || !IsDataEnoughForImage((size - static_cast<std::int64_t>(tga_header_size)) / 4, width, height)) {
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
   if (!image->Allocate(width, height)) return nullptr;
 

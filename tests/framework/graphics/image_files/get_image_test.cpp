@@ -117,5 +117,19 @@ TEST_F(GetImageTest, CompanionOfAnotherSizeIsIgnored) {
   EXPECT_EQ(PixelsOf(*image), std::vector<std::uint32_t>(64, 0xFF808080));
 }
 
+// Every reader asks this one limit before it allocates.
+TEST(ImageSizeLimit, BoundsEachSideAndThePixelsInAll) {
+  EXPECT_TRUE(IsImageSizeAllowed(8192, 8192));
+  EXPECT_TRUE(IsImageSizeAllowed(16384, 4096));
+  EXPECT_TRUE(IsImageSizeAllowed(1, 16384));
+  EXPECT_FALSE(IsImageSizeAllowed(16384, 4097));
+  EXPECT_FALSE(IsImageSizeAllowed(14414, 14392));
+  EXPECT_FALSE(IsImageSizeAllowed(16385, 1));
+  EXPECT_FALSE(IsImageSizeAllowed(0, 1));
+  Image image;
+  EXPECT_FALSE(image.Allocate(8193, 8192));
+  EXPECT_EQ(image.mBits, nullptr);
+}
+
 }  // namespace
 }  // namespace ImageLib

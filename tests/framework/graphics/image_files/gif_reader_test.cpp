@@ -154,6 +154,16 @@ TEST(GifReader, DecodingThatStopsKeepsTheRowsSoFar) {
   }
 }
 
+TEST(GifReader, RefusesALargeImageItsDataCannotFill) {
+  // Even 12-bit codes each giving 4096 pixels fill 2731 pixels per byte of
+  // data: these few bytes cannot stand for 300 x 300 or 1000 x 1000 pixels,
+  // though a small image keeps what they hold.
+  const std::vector<std::pair<int, int>> codes = GifLiteralCodes({1, 2, 1, 2}, 2);
+  EXPECT_NE(ReadGif(GifBytes(FourColourGif(200, 200, codes))), nullptr);
+  EXPECT_EQ(ReadGif(GifBytes(FourColourGif(300, 300, codes))), nullptr);
+  EXPECT_EQ(ReadGif(GifBytes(FourColourGif(1000, 1000, codes))), nullptr);
+}
+
 TEST(GifReader, FullTableDecodesOnUntilTheNextClearCode) {
   // 5000 codes: the table fills after 3838 of them.
   const int width = 100;

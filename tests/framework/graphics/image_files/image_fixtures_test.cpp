@@ -1,4 +1,5 @@
-// The committed fuzz seeds still decode (tools/image_fixtures writes them).
+// The committed fuzz seeds still decode (tools/image_fixtures writes them),
+// and the crafted ones that claim sizes their bytes cannot hold are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,6 +33,16 @@ TEST(ImageFixtures, EverySeedDecodes) {
   }
   EXPECT_GE(count, 7);
   CloseJPEG2000();
+}
+
+TEST(ImageFixtures, SeedsClaimingSizesTheyCannotHoldAreRefused) {
+  const auto folder = nurax::test::source_dir() / "tests/framework/graphics/image_files/oversized";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ++count;
+    EXPECT_EQ(GetImage(entry.path().string(), false), nullptr) << entry.path();
+  }
+  EXPECT_GE(count, 2);
 }
 
 }  // namespace

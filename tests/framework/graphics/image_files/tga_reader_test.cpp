@@ -44,5 +44,17 @@ TEST(TgaReader, RefusesOtherDepthsShortHeadersAndSizes) {
   EXPECT_EQ(GetTGAImage("no/such/file.tga"), nullptr);
 }
 
+TEST(TgaReader, RefusesALargeImageWhoseDataCannotFillHalfOfIt) {
+  // 300 x 300 pixels: too many to keep whatever the data holds.
+  const std::string header = TgaBytes(300, 300, 32, {});
+  const std::string half(300 * 300 / 2 * 4, '\x7F');
+  const auto kept = ReadTga(header + half);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->mWidth, 300);
+  EXPECT_EQ(kept->Row(299)[0], 0x7F7F7F7Fu);
+  EXPECT_EQ(kept->Row(0)[0], 0u);
+  EXPECT_EQ(ReadTga(header + half.substr(4)), nullptr);
+}
+
 }  // namespace
 }  // namespace ImageLib
