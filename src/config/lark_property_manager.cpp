@@ -94,6 +94,11 @@ void LarkPropertyManager::load_file(const std::string& file_name) {
                                                              : platform::StoredFileGuard::Found::damaged);
     throw;
   }
+  if (reader.not_xml()) {
+    // Read as empty; the file itself is kept aside before a save replaces it.
+    guard_.set(platform::StoredFileGuard::Found::damaged);
+    io::log_warning.message() << "'" << file_name << "' holds no XML; it reads as empty";
+  }
   // One counter per full path, so list members are numbered per parent.
   std::map<std::string, int> counters;
   // Depth-first in document order, without recursion: the paths of the

@@ -21,8 +21,10 @@ class LarkPropertyManager : public properties::PropertyManager {
   void set_file_steps(platform::FileSteps* steps) { steps_ = steps; }
 
  protected:
-  // A missing file gives an empty tree; a malformed one, one that cannot be
-  // read and one over the XML limits raise the node reader's loading error.
+  // A missing file gives an empty tree, and so does one of text without
+  // any XML (kept aside as "<file>.damaged" before a save replaces it); a
+  // malformed one, one that cannot be read and one over the XML limits raise
+  // the node reader's loading error.
   void load_file(const std::string& file_name) override;
   // Writes the nodes in path order through a temporary file, keeping the
   // previous file as "<file>.bak". A file that the last load could not read

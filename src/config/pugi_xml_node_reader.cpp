@@ -101,6 +101,20 @@ std::ptrdiff_t too_deep_offset(const pugi::xml_document& document) {
   return no_offset;
 }
 
+// Whether a document that parsed without any element holds text outside
+// markup: then the file is no XML at all rather than an emptied tree.
+bool holds_text_outside_markup(const std::string& buffer) {
+  pugi::xml_document fragment;
+  if (!fragment.load_buffer(buffer.data(), buffer.size(), pugi::parse_default | pugi::parse_fragment,
+                            pugi::encoding_auto)) {
+    return true;
+  }
+  for (const pugi::xml_node& node : fragment.children()) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return true;
+  }
+  return false;
+}
+
 struct StringWriter : pugi::xml_writer {
   void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   std::string bytes;
@@ -144,6 +158,9 @@ pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_doc
     }
   }
   result = document.load_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+  if (result.status == pugi::status_no_document_element && holds_text_outside_markup(buffer)) {
+    error = "no XML: text outside any element";
+  }
   if (result) {
     const std::ptrdiff_t deep = too_deep_offset(document);
     if (deep != no_offset) {
@@ -164,12 +181,14 @@ bool PugiXmlNodeReader::load(const std::string& file_name, platform::FileSteps* 
   std::string error;
   const pugi::xml_parse_result result = read_xml_file(file_name, *this, error, steps);
   status_ = result.status;
+  not_xml_ = result.status == pugi::status_no_document_element && !error.empty();
   if (result.status == pugi::status_file_not_found) {
     encoding_ = pugi::encoding_auto;
     return true;
   }
   // A document without elements is what an emptied property tree saves; it
-  // reads back as an empty document.
+  // reads back as an empty document, and so does a file of text without
+  // markup, which not_xml() tells apart.
   if (!result && result.status != pugi::status_no_document_element) {
     const std::string message = "Error loading " + file_name + " error offset: " + std::to_string(result.offset) +
                                 " error description: " + (error.empty() ? result.description() : error);

@@ -23,7 +23,9 @@ namespace nurax::lark::xml {
 // missing file gives status_file_not_found and leaves the document alone;
 // one that cannot be read gives status_io_error, one over a limit
 // status_internal_error and an empty document, each with the reason in
-// error.
+// error. A file of text without any element (no XML at all) gives
+// status_no_document_element with the reason in error; a document that
+// only lacks elements gives it with no error.
 pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document, std::string& error,
                                      platform::FileSteps* steps = nullptr);
 
@@ -43,13 +45,17 @@ class PugiXmlNodeReader : public pugi::xml_document {
   explicit PugiXmlNodeReader(const std::string& file_name = std::string());
 
   // A missing file is no error (the document stays as it was and a later
-  // save writes UTF-8), nor is a file without elements (an empty document);
+  // save writes UTF-8), nor is a file without elements (an empty document;
+  // see not_xml);
   // a malformed one, one that cannot be read and one over the limits raise
   // std::runtime_error "Error loading <name> error offset: <n> error
   // description: <text>". Null steps are the host's.
   bool load(const std::string& file_name, platform::FileSteps* steps = nullptr);
   // What the last load found.
   pugi::xml_parse_status last_status() const { return status_; }
+  // Whether the last load found text without any element: a file that is
+  // no XML at all, read as an empty document.
+  bool not_xml() const { return not_xml_; }
   // Writes the document whole (two-blank indentation, a byte-order mark,
   // the encoding it was read in) through a temporary file; false, logged,
   // when it cannot be written.
@@ -84,6 +90,7 @@ class PugiXmlNodeReader : public pugi::xml_document {
  private:
   pugi::xml_encoding encoding_ = pugi::encoding_auto;
   pugi::xml_parse_status status_ = pugi::status_ok;
+  bool not_xml_ = false;
 };
 
 }  // namespace nurax::lark::xml

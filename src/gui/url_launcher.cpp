@@ -4,6 +4,8 @@
 
 #include "foundation/files/file_functions.h"
 #include "foundation/log/log.h"
+#include "platform/file_system.h"
+#include "platform/secure_open.h"
 #include "platform/window/shell.h"
 #include "platform/window/window.h"
 
@@ -18,7 +20,9 @@ void BrowserUrlLauncher::open(const std::string& address) {
 void open_play_url(const std::string& folder, UrlLauncher& launcher) {
   const std::string shortcut = folder + "play.url";
   if (file_exists(shortcut)) {
-    if (const std::optional<std::string> address = platform::openable_url(shortcut)) {
+    if (!platform::is_trusted_file(platform::host_path(shortcut))) {
+      default_log.message() << "'" << shortcut << "' is not read: others may change it or its folder";
+    } else if (const std::optional<std::string> address = platform::openable_url(shortcut)) {
       launcher.open(*address);
     } else {
       default_log.message() << "'" << shortcut << "' names no web address; it is not opened";

@@ -31,10 +31,18 @@ FileHandle refuse(FileHandle fd) {
   return invalid_file_handle;
 }
 
-bool passes_folder_check(FileHandle folder, mode_t forbidden_bits) {
+// Who may own what passes a check.
+enum class Owners { this_user, this_user_or_superuser };
+
+bool passes_check(const struct stat& st, mode_t forbidden_bits, Owners owners) {
+  const bool owner = st.st_uid == ::geteuid() || (owners == Owners::this_user_or_superuser && st.st_uid == 0);
+  return owner && (st.st_mode & forbidden_bits) == 0;
+}
+
+bool passes_folder_check(FileHandle folder, mode_t forbidden_bits, Owners owners = Owners::this_user) {
   struct stat st;
   if (::fstat(folder, &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & forbidden_bits) != 0) return fail(EACCES);
+  if (!S_ISDIR(st.st_mode) || !passes_check(st, forbidden_bits, owners)) return fail(EACCES);
   return true;
 }
 
@@ -55,6 +63,22 @@ FileHandle open_owned_folder(const char* path) { return open_folder(path, 0, S_I
 FileHandle open_private_folder(const char* path) { return open_folder(path, O_NOFOLLOW, S_IRWXG | S_IRWXO); }
 
 bool is_owned_folder(FileHandle folder) { return passes_folder_check(folder, S_IWGRP | S_IWOTH); }
+
+bool is_trusted_file(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const FileHandle held = open_retrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (held < 0) return false;
+  const bool trusted = passes_folder_check(held, S_IWGRP | S_IWOTH, Owners::this_user_or_superuser);
+  struct stat st;
+  const bool file_trusted = trusted &&
+                            ::fstatat(held, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), &st, 0) == 0 &&
+                            (passes_check(st, S_IWGRP | S_IWOTH, Owners::this_user_or_superuser) || fail(EACCES));
+  const int code = errno;
+  ::close(held);
+  errno = code;
+  return file_trusted;
+}
 
 FileHandle create_exclusive(FileHandle folder, const char* name, int access) {
   const FileHandle fd = open_retrying(folder, name, access | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);

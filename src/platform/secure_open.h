@@ -23,6 +23,11 @@ namespace nurax::platform {
 [[nodiscard]] FileHandle open_private_folder(const char* path);
 // True while an open folder passes the checks of open_owned_folder.
 [[nodiscard]] bool is_owned_folder(FileHandle folder);
+// True for a file that nobody but this user or the superuser (who installs
+// programs) may change: it and its folder are owned by one of them, and
+// neither the group nor others may write to either. What the program takes
+// from its own folder must be no one else's to plant.
+[[nodiscard]] bool is_trusted_file(const std::string& path);
 
 // Creates `name` in the open folder with O_CREAT|O_EXCL|O_NOFOLLOW (an
 // existing name or a link is never opened), readable and writable by its

@@ -1,7 +1,9 @@
 #include "platform/temporary_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,10 @@ namespace nurax::platform {
 namespace {
 
 constexpr const char* marker = ".tmp-";
+// The hexadecimal digits after the process id in the names made here.
+constexpr std::size_t random_digits = 12;
+// How deep below a folder its sweep looks.
+constexpr int sweep_depth = 8;
 
 struct Split {
   std::string folder;  // empty for the current folder
@@ -53,6 +59,42 @@ pid_t owner_of(const std::string& rest) {
 
 bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// Whether the name is, to the letter, one that create_temporary_file makes
+// (".<name>.tmp-<pid>-<12 hex digits>") for a process that no longer runs.
+bool is_stale_temporary_name(const std::string& name) {
+  const std::size_t at = name.rfind(marker);
+  if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2) return false;
+  const std::string rest = name.substr(at + std::char_traits<char>::length(marker));
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos || rest.size() - dash - 1 != random_digits) return false;
+  const pid_t pid = owner_of(rest);
+  return pid != 0 && !is_running(pid);
+}
+
+// The sweep of one open folder (closed here) and the folders below it.
+int sweep(int folder, int depth) {
+  DIR* dir = ::fdopendir(folder);
+  if (dir == nullptr) {
+    ::close(folder);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode) && depth > 0) {
+      const int below = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (below >= 0) removed += sweep(below, depth - 1);
+    } else if (S_ISREG(st.st_mode) && is_stale_temporary_name(name) && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) {
+      ++removed;
+    }
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 }  // namespace
 
 FileHandle create_temporary_file(FileSteps& steps, const std::string& target, unsigned mode, std::string& temporary) {
@@ -85,6 +127,12 @@ int remove_stale_temporary_files(const std::string& target) {
   }
   ::closedir(dir);
   return removed;
+}
+
+int remove_stale_temporary_files_below(const std::string& folder) {
+  if (folder.empty()) return 0;
+  const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return opened < 0 ? 0 : sweep(opened, sweep_depth);
 }
 
 }  // namespace nurax::platform

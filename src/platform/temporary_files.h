@@ -19,4 +19,11 @@ namespace nurax::platform {
 // run; those of a running process (this one too) stay. The count removed.
 int remove_stale_temporary_files(const std::string& target);
 
+// Removes, in the folder and the folders below it (links are not followed),
+// every regular file whose name is exactly that of a temporary file made
+// here by a process that no longer runs, whatever its target: a save killed
+// half-way leaves one that no later save of that target may clear. The
+// count removed.
+int remove_stale_temporary_files_below(const std::string& folder);
+
 }  // namespace nurax::platform

@@ -11,6 +11,10 @@
 
 namespace nurax::platform {
 
+// The permission bits of the files kept for a player (saves, recordings):
+// theirs alone.
+inline constexpr unsigned private_file_mode = 0600;
+
 // The cap on whole-file reads of saved data and indexes.
 inline constexpr std::size_t max_stored_file_size = std::size_t{16} << 20;
 

@@ -234,6 +234,35 @@ TEST_F(PropertyFiles, AMalformedFileIsKeptAsideBeforeItIsReplaced) {
   EXPECT_NE(dir.read("properties.xml").find("y=\"3\""), std::string::npos);
 }
 
+TEST_F(PropertyFiles, TextWithoutXmlLoadsEmptyAndOutlivesTwoSavesAsDamaged) {
+  struct Case {
+    std::string bytes;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"these are no settings\n", true},
+      {"\x01\x02\xfe\xff\x80 bytes", true},
+      // What an emptied tree saves, with a comment: a document, only empty.
+      {std::string(bom) + "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path + ".damaged");
+    {
+      LarkPropertyManager manager;
+      Load(manager, c.bytes);
+      EXPECT_TRUE(manager.nodes().empty());
+      manager.create_properties("r/b")->add_property(properties::PropertyPtr(new properties::Property("y", "2")));
+      EXPECT_TRUE(manager.save());
+      manager.find_properties("r/b")->property("y")->set_value("3");
+      EXPECT_TRUE(manager.save());
+    }
+    EXPECT_EQ(std::filesystem::exists(path + ".damaged"), c.kept) << c.bytes;
+    if (c.kept) EXPECT_EQ(dir.read("properties.xml.damaged"), c.bytes);
+    EXPECT_NE(dir.read("properties.xml").find("y=\"3\""), std::string::npos);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(PropertyFiles, AFileOfDeeplyNestedElementsRaisesAtOnce) {
   std::string nested;
   std::size_t open = 0;

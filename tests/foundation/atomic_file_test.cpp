@@ -1,15 +1,19 @@
 #include "foundation/files/atomic_file.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/stream/stream.h"
+#include "platform/message_box.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -146,6 +150,78 @@ TEST(AtomicFile, AStreamFileIsWrittenOnlyWhenItsWriterSucceeds) {
   EXPECT_NE(error.find("disk on fire"), std::string::npos);
   EXPECT_EQ(dir.read("s.dat"), saved);
   EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+unsigned permissions(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 0777u;
+}
+
+TEST(AtomicFile, SavesAreTheirOwnersAloneAlsoWhenTheyReplaceAReadableFile) {
+  nurax::test::TempDir dir;
+  dir.write("old.dat", "readable by all");
+  fs::permissions(dir.path() / "old.dat", fs::perms(0644));
+  std::string error;
+  ASSERT_TRUE(replace_file(dir / "old.dat", "mine", error)) << error;
+  ASSERT_TRUE(save_stream_file(
+      dir / "new.dat", [](io::OStream&) {}, error))
+      << error;
+  EXPECT_EQ(permissions(dir.path() / "old.dat"), 0600u);
+  EXPECT_EQ(permissions(dir.path() / "new.dat"), 0600u);
+}
+
+// Host steps whose temporary files are refused with one error code.
+class RefusedFiles : public platform::FileSteps {
+ public:
+  explicit RefusedFiles(int code) : code_(code) {}
+  int create_new(const std::string&, unsigned) override {
+    errno = code_;
+    return -1;
+  }
+
+ private:
+  int code_;
+};
+
+TEST(AtomicFile, AGameFolderThatMayNotBeWrittenIsToldToThePlayerOnce) {
+  nurax::test::TempDir dir;
+  const char* saved_home = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> previous = saved_home != nullptr ? std::optional(saved_home) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  std::vector<std::string> boxes;
+  platform::set_message_box_handler([&](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box.text);
+    return std::optional(platform::MessageBoxAnswer::ok);
+  });
+  const std::string game = dir / "data/Tavrisk/Ostrel/";
+  struct Case {
+    int code;
+    std::string path;
+    std::size_t boxes_after;
+  };
+  const Case cases[] = {
+      {EIO, game + "profiles.dat", 0},        // not the folder's fault
+      {EACCES, dir / "elsewhere/x.dat", 0},   // not one of the game's folders
+      {EACCES, game + "profiles.dat", 1},     // told
+      {EACCES, game + "stats.dat", 1},        // the same folder: once
+      {EROFS, game + "autosave/a_1.dat", 2},  // another folder
+  };
+  for (const Case& c : cases) {
+    RefusedFiles steps(c.code);
+    std::string error;
+    EXPECT_FALSE(save_stream_file(c.path, [](io::OStream&) {}, error, {&steps})) << c.path;
+    EXPECT_EQ(boxes.size(), c.boxes_after) << c.path;
+  }
+  platform::set_message_box_handler({});
+  if (previous) {
+    ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("'" + game + "'"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("'" + game + "autosave/'"), std::string::npos) << boxes[1];
 }
 
 }  // namespace

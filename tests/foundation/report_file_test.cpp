@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "log_capture.h"
 #include "testkit/temp_dir.h"
@@ -225,6 +226,36 @@ TEST(ReportFile, AFolderOthersMayWriteToIsNeverWrittenTo) {
     EXPECT_EQ(given.path(), folders.user_folder + "/game.log");
     EXPECT_TRUE(fs::is_empty(dir.path() / "exe"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "given"));
+  }
+}
+
+TEST(ReportFile, AFileOthersMayChangeIsNeverReadFrom) {
+  test::TempDir dir;
+  const ReportFolders folders{dir / "exe/", dir / "state"};
+  std::vector<std::pair<const char*, std::function<void()>>> shares = {
+      {"a folder writable by all", [&] { chmod((dir / "exe").c_str(), 0777); }},
+      {"a folder shared with a sticky bit", [&] { chmod((dir / "exe").c_str(), 01777); }},
+      {"a folder writable by its group", [&] { chmod((dir / "exe").c_str(), 0775); }},
+      {"a file writable by all", [&] { chmod((dir / "exe/game.log.ini").c_str(), 0666); }},
+  };
+  if (can_plant_other_users_files()) {
+    shares.push_back({"another user's folder", [&] { ASSERT_EQ(chown((dir / "exe").c_str(), other_user, 0), 0); }});
+    shares.push_back(
+        {"another user's file", [&] { ASSERT_EQ(chown((dir / "exe/game.log.ini").c_str(), other_user, 0), 0); }});
+  }
+  for (const auto& [what, share] : shares) {
+    SCOPED_TRACE(what);
+    fs::remove_all(dir.path() / "exe");
+    dir.write("exe/game.log.ini", "[!] *");
+    chmod((dir / "exe").c_str(), 0755);
+    chmod((dir / "exe/game.log.ini").c_str(), 0644);
+    File good;
+    EXPECT_TRUE(open_with_fallbacks(good, "game.log.ini", m::in, folders));
+    share();
+    File bare;
+    EXPECT_FALSE(open_with_fallbacks(bare, "game.log.ini", m::in, folders));
+    File given;
+    EXPECT_FALSE(open_with_fallbacks(given, (dir / "exe/game.log.ini").c_str(), m::in, folders));
   }
 }
 

@@ -31,6 +31,19 @@ TEST(PlayUrl, OnlyWebAddressesAreOpened) {
   }
 }
 
+TEST(PlayUrl, AShortcutOthersMayChangeIsNotOpened) {
+  namespace fs = std::filesystem;
+  for (const bool folder_shared : {true, false}) {
+    test::TempDir folder;
+    folder.write("play.url", "[InternetShortcut]\nURL=https://example.org\n");
+    fs::permissions(folder_shared ? folder.path() : folder.path() / "play.url", fs::perms::all);
+    test::RecordingLauncher launcher;
+    open_play_url(folder / "", launcher);
+    EXPECT_TRUE(launcher.opened.empty()) << (folder_shared ? "folder" : "file");
+    fs::permissions(folder.path(), fs::perms::owner_all);
+  }
+}
+
 TEST(PlayUrl, NothingIsOpenedOrStartedWithoutTheShortcut) {
   test::TempDir folder;
   // A program in the data is never started, whatever it is.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testkit/temp_dir.h"
 
@@ -69,6 +70,45 @@ TEST(SecureOpen, FoldersPassOnlyWhenTheUserOwnsThemAndNobodyElseMayWrite) {
   ::chmod((dir / "private").c_str(), 0777);
   EXPECT_FALSE(is_owned_folder(held));
   ::close(held);
+}
+
+TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    mode_t folder_mode;
+    mode_t file_mode;
+    bool foreign_folder;
+    bool trusted;
+  };
+  std::vector<Case> cases = {
+      {"readable", 0755, 0644, false, true},
+      {"private", 0700, 0600, false, true},
+      {"group-writable folder", 0775, 0644, false, false},
+      {"shared folder", 0777, 0644, false, false},
+      {"sticky folder", 01777, 0644, false, false},
+      {"file writable by all", 0755, 0666, false, false},
+      {"group-writable file", 0755, 0664, false, false},
+  };
+  if (can_plant_other_users_files()) cases.push_back({"foreign folder", 0755, 0644, true, false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir / c.name;
+    dir.write(std::string(c.name) + "/main.pak", "x");
+    ASSERT_EQ(::chmod((folder + "/main.pak").c_str(), c.file_mode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    if (c.foreign_folder) ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+    EXPECT_EQ(is_trusted_file(folder + "/main.pak"), c.trusted);
+  }
+  EXPECT_FALSE(is_trusted_file(dir / "readable/missing"));
+  EXPECT_FALSE(is_trusted_file(dir / "missing/main.pak"));
+  // A bare name is looked up in the current folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir / "readable");
+  EXPECT_TRUE(is_trusted_file("main.pak"));
+  fs::current_path(dir / "shared folder");
+  EXPECT_FALSE(is_trusted_file("main.pak"));
+  fs::current_path(here);
 }
 
 TEST(SecureOpen, CreatingNeverOpensAnExistingNameOrALink) {

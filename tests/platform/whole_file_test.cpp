@@ -111,6 +111,40 @@ TEST(WholeFile, LeftoversOfProcessesThatNoLongerRunAreRemoved) {
   EXPECT_FALSE(fs::exists(dir.path() / dead));
 }
 
+TEST(WholeFile, ASweepOfAFolderTakesOnlyExactLeftoversOfProcessesThatNoLongerRun) {
+  test::TempDir dir;
+  const std::string dead_pid = std::to_string(INT_MAX - 1);
+  const std::string dead = ".save_7f.dat.tmp-" + dead_pid + "-0123456789ab";
+  dir.write(dead, "torn");
+  dir.write("a/b/" + dead, "torn below");
+  test::TempDir elsewhere;
+  elsewhere.write(dead, "behind a link");
+  fs::create_directories(dir.path() / "a");
+  fs::create_directory_symlink(elsewhere.path(), dir.path() / "a/link");
+  fs::create_directories(dir.path() / (".folder.tmp-" + dead_pid + "-0123456789ab"));
+  // Of another form, a running process's, or no regular file: left alone.
+  const std::vector<std::string> kept = {
+      ".save_7f.dat.tmp-" + std::to_string(::getpid()) + "-0123456789ab",
+      ".save_7f.dat.tmp-" + dead_pid + "-0123456789a",
+      ".save_7f.dat.tmp-" + dead_pid + "-0123456789abc",
+      ".save_7f.dat.tmp-" + dead_pid + "-0123456789AB",
+      "save_7f.dat.tmp-" + dead_pid + "-0123456789ab",
+      ".tmp-" + dead_pid + "-0123456789ab",
+      "save_7f.dat",
+  };
+  for (const std::string& name : kept) dir.write("a/" + name, "keep");
+  fs::create_symlink(dir.path() / "save_7f.dat", dir.path() / ("a/.link.tmp-" + dead_pid + "-0123456789ab"));
+
+  EXPECT_EQ(remove_stale_temporary_files_below(dir.path().string()), 2);
+  EXPECT_FALSE(fs::exists(dir.path() / dead));
+  EXPECT_FALSE(fs::exists(dir.path() / "a/b" / dead));
+  EXPECT_EQ(elsewhere.read(dead), "behind a link");
+  EXPECT_TRUE(fs::is_directory(dir.path() / (".folder.tmp-" + dead_pid + "-0123456789ab")));
+  for (const std::string& name : kept) EXPECT_EQ(dir.read("a/" + name), "keep") << name;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ("a/.link.tmp-" + dead_pid + "-0123456789ab")));
+  EXPECT_EQ(remove_stale_temporary_files_below((dir.path() / "missing").string()), 0);
+}
+
 TEST(WholeFile, ACopyIsMadeAPieceAtATimeAndOnlyWhole) {
   test::TempDir dir;
   std::string big(300 * 1024, 'x');

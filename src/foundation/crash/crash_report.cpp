@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -52,9 +53,12 @@ std::atomic<int> reported_signal{SIGABRT};
 // held open (the executable's, the per-user state folder), and the names.
 struct PreparedDump {
   platform::FileHandle folders[2] = {platform::invalid_file_handle, platform::invalid_file_handle};
+  char folder_paths[2][PATH_MAX] = {};  // each ending with '/'
   char stem[report_name_size] = {};
   char name[report_name_size] = {};
   char previous[report_name_size] = {};
+  // The path of the dump written, empty until one is.
+  char written[PATH_MAX + report_name_size] = {};
 };
 PreparedDump prepared;
 std::atomic<bool> dump_prepared{false};
@@ -129,11 +133,30 @@ std::string executable_base_name() {
   return std::string(stem);
 }
 
-bool copy_name(char (&out)[report_name_size], const std::string& text) {
-  if (text.size() >= report_name_size) return false;
+template <std::size_t size>
+bool copy_name(char (&out)[size], const std::string& text) {
+  if (text.size() >= size) return false;
   text.copy(out, text.size());
   out[text.size()] = '\0';
   return true;
+}
+
+// folder + name into out, cut to fit. Async-signal-safe.
+template <std::size_t size>
+void join_written(char (&out)[size], const char* folder, const char* name) {
+  std::size_t length = 0;
+  for (const char* part : {folder, name}) {
+    while (*part != '\0' && length + 1 < size) out[length++] = *part++;
+  }
+  out[length] = '\0';
+}
+
+// The folder held open, with its path, when it is known.
+void hold_folder(std::size_t index, const std::string& folder) {
+  if (folder.empty()) return;
+  const std::string path = folder.back() == '/' ? folder : folder + "/";
+  if (!copy_name(prepared.folder_paths[index], path)) return;
+  prepared.folders[index] = platform::open_owned_folder(folder.c_str());
 }
 
 void prepare_dump() {
@@ -144,28 +167,32 @@ void prepare_dump() {
     return;
   }
   const ReportFolders folders = ReportFolders::of_process();
-  if (!folders.exe_folder.empty()) prepared.folders[0] = platform::open_owned_folder(folders.exe_folder.c_str());
+  hold_folder(0, folders.exe_folder);
   // The per-user folder is made only when the executable's cannot be used;
   // else it is held only when it exists.
   if (prepared.folders[0] == platform::invalid_file_handle) {
     static_cast<void>(platform::make_private_folders(folders.user_folder));
   }
-  prepared.folders[1] = platform::open_owned_folder(folders.user_folder.c_str());
+  hold_folder(1, folders.user_folder);
   dump_prepared.store(true);
 }
 
 // The dump in the first prepared folder that is still only this user's to
 // write, under the prepared name or else a numbered one. Async-signal-safe.
 bool write_prepared_dump(const ExceptionPointers& pointers) {
-  for (const platform::FileHandle folder : prepared.folders) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    const platform::FileHandle folder = prepared.folders[i];
     if (folder == platform::invalid_file_handle || !platform::is_owned_folder(folder)) continue;
     keep_previous_report(folder, prepared.name, prepared.previous);
+    char made[report_name_size];
+    const char* name = prepared.name;
     platform::FileHandle dump = platform::create_exclusive(folder, prepared.name, O_WRONLY);
     if (dump == platform::invalid_file_handle) {
-      char made[report_name_size];
       dump = create_numbered_report(folder, prepared.stem, dump_extension, O_WRONLY, made, nullptr);
+      name = made;
     }
     if (dump == platform::invalid_file_handle) continue;
+    join_written(prepared.written, prepared.folder_paths[i], name);
     const bool written = write_crash_dump_file(dump, pointers);
     close(dump);
     return written;
@@ -224,6 +251,13 @@ void write_crash_dump(const ExceptionPointers& pointers) {
   std::string base = executable_base_name();
   if (base.empty()) base = "minidump";
   static_cast<void>(write_minidump((base + dump_extension).c_str(), pointers));
+}
+
+const char* write_crash_dump_in_time(const ExceptionPointers& pointers) {
+  arm_last_resort(pointers.signal != 0 ? pointers.signal : SIGABRT);
+  write_crash_dump(pointers);
+  alarm(0);
+  return prepared.written;
 }
 
 std::string crash_dump_name() { return std::string(); }

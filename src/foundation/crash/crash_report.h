@@ -29,6 +29,14 @@ int unhandled_exception_filter(const ExceptionPointers& pointers);
 // executable is unknown).
 void write_crash_dump(const ExceptionPointers& pointers);
 
+// For a handler that takes over from this one and goes on after the dump:
+// write_crash_dump under the same deadline as this handler's own report
+// (should the walk or the log hang, the process dies with the pointers'
+// signal), lifted again before returning. The path of the dump written in
+// the prepared folders, empty when none was; it stays valid for the rest of
+// the process.
+const char* write_crash_dump_in_time(const ExceptionPointers& pointers);
+
 // The name of the last dump for the crash handler of the application
 // frame; always empty.
 std::string crash_dump_name();

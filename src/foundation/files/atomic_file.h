@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/file_steps.h"
+#include "platform/whole_file.h"
 
 namespace nurax {
 
@@ -18,6 +19,9 @@ class OStream;
 struct AtomicFileOptions {
   // Null for the host's steps.
   platform::FileSteps* steps = nullptr;
+  // The permission bits of a new file, less the umask: a player's saves are
+  // theirs alone.
+  unsigned mode = platform::private_file_mode;
 };
 
 // Makes bytes the whole content of path, creating its missing folders:

@@ -134,7 +134,16 @@ bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFol
 bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
                         int mode) {
   file.set_owner_only(true);
-  if (!writes(mode)) return file.open_path(join_path(folder, stem, extension), mode);
+  if (!writes(mode)) {
+    // Read only from a folder nobody else may write to, as reports are
+    // written only into one.
+    const std::string path = join_path(folder, stem, extension);
+    if (platform::path_status(path).exists && !platform::is_trusted_file(path)) {
+      io::log_warning.message() << '\'' << path << "' is not read: others may change it or its folder" << '\n';
+      return false;
+    }
+    return file.open_path(path, mode);
+  }
 
   const HeldFolder held(folder);
   if (!held.usable()) return false;

@@ -28,7 +28,8 @@ struct ReportFolders {
 [[nodiscard]] bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFolders& folders);
 
 // folder + stem + extension, never through a symbolic link. Reading opens
-// the existing file. Writing uses the folder only when this user owns it and
+// the existing file when nobody but this user or the superuser may change it
+// or its folder (platform::is_trusted_file). Writing uses the folder only when this user owns it and
 // nobody else may write to it, and always makes a new file, private to its
 // owner (never one that exists already): this user's own previous file is
 // first moved to stem + ".prev" + extension (replacing an older one); when

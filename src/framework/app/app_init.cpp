@@ -13,10 +13,13 @@
 #include "framework/app/string_conversion.h"
 #include "pak/pak_functions.h"
 #include "pak/pak_interface.h"
+#include "platform/app_data_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/random.h"
+#include "platform/secure_open.h"
 #include "platform/system_error.h"
+#include "platform/temporary_files.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/single_instance.h"
 #include "platform/window/window.h"
@@ -37,6 +40,15 @@ std::string CommonProductFolder(const std::string& company, const std::string& p
   return folder + '/';
 }
 
+// Saves killed half-way leave their temporary files in the game's folders.
+void RemoveStaleTemporaryFiles() {
+  const std::string user = GetAppDataFolder();
+  const std::string common = GetCommonAppDataFolder();
+  remove_stale_temporary_files_below(user);
+  // By default the common folder lies in the per-user one.
+  if (user.empty() || common.rfind(user, 0) != 0) remove_stale_temporary_files_below(common);
+}
+
 }  // namespace
 
 void LarkAppBase::Init() {
@@ -50,6 +62,7 @@ void LarkAppBase::Init() {
   ReadFromRegistry();
 
   SetAppDataDir(CommonProductFolder(mCompanyName, mProductName));
+  RemoveStaleTemporaryFiles();
   if (!IsAbsolutePath(mDemoFileName)) mDemoFileName = GetAppDataDir() + mDemoFileName;
   if (mDebug != nullptr) mDebug->Start(*this);
 
@@ -64,9 +77,14 @@ void LarkAppBase::Init() {
   if (!ChangeDirHook(mStartupFolder) && ::chdir(host_path(mStartupFolder).c_str()) != 0) {
     app_warning_log.message() << "cannot make '" << mStartupFolder << "' the current folder";
   }
-  // Without an archive every data file comes from the disk.
+  // Without an archive every data file comes from the disk. One that others
+  // may change is not taken.
   if (PakInterface* pak = GetPakInterface(); pak != nullptr && path_status("main.pak").exists) {
-    pak->AddPakFile("main.pak");
+    if (is_trusted_file("main.pak")) {
+      pak->AddPakFile("main.pak");
+    } else {
+      app_warning_log.message() << "'main.pak' is not read: others may change it or its folder";
+    }
   }
 
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());

@@ -125,7 +125,9 @@ bool WriteDemoFileContents(const std::string& path, const DemoFileContents& cont
     if (error) app_warning_log.message() << "cannot keep the demo file '" << path << "': " << error.message();
   }
   std::string reason;
-  if (!nurax::platform::replace_whole_file(path, bytes, reason)) {
+  // What the player typed is theirs alone.
+  if (!nurax::platform::replace_whole_file(path, bytes, reason, nurax::platform::FileSteps::host(),
+                                           nurax::platform::private_file_mode)) {
     app_warning_log.message() << "cannot write the demo file: " << reason;
     return false;
   }

@@ -13,6 +13,7 @@
 #include "pak/pak_functions.h"
 #include "pak/pak_interface.h"
 #include "platform/folders.h"
+#include "platform/thread.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
@@ -157,7 +158,9 @@ bool LarkAppBase::IsWideWindow() const {
 void LarkAppBase::StartCursorThread() {
   if (mCursorThread.joinable()) return;
   mCursorThreadRunning = true;
-  mCursorThread = std::thread([this] { CursorThread(); });
+  // With an alternate signal stack of its own, as every thread the crash
+  // handler covers.
+  mCursorThread = nurax::platform::start_thread([this] { CursorThread(); });
 }
 
 // Keeps the drawn cursor on the mouse while the main thread is busy.

@@ -44,8 +44,11 @@ struct Published {
 struct CrashState {
   nurax::platform::FileHandle mFolder = nurax::platform::invalid_file_handle;
   std::vector<std::string> mArgumentTexts;
-  std::vector<char*> mArguments;  // null-terminated, into mArgumentTexts
-  std::size_t mDemoArgument = 0;  // where "--demo" and its path stand, last
+  // Into mArgumentTexts; the dump's and the demo's come at the crash, then
+  // the null that ends them (room is kept for all of them).
+  std::vector<char*> mArguments;
+  std::size_t mFixedArguments = 0;
+  std::string mDemoPath;
   std::string mReporterPath;
   // Two blocks each, taken in turn, so that the one being filled is never
   // the one a crash may read.
@@ -90,9 +93,23 @@ void WriteBlock(const char* name, const char* previous, const char* data, std::s
   ::close(fd);
 }
 
+// The reporter starts as any program does: the crash signal, blocked while
+// its handler runs, and whatever this process ignores would otherwise pass
+// on through the exec. Async-signal-safe.
+void ResetSignalsForExec() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) sigaction(signalNumber, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void RunReporter() {
   const pid_t child = _Fork();
   if (child == 0) {
+    ResetSignalsForExec();
     execve(state->mReporterPath.c_str(), state->mArguments.data(), environ);
     _exit(127);
   }
@@ -103,18 +120,25 @@ void RunReporter() {
 }
 
 void Report(const nurax::ExceptionPointers& pointers) {
-  const int dump = CreateReportFile(crash_dump_file, "crash.prev.dmp");
-  if (dump >= 0) {
-    static_cast<void>(nurax::write_crash_dump_file(dump, pointers));
-    ::close(dump);
-  }
   const Published& info = state->mInfo[state->mInfoCurrent.load()];
   WriteBlock(crash_info_file, "crash_info.prev.txt", info.mData.get(), info.mLength.load());
   const Published* demo = state->mDemo.load();
   const std::size_t demoLength = demo != nullptr ? demo->mLength.load() : 0;
   WriteBlock(crash_demo_file, "crash.prev.dmo", demo != nullptr ? demo->mData.get() : nullptr, demoLength);
+  // The dump where the foundation keeps it (beside the executable, or in the
+  // per-user state folder), and the call stack in the log.
+  const char* dump = nurax::write_crash_dump_in_time(pointers);
+  // The report is built from the dump: without one there is nothing to show.
+  if (dump[0] == '\0') return;
+  std::size_t next = state->mFixedArguments;
+  state->mArguments[next++] = const_cast<char*>("--dump");
+  state->mArguments[next++] = const_cast<char*>(dump);
   // Without a demo the reporter is not told of one.
-  if (demoLength == 0) state->mArguments[state->mDemoArgument] = nullptr;
+  if (demoLength != 0) {
+    state->mArguments[next++] = const_cast<char*>("--demo");
+    state->mArguments[next++] = state->mDemoPath.data();
+  }
+  state->mArguments[next] = nullptr;
   RunReporter();
 }
 
@@ -191,11 +215,10 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
   const std::string folder = settings.mReportFolder.empty() || settings.mReportFolder.back() == '/'
                                  ? settings.mReportFolder
                                  : settings.mReportFolder + "/";
-  made->mArgumentTexts.insert(made->mArgumentTexts.end(), {"--dump", folder + crash_dump_file});
-  made->mDemoArgument = made->mArgumentTexts.size();
-  made->mArgumentTexts.insert(made->mArgumentTexts.end(), {"--demo", folder + crash_demo_file});
+  made->mDemoPath = folder + crash_demo_file;
   for (std::string& text : made->mArgumentTexts) made->mArguments.push_back(text.data());
-  made->mArguments.push_back(nullptr);
+  made->mFixedArguments = made->mArguments.size();
+  made->mArguments.resize(made->mFixedArguments + 5, nullptr);
   for (Published& block : made->mInfo) {
     block.mData = std::make_unique<char[]>(crash_info_capacity);
     block.mCapacity = crash_info_capacity;

@@ -1,7 +1,9 @@
 // The framework's crash handler, which takes over from the foundation's at
-// the application's start. In the crashed process it only writes what was
-// made ready beforehand (the dump, the demo's bytes, the application's crash
-// text) and starts the reporter process, which builds "crash.txt", shows the
+// the application's start. In the crashed process it writes what was made
+// ready beforehand (the demo's bytes, the application's crash text) into the
+// report folder, has the foundation write the dump (beside the executable or
+// in the per-user state folder) and the call stack into the log, and starts
+// the reporter process, which builds "crash.txt" from the dump, shows the
 // report and offers the upload.
 #pragma once
 
@@ -21,8 +23,9 @@ struct CrashHandlerSettings {
   bool mShowWindows = true;  // false: the reporter only writes the report
 };
 
-// The names of the files a crash leaves in the report folder.
+// The dump the reporter reads when it is given none.
 inline constexpr const char* crash_dump_file = "crash.dmp";
+// The names of the files a crash leaves in the report folder.
 inline constexpr const char* crash_demo_file = "crash.dmo";
 inline constexpr const char* crash_info_file = "crash_info.txt";
 // The application's crash text is kept up to this size.

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "framework/app/app_test_support.h"
@@ -11,6 +18,7 @@
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/direct3d.h"
 #include "platform/registry/registry.h"
+#include "platform/thread.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
 #include "platform/window/virtual_keys.h"
@@ -152,6 +160,51 @@ TEST_F(AppWindowTest, TheLoopUpdatesAndPresentsUntilClosed) {
   EXPECT_EQ(inProgressWhileRunning, 1);
   EXPECT_EQ(StoredInProgress(), 0);
   EXPECT_TRUE(app.mShutdown);
+}
+
+// A device that notes, from the cursor thread, whether that thread has the
+// project's alternate signal stack (1) or not (-1); the sanitizers give
+// threads smaller ones of their own.
+class CursorStackRenderer : public AppRenderer {
+ public:
+  bool Init(HWND window, bool /*windowed*/) override {
+    RECT client;
+    GetClientRect(window, &client);
+    mWidth = 800;
+    mHeight = 600;
+    mDisplayWidth = client.right;
+    mDisplayHeight = client.bottom;
+    mPresentationRect = Rect(0, 0, client.right, client.bottom);
+    return true;
+  }
+  bool Redraw() override { return true; }
+  void SetCursorPos(int /*x*/, int /*y*/) override {
+    stack_t stack{};
+    const bool ours = sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) == 0 &&
+                      stack.ss_size == AlternateSignalStack::size;
+    const int seen = ours ? 1 : -1;
+    int unseen = 0;
+    mAlternateStack.compare_exchange_strong(unseen, seen);
+  }
+
+  std::atomic<int> mAlternateStack{0};
+};
+
+TEST_F(AppWindowTest, TheCursorThreadRunsWithAnAlternateSignalStack) {
+  auto owned = std::make_unique<CursorStackRenderer>();
+  CursorStackRenderer& renderer = *owned;
+  TestApp app(std::move(owned));
+  app.Init();
+  ASSERT_TRUE(app.mInitialized);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool closing = false;
+  app.mWidgets.mOnUpdate = [&] {
+    if (closing || (renderer.mAlternateStack.load() == 0 && std::chrono::steady_clock::now() < deadline)) return;
+    closing = true;
+    PostMessageW(app.mHWnd, WM_CLOSE, 0, 0);
+  };
+  app.Start();
+  EXPECT_EQ(renderer.mAlternateStack.load(), 1);
 }
 
 TEST_F(AppWindowTest, AltEnterMakesTheWindowAgainInTheOtherMode) {
@@ -376,6 +429,39 @@ TEST_F(AppWindowTest, InitReadsTheArchiveAndInstallsTheCrashHandler) {
   EXPECT_TRUE(app.mRecording);
   EXPECT_EQ(app.mRandSeed, 1u);
   EXPECT_EQ(app.mDemoFileName, mTemp / "common/Tavrisk/" + app.mProductName + "/larkapp.dmo");
+}
+
+TEST_F(AppWindowTest, AnArchiveOthersMayChangeIsNotRead) {
+  PakBuilder builder;
+  ASSERT_TRUE(builder.Add("data\\only_in_pak.txt", "from the archive"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "the folder writable by all" : "the archive writable by all");
+    std::filesystem::create_directories(mTemp.path() / "game");
+    mTemp.write("game/main.pak", builder.Build());
+    std::filesystem::permissions(mTemp.path() / (folder ? "game" : "game/main.pak"), std::filesystem::perms::all);
+    const test::ScopedCurrentFolder back(mTemp.path().string());
+    {
+      TestApp app;
+      app.mChangeFolder = true;
+      app.SetCommandLineArgs({"ostrel", "-changedir=" + (mTemp / "game")});
+      app.Init();
+      EXPECT_EQ(test::ReadThroughPak("data/only_in_pak.txt"), "<missing>");
+    }
+    std::filesystem::remove_all(mTemp.path() / "game");
+  }
+}
+
+TEST_F(AppWindowTest, InitClearsTheLeftoversOfKilledSavesFromTheGamesFolders) {
+  // NURAX_COMMON_DATA leads the machine-wide folder into this test's folder.
+  const std::string saves = "common/Tavrisk/Ostrel/autosave/";
+  const std::string dead = ".autosave_1a2b.dat.tmp-" + std::to_string(INT_MAX - 1) + "-0123456789ab";
+  const std::string live = ".autosave_1a2b.dat.tmp-" + std::to_string(::getpid()) + "-0123456789ab";
+  for (const std::string& name : {dead, live, std::string("autosave_1a2b.dat")}) mTemp.write(saves + name, "x");
+  TestApp app;
+  app.Init();
+  EXPECT_FALSE(std::filesystem::exists(mTemp.path() / (saves + dead)));
+  EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (saves + live)));
+  EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (saves + "autosave_1a2b.dat")));
 }
 
 }  // namespace

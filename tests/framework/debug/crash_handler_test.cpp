@@ -21,12 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the crashing helper with the reporter beside this test and returns
-// its wait status; the helper waits for the reporter before it dies.
-int RunChild(const nurax::test::TempDir& dir, const std::vector<std::string>& extra) {
+// Runs a copy of the crashing helper named "game" in the folder (so that
+// the dump and the log, which go beside the executable, land there) with
+// the reporter (the real one beside this test unless given) and returns its
+// wait status; the helper waits for the reporter before it dies.
+int RunChild(const nurax::test::TempDir& dir, const std::vector<std::string>& extra, std::string reporter = {}) {
   const fs::path here = fs::path(nurax::platform::executable_path()).parent_path();
-  std::vector<std::string> args = {(here / "debug_crash_child").string(), dir / "reports",
-                                   (here / "crash_reporter").string()};
+  fs::copy_file(here / "debug_crash_child", dir.path() / "game", fs::copy_options::overwrite_existing);
+  if (reporter.empty()) reporter = (here / "crash_reporter").string();
+  std::vector<std::string> args = {dir / "game", dir / "reports", reporter};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -59,7 +62,7 @@ TEST(CrashHandler, SegvLeavesReportWithSignalModuleAndBacktrace) {
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
   EXPECT_NE(report.find("Signal: SIGSEGV (11)"), std::string::npos);
-  EXPECT_NE(report.find("Module: debug_crash_child\r\n"), std::string::npos);
+  EXPECT_NE(report.find("Module: game\r\n"), std::string::npos);
   EXPECT_NE(report.find("write_nowhere+"), std::string::npos) << report;
   EXPECT_NE(report.find("fail_in_child_function+"), std::string::npos) << report;
   EXPECT_NE(report.find("RIP:"), std::string::npos);
@@ -67,7 +70,38 @@ TEST(CrashHandler, SegvLeavesReportWithSignalModuleAndBacktrace) {
   // The application's text comes last, after an empty line.
   EXPECT_NE(report.find("\r\n\r\nlevel 3, score 1200\r\n"), std::string::npos);
   EXPECT_EQ(dir.read("reports/crash.dmo"), "DEMO-BYTES");
-  EXPECT_EQ(dir.read("reports/crash.dmp").rfind("nurax crash dump 1\n", 0), 0u);
+}
+
+TEST(CrashHandler, TheDumpGoesBesideTheProgramAndTheCallStackIntoItsLog) {
+  const nurax::test::TempDir dir;
+  dir.write("game.dmp", "an earlier crash");
+  const int status = RunChild(dir, {"segv"});
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  EXPECT_EQ(dir.read("game.dmp").rfind("nurax crash dump 1\n", 0), 0u);
+  EXPECT_EQ(fs::status(dir.path() / "game.dmp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(dir.read("game.prev.dmp"), "an earlier crash");
+  EXPECT_FALSE(fs::exists(dir.path() / "reports/crash.dmp"));
+  const std::string log = dir.read("game.log");
+  EXPECT_NE(log.find("CallStack:"), std::string::npos) << log;
+  EXPECT_NE(log.find("write_nowhere"), std::string::npos) << log;
+  // The reporter read that dump.
+  EXPECT_EQ(dir.read("reports/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+}
+
+TEST(CrashHandler, TheReporterStartsWithNoSignalBlockedOrIgnored) {
+  const nurax::test::TempDir dir;
+  // Stands in for the reporter: notes the signal state it was started with.
+  dir.write("reporter", "#!/bin/sh\nexec cat /proc/self/status > \"$2/status\"\n");
+  fs::permissions(dir.path() / "reporter", fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directories(dir.path() / "reports");
+  for (const char* how : {"segv", "abort"}) {
+    const int status = RunChild(dir, {how}, dir / "reporter");
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    const std::string state = dir.read("reports/status");
+    EXPECT_NE(state.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << how << "\n" << state;
+    EXPECT_NE(state.find("\nSigIgn:\t0000000000000000\n"), std::string::npos) << how << "\n" << state;
+    fs::remove(dir.path() / "reports/status");
+  }
 }
 
 TEST(CrashHandler, AbortIsUnknownExceptionAndLeavesNoDemoWhenNoneRecords) {
