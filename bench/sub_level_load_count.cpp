@@ -2,30 +2,16 @@
 // with its graphics settings and frame files); run through
 // callgrind_count.sh from the source folder, or give the levels folder as
 // the argument. Also reports the heap allocations of one load.
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "core/sub_level_descriptor.h"
+#include "counted_allocations.h"
 #include "counted_region.h"
 
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using nurax::bench::allocations;
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;

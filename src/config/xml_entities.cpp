@@ -1,5 +1,7 @@
 #include "config/xml_entities.h"
 
+#include <algorithm>
+
 namespace Lark {
 
 namespace {
@@ -24,8 +26,9 @@ std::wstring DecodeXmlEntities(const std::wstring& text) {
 }
 
 void DecodeXmlEntitiesInPlace(std::wstring& text) {
-  std::size_t i = text.find(L'&');
-  if (i == std::wstring::npos) return;
+  // Most texts are short: a plain loop finds the '&' sooner than a call.
+  std::size_t i = static_cast<std::size_t>(std::find(text.begin(), text.end(), L'&') - text.begin());
+  if (i == text.size()) return;
   // Every entity shrinks to one character, so the write position never
   // passes the read position and what is still to be read stays intact.
   std::size_t w = i;

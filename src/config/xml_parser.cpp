@@ -1,11 +1,16 @@
 #include "config/xml_parser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "config/xml_entities.h"
 #include "pak/pak_functions.h"
 
 namespace Lark {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -260,43 +265,69 @@ XMLParser::Read XMLParser::ReadUtf16(wchar_t& c) {
   }
 }
 
-void XMLParser::PutAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value) {
-  const auto entry = element->mAttributes.insert_or_assign(name, value).first;
-  if (name != L"/") element->mAttributeOrder.push_back(&*entry);
+// Takes the strings' contents (they are left with any content) so that
+// their buffers pass to the map entry without copying.
+void XMLParser::PutAttribute(XMLElement* element, std::wstring& name, std::wstring& value) {
+  XMLElement::AttributeMap& attributes = element->mAttributes;
+  const bool listed = name != L"/"sv;
+  XMLElement::AttributeMap::iterator entry;
+  if (mSpareNodes.empty()) {
+    const auto [at, added] = attributes.try_emplace(name, value);
+    if (!added) at->second = value;
+    entry = at;
+  } else {
+    XMLElement::AttributeMap::node_type node = std::move(mSpareNodes.back());
+    mSpareNodes.pop_back();
+    node.key().swap(name);
+    node.mapped().swap(value);
+    auto result = attributes.insert(std::move(node));
+    if (!result.inserted) {
+      result.position->second.swap(result.node.mapped());
+      mSpareNodes.push_back(std::move(result.node));
+    }
+    entry = result.position;
+  }
+  if (listed) element->mAttributeOrder.push_back(&*entry);
 }
 
-// The state of the tag or text being read.
+// The state of the tag or text being read. The attribute's strings are the
+// parser's, emptied for every item.
 struct XMLParser::Scan {
   XMLElement& element;
+  std::wstring& key;
+  std::wstring& attribute_value;
+  std::wstring& last_key;
   bool in_quote = false;
   bool got_end_quote = false;
   bool has_space = false;
   bool doing_attribute = false;
   bool in_attribute_value = false;
-  std::wstring key;
-  std::wstring attribute_value;
-  std::wstring last_key;
 
   std::int32_t& type() { return element.mType; }
   std::wstring& value() { return element.mValue; }
-
-  // Stores the attribute read so far and starts the next one.
-  void CommitAttribute() {
-    DecodeXmlEntitiesInPlace(key);
-    DecodeXmlEntitiesInPlace(attribute_value);
-    PutAttribute(&element, key, attribute_value);
-    key.clear();
-    attribute_value.clear();
-    last_key.clear();
-    in_attribute_value = false;
-  }
 };
 
+// Stores the attribute read so far and starts the next one.
+void XMLParser::CommitAttribute(Scan& scan) {
+  DecodeXmlEntitiesInPlace(scan.key);
+  DecodeXmlEntitiesInPlace(scan.attribute_value);
+  PutAttribute(&scan.element, scan.key, scan.attribute_value);
+  scan.key.clear();
+  scan.attribute_value.clear();
+  scan.last_key.clear();
+  scan.in_attribute_value = false;
+}
+
 bool XMLParser::NextElement(XMLElement* element) {
+  const bool runs = mEncoding != Encoding::utf16;
   for (;;) {
-    ClearElement(*element, mSection);
-    Scan scan{*element};
+    ClearElement(*element);
+    mKey.clear();
+    mAttributeValue.clear();
+    mLastKey.clear();
+    Scan scan{*element, mKey, mAttributeValue, mLastKey};
     for (Step step = Step::more; step != Step::done;) {
+      if (runs && mPushedBack.empty()) TakeRun(scan);
       wchar_t c;
       if (!NextChar(c, element->mType)) return false;
       step = Consume(scan, c);
@@ -308,11 +339,12 @@ bool XMLParser::NextElement(XMLElement* element) {
   }
 }
 
-void XMLParser::ClearElement(XMLElement& element, const std::wstring& section) {
+void XMLParser::ClearElement(XMLElement& element) {
   element.mType = XMLElement::TYPE_NONE;
-  element.mSection = section;
+  element.mSection = mSection;
   element.mValue.clear();
-  element.mAttributes.clear();
+  // The entries are kept for the next attributes instead of freed.
+  while (!element.mAttributes.empty()) mSpareNodes.push_back(element.mAttributes.extract(element.mAttributes.begin()));
   element.mAttributeOrder.clear();
   element.mInstruction.clear();
 }
@@ -360,7 +392,7 @@ XMLParser::Step XMLParser::Consume(Scan& scan, wchar_t c) {
     return Step::more;
   } else if (IsSpace(c)) {
     if (!scan.value().empty()) scan.has_space = true;
-    if (type == XMLElement::TYPE_START && scan.value() == L"!--") scan.type() = XMLElement::TYPE_COMMENT;
+    if (type == XMLElement::TYPE_START && scan.value() == L"!--"sv) scan.type() = XMLElement::TYPE_COMMENT;
     return Step::more;
   } else if (c < 0x21) {
     Fail(L"Illegal Character");
@@ -418,7 +450,7 @@ bool XMLParser::EndStartTag(Scan& scan) {
   std::wstring& value = scan.value();
   scan.got_end_quote = false;
   bool self_closing = false;
-  if (scan.key == L"/") {
+  if (scan.key == L"/"sv) {
     self_closing = true;
   } else if (!scan.key.empty()) {
     DecodeXmlEntitiesInPlace(scan.key);
@@ -429,9 +461,13 @@ bool XMLParser::EndStartTag(Scan& scan) {
     scan.attribute_value.clear();
   }
   if (!scan.last_key.empty()) {
-    const std::wstring& stored = scan.element.mAttributes[scan.last_key];
+    const std::wstring& stored = scan.element.mAttributes.find(scan.last_key)->second;
     if (!stored.empty() && stored.back() == L'/') {
-      PutAttribute(&scan.element, scan.last_key, DecodeXmlEntities(stored.substr(0, stored.size() - 1)));
+      // Stored again without the slash, decoded once more.
+      scan.attribute_value.assign(stored, 0, stored.size() - 1);
+      DecodeXmlEntitiesInPlace(scan.attribute_value);
+      PutAttribute(&scan.element, scan.last_key, scan.attribute_value);
+      scan.attribute_value.clear();
       self_closing = true;
     }
   } else if (!value.empty() && value.back() == L'/') {
@@ -459,9 +495,9 @@ bool XMLParser::EndEndTag(const std::wstring& name) {
     Fail(L"Unexpected End");
     return false;
   }
-  const std::wstring open = mSection.substr(slash == std::wstring::npos ? 0 : slash + 1);
-  if (open != name) {
-    Fail(L"End '" + name + L"' Doesn't Match Start '" + open + L"'");
+  const std::size_t open_begin = slash == std::wstring::npos ? 0 : slash + 1;
+  if (std::wstring_view(mSection).substr(open_begin) != name) {
+    Fail(L"End '" + name + L"' Doesn't Match Start '" + mSection.substr(open_begin) + L"'");
     return false;
   }
   mSection.erase(slash == std::wstring::npos ? 0 : slash);
@@ -486,9 +522,9 @@ void XMLParser::AddOrdinary(Scan& scan, wchar_t c) {
       scan.doing_attribute = true;
       scan.in_attribute_value = false;
     } else if (!scan.in_attribute_value) {
-      if (c != L'=') scan.CommitAttribute();
+      if (c != L'=') CommitAttribute(scan);
     } else if (!scan.attribute_value.empty() || scan.got_end_quote) {
-      scan.CommitAttribute();
+      CommitAttribute(scan);
     }
     scan.has_space = false;
   }
@@ -511,6 +547,184 @@ void XMLParser::FinishElement(Scan& scan) {
     PutAttribute(&scan.element, scan.key, scan.attribute_value);
   }
   DecodeXmlEntitiesInPlace(scan.value());
+}
+
+// Runs: what Consume would do with each of a run of bytes below 0x80, done
+// directly on the bytes. Both byte decoders hand such a byte out as the
+// character of the same number; a run stops before any byte that needs
+// more than its character's plain handling (markup, a carriage return that
+// the decoders skip, a byte the decoders must decode), which Consume then
+// takes.
+
+namespace {
+
+enum ByteClass : std::uint8_t {
+  byte_plain,    // ordinary wherever it occurs
+  byte_sign,     // '/', '?' and '=': ordinary in texts and end tags
+  byte_space,    // white space other than the line feed
+  byte_line,     // the line feed
+  byte_markup,   // '"', '<' and '>'
+  byte_decoded,  // carriage returns, other control characters, bytes from 0x80
+};
+
+constexpr std::array<ByteClass, 256> byte_classes = [] {
+  std::array<ByteClass, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    ByteClass kind = byte_decoded;
+    if (c == '"' || c == '<' || c == '>') {
+      kind = byte_markup;
+    } else if (c == '/' || c == '?' || c == '=') {
+      kind = byte_sign;
+    } else if (c == '\n') {
+      kind = byte_line;
+    } else if (c == '\t' || c == '\v' || c == '\f' || c == ' ') {
+      kind = byte_space;
+    } else if (c >= 0x21 && c < 0x80) {
+      kind = byte_plain;
+    }
+    classes[static_cast<std::size_t>(c)] = kind;
+  }
+  return classes;
+}();
+
+ByteClass ClassOf(char c) { return byte_classes[static_cast<unsigned char>(c)]; }
+
+void AppendBytes(std::wstring& text, const char* from, const char* to) {
+  const std::size_t size = text.size();
+  text.resize(size + static_cast<std::size_t>(to - from));
+  std::transform(from, to, text.begin() + static_cast<std::ptrdiff_t>(size),
+                 [](char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+void XMLParser::TakeRun(Scan& scan) {
+  const char* const begin = mBytes.data() + mPos;
+  const char* const end = mBytes.data() + mBytes.size();
+  const char* p = begin;
+  switch (scan.type()) {
+    case XMLElement::TYPE_NONE:
+      // White space between items is dropped.
+      for (; p != end; ++p) {
+        const ByteClass kind = ClassOf(*p);
+        if (kind == byte_line) {
+          ++mLineNum;
+        } else if (kind != byte_space) {
+          break;
+        }
+      }
+      mPos += static_cast<std::size_t>(p - begin);
+      return;
+    case XMLElement::TYPE_COMMENT:
+      // Only a '>' can end the comment.
+      for (; p != end && *p != '>' && ClassOf(*p) != byte_decoded; ++p) {
+        if (*p == '\n') ++mLineNum;
+      }
+      AppendBytes(scan.element.mInstruction, begin, p);
+      mPos += static_cast<std::size_t>(p - begin);
+      return;
+    case XMLElement::TYPE_START:
+      TakeTagRun(scan);
+      return;
+    case XMLElement::TYPE_TEXT:
+    case XMLElement::TYPE_END:
+      if (!scan.in_quote) {
+        TakeWordsRun(scan);
+      } else if (!scan.has_space) {
+        TakeQuotedRun(scan.value());
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+// A start tag's name, attributes and quotes up to the '>'.
+void XMLParser::TakeTagRun(Scan& scan) {
+  const char* const end = mBytes.data() + mBytes.size();
+  const char* p = mBytes.data() + mPos;
+  while (p != end) {
+    const char c = *p;
+    const ByteClass kind = ClassOf(c);
+    if (c == '"') {
+      scan.in_quote = !scan.in_quote;
+      if (!scan.in_quote) scan.got_end_quote = true;
+      ++p;
+      continue;
+    }
+    if (kind == byte_decoded) break;
+    if (scan.in_quote || kind == byte_plain) {
+      // The first character settles where the run goes (it may start or
+      // commit an attribute), the rest follow it there.
+      AddOrdinary(scan, static_cast<wchar_t>(c));
+      if (c == '\n') ++mLineNum;
+      std::wstring& target = !scan.doing_attribute     ? scan.value()
+                             : scan.in_attribute_value ? scan.attribute_value
+                                                       : scan.key;
+      const char* const run = ++p;
+      if (scan.in_quote) {
+        for (; p != end && *p != '"' && ClassOf(*p) != byte_decoded; ++p) {
+          if (*p == '\n') ++mLineNum;
+        }
+      } else {
+        for (; p != end && ClassOf(*p) == byte_plain; ++p) {
+        }
+      }
+      AppendBytes(target, run, p);
+    } else if (kind == byte_sign) {
+      // A '/' or '?' before the name changes the item's kind.
+      if (c != '=' && scan.value().empty()) break;
+      AddOrdinary(scan, static_cast<wchar_t>(c));
+      ++p;
+    } else if (kind == byte_space || kind == byte_line) {
+      // After "!--" white space makes the tag a comment.
+      if (scan.value() == L"!--"sv) break;
+      if (!scan.value().empty()) scan.has_space = true;
+      if (kind == byte_line) ++mLineNum;
+      ++p;
+    } else {
+      break;
+    }
+  }
+  mPos = static_cast<std::size_t>(p - mBytes.data());
+}
+
+// Inside a quotation everything but the closing quote is ordinary.
+void XMLParser::TakeQuotedRun(std::wstring& target) {
+  const char* const begin = mBytes.data() + mPos;
+  const char* const end = mBytes.data() + mBytes.size();
+  const char* p = begin;
+  for (; p != end && *p != '"' && ClassOf(*p) != byte_decoded; ++p) {
+    if (*p == '\n') ++mLineNum;
+  }
+  AppendBytes(target, begin, p);
+  mPos += static_cast<std::size_t>(p - begin);
+}
+
+// Words of a text or an end tag, white space between them kept as one blank.
+void XMLParser::TakeWordsRun(Scan& scan) {
+  std::wstring& value = scan.value();
+  const char* const begin = mBytes.data() + mPos;
+  const char* const end = mBytes.data() + mBytes.size();
+  const char* p = begin;
+  while (p != end) {
+    const char* const word = p;
+    ByteClass kind = byte_plain;
+    for (; p != end && ((kind = ClassOf(*p)) == byte_plain || kind == byte_sign); ++p) {
+    }
+    if (p != word) {
+      if (scan.has_space) {
+        value += L' ';
+        scan.has_space = false;
+      }
+      AppendBytes(value, word, p);
+    }
+    if (p == end || (kind != byte_space && kind != byte_line)) break;
+    if (kind == byte_line) ++mLineNum;
+    if (!value.empty()) scan.has_space = true;
+    ++p;
+  }
+  mPos += static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace Lark

@@ -102,13 +102,13 @@ class XMLParser {
   Read ReadUtf8(wchar_t& c);
   Read ReadUtf16(wchar_t& c);
   int ReadUnit();
-  static void PutAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
+  void PutAttribute(XMLElement* element, std::wstring& name, std::wstring& value);
 
   // NextElement, one character at a time: what the element read so far
   // needs next.
   enum class Step { more, done, failed };
   struct Scan;
-  static void ClearElement(XMLElement& element, const std::wstring& section);
+  void ClearElement(XMLElement& element);
   bool NextChar(wchar_t& c, std::int32_t type);
   Step Consume(Scan& scan, wchar_t c);
   static Step ScanComment(XMLElement& element, wchar_t c);
@@ -117,8 +117,15 @@ class XMLParser {
   Step CloseTag(Scan& scan);
   bool EndStartTag(Scan& scan);
   bool EndEndTag(const std::wstring& name);
-  static void AddOrdinary(Scan& scan, wchar_t c);
-  static void FinishElement(Scan& scan);
+  void CommitAttribute(Scan& scan);
+  void AddOrdinary(Scan& scan, wchar_t c);
+  void FinishElement(Scan& scan);
+  // The same steps over a run of plain ASCII bytes at once, where the
+  // encoding hands them out unchanged.
+  void TakeRun(Scan& scan);
+  void TakeTagRun(Scan& scan);
+  void TakeQuotedRun(std::wstring& target);
+  void TakeWordsRun(Scan& scan);
 
   // The whole file while one is open.
   std::string mBytes;
@@ -132,6 +139,14 @@ class XMLParser {
   Encoding mEncoding = Encoding::single_byte;
   bool mFirstChar = false;
   bool mByteSwap = false;
+  // The attribute being read, kept between items so that their buffers are
+  // reused.
+  std::wstring mKey;
+  std::wstring mAttributeValue;
+  std::wstring mLastKey;
+  // Map entries of earlier items, reused with their strings' buffers for
+  // the attributes of the next ones.
+  std::vector<XMLElement::AttributeMap::node_type> mSpareNodes;
 };
 
 // The parser the XML document reader uses.

@@ -150,6 +150,49 @@ TEST(XMLParser, DecodersChosenByTheByteOrderMark) {
   for (const Case& c : cases) EXPECT_EQ(ParseBytes(c.bytes), c.items) << c.what;
 }
 
+// Plain ASCII bytes are read in runs; UTF-16 text goes character by
+// character through the same grammar, so both must give the same items,
+// errors and line numbers.
+TEST(XMLParser, RunsOfBytesReadAsCharacterByCharacter) {
+  const auto utf16 = [](const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const char* const inputs[] = {
+      "<r>\n  <a x=\"1\n2\" y = 3 z\n=\"4\"/>\n</r>\n</r>",  "<!--\n a -- b \n--><a/>\n<b>\n</a>",
+      "<!--x y--><a\t/>\r\n<b c=\"&lt;/\"/><d e=\"f\" />",   "<a>  one\n two \"  three <four> \n\" </a>\n<a>\n</b>",
+      "<a x=\"1\"x=\"2\"y/><b/ ><c\"q r\"/><d =1 e= \"\"/>", "<a>x\x01y</a>\n<b\x01/>",
+      "<?xml version=\"1.0\"\n?>\n<a b=c/>\n</ a ><x  >",    "<a x=\"a&amp;b&foo;c\" y=\"&lt;&gt;/\">t&cr;u</a>",
+  };
+  for (const char* input : inputs) EXPECT_EQ(ParseBytes(input), ParseBytes(utf16(input))) << input;
+}
+
+// The caller's item is reused from one call to the next, as the readers do.
+TEST(XMLParser, AnItemReusedForTheNextKeepsNothingOfTheLast) {
+  XMLParser parser;
+  ASSERT_TRUE(parser.OpenBytes("in.xml", "<a z=\"1\" y=\"2\" x=\"3\"><b y=\"4\" w=\"5\" y=\"6\"/>text</a>"));
+  XMLElement item;
+  const auto attributes = [&item] {
+    std::wstring listed;
+    for (const auto& [name, value] : item.mAttributes) listed += name + L"=" + value + L" ";
+    listed += L"|";
+    for (const auto* entry : item.mAttributeOrder) listed += L" " + entry->first + L"=" + entry->second;
+    return listed;
+  };
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(attributes(), L"x=3 y=2 z=1 | z=1 y=2 x=3");
+  ASSERT_TRUE(parser.NextElement(&item));
+  // The last attribute of a self-closing tag is stored a second time.
+  EXPECT_EQ(attributes(), L"w=5 y=6 | y=6 w=5 y=6 y=6");
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(item.mType, XMLElement::TYPE_END);
+  EXPECT_EQ(attributes(), L"|");
+  ASSERT_TRUE(parser.NextElement(&item));
+  EXPECT_EQ(item.mValue, L"text");
+  EXPECT_EQ(attributes(), L"|");
+}
+
 TEST(XMLParser, FixtureFiles) {
   const std::filesystem::path fixtures = nurax::test::source_dir() / "tests/config/fixtures";
   struct Case {
