@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "g/fill_row.h"
 #include "g/image.h"
 #include "g/image_context.h"
 #include "g/pixel_types.h"
@@ -15,12 +16,18 @@ namespace {
 // One routine per pixel width serves every format of that width: the value
 // is stored as it is, with no conversion. Each row is stored from a block of
 // whole pixels (16 of three bytes, or 64 bytes of the other widths), so that
-// nothing is read back.
+// nothing is read back; rows of 32-bit pixels are stored by fill_row32.
 template <int Bytes>
 void fill_rect(Image& image, const Rect& rect, std::uint32_t colour) {
   if (rect.empty()) return;
   Image::Lock lock(image, &rect, Image::lock_read_write);
   if (!lock.bits) return;
+  if constexpr (Bytes == 4) {
+    for (std::int32_t y = 0; y < static_cast<std::int32_t>(rect.height()); ++y) {
+      fill_row32(lock.bits + std::ptrdiff_t{y} * lock.pitch, static_cast<std::size_t>(rect.width()), colour);
+    }
+    return;
+  }
   constexpr std::size_t block_bytes = Bytes == 3 ? 48 : 64;
   std::array<std::uint8_t, block_bytes> block;
   for (std::size_t i = 0; i < block_bytes; i += Bytes) store_bytes<Bytes>(block.data() + i, colour);

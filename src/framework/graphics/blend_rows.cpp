@@ -2,7 +2,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LARK_HAS_SSE2_ROWS 1
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Lark::pixel {
@@ -47,7 +47,7 @@ struct Weights4 {
   __m128i ws;
 };
 
-Weights4 OverWeights4(__m128i da, __m128i a) {
+[[gnu::always_inline]] inline Weights4 OverWeights4(__m128i da, __m128i a) {
   // Over opaque pixels, the common case, ra is 255 and ws is a.
   const __m128i opaque = _mm_set1_epi32(255);
   if (AllSet(_mm_cmpeq_epi32(da, opaque))) return {opaque, a};
@@ -58,7 +58,7 @@ Weights4 OverWeights4(__m128i da, __m128i a) {
 
 // A value per pixel (32-bit lanes, below 2^15) in the four 16-bit lanes of
 // its pixel: pixels 0 and 1 in `low`, 2 and 3 in `high`.
-void Spread(__m128i v, __m128i& low, __m128i& high) {
+[[gnu::always_inline]] inline void Spread(__m128i v, __m128i& low, __m128i& high) {
   const __m128i words = _mm_packs_epi32(v, v);
   const __m128i pairs = _mm_unpacklo_epi16(words, words);
   low = _mm_unpacklo_epi32(pairs, pairs);
@@ -72,14 +72,14 @@ __m128i Low16(__m128i p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 __m128i High16(__m128i p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 
 // Back to four pixels: red, green and blue from the 16-bit lanes, alpha ra.
-__m128i Pack4(__m128i low, __m128i high, __m128i ra) {
+[[gnu::always_inline]] inline __m128i Pack4(__m128i low, __m128i high, __m128i ra) {
   const __m128i rgb = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
   return _mm_or_si128(rgb, _mm_slli_epi32(ra, 24));
 }
 
 // MixBlit of two pixels in 16-bit lanes: (d * wd + s * ws) >> 8, blue
 // truncated per term.
-__m128i MixBlitHalf(__m128i d, __m128i s, __m128i ws) {
+[[gnu::always_inline]] inline __m128i MixBlitHalf(__m128i d, __m128i s, __m128i ws) {
   const __m128i dp = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), ws));
   const __m128i sp = _mm_mullo_epi16(s, ws);
   const __m128i sum = _mm_srli_epi16(_mm_add_epi16(dp, sp), 8);
@@ -87,16 +87,27 @@ __m128i MixBlitHalf(__m128i d, __m128i s, __m128i ws) {
   return Select(BlueLanes(), split, sum);
 }
 
-__m128i MixBlit4(__m128i d, __m128i s, const Weights4& w) {
+[[gnu::always_inline]] inline __m128i MixBlit4(__m128i d, __m128i s, const Weights4& w) {
   __m128i low;
   __m128i high;
   Spread(w.ws, low, high);
   return Pack4(MixBlitHalf(Low16(d), Low16(s), low), MixBlitHalf(High16(d), High16(s), high), w.ra);
 }
 
+// MixBlit of four opaque sources over any pixels: ra and ws are 255 and wd
+// is 1, so red and green come to s - 1 where d < s and s elsewhere, and blue
+// to s - 1 where s > 0 (as if d were 0).
+[[gnu::always_inline]] inline __m128i OpaqueMix4(__m128i d, __m128i s) {
+  const __m128i redGreen = _mm_and_si128(d, _mm_set1_epi32(0x00FFFF00));
+  const __m128i kept = _mm_cmpeq_epi8(_mm_max_epu8(redGreen, s), redGreen);
+  const __m128i mixed = _mm_sub_epi8(s, _mm_andnot_si128(kept, _mm_set1_epi8(1)));
+  return _mm_or_si128(mixed, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
 // Runs `mix(d, s, a)` on every four pixels whose alphas a (from `alphas`)
-// are not all 0; the pixels of alpha 0 stay.
-template <class Alphas4, class Mix>
+// are not all 0; the pixels of alpha 0 stay. Four opaque pixels take
+// OpaqueMix4 when `Opaque`, whatever the destination.
+template <bool Opaque, class Alphas4, class Mix>
 int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, Mix mix) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -105,6 +116,12 @@ int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, 
     const __m128i none = _mm_cmpeq_epi32(a, _mm_setzero_si128());
     if (AllSet(none)) continue;
     const __m128i dp = Load(d + i);
+    if constexpr (Opaque) {
+      if (AllSet(_mm_cmpeq_epi32(a, _mm_set1_epi32(255)))) {
+        Store(d + i, OpaqueMix4(dp, sp));
+        continue;
+      }
+    }
     const Weights4 w = OverWeights4(Alphas(dp), a);
     Store(d + i, Select(none, dp, mix(dp, sp, w)));
   }
@@ -112,7 +129,7 @@ int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, 
 }
 
 int OverSourceSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
-  return OverBlocks(
+  return OverBlocks<true>(
       d, s, n, [](__m128i p) { return Alphas(p); },
       [](__m128i dp, __m128i sp, const Weights4& w) { return MixBlit4(dp, sp, w); });
 }
@@ -126,7 +143,7 @@ auto ModulatedAlphas(std::uint32_t alpha) {
 
 int OverGreySse2(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op) {
   const __m128i grey = _mm_set1_epi16(static_cast<short>(op.grey));
-  return OverBlocks(d, s, n, ModulatedAlphas(op.alpha), [grey](__m128i dp, __m128i sp, const Weights4& w) {
+  return OverBlocks<false>(d, s, n, ModulatedAlphas(op.alpha), [grey](__m128i dp, __m128i sp, const Weights4& w) {
     auto modulate = [grey](__m128i half) { return _mm_srli_epi16(_mm_mullo_epi16(half, grey), 8); };
     const __m128i modulated = _mm_packus_epi16(modulate(Low16(sp)), modulate(High16(sp)));
     return MixBlit4(dp, modulated, w);
@@ -136,7 +153,7 @@ int OverGreySse2(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey
 // OverColour's mix of two pixels in 16-bit lanes; c holds the colour's
 // channels. t = s * ws stays below 2^16, and (t * c) >> 8 and >> 16 come
 // from the two halves of its 32-bit product.
-__m128i MixColourHalf(__m128i d, __m128i s, __m128i ws, __m128i c) {
+[[gnu::always_inline]] inline __m128i MixColourHalf(__m128i d, __m128i s, __m128i ws, __m128i c) {
   const __m128i dp = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), ws));
   const __m128i t = _mm_mullo_epi16(s, ws);
   const __m128i high = _mm_mulhi_epu16(t, c);
@@ -155,7 +172,7 @@ __m128i ColourLanes(std::uint32_t red, std::uint32_t green, std::uint32_t blue) 
 
 int OverColourSse2(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op) {
   const __m128i c = ColourLanes(op.red, op.green, op.blue);
-  return OverBlocks(d, s, n, ModulatedAlphas(op.alpha), [c](__m128i dp, __m128i sp, const Weights4& w) {
+  return OverBlocks<false>(d, s, n, ModulatedAlphas(op.alpha), [c](__m128i dp, __m128i sp, const Weights4& w) {
     __m128i low;
     __m128i high;
     Spread(w.ws, low, high);
@@ -179,19 +196,74 @@ int AddScaledSse2(std::uint32_t* d, const std::uint32_t* s, int n, const AddScal
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sp = Load(s + i);
-    if constexpr (ByAlpha) {
-      if (AllSet(_mm_cmpeq_epi32(Alphas(sp), _mm_setzero_si128()))) continue;
-    }
     __m128i add = sp;
-    if constexpr (ByAlpha || !White) add = _mm_packus_epi16(scale(Low16(sp)), scale(High16(sp)));
+    if constexpr (ByAlpha) {
+      const __m128i a = Alphas(sp);
+      if (AllSet(_mm_cmpeq_epi32(a, _mm_setzero_si128()))) continue;
+      // White by opaque alphas: (s * 255) >> 8 is s - 1 for s > 0.
+      if (White && AllSet(_mm_cmpeq_epi32(a, _mm_set1_epi32(255)))) {
+        add = _mm_subs_epu8(sp, _mm_set1_epi8(1));
+      } else {
+        add = _mm_packus_epi16(scale(Low16(sp)), scale(High16(sp)));
+      }
+    } else if constexpr (!White) {
+      add = _mm_packus_epi16(scale(Low16(sp)), scale(High16(sp)));
+    }
     add = _mm_and_si128(add, _mm_set1_epi32(0x00FFFFFF));
     Store(d + i, _mm_adds_epu8(Load(d + i), add));
   }
   return i;
 }
 
+// MixByAlpha of four pixels. A source alpha of 0 leaves the pixel as it is
+// without a branch: its weights are 256 and 0, and 255 - da of it adds 0.
+int MixByAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  auto half = [alphaLanes](__m128i dh, __m128i sh) {
+    const __m128i a = AlphaLanes(sh);
+    const __m128i rgb = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(dh, _mm_sub_epi16(_mm_set1_epi16(256), a)), 8),
+                                      _mm_srli_epi16(_mm_mullo_epi16(sh, a), 8));
+    const __m128i clear = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), dh), a);
+    const __m128i alpha = _mm_add_epi16(dh, _mm_srli_epi16(_mm_mulhi_epu16(clear, _mm_set1_epi16(-32639)), 7));
+    return Select(alphaLanes, alpha, rgb);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = Load(s + i);
+    if (AllSet(_mm_cmpeq_epi32(Alphas(sp), _mm_setzero_si128()))) continue;
+    const __m128i dp = Load(d + i);
+    Store(d + i, _mm_packus_epi16(half(Low16(dp), Low16(sp)), half(High16(dp), High16(sp))));
+  }
+  return i;
+}
+
+// White added by the source alphas, eight pixels a step where the processor
+// has AVX2: the four-pixel steps' arithmetic in each 128-bit half, without
+// a branch for opaque pixels (sprites mix alphas too finely for one).
+[[gnu::target("avx2")]] int AddWhiteByAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i alphas = _mm256_srli_epi32(sp, 24);
+    if (_mm256_testz_si256(alphas, alphas)) continue;
+    const __m256i low = _mm256_unpacklo_epi8(sp, zero);
+    const __m256i high = _mm256_unpackhi_epi8(sp, zero);
+    const __m256i lowAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, 0xFF), 0xFF);
+    const __m256i highAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, 0xFF), 0xFF);
+    const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(low, lowAlphas), 8),
+                                               _mm256_srli_epi16(_mm256_mullo_epi16(high, highAlphas), 8));
+    auto* to = reinterpret_cast<__m256i*>(d + i);
+    const __m256i add = _mm256_and_si256(scaled, _mm256_set1_epi32(0x00FFFFFF));
+    _mm256_storeu_si256(to, _mm256_adds_epu8(_mm256_loadu_si256(to), add));
+  }
+  return i;
+}
+
+bool Avx2Rows() { return __builtin_cpu_supports("avx2"); }
+
 // MixFill of the colour's channels (16-bit lanes) into two pixels.
-__m128i MixFillHalf(__m128i d, __m128i s, __m128i ws) {
+[[gnu::always_inline]] inline __m128i MixFillHalf(__m128i d, __m128i s, __m128i ws) {
   const __m128i dp = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), ws));
   return _mm_srli_epi16(_mm_add_epi16(dp, _mm_mullo_epi16(s, ws)), 8);
 }
@@ -245,7 +317,10 @@ template <bool ByAlpha, bool White>
 void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op) {
   int done = 0;
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = AddScaledSse2(d, s, n, op);
+  if constexpr (ByAlpha && White) {
+    if (Avx2Rows()) done = AddWhiteByAlphaAvx2(d, s, n);
+  }
+  if (Sse2Rows()) done += AddScaledSse2(d + done, s + done, n - done, op);
 #endif
   ScalarRow(d + done, s + done, n - done, op);
 }
@@ -254,6 +329,14 @@ template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddS
 template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<true, false>&);
 template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<false, true>&);
 template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<false, false>&);
+
+void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int done = 0;
+#ifdef LARK_HAS_SSE2_ROWS
+  if (Sse2Rows()) done = MixByAlphaSse2(d, s, n);
+#endif
+  ScalarRow(d + done, s + done, n - done, MixByAlpha{});
+}
 
 void FillOverRow(std::uint32_t* d, int n, const FillOver& op) {
   int done = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "framework/graphics/pixel_blend.h"
+#include "g/blend_channels.h"
+#include "g/pixel_types.h"
 
 namespace Lark::pixel {
 
@@ -64,6 +66,18 @@ struct AddScaled {
   }
 };
 
+// The mix of the filtered stretch: red, green and blue moved toward the
+// source's by its alpha on a scale of 256 (blend_channels), alpha "over".
+struct MixByAlpha {
+  std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const {
+    const std::uint32_t sa = Alpha(s);
+    if (sa == 0) return d;
+    const std::uint32_t da = Alpha(d);
+    const std::uint32_t mixed = nurax::g::blend_channels<nurax::g::Rgba8888>(d, s, sa) & 0x00FFFFFF;
+    return (da + Div255((255 - da) * sa)) << 24 | mixed;
+  }
+};
+
 // The fill of a colour (rgb, alpha 0) of alpha 1 to 255 "over" a pixel.
 struct FillOver {
   std::uint32_t rgb;
@@ -78,6 +92,7 @@ void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey
 void OverColourRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op);
 template <bool ByAlpha, bool White>
 void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op);
+void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n);
 // d[i] = op(d[i]).
 void FillOverRow(std::uint32_t* d, int n, const FillOver& op);
 

@@ -11,6 +11,7 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/pixel_array.h"
 #include "framework/graphics/pixel_blend.h"
+#include "g/fill_row.h"
 #include "g/rect.h"
 
 namespace Lark {
@@ -248,7 +249,8 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
       std::uint32_t* row = bits + Offset(mWidth, area.mX, y);
       if (alpha == 255) {
-        std::fill_n(row, area.mWidth, 0xFF000000 | rgb);
+        nurax::g::fill_row32(reinterpret_cast<std::uint8_t*>(row), static_cast<std::size_t>(area.mWidth),
+                             0xFF000000 | rgb);
         continue;
       }
       pixel::FillOverRow(row, area.mWidth, pixel::FillOver{rgb, alpha});

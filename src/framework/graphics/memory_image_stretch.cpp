@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "framework/graphics/alpha_flag_updates.h"
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/blit_source.h"
 #include "framework/graphics/draw_clipping.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/pixel_blend.h"
-#include "g/blend_channels.h"
 #include "g/pixel_types.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LARK_HAS_SSE2_CELLS 1
+#include <emmintrin.h>
+#endif
 
 namespace Lark {
 
@@ -123,11 +128,37 @@ Tap Spread(double pos0, double scale, std::uint32_t weightScale, int cells) {
 using CellRow = std::vector<std::uint32_t>;
 constexpr std::size_t cell_words = 4;
 
+// Weights are at most 257: each product stays below 2^16, which 16-bit
+// multiplies of the channels in 32-bit lanes give whole.
 void AddPixel(std::uint32_t* cell, std::uint32_t p, std::uint32_t w) {
+#ifdef LARK_HAS_SSE2_CELLS
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
+  auto* at = reinterpret_cast<__m128i*>(cell);
+  const __m128i product = _mm_mullo_epi16(channels, _mm_set1_epi32(static_cast<int>(w)));
+  _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), product));
+#else
   cell[0] += Blue(p) * w;
   cell[1] += Green(p) * w;
   cell[2] += Red(p) * w;
   cell[3] += Alpha(p) * w;
+#endif
+}
+
+// An empty cell set to p * w + q * (257 - w), channel by channel; where the
+// processor allows, one multiply-add of the channels in 16-bit pairs (each
+// sum stays below 2^16).
+void Interpolate(std::uint32_t* cell, std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+#ifdef LARK_HAS_SSE2_CELLS
+  const __m128i pairs = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_cvtsi32_si128(static_cast<int>(q))),
+      _mm_setzero_si128());
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((257 - w) << 16 | w));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_madd_epi16(pairs, weights));
+#else
+  AddPixel(cell, p, w);
+  AddPixel(cell, q, 257 - w);
+#endif
 }
 
 // The horizontal pass of one source row into the cells of a row, cell j
@@ -164,10 +195,8 @@ class ColumnFilter {
       std::uint32_t* cell = cells + cell_words;
       for (std::size_t n = 0; n < mColumns.size(); ++n, cell += cell_words) {
         const int i = mColumns[n];
-        const std::uint32_t w = mWeights[n];
         const std::uint32_t p = mSource(from, i);
-        AddPixel(cell, p, w);
-        AddPixel(cell, i == mSourceWidth - 1 ? p : mSource(from, i + 1), 257 - w);
+        Interpolate(cell, p, i == mSourceWidth - 1 ? p : mSource(from, i + 1), mWeights[n]);
       }
       return;
     }
@@ -192,26 +221,47 @@ class ColumnFilter {
   std::vector<Tap> mTaps;
 };
 
-// The pixels of one row of cells (scale 257 * 256) drawn into a destination
-// row: stored by draw mode 3, blended by their alpha otherwise.
+// Pixel j of a row of cells on a scale of 257 * 256: each word's bits 16
+// to 23, four pixels a step where the processor allows.
+void PackCells(const std::uint32_t* cells, std::uint32_t* pixels, int width) {
+  int j = 0;
+#ifdef LARK_HAS_SSE2_CELLS
+  const __m128i byte = _mm_set1_epi32(255);
+  auto channels = [&](int k) {
+    const __m128i words =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + static_cast<std::size_t>(k) * cell_words));
+    return _mm_and_si128(_mm_srli_epi32(words, 16), byte);
+  };
+  for (; j + 4 <= width; j += 4) {
+    const __m128i low = _mm_packs_epi32(channels(j), channels(j + 1));
+    const __m128i high = _mm_packs_epi32(channels(j + 2), channels(j + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + j), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; j < width; ++j) {
+    const std::uint32_t* cell = cells + static_cast<std::size_t>(j) * cell_words;
+    pixels[j] = pixel::Pack((cell[3] >> 16) & 255, (cell[2] >> 16) & 255, (cell[1] >> 16) & 255, (cell[0] >> 16) & 255);
+  }
+}
+
+// The pixels of one row of cells drawn into a destination row: stored by
+// draw mode 3, mixed by their alpha otherwise.
 class RowWriter {
  public:
-  explicit RowWriter(int drawMode) : mStore(drawMode == 3) {}
+  RowWriter(int drawMode, int width) : mStore(drawMode == 3), mPixels(static_cast<std::size_t>(width)) {}
 
-  void Write(const std::uint32_t* cells, std::uint32_t* to, int width) {
-    for (int j = 0; j < width; ++j, cells += cell_words) {
-      const std::uint32_t sa = (cells[3] >> 16) & 255;
-      const std::uint32_t p = pixel::Pack(sa, (cells[2] >> 16) & 255, (cells[1] >> 16) & 255, (cells[0] >> 16) & 255);
-      if (mStore) {
-        to[j] = p;
-        mAnyTransparent = mAnyTransparent || sa == 0;
-        mAnyTranslucent = mAnyTranslucent || (sa != 0 && sa != 255);
-      } else if (sa != 0) {
-        const std::uint32_t d = to[j];
-        const std::uint32_t da = Alpha(d);
-        const std::uint32_t mixed = nurax::g::blend_channels<nurax::g::Rgba8888>(d, p, sa) & 0x00FFFFFF;
-        to[j] = (da + pixel::Div255((255 - da) * sa)) << 24 | mixed;
-      }
+  void Write(const std::uint32_t* cells, std::uint32_t* to) {
+    const int width = static_cast<int>(mPixels.size());
+    PackCells(cells, mPixels.data(), width);
+    if (!mStore) {
+      pixel::MixByAlphaRow(to, mPixels.data(), width);
+      return;
+    }
+    std::copy(mPixels.begin(), mPixels.end(), to);
+    for (const std::uint32_t p : mPixels) {
+      const std::uint32_t sa = Alpha(p);
+      mAnyTransparent = mAnyTransparent || sa == 0;
+      mAnyTranslucent = mAnyTranslucent || (sa != 0 && sa != 255);
     }
   }
 
@@ -225,6 +275,7 @@ class RowWriter {
 
  private:
   bool mStore;
+  std::vector<std::uint32_t> mPixels;
   bool mAnyTransparent = false;
   bool mAnyTranslucent = false;
 };
@@ -295,9 +346,9 @@ template <class Source>
 void StretchFiltered(MemoryImage& dest, std::uint32_t* bits, const Rect& area, const Source& source, int sourceWidth,
                      const RectD& src, const Region& region, int drawMode) {
   const ColumnFilter<Source> columns(source, sourceWidth, src, region, area.mWidth);
-  RowWriter writer(drawMode);
+  RowWriter writer(drawMode, area.mWidth);
   FilterRows(columns, src, region, area.mHeight, [&](int r, const std::uint32_t* cells) {
-    writer.Write(cells + cell_words, DestRow(dest, bits, area, r - 1), area.mWidth);
+    writer.Write(cells + cell_words, DestRow(dest, bits, area, r - 1));
   });
   writer.NoteAlphas(dest);
 }

@@ -35,8 +35,8 @@ RowCase Fill(const FillOver& op) {
 }
 
 std::vector<RowCase> Cases() {
-  std::vector<RowCase> cases{
-      {"over", OverSourceRow, [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }}};
+  std::vector<RowCase> cases{{"over", OverSourceRow, [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
+                             {"mix by alpha", MixByAlphaRow, MixByAlpha{}}};
   for (const OverGrey op : {OverGrey{200, 128}, OverGrey{255, 255}, OverGrey{0, 1}}) {
     cases.push_back(Case("grey " + std::to_string(op.grey) + " alpha " + std::to_string(op.alpha), op, OverGreyRow));
   }
