@@ -4,9 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/formats.h"
@@ -168,6 +172,18 @@ RECT drawable_area(const DrawInputs& state, UINT width, UINT height) {
 // The vertices one batch can index with 16 bits.
 constexpr UINT index_limit = 65536;
 
+// Batches that wait at once: a draw looks back over them for one of its
+// inputs.
+constexpr std::size_t max_waiting_batches = 16;
+
+// The stream buffer's smallest storage: the vertices of several frames.
+constexpr std::size_t stream_minimum = std::size_t{4} << 20;
+
+constexpr const char* uniform_names[] = {"u_target_size", "u_viewport",       "u_depth_range", "u_world_view",
+                                         "u_projection",  "u_tc_matrix0",     "u_tc_matrix1",  "u_tc_matrix2",
+                                         "u_tc_matrix3",  "u_texture_factor", "u_alpha_ref",   "u_fog_density",
+                                         "u_fog_start",   "u_fog_end",        "u_fog_color"};
+
 }  // namespace
 
 GlRenderer::~GlRenderer() {
@@ -176,7 +192,6 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
     glDeleteVertexArrays(1, &vertex_array_);
     glDeleteBuffers(1, &stream_buffer_);
-    glDeleteBuffers(1, &index_buffer_);
     glDeleteSamplers(shader_stages, samplers_);
   }
   SDL_GL_DeleteContext(context_);
@@ -198,12 +213,14 @@ bool GlRenderer::create(HWND window, bool vertical_sync) {
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
   glGenBuffers(1, &stream_buffer_);
-  glGenBuffers(1, &index_buffer_);
   glGenSamplers(shader_stages, samplers_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glEnable(GL_SCISSOR_TEST);
+  // Direct3D's clockwise (y down) is OpenGL's counter-clockwise here.
+  glFrontFace(GL_CCW);
   window_usable_ = window_can_hold_back_buffer();
+  // From here on every state goes through gl_.
+  gl_.forget();
   check_gl_errors("context set-up");
   return true;
 }
@@ -254,12 +271,11 @@ void GlRenderer::set_back_buffer(IDirect3DSurface9* back_buffer) {
   if (back_buffer == nullptr || !window_usable_ || !make_current() || !window_fits(back_buffer)) return;
   window_target_ = back_buffer;
   // A new back buffer starts as its texture would: all zero.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 0);
+  gl_.bind_framebuffer(0);
+  gl_.enable(GlState::scissoring, false);
+  gl_.color_mask(true, true, true, true);
+  gl_.clear_values({0, 0, 0, 0}, 1.0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
   target_is_window_ = false;
   bind_target(back_buffer, nullptr);
 }
@@ -272,12 +288,11 @@ void GlRenderer::leave_window() {
   bind_target(target, nullptr);
   const auto width = static_cast<GLint>(target_width_);
   const auto height = static_cast<GLint>(target_height_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
+  gl_.bind_read_framebuffer(0);
+  gl_.enable(GlState::scissoring, false);
   // The window's rows run bottom to top.
   glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glEnable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, target->gl_framebuffer());
+  gl_.bind_framebuffer(target->gl_framebuffer());
 }
 
 void GlRenderer::scissor_to(const RECT& r) {
@@ -285,12 +300,12 @@ void GlRenderer::scissor_to(const RECT& r) {
   // then goes without the test.
   if (r.left <= 0 && r.top <= 0 && r.right >= static_cast<LONG>(target_width_) &&
       r.bottom >= static_cast<LONG>(target_height_)) {
-    glDisable(GL_SCISSOR_TEST);
+    gl_.enable(GlState::scissoring, false);
     return;
   }
-  glEnable(GL_SCISSOR_TEST);
+  gl_.enable(GlState::scissoring, true);
   const LONG bottom = target_is_window_ ? static_cast<LONG>(target_height_) - r.bottom : r.top;
-  glScissor(r.left, bottom, r.right - r.left, r.bottom - r.top);
+  gl_.scissor(r.left, bottom, r.right - r.left, r.bottom - r.top);
 }
 
 bool GlRenderer::make_current() {
@@ -324,18 +339,46 @@ GlRenderer::Program* GlRenderer::program_for(const PipelineKey& key) {
     return nullptr;
   }
   program.id = id;
-  glUseProgram(id);
+  gl_.use_program(id);
   for (int stage = 0; stage < key.stage_count; ++stage) {
     glUniform1i(glGetUniformLocation(id, ("u_texture" + std::to_string(stage)).c_str()), stage);
+  }
+  static_assert(std::size(uniform_names) == uniform_count);
+  for (int u = 0; u < uniform_count; ++u) {
+    program.locations[static_cast<std::size_t>(u)] = glGetUniformLocation(id, uniform_names[u]);
   }
   return &program;
 }
 
-int GlRenderer::uniform(const char* name) {
-  auto& uniforms = program_->uniforms;
-  auto it = uniforms.find(name);
-  if (it == uniforms.end()) it = uniforms.emplace(name, glGetUniformLocation(program_->id, name)).first;
-  return it->second;
+void GlRenderer::set_uniform(Uniform uniform, const float* values, int count) {
+  const auto u = static_cast<std::size_t>(uniform);
+  auto& held = program_->values[u];
+  if (program_->known[u] && std::equal(values, values + count, held.begin())) return;
+  program_->known[u] = true;
+  std::copy(values, values + count, held.begin());
+  const GLint location = program_->locations[u];
+  if (location < 0) return;  // not used by this program
+  switch (count) {
+    case 1:
+      glUniform1fv(location, 1, values);
+      break;
+    case 2:
+      glUniform2fv(location, 1, values);
+      break;
+    case 4:
+      glUniform4fv(location, 1, values);
+      break;
+    default:
+      glUniformMatrix4fv(location, 1, GL_FALSE, values);
+      break;
+  }
+  ++counters_.state_calls;
+}
+
+GlRenderer::Counters GlRenderer::counters() const {
+  Counters counters = counters_;
+  counters.state_calls += gl_.calls();
+  return counters;
 }
 
 unsigned GlRenderer::create_texture(D3DFORMAT format, UINT width, UINT height, UINT levels) {
@@ -343,7 +386,7 @@ unsigned GlRenderer::create_texture(D3DFORMAT format, UINT width, UINT height, U
   if (f.bytes_per_pixel == 0 || f.depth || !make_current()) return 0;
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  gl_.bind_texture(0, texture);
   for (UINT level = 0; level < levels; ++level) {
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(f.internal_format),
                  static_cast<GLsizei>(std::max(width >> level, 1u)),
@@ -363,7 +406,7 @@ void GlRenderer::upload(unsigned texture, D3DFORMAT format, UINT level, UINT wid
   flush();
   const GlFormat f = gl_format_of(format);
   if (texture == 0 || !make_current()) return;
-  glBindTexture(GL_TEXTURE_2D, texture);
+  gl_.bind_texture(0, texture);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
                   static_cast<GLsizei>(height), f.format, f.type, pixels);
 }
@@ -382,7 +425,7 @@ unsigned GlRenderer::create_buffer(UINT size) {
   if (!make_current()) return 0;
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  gl_.bind_array_buffer(buffer);
   glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
   return buffer;
 }
@@ -390,7 +433,7 @@ unsigned GlRenderer::create_buffer(UINT size) {
 void GlRenderer::upload_buffer(unsigned buffer, UINT offset, UINT size, const std::uint8_t* data, bool orphan,
                                UINT total) {
   if (buffer == 0 || !make_current()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  gl_.bind_array_buffer(buffer);
   // A discarding lock gives the driver fresh storage, so earlier draws keep theirs.
   if (orphan) glBufferData(GL_ARRAY_BUFFER, total, nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, offset, size, data + offset);
@@ -398,7 +441,9 @@ void GlRenderer::upload_buffer(unsigned buffer, UINT offset, UINT size, const st
 
 void GlRenderer::delete_texture(unsigned texture) {
   flush();
-  if (texture != 0 && make_current()) glDeleteTextures(1, &texture);
+  if (texture == 0 || !make_current()) return;
+  glDeleteTextures(1, &texture);
+  gl_.forget_texture(texture);
 }
 
 void GlRenderer::delete_renderbuffer(unsigned renderbuffer) {
@@ -409,11 +454,15 @@ void GlRenderer::delete_renderbuffer(unsigned renderbuffer) {
 void GlRenderer::delete_framebuffer(unsigned framebuffer) {
   flush();
   attached_depth_.erase(framebuffer);
-  if (framebuffer != 0 && make_current()) glDeleteFramebuffers(1, &framebuffer);
+  if (framebuffer == 0 || !make_current()) return;
+  glDeleteFramebuffers(1, &framebuffer);
+  gl_.forget_framebuffer(framebuffer);
 }
 
 void GlRenderer::delete_buffer(unsigned buffer) {
-  if (buffer != 0 && make_current()) glDeleteBuffers(1, &buffer);
+  if (buffer == 0 || !make_current()) return;
+  glDeleteBuffers(1, &buffer);
+  gl_.forget_buffer(buffer);
 }
 
 void GlRenderer::bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth) {
@@ -430,22 +479,22 @@ void GlRenderer::bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth
   }
   const D3DSURFACE_DESC& target_desc = target->storage().desc;
   if (window) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.bind_framebuffer(0);
     target_width_ = target_desc.Width;
     target_height_ = target_desc.Height;
     target_has_alpha_ = false;
     target_has_depth_ = false;
-    glViewport(0, 0, static_cast<GLsizei>(target_desc.Width), static_cast<GLsizei>(target_desc.Height));
+    gl_.viewport(0, 0, static_cast<GLsizei>(target_desc.Width), static_cast<GLsizei>(target_desc.Height));
     return;
   }
   unsigned& framebuffer = target->gl_framebuffer();
   if (framebuffer == 0) {
     glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.bind_framebuffer(framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->gl_texture(),
                            static_cast<GLint>(target->level()));
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.bind_framebuffer(framebuffer);
   }
   const D3DSURFACE_DESC& desc = target->storage().desc;
   // A depth surface smaller than the target cannot be used with it.
@@ -468,29 +517,28 @@ void GlRenderer::bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth
   target_height_ = desc.Height;
   target_has_alpha_ = gl_format_of(desc.Format).has_alpha;
   target_has_depth_ = wanted != 0;
-  glViewport(0, 0, static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height));
+  gl_.viewport(0, 0, static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height));
 }
 
 void GlRenderer::apply_samplers(const DrawInputs& state, int stages) {
-  for (DWORD s = 0; s < static_cast<DWORD>(stages); ++s) {
-    const auto& sampler = state.sampler[s];
-    const GLuint id = samplers_[s];
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(address_mode(sampler[D3DSAMP_ADDRESSU])));
-    glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(address_mode(sampler[D3DSAMP_ADDRESSV])));
+  for (int s = 0; s < stages; ++s) {
+    const auto& sampler = state.sampler[static_cast<std::size_t>(s)];
+    GlState::Sampler parameters;
+    parameters.wrap_s = address_mode(sampler[D3DSAMP_ADDRESSU]);
+    parameters.wrap_t = address_mode(sampler[D3DSAMP_ADDRESSV]);
     const bool linear_mag = sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
     const bool linear_min = sampler[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, linear_mag ? GL_LINEAR : GL_NEAREST);
-    GLint min_filter = linear_min ? GL_LINEAR : GL_NEAREST;
+    parameters.mag_filter = linear_mag ? GL_LINEAR : GL_NEAREST;
+    GLenum min_filter = linear_min ? GL_LINEAR : GL_NEAREST;
     if (sampler[D3DSAMP_MIPFILTER] == D3DTEXF_POINT) {
       min_filter = linear_min ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     } else if (sampler[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR) {
       min_filter = linear_min ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     }
-    glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, min_filter);
-    float border[4];
-    color_of(sampler[D3DSAMP_BORDERCOLOR], border);
-    glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, border);
-    glBindSampler(s, id);
+    parameters.min_filter = min_filter;
+    color_of(sampler[D3DSAMP_BORDERCOLOR], parameters.border.data());
+    gl_.sampler_parameters(s, samplers_[s], parameters);
+    gl_.bind_sampler(s, samplers_[s]);
   }
 }
 
@@ -534,43 +582,50 @@ bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout
   }
   program_ = program_for(key);
   if (program_ == nullptr) return false;
-  glUseProgram(program_->id);
-  glUniform2f(uniform("u_target_size"), static_cast<float>(target_width_), static_cast<float>(target_height_));
+  gl_.use_program(program_->id);
+  const float target_size[] = {static_cast<float>(target_width_), static_cast<float>(target_height_)};
+  set_uniform(u_target_size, target_size, 2);
   if (!layout.pretransformed) {
     const D3DVIEWPORT9& v = state.viewport;
-    glUniform4f(uniform("u_viewport"), static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
-                static_cast<float>(v.Height));
-    glUniform2f(uniform("u_depth_range"), v.MinZ, v.MaxZ);
+    const float viewport[] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
+                              static_cast<float>(v.Height)};
+    set_uniform(u_viewport, viewport, 4);
+    const float depth_range[] = {v.MinZ, v.MaxZ};
+    set_uniform(u_depth_range, depth_range, 2);
     const D3DMATRIX world_view = multiply(state.world, state.view);
-    glUniformMatrix4fv(uniform("u_world_view"), 1, GL_FALSE, &world_view.m[0][0]);
-    glUniformMatrix4fv(uniform("u_projection"), 1, GL_FALSE, &state.projection.m[0][0]);
+    set_uniform(u_world_view, &world_view.m[0][0], 16);
+    set_uniform(u_projection, &state.projection.m[0][0], 16);
   }
   for (int s = 0; s < key.stage_count; ++s) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s));
-    glBindTexture(GL_TEXTURE_2D, textures[s]);
+    gl_.bind_texture(s, textures[s]);
     if ((key.stages[static_cast<std::size_t>(s)].transform_flags & 0xFF) != 0) {
-      const std::string name = "u_tc_matrix" + std::to_string(s);
-      glUniformMatrix4fv(uniform(name.c_str()), 1, GL_FALSE,
-                         &state.texture_matrix[static_cast<std::size_t>(s)].m[0][0]);
+      set_uniform(static_cast<Uniform>(u_tc_matrix0 + s), &state.texture_matrix[static_cast<std::size_t>(s)].m[0][0],
+                  16);
     }
   }
-  glActiveTexture(GL_TEXTURE0);
   apply_samplers(state, key.stage_count);
 
   float color[4];
   color_of(rs[D3DRS_TEXTUREFACTOR], color);
-  glUniform4fv(uniform("u_texture_factor"), 1, color);
-  if (key.alpha_func != 0) glUniform1f(uniform("u_alpha_ref"), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+  set_uniform(u_texture_factor, color, 4);
+  if (key.alpha_func != 0) {
+    const float alpha_ref = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
+    set_uniform(u_alpha_ref, &alpha_ref, 1);
+  }
   if (key.fog_mode != D3DFOG_NONE) {
-    glUniform1f(uniform("u_fog_density"), float_of(rs[D3DRS_FOGDENSITY]));
-    glUniform1f(uniform("u_fog_start"), float_of(rs[D3DRS_FOGSTART]));
-    glUniform1f(uniform("u_fog_end"), float_of(rs[D3DRS_FOGEND]));
+    const float density = float_of(rs[D3DRS_FOGDENSITY]);
+    const float start = float_of(rs[D3DRS_FOGSTART]);
+    const float end = float_of(rs[D3DRS_FOGEND]);
+    set_uniform(u_fog_density, &density, 1);
+    set_uniform(u_fog_start, &start, 1);
+    set_uniform(u_fog_end, &end, 1);
     color_of(rs[D3DRS_FOGCOLOR], color);
-    glUniform4fv(uniform("u_fog_color"), 1, color);
+    set_uniform(u_fog_color, color, 4);
   }
 
-  if (rs[D3DRS_ALPHABLENDENABLE] != 0) {
-    glEnable(GL_BLEND);
+  const bool blending = rs[D3DRS_ALPHABLENDENABLE] != 0;
+  gl_.enable(GlState::blending, blending);
+  if (blending) {
     const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
     const DWORD source = rs[D3DRS_SRCBLEND];
     const DWORD destination = rs[D3DRS_DESTBLEND];
@@ -579,177 +634,266 @@ bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout
         (source == D3DBLEND_BOTHSRCALPHA || source == D3DBLEND_BOTHINVSRCALPHA) ? source : destination;
     const DWORD source_alpha = separate ? rs[D3DRS_SRCBLENDALPHA] : source;
     const DWORD destination_alpha = separate ? rs[D3DRS_DESTBLENDALPHA] : destination_used;
-    glBlendFuncSeparate(blend_factor(source, true), blend_factor(destination_used, false),
-                        blend_factor(source_alpha, true), blend_factor(destination_alpha, false));
-    glBlendEquationSeparate(blend_equation(rs[D3DRS_BLENDOP]),
-                            blend_equation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
-    color_of(rs[D3DRS_BLENDFACTOR], color);
-    glBlendColor(color[0], color[1], color[2], color[3]);
-  } else {
-    glDisable(GL_BLEND);
+    GlState::Blend blend;
+    blend.source = blend_factor(source, true);
+    blend.destination = blend_factor(destination_used, false);
+    blend.source_alpha = blend_factor(source_alpha, true);
+    blend.destination_alpha = blend_factor(destination_alpha, false);
+    blend.equation = blend_equation(rs[D3DRS_BLENDOP]);
+    blend.equation_alpha = blend_equation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]);
+    color_of(rs[D3DRS_BLENDFACTOR], blend.color.data());
+    gl_.blend_function(blend);
   }
   // Direct3D's clockwise (y down) is OpenGL's counter-clockwise here.
-  if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
-  }
-  if (target_has_depth_ && rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(compare_function(rs[D3DRS_ZFUNC]));
-  } else {
-    glDisable(GL_DEPTH_TEST);
-  }
-  glDepthMask(target_has_depth_ && rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
+  const bool culling = rs[D3DRS_CULLMODE] != D3DCULL_NONE;
+  gl_.enable(GlState::culling, culling);
+  if (culling) gl_.cull_face(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+  const bool depth_test = target_has_depth_ && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  gl_.enable(GlState::depth_testing, depth_test);
+  if (depth_test) gl_.depth_function(compare_function(rs[D3DRS_ZFUNC]));
+  gl_.depth_mask(target_has_depth_ && rs[D3DRS_ZWRITEENABLE] != 0);
   const DWORD fill = rs[D3DRS_FILLMODE];
-  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_WIREFRAME ? GL_LINE : (fill == D3DFILL_POINT ? GL_POINT : GL_FILL));
+  gl_.polygon_mode(fill == D3DFILL_WIREFRAME ? GL_LINE : (fill == D3DFILL_POINT ? GL_POINT : GL_FILL));
   const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-  glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, target_has_alpha_ && (mask & 8) != 0);
+  gl_.color_mask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, target_has_alpha_ && (mask & 8) != 0);
   scissor_to(drawable_area(state, target_width_, target_height_));
   return true;
 }
 
-void GlRenderer::set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base) {
-  // Offsets into the bound buffer, passed as OpenGL takes them.
-  const auto at = [base](int offset) {
-    return reinterpret_cast<const void*>(base + static_cast<std::uintptr_t>(offset));
+void GlRenderer::set_attributes(const VertexLayout& layout, UINT stride, unsigned buffer, std::uintptr_t base) {
+  const auto array = [&](int size, GLenum type, bool normalized, int offset) {
+    return GlState::AttributeArray{
+        buffer, size, type, normalized, static_cast<int>(stride), base + static_cast<std::uintptr_t>(offset)};
   };
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, layout.pretransformed ? 4 : 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), at(0));
+  gl_.attribute_array(0, array(layout.pretransformed ? 4 : 3, GL_FLOAT, false, 0));
   if (layout.diffuse >= 0) {
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), at(layout.diffuse));
+    gl_.attribute_array(1, array(GL_BGRA, GL_UNSIGNED_BYTE, true, layout.diffuse));
   } else {
-    glDisableVertexAttribArray(1);
-    glVertexAttrib4f(1, 1, 1, 1, 1);  // white without a colour
+    gl_.attribute_value(1, {1, 1, 1, 1});  // white without a colour
   }
   if (layout.specular >= 0) {
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), at(layout.specular));
+    gl_.attribute_array(2, array(GL_BGRA, GL_UNSIGNED_BYTE, true, layout.specular));
   } else {
-    glDisableVertexAttribArray(2);
-    glVertexAttrib4f(2, 0, 0, 0, 0);
+    gl_.attribute_value(2, {0, 0, 0, 0});
   }
-  for (GLuint i = 0; i < 4; ++i) {
-    if (i < layout.texcoord_count) {
-      glEnableVertexAttribArray(3 + i);
-      glVertexAttribPointer(3 + i, layout.texcoord_size[i], GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                            at(layout.texcoords[i]));
+  for (int i = 0; i < 4; ++i) {
+    if (static_cast<UINT>(i) < layout.texcoord_count) {
+      gl_.attribute_array(3 + i, array(layout.texcoord_size[i], GL_FLOAT, false, layout.texcoords[i]));
     } else {
-      glDisableVertexAttribArray(3 + i);
-      glVertexAttrib4f(3 + i, 0, 0, 0, 1);
+      gl_.attribute_value(3 + i, {0, 0, 0, 1});
     }
   }
+}
+
+std::size_t GlRenderer::stream(const void* vertices, std::size_t vertex_bytes, UINT stride, const void* indices,
+                               std::size_t index_bytes, std::size_t& index_offset) {
+  const auto place = [&](std::size_t from) {
+    const std::size_t vertex_offset = (from + stride - 1) / stride * stride;
+    index_offset = (vertex_offset + vertex_bytes + 3) & ~std::size_t{3};
+    return vertex_offset;
+  };
+  std::size_t vertex_offset = place(stream_used_);
+  gl_.bind_array_buffer(stream_buffer_);
+  if (index_offset + index_bytes > stream_capacity_) {
+    // Fresh storage; the draws made keep the old one until they are done.
+    vertex_offset = place(0);
+    stream_capacity_ = std::max({stream_capacity_, stream_minimum, std::bit_ceil(index_offset + index_bytes)});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr, GL_STREAM_DRAW);
+  }
+  const std::size_t end = index_offset + index_bytes;
+  // Nothing drawn reads the range: no wait for the draws before.
+  auto* at = static_cast<std::uint8_t*>(glMapBufferRange(
+      GL_ARRAY_BUFFER, static_cast<GLintptr>(vertex_offset), static_cast<GLsizeiptr>(end - vertex_offset),
+      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT));
+  if (at != nullptr) {
+    if (vertex_bytes != 0) std::memcpy(at, vertices, vertex_bytes);
+    if (index_bytes != 0) std::memcpy(at + (index_offset - vertex_offset), indices, index_bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  } else {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertex_offset), static_cast<GLsizeiptr>(vertex_bytes),
+                    vertices);
+    if (index_bytes != 0) {
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(index_offset), static_cast<GLsizeiptr>(index_bytes),
+                      indices);
+    }
+  }
+  stream_used_ = end;
+  ++counters_.uploads;
+  return vertex_offset;
 }
 
 void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& layout, D3DPRIMITIVETYPE type,
                       UINT vertices, unsigned gl_buffer, UINT offset, const void* memory, UINT stride) {
   if (state.render_target == nullptr || !make_current()) return;
   // Textures changed since they were last drawn are sent now, after the
-  // batch that drew their earlier pixels.
+  // batches that drew their earlier pixels.
   unsigned textures[shader_stages];
   resolve_textures(state, textures);
-  if (gl_buffer == 0) {
-    const DrawInputs& inputs = state;
-    const bool same_version = batch_.source == &state && batch_.version == state.version;
-    assert(!same_version || std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0);
-    const bool joins = batch_.vertices != 0 && batch_.fvf == state.fvf && batch_.stride == stride &&
-                       (same_version || std::memcmp(&batch_.inputs, &inputs, sizeof inputs) == 0);
-    if (!joins) flush();
-    batch_.source = &state;
-    batch_.version = state.version;
-    if (batch_.vertices == 0) {
-      batch_.inputs = inputs;
-      batch_.fvf = state.fvf;
-      batch_.layout = layout;
-      batch_.stride = stride;
-      std::copy(std::begin(textures), std::end(textures), std::begin(batch_.textures));
-    }
-    if (batch_triangles(type, vertices, memory, stride)) return;
-  }
+  if (gl_buffer == 0 && batch_draw(state, layout, textures, type, vertices, memory, stride)) return;
   flush();
   bind_target(state.render_target, state.depth);
   if (!apply_state(state, layout, textures)) return;
-  glBindVertexArray(vertex_array_);
+  GLint first = 0;
   if (gl_buffer != 0) {
-    glBindBuffer(GL_ARRAY_BUFFER, gl_buffer);
-    set_attributes(layout, stride, offset);
+    set_attributes(layout, stride, gl_buffer, offset);
   } else {
-    glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * stride, memory, GL_STREAM_DRAW);
-    set_attributes(layout, stride, 0);
+    std::size_t no_indices = 0;
+    first = static_cast<GLint>(stream(memory, std::size_t{vertices} * stride, stride, nullptr, 0, no_indices) / stride);
+    set_attributes(layout, stride, stream_buffer_, 0);
   }
-  glDrawArrays(primitive_mode(type), 0, static_cast<GLsizei>(vertices));
+  glDrawArrays(primitive_mode(type), first, static_cast<GLsizei>(vertices));
+  ++counters_.draws;
 }
 
-bool GlRenderer::batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride) {
+GlRenderer::Area GlRenderer::Area::none() {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {inf, inf, -inf, -inf};
+}
+
+GlRenderer::Area GlRenderer::Area::everywhere() {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return {-inf, -inf, inf, inf};
+}
+
+GlRenderer::Area GlRenderer::Area::of(const std::uint8_t* vertices, UINT count, UINT stride) {
+  Area area = none();
+  for (UINT i = 0; i < count; ++i) {
+    float xy[2];
+    std::memcpy(xy, vertices + std::size_t{i} * stride, sizeof xy);
+    if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) return everywhere();
+    area.add({xy[0] - 1, xy[1] - 1, xy[0] + 1, xy[1] + 1});
+  }
+  return area;
+}
+
+void GlRenderer::Area::add(const Area& other) {
+  left = std::min(left, other.left);
+  top = std::min(top, other.top);
+  right = std::max(right, other.right);
+  bottom = std::max(bottom, other.bottom);
+}
+
+bool GlRenderer::Area::meets(const Area& other) const {
+  return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
+
+bool GlRenderer::Batch::joins(const IDirect3DDevice9::State& state, UINT draw_stride) const {
+  if (fvf != state.fvf || stride != draw_stride) return false;
+  const DrawInputs& draw_inputs = state;
+  if (source == &state && version == state.version) {
+    assert(std::memcmp(&inputs, &draw_inputs, sizeof inputs) == 0);
+    return true;
+  }
+  return inputs.textures[0] == draw_inputs.textures[0] && std::memcmp(&inputs, &draw_inputs, sizeof inputs) == 0;
+}
+
+bool GlRenderer::batch_draw(const IDirect3DDevice9::State& state, const VertexLayout& layout,
+                            const unsigned (&textures)[shader_stages], D3DPRIMITIVETYPE type, UINT vertices,
+                            const void* memory, UINT stride) {
   if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return false;
   const UINT triangles = type == D3DPT_TRIANGLELIST ? vertices / 3 : (vertices >= 3 ? vertices - 2 : 0);
   const UINT used = type == D3DPT_TRIANGLELIST ? 3 * triangles : (triangles != 0 ? triangles + 2 : 0);
-  // Indices are 16 bits: a draw beyond them goes alone, a full batch is drawn first.
+  // Indices are 16 bits: a draw beyond them goes alone.
   if (used > index_limit) return false;
-  if (batch_.vertices + used > index_limit) flush();
-  const std::size_t bytes = std::size_t{used} * stride;
-  const std::size_t end = batch_.bytes.size();
-  batch_.bytes.resize(end + bytes);
-  if (bytes != 0) std::memcpy(batch_.bytes.data() + end, memory, bytes);
-  if (batch_.layout.pretransformed && batch_.one_rhw) note_rhw(batch_.bytes.data() + end, used, stride);
-  const std::size_t first_index = batch_.indices.size();
-  batch_.indices.resize(first_index + std::size_t{3} * triangles);
-  std::uint16_t* index = batch_.indices.data() + first_index;
-  const auto add = [&, base = batch_.vertices](UINT i) { *index++ = static_cast<std::uint16_t>(base + i); };
+  const auto* bytes = static_cast<const std::uint8_t*>(memory);
+  const Area area = layout.pretransformed ? Area::of(bytes, used, stride) : Area::everywhere();
+  if (pending_ != 0 && batches_[0].inputs.render_target != state.render_target) flush();
+  Batch* batch = nullptr;
+  for (std::size_t k = pending_; k-- > 0;) {
+    Batch& waiting = batches_[k];
+    if (waiting.vertices + used <= index_limit && waiting.joins(state, stride)) {
+      batch = &waiting;
+      break;
+    }
+    if (waiting.area.meets(area)) break;
+  }
+  if (batch == nullptr) {
+    if (pending_ == max_waiting_batches) flush();
+    if (batches_.size() == pending_) batches_.emplace_back();
+    batch = &batches_[pending_++];
+    batch->inputs = state;
+    batch->fvf = state.fvf;
+    batch->layout = layout;
+    batch->stride = stride;
+    std::copy(std::begin(textures), std::end(textures), std::begin(batch->textures));
+  }
+  batch->source = &state;
+  batch->version = state.version;
+  batch->area.add(area);
+  batch->add(type, used, triangles, memory, stride);
+  return true;
+}
+
+void GlRenderer::Batch::add(D3DPRIMITIVETYPE type, UINT used, UINT triangles, const void* memory, UINT draw_stride) {
+  const std::size_t size = std::size_t{used} * draw_stride;
+  const std::size_t end = bytes.size();
+  bytes.resize(end + size);
+  if (size != 0) std::memcpy(bytes.data() + end, memory, size);
+  if (layout.pretransformed && one_rhw) note_rhw(bytes.data() + end, used, draw_stride);
+  const std::size_t first_index = indices.size();
+  indices.resize(first_index + std::size_t{3} * triangles);
+  std::uint16_t* index = indices.data() + first_index;
+  const auto put = [&, base = vertices](UINT i) { *index++ = static_cast<std::uint16_t>(base + i); };
   // The corners of each triangle in the order OpenGL takes them from a
   // strip or a fan (the winding kept), so that each is set up as before.
   for (UINT t = 0; t < triangles; ++t) {
     if (type == D3DPT_TRIANGLELIST) {
-      add(3 * t);
-      add(3 * t + 1);
-      add(3 * t + 2);
+      put(3 * t);
+      put(3 * t + 1);
+      put(3 * t + 2);
     } else if (type == D3DPT_TRIANGLESTRIP) {
-      add(t + (t & 1));
-      add(t + 1 - (t & 1));
-      add(t + 2);
+      put(t + (t & 1));
+      put(t + 1 - (t & 1));
+      put(t + 2);
     } else {
-      add(0);
-      add(t + 1);
-      add(t + 2);
+      put(0);
+      put(t + 1);
+      put(t + 2);
     }
   }
-  batch_.vertices += used;
-  return true;
+  vertices += used;
 }
 
 void GlRenderer::flush() {
-  if (batch_.vertices == 0) return;
-  batch_.vertices = 0;
-  if (make_current()) {
-    bind_target(batch_.inputs.render_target, batch_.inputs.depth);
-    if (apply_state(batch_.inputs, batch_.layout, batch_.textures, batch_.one_rhw)) {
-      glBindVertexArray(vertex_array_);
-      glBindBuffer(GL_ARRAY_BUFFER, stream_buffer_);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.bytes.size()), batch_.bytes.data(), GL_STREAM_DRAW);
-      set_attributes(batch_.layout, batch_.stride, 0);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.indices.size() * sizeof(std::uint16_t)),
-                   batch_.indices.data(), GL_STREAM_DRAW);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    }
+  if (pending_ == 0) return;
+  // Drawing a batch may come back here (leaving the window flushes).
+  const std::size_t count = pending_;
+  pending_ = 0;
+  const bool current = make_current();
+  for (std::size_t k = 0; k < count; ++k) {
+    Batch& batch = batches_[k];
+    if (current && batch.vertices != 0) draw_batch(batch);
+    batch.vertices = 0;
+    batch.bytes.clear();
+    batch.indices.clear();
+    batch.one_rhw = true;
+    batch.area = Area::none();
+    batch.source = nullptr;
   }
-  batch_.bytes.clear();
-  batch_.indices.clear();
-  batch_.one_rhw = true;
 }
 
-void GlRenderer::note_rhw(const std::uint8_t* vertices, UINT count, UINT stride) {
+void GlRenderer::draw_batch(Batch& batch) {
+  bind_target(batch.inputs.render_target, batch.inputs.depth);
+  if (!apply_state(batch.inputs, batch.layout, batch.textures, batch.one_rhw)) return;
+  std::size_t index_offset = 0;
+  const std::size_t vertex_offset = stream(batch.bytes.data(), batch.bytes.size(), batch.stride, batch.indices.data(),
+                                           batch.indices.size() * sizeof(std::uint16_t), index_offset);
+  set_attributes(batch.layout, batch.stride, stream_buffer_, 0);
+  gl_.bind_element_buffer(stream_buffer_);
+  glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(index_offset),
+                           static_cast<GLint>(vertex_offset / batch.stride));
+  ++counters_.draws;
+}
+
+void GlRenderer::Batch::note_rhw(const std::uint8_t* added, UINT count, UINT draw_stride) {
   constexpr std::size_t rhw_offset = 3 * sizeof(float);  // after x, y, z
   for (UINT i = 0; i < count; ++i) {
-    float rhw = 0;
-    std::memcpy(&rhw, vertices + std::size_t{i} * stride + rhw_offset, sizeof rhw);
-    if (batch_.vertices == 0 && i == 0) batch_.rhw = rhw;
-    if (rhw != batch_.rhw) {
-      batch_.one_rhw = false;
+    float value = 0;
+    std::memcpy(&value, added + std::size_t{i} * draw_stride + rhw_offset, sizeof value);
+    if (vertices == 0 && i == 0) rhw = value;
+    if (value != rhw) {
+      one_rhw = false;
       return;
     }
   }
@@ -764,12 +908,10 @@ void GlRenderer::clear(const IDirect3DDevice9::State& state, DWORD count, const 
   float c[4];
   color_of(color, c);
   if (!target_has_alpha_) c[3] = 1.0f;  // targets without alpha read as opaque
-  glClearColor(c[0], c[1], c[2], c[3]);
-  glClearDepth(z);
-  glClearStencil(static_cast<GLint>(stencil));
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glStencilMask(0xFF);
+  gl_.clear_values({c[0], c[1], c[2], c[3]}, z, static_cast<GLint>(stencil));
+  gl_.color_mask(true, true, true, true);
+  gl_.depth_mask(true);
+  gl_.stencil_mask(0xFF);
   GLbitfield mask = 0;
   if ((flags & D3DCLEAR_TARGET) != 0) mask |= GL_COLOR_BUFFER_BIT;
   if ((flags & D3DCLEAR_ZBUFFER) != 0 && target_has_depth_) mask |= GL_DEPTH_BUFFER_BIT;
@@ -797,12 +939,11 @@ void GlRenderer::blit(IDirect3DSurface9* source, const RECT& source_rect, IDirec
   bind_target(source, nullptr);
   const unsigned read = source->gl_framebuffer();
   bind_target(destination, nullptr);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-  glDisable(GL_SCISSOR_TEST);
+  gl_.bind_read_framebuffer(read);
+  gl_.enable(GlState::scissoring, false);
   glBlitFramebuffer(source_rect.left, source_rect.top, source_rect.right, source_rect.bottom, destination_rect.left,
                     destination_rect.top, destination_rect.right, destination_rect.bottom, GL_COLOR_BUFFER_BIT,
                     linear ? GL_LINEAR : GL_NEAREST);
-  glEnable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) {
@@ -853,15 +994,14 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
     leave_window();
   }
   bind_target(back_buffer, nullptr);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, back_buffer->gl_framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
+  gl_.bind_read_framebuffer(back_buffer->gl_framebuffer());
+  gl_.bind_draw_framebuffer(0);
+  gl_.enable(GlState::scissoring, false);
   const bool same_size =
       (from.right - from.left) == (to.right - to.left) && (from.bottom - from.top) == (to.bottom - to.top);
   // The window's rows run bottom to top.
   glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, height - to.top, to.right,
                     height - to.bottom, GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
-  glEnable(GL_SCISSOR_TEST);
   check_gl_errors("present");
   SDL_GL_SwapWindow(sdl_window_);
   // The window now holds the whole back buffer and keeps it: drawing goes on

@@ -2,12 +2,14 @@
 // drawing, clearing, copying and presenting the device asks for.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "platform/d3d9/device_state.h"
+#include "platform/d3d9/gl_state.h"
 #include "platform/d3d9/shaders.h"
 #include "platform/d3d9/vertex_layout.h"
 
@@ -64,6 +66,14 @@ class GlRenderer {
   // True while the back buffer is drawn straight into the window.
   bool draws_into_window() const { return window_target_ != nullptr; }
 
+  // Totals since the renderer was made, read by benchmarks and tests.
+  struct Counters {
+    std::uint64_t draws = 0;        // OpenGL draw calls
+    std::uint64_t state_calls = 0;  // OpenGL calls that set state for drawing
+    std::uint64_t uploads = 0;      // vertices and indices sent from memory
+  };
+  Counters counters() const;
+
  private:
   void bind_target(IDirect3DSurface9* target, IDirect3DSurface9* depth);
   // True when the window keeps its pixels across a swap, has 8-bit colour
@@ -83,18 +93,52 @@ class GlRenderer {
   bool apply_state(const DrawInputs& state, const VertexLayout& layout, const unsigned (&textures)[shader_stages],
                    bool one_rhw = false);
   void apply_samplers(const DrawInputs& state, int stages);
-  // Keeps one_rhw of the batch true while the vertices added have its rhw.
-  void note_rhw(const std::uint8_t* vertices, UINT count, UINT stride);
-  // Adds the draw's vertices to the batch and its triangles as indices into
-  // them; false for other primitives.
-  bool batch_triangles(D3DPRIMITIVETYPE type, UINT vertices, const void* memory, UINT stride);
+  // The uniforms of the pipeline programs.
+  enum Uniform {
+    u_target_size,
+    u_viewport,
+    u_depth_range,
+    u_world_view,
+    u_projection,
+    u_tc_matrix0,
+    u_texture_factor = u_tc_matrix0 + shader_stages,
+    u_alpha_ref,
+    u_fog_density,
+    u_fog_start,
+    u_fog_end,
+    u_fog_color,
+    uniform_count
+  };
   struct Program {
     unsigned id = 0;
-    std::map<std::string, int> uniforms;
+    std::array<int, uniform_count> locations{};
+    // The values last set, each known once set: a program keeps its own.
+    std::array<std::array<float, 16>, uniform_count> values{};
+    std::array<bool, uniform_count> known{};
   };
   Program* program_for(const PipelineKey& key);
-  int uniform(const char* name);
-  void set_attributes(const VertexLayout& layout, UINT stride, std::uintptr_t base);
+  // Sets a uniform of the program in use from 1, 2 or 4 floats or a 4 x 4
+  // matrix (16), when it holds another value.
+  void set_uniform(Uniform uniform, const float* values, int count);
+  void set_attributes(const VertexLayout& layout, UINT stride, unsigned buffer, std::uintptr_t base);
+  // Copies vertices, then indices, into the stream buffer, the vertices at a
+  // multiple of the stride (a draw then starts at a base vertex with the
+  // attributes set for offset 0), the indices after them. Returns the
+  // vertices' offset and sets the indices' one.
+  std::size_t stream(const void* vertices, std::size_t vertex_bytes, UINT stride, const void* indices,
+                     std::size_t index_bytes, std::size_t& index_offset);
+
+  // The part of the target that pre-transformed vertices span, or all of
+  // it; empty for none.
+  struct Area {
+    float left, top, right, bottom;
+    static Area none();
+    static Area everywhere();
+    // Of the vertices' positions, with a pixel to spare around them.
+    static Area of(const std::uint8_t* vertices, UINT count, UINT stride);
+    void add(const Area& other);
+    bool meets(const Area& other) const;
+  };
 
   // Triangles drawn from memory with the same inputs, vertex format and
   // stride: each draw's vertices once, and its triangles as a list of
@@ -114,8 +158,27 @@ class GlRenderer {
     std::vector<std::uint16_t> indices;
     bool one_rhw = true;  // every vertex so far has the 1/w in rhw
     float rhw = 0;
+    Area area = Area::none();
+    // True when a draw of the state and stride has the batch's inputs.
+    bool joins(const IDirect3DDevice9::State& state, UINT stride) const;
+    // Keeps one_rhw true while the vertices added have the batch's rhw.
+    void note_rhw(const std::uint8_t* vertices, UINT count, UINT stride);
+    // Adds the vertices and their triangles as indices into them.
+    void add(D3DPRIMITIVETYPE type, UINT used, UINT triangles, const void* memory, UINT stride);
   };
-  Batch batch_;
+  // Adds a draw of triangles from memory to a waiting batch of its inputs:
+  // the last one, or an earlier one when the draw's area meets none of the
+  // batches after it (the pixels are then those of drawing in order);
+  // else to a new batch. False for other primitives and for draws beyond
+  // 16-bit indices.
+  bool batch_draw(const IDirect3DDevice9::State& state, const VertexLayout& layout,
+                  const unsigned (&textures)[shader_stages], D3DPRIMITIVETYPE type, UINT vertices, const void* memory,
+                  UINT stride);
+  void draw_batch(Batch& batch);
+  // Batches waiting, all on one render target, drawn in order by flush.
+  std::vector<Batch> batches_;
+  std::size_t pending_ = 0;
+  Counters counters_;
 
   HWND window_ = nullptr;
   SDL_Window* sdl_window_ = nullptr;
@@ -123,8 +186,12 @@ class GlRenderer {
   std::map<PipelineKey, Program> programs_;
   Program* program_ = nullptr;  // in use
   unsigned vertex_array_ = 0;
+  // Vertices and indices drawn from memory, written one after the other;
+  // when full, it takes fresh storage, and draws made keep the old one.
   unsigned stream_buffer_ = 0;
-  unsigned index_buffer_ = 0;
+  std::size_t stream_capacity_ = 0;
+  std::size_t stream_used_ = 0;
+  GlState gl_;
   unsigned samplers_[shader_stages] = {};
   std::map<unsigned, unsigned> attached_depth_;  // framebuffer -> renderbuffer
   UINT target_width_ = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/d3d9/device_fixture.h"
+#include "platform/d3d9/gl_renderer.h"
 
 namespace nurax::platform::test {
 namespace {
@@ -250,6 +251,89 @@ TEST_F(DeviceTest, ADrawOfAnotherVertexFormatOfTheSameSizeKeepsItsLayout) {
   device_->EndScene();
   EXPECT_EQ(pixel(11, 11), 0xFFFF0000u);
   EXPECT_EQ(pixel(21, 11), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace nurax::platform::test
+
+namespace nurax::platform::test {
+namespace {
+
+// Half-transparent quads of three textures at scattered places, many of them
+// overlapping: a draw joins an earlier batch of its inputs only past batches
+// it does not overlap, so the pixels are those of the draws sent one by one.
+TEST_F(DeviceTest, DrawsJoiningEarlierBatchesGiveThePixelsOfSingleDraws) {
+  IDirect3DTexture9* textures[] = {make_texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}),
+                                   make_texture(1, 1, {0xFF20C0C0}), make_texture(1, 1, {0x80FFFF00})};
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(TLVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                        &buffer, nullptr),
+            D3D_OK);
+  const auto draw = [&](bool batched) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetFVF(tl_vertex_fvf);
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % range;
+    };
+    for (int i = 0; i < 120; ++i) {
+      device_->SetTexture(0, textures[next(3)]);
+      const float x = static_cast<float>(next(300)) + 0.25f * static_cast<float>(next(4));
+      const float y = static_cast<float>(next(200));
+      const float side = static_cast<float>(4 + next(40));
+      const D3DCOLOR color = 0x90000000u | (next(0x1000000) | 0x404040u);
+      draw_vertices(device_, batched ? nullptr : buffer, D3DPT_TRIANGLESTRIP, 2, quad(x, y, side, side, color));
+    }
+    device_->EndScene();
+    device_->SetStreamSource(0, nullptr, 0, 0);
+  };
+  draw(false);
+  const std::vector<std::uint32_t> single = pixels();
+  const std::uint64_t draws_before = device_->renderer().counters().draws;
+  draw(true);
+  const std::uint64_t batched_draws = device_->renderer().counters().draws - draws_before;
+  EXPECT_EQ(pixels(), single);
+  // Scattered quads overlap often, but not always: some join earlier batches.
+  EXPECT_LT(batched_draws, 100u);
+  buffer->Release();
+  for (IDirect3DTexture9* texture : textures) texture->Release();
+}
+
+// Quads of two textures taking turns: apart, they make two draws; each
+// overlapping the one before, they keep their order and make one draw each.
+TEST_F(DeviceTest, AlternatingTexturesJoinTheirBatchesUnlessTheyOverlap) {
+  IDirect3DTexture9* red = make_texture(1, 1, {0xFFFF0000});
+  IDirect3DTexture9* blue = make_texture(1, 1, {0xFF0000FF});
+  // Each texture's first draw sends its pixels, which draws what waits.
+  device_->BeginScene();
+  for (IDirect3DTexture9* texture : {red, blue}) {
+    device_->SetTexture(0, texture);
+    draw_quad(0, 0, 1, 1, 0xFFFFFFFF);
+  }
+  device_->EndScene();
+  for (const bool overlapping : {false, true}) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const std::uint64_t before = device_->renderer().counters().draws;
+    device_->BeginScene();
+    for (int i = 0; i < 8; ++i) {
+      device_->SetTexture(0, i % 2 == 0 ? red : blue);
+      const float x = overlapping ? static_cast<float>(10 + 4 * i) : static_cast<float>(10 + 20 * i);
+      draw_quad(x, 10, 10, 10, 0xFFFFFFFF);
+    }
+    device_->EndScene();
+    const std::vector<std::uint32_t> drawn = pixels();
+    EXPECT_EQ(device_->renderer().counters().draws - before, overlapping ? 8u : 2u) << overlapping;
+    for (int i = 0; i < 8; ++i) {
+      // The left edge of each quad shows it; the one after covers the rest.
+      const int x = overlapping ? 10 + 4 * i : 10 + 20 * i;
+      EXPECT_EQ(drawn[10 * screen_width + static_cast<std::size_t>(x)], i % 2 == 0 ? 0xFFFF0000u : 0xFF0000FFu)
+          << overlapping << " quad " << i;
+    }
+  }
+  red->Release();
+  blue->Release();
 }
 
 }  // namespace

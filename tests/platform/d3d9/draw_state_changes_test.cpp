@@ -1,0 +1,157 @@
+// What a draw sends to OpenGL: only the states that changed since the draw
+// before, and its vertices and indices in one upload into the stream buffer;
+// and the pixels of states changed between draws, around the clears, copies
+// and presents that set OpenGL state of their own.
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device_fixture.h"
+#include "platform/d3d9/gl_renderer.h"
+
+namespace nurax::platform::test {
+namespace {
+
+class DrawStateTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    if (IsSkipped() || device_ == nullptr) return;
+    red_ = make_texture(1, 1, {0xFFFF0000});
+    blue_ = make_texture(1, 1, {0xFF0000FF});
+  }
+  void TearDown() override {
+    if (red_ != nullptr) red_->Release();
+    if (blue_ != nullptr) blue_->Release();
+    DeviceTest::TearDown();
+  }
+
+  // Eight quads, their texture alternating, each overlapping the one
+  // before: each is a draw of its own.
+  void draw_frame() {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    for (int i = 0; i < 8; ++i) {
+      device_->SetTexture(0, i % 2 == 0 ? red_ : blue_);
+      draw_quad(static_cast<float>(10 + 5 * i), 10, 10, 10, 0xFFFFFFFF);
+    }
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  GlRenderer::Counters counters() { return device_->renderer().counters(); }
+
+  IDirect3DTexture9* red_ = nullptr;
+  IDirect3DTexture9* blue_ = nullptr;
+};
+
+TEST_F(DrawStateTest, ARepeatedFrameSendsOnlyTheTexturesThatChange) {
+  draw_frame();
+  const GlRenderer::Counters before = counters();
+  draw_frame();
+  const GlRenderer::Counters after = counters();
+  const auto draws = after.draws - before.draws;
+  EXPECT_EQ(draws, 8u);
+  // Each draw binds its texture; the clear and the present may set a few
+  // states of their own (the scissor test, the colour mask).
+  EXPECT_LE(after.state_calls - before.state_calls, draws + 4) << "state calls for " << draws << " draws";
+  EXPECT_EQ(pixel(12, 12), 0xFFFF0000u);
+  EXPECT_EQ(pixel(17, 12), 0xFF0000FFu);
+}
+
+TEST_F(DrawStateTest, EachDrawFromMemorySendsItsVerticesAndIndicesInOneUpload) {
+  draw_frame();
+  const GlRenderer::Counters before = counters();
+  draw_frame();
+  const GlRenderer::Counters after = counters();
+  EXPECT_EQ(after.uploads - before.uploads, after.draws - before.draws);
+}
+
+// Frames whose vertices outgrow the stream buffer several times: every
+// batch, the first after fresh storage among them, draws its own vertices.
+TEST_F(DrawStateTest, FramesBeyondTheStreamBuffersStorageDrawTheirVertices) {
+  device_->SetTexture(0, nullptr);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  for (int frame = 0; frame < 3; ++frame) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    // 40,000 quads a frame: about 6 MB of vertices in three batches.
+    for (int i = 0; i < 40000; ++i) {
+      const D3DCOLOR color = 0xFF000000u | static_cast<DWORD>((frame * 40000 + i) & 0xFFFFFF);
+      device_->SetRenderState(D3DRS_ALPHABLENDENABLE, i % 16384 == 0 ? FALSE : TRUE);
+      draw_quad(static_cast<float>(i % 400), static_cast<float>(i / 400 % 100), 1, 1, color);
+    }
+    device_->EndScene();
+    for (const int i : {0, 16383, 16384, 39999}) {
+      const auto expected = 0xFF000000u | static_cast<std::uint32_t>((frame * 40000 + i) & 0xFFFFFF);
+      // Later quads on the same pixel (every 40,000 / 400 / 100 = 1) are none.
+      EXPECT_EQ(pixel(i % 400, i / 400 % 100), expected) << "frame " << frame << " quad " << i;
+    }
+  }
+}
+
+// States changed between draws reach OpenGL although a clear, a copy or a
+// present in between set some of them their own way.
+TEST_F(DrawStateTest, StatesChangedAroundClearsCopiesAndPresentsTakeEffect) {
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  IDirect3DSurface9* copy = nullptr;  // a picture to copy into the back buffer
+  IDirect3DTexture9* target = make_render_target(64, 64, D3DFMT_A8R8G8B8, &copy);
+  ASSERT_NE(target, nullptr);
+  device_->SetTexture(0, red_);
+
+  // A scissored draw, then a copy (which copies unscissored), then the same
+  // scissor again: the second draw is clipped too.
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  const RECT scissor{0, 0, 15, 15};
+  device_->SetScissorRect(&scissor);
+  draw_quad(10, 10, 10, 10, 0xFFFFFFFF);
+  device_->EndScene();
+  const RECT away{200, 200, 264, 264};
+  ASSERT_EQ(device_->StretchRect(copy, nullptr, back, &away, D3DTEXF_NONE), D3D_OK);
+  device_->BeginScene();
+  draw_quad(10, 30, 10, 10, 0xFFFFFFFF);
+  device_->EndScene();
+  EXPECT_EQ(pixel(12, 12), 0xFFFF0000u);
+  EXPECT_EQ(pixel(17, 12), 0xFF000000u);
+  EXPECT_EQ(pixel(12, 32), 0xFF000000u);
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+
+  // A clear writes every channel; a draw after it keeps its write mask.
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 2);  // green only
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->SetTexture(0, blue_);
+  device_->BeginScene();
+  draw_quad(40, 10, 10, 10, 0xFFFFFFFF);
+  device_->EndScene();
+  EXPECT_EQ(pixel(42, 12), 0xFF000000u);  // blue masked away
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+
+  // Blending on, off and on again with other factors, a present between.
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->BeginScene();
+  draw_quad(60, 10, 10, 10, 0x80FFFFFF);  // half the blue
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  draw_quad(80, 10, 10, 10, 0x80FFFFFF);  // all of it
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  device_->BeginScene();
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  draw_quad(100, 10, 10, 10, 0xFF404040);
+  draw_quad(100, 10, 10, 10, 0xFF404040);  // twice: added up
+  device_->EndScene();
+  EXPECT_NEAR(channel(pixel(62, 12), 0), 0x80, 1);
+  EXPECT_EQ(channel(pixel(82, 12), 0), 0xFF);
+  EXPECT_NEAR(channel(pixel(102, 12), 0), 0x80, 1);
+  EXPECT_EQ(channel(pixel(102, 12), 2), 0);
+
+  copy->Release();
+  target->Release();
+  back->Release();
+}
+
+}  // namespace
+}  // namespace nurax::platform::test
