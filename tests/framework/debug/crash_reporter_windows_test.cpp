@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -14,6 +16,7 @@
 #include "testkit/temp_dir.h"
 
 // Last: Xlib's macros (None, Status, ...) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -90,7 +93,8 @@ class XUser {
     char* name = nullptr;
     if (XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state == IsViewable &&
         XFetchName(mDisplay, window, &name) != 0 && name != nullptr) {
-      const bool found = title == name;
+      // Only this process's window: another test's may share the display.
+      const bool found = title == name && OwnedHere(window);
       XFree(name);
       if (found) {
         mWindow = window;
@@ -106,6 +110,25 @@ class XUser {
     for (unsigned i = 0; i < count && !found; ++i) found = Search(children[i], title);
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  bool OwnedHere(Window window) {
+    const Atom pid_atom = XInternAtom(mDisplay, "_NET_WM_PID", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (pid_atom == None || XGetWindowProperty(mDisplay, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                               &count, &after, &data) != Success) {
+      return false;
+    }
+    bool owned = false;
+    if (data != nullptr && format == 32 && count == 1) {
+      owned = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data)) == ::getpid();
+    }
+    if (data != nullptr) XFree(data);
+    return owned;
   }
 
   Display* mDisplay;

@@ -3,8 +3,10 @@
 // the help, the first sub-level played automatically to its statistics, and
 // the window closed; the program ends cleanly with no error in its log, and
 // its files are in the game's own folders only. It runs from its packed data
-// as well.
+// as well, ends by a signal saving the running level, and keeps the
+// picture's shape in full screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -18,9 +20,13 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "core/campaign_player.h"
+#include "core/profiles.h"
 #include "gui/program/private_x_server.h"
 #include "gui/program/program_run.h"
+#include "gui/program/program_window_test.h"
 #include "gui/program/x_window_driver.h"
 #include "lark/path_manager.h"
 #include "testkit/temp_dir.h"
@@ -29,6 +35,7 @@ namespace nurax::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace core = ob::core;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -36,18 +43,12 @@ using std::chrono::seconds;
 // time; a loaded machine slows the game's clock when frames fall behind.
 constexpr auto play_limit = std::chrono::minutes(15);
 constexpr auto screen_limit = seconds(90);
+// The first screen comes after the data has loaded, which under the
+// sanitizers on a loaded machine takes minutes, in full screen the longest.
+constexpr auto start_limit = std::chrono::minutes(5);
+// What a desktop session grants a program between its SIGTERM and SIGKILL.
+constexpr auto signal_limit = seconds(5);
 constexpr auto poll_gap = milliseconds(250);
-
-int red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
-int green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
-int blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }
-bool grey(std::uint32_t p) {
-  return std::max({red(p), green(p), blue(p)}) - std::min({red(p), green(p), blue(p)}) < 10;
-}
-// The dialog panels are dark blue.
-bool panel(std::uint32_t p) { return blue(p) > red(p) + 20 && blue(p) > green(p) + 10; }
-bool grassy(std::uint32_t p) { return green(p) > red(p) + 30 && green(p) > blue(p) + 30; }
-bool sandy(std::uint32_t p) { return red(p) > blue(p) + 60; }
 
 // A log line that opens an error message: the level word follows the
 // channel's prefix.
@@ -61,53 +62,35 @@ bool error_line(const std::string& line) {
   return line.compare(text, 7, "error: ") == 0;
 }
 
-// What the window shows, judged from a few places of the 800×600 picture.
-// A screen covered by a dialog turns grey; the small dialogs (420×220) sit
-// in the middle, the statistics (560×500) and the help (640×480) reach
-// further out.
-bool covered(const WindowPicture& picture) {
-  return grey(picture.at(5, 5)) && grey(picture.at(795, 5)) && grey(picture.at(5, 595));
-}
-bool name_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(220, 330)); }
-bool campaign_map(const WindowPicture& picture) {
-  return !covered(picture) && grassy(picture.at(400, 491)) && sandy(picture.at(400, 8));
-}
-bool help(const WindowPicture& picture) { return covered(picture) && panel(picture.at(110, 500)); }
-bool playfield(const WindowPicture& picture) { return !covered(picture) && grassy(picture.at(400, 8)); }
-bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
-bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
-
-// Centres of buttons, in window coordinates.
-struct Spot {
-  int x;
-  int y;
-};
-constexpr Spot play_button{400, 192};
-constexpr Spot start_button{400, 491};
-constexpr Spot help_ok{400, 500};
+// More buttons this test presses, in window coordinates.
 constexpr Spot stats_ok{398, 515};
 constexpr Spot lose_life_continue{398, 369};
 constexpr Spot mission_failed_restart{318, 369};
 constexpr Spot confirm_close_ok{318, 369};
+constexpr Spot continue_saved_game{243, 408};
 
 // Every file the run left in the per-user folders lies in the game's own
 // folders; the installation holds only what the test put there, the log
-// and the output.
-void ExpectFilesOnlyInTheGamesFolders(const fs::path& run_folder) {
+// and the output. Returns the per-user files, which a failure lists.
+std::vector<std::string> ExpectFilesOnlyInTheGamesFolders(const fs::path& run_folder) {
   const fs::path user = run_folder / "user";
-  int files = 0;
+  std::vector<std::string> files;
+  std::string listing;
+  bool all_own = true;
   for (const auto& entry : fs::recursive_directory_iterator(user)) {
     if (entry.is_directory()) continue;
     const std::string path = entry.path().lexically_relative(user).generic_string();
-    ++files;
     // The instance lock and its socket belong in the runtime folder; Mesa keeps
     // its own shader cache, which is the driver's, not the game's.
-    const bool own = path.rfind("data_home/Tavrisk/", 0) == 0 || path.rfind("config_home/Tavrisk/", 0) == 0 ||
-                     path.rfind("state_home/Tavrisk/", 0) == 0 || path.rfind("runtime/", 0) == 0 ||
-                     path.rfind("cache_home/mesa_shader_cache/", 0) == 0;
-    EXPECT_TRUE(own) << path;
+    const bool own = path.starts_with("data_home/Tavrisk/") || path.starts_with("config_home/Tavrisk/") ||
+                     path.starts_with("state_home/Tavrisk/") || path.starts_with("runtime/") ||
+                     path.starts_with("cache_home/mesa_shader_cache/");
+    all_own = all_own && own;
+    listing += (own ? "\n  " : "\n  not the game's: ") + path;
+    files.push_back(path);
   }
-  EXPECT_GT(files, 0);
+  EXPECT_TRUE(all_own) << "the per-user files:" << listing;
+  EXPECT_FALSE(files.empty());
   for (const auto& entry : fs::recursive_directory_iterator(run_folder)) {
     const std::string path = entry.path().lexically_relative(run_folder).generic_string();
     if (path == "user" || path.rfind("user/", 0) == 0) continue;
@@ -116,21 +99,39 @@ void ExpectFilesOnlyInTheGamesFolders(const fs::path& run_folder) {
                         path == "config/Rokul_user.cfg.xml";
     EXPECT_TRUE(placed) << "written into the installation: " << path;
   }
+  return files;
+}
+
+// The campaign state of the player as the run left it on disk (read from a
+// copy: the store writes its file back when it goes).
+std::optional<std::pair<core::Stage, std::int32_t>> SavedGameSummary(const fs::path& run_folder,
+                                                                     const std::string& player) {
+  std::optional<fs::path> file;
+  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
+    if (entry.path().filename() == "profiles.dat") file = entry.path();
+  }
+  if (!file) return std::nullopt;
+  const fs::path copy = run_folder / "profiles_copy.dat";
+  fs::copy_file(*file, copy, fs::copy_options::overwrite_existing);
+  std::optional<std::pair<core::Stage, std::int32_t>> summary;
+  {
+    core::Profiles profiles;
+    profiles.open(copy.string());
+    const auto profile = profiles.find(player);
+    const auto campaign = profile ? profile->property<core::CampaignPlayer>() : nullptr;
+    if (campaign) summary = std::pair{campaign->saved_stage(), campaign->saved_score()};
+  }
+  fs::remove(copy);
+  return summary;
 }
 
 class OstrelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server = std::make_unique<PrivateXServer>(screen());
-    const fs::path built = lark::PathManager::process_path();
-    setup.program = built / "ostrel";
-    setup.data = built / "data";
-    setup.config = source_dir() / "config";
-    if (!fs::exists(setup.program) || !fs::exists(setup.data / "resources.xml")) {
-      GTEST_SKIP() << "build the targets ostrel and game_data first";
-    }
+    const std::string missing = use_built_program(setup, *server);
+    if (!missing.empty()) GTEST_SKIP() << missing;
     ASSERT_FALSE(server->display_name().empty()) << "Xvfb did not start";
-    setup.display = server->display_name();
     setup.debug_attributes = "auto_testing=\"1\"";
   }
 
@@ -188,6 +189,35 @@ class OstrelRunTest : public ::testing::Test {
     driver->click(at.x, at.y);
     driver->park_pointer();
   }
+  // A click that a screen still fading in may miss: sent again while the
+  // picture still shows the screen it was meant for.
+  bool click_until(Spot spot, const std::function<bool(const WindowPicture&)>& from,
+                   const std::function<bool(const WindowPicture&)>& to, const char* what) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      click(spot);
+      if (wait_for(to, what, seconds(20))) return true;
+      const WindowPicture picture = GamePicture();
+      if (!run->running() || picture.empty() || !from(picture)) return wait_for(to, what);
+    }
+    return false;
+  }
+  // A signal to the program, and the same again while it saves: it ends
+  // with status 0 within the limit, without asking.
+  void EndBySignal(int signal_number, std::chrono::milliseconds limit) {
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(run->pid(), signal_number), 0);
+    std::this_thread::sleep_for(milliseconds(50));
+    // Not reaped yet, so the number is still the program's.
+    ASSERT_EQ(::kill(run->pid(), signal_number), 0);
+    const std::optional<int> status = run->wait_exit(limit);
+    const auto taken = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - sent);
+    ASSERT_TRUE(status.has_value()) << "the program did not end within " << limit.count() << " ms";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "status " << *status << " after " << taken.count() << " ms\n"
+        << run->output();
+  }
+  // The logo and the loading end in the main menu of the known player.
+  bool ReachMainMenuAgain() { return wait_for(main_menu, "main menu", start_limit); }
 
   // The program started; its window found and given the keyboard.
   bool Start(int width = 800, int height = 600) {
@@ -198,18 +228,21 @@ class OstrelRunTest : public ::testing::Test {
     if (!run->failure().empty()) return false;
     return FindWindow();
   }
-
+  bool StartAgain() {
+    EXPECT_TRUE(run->start_again(setup)) << run->failure();
+    return run->failure().empty() && FindWindow();
+  }
   bool FindWindow() {
     driver = std::make_unique<XWindowDriver>(setup.display);
     EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
-    const bool found = driver->connected() && driver->find_window("Ostrel", window_width, window_height, screen_limit);
+    const bool found = driver->connected() && driver->find_window("Ostrel", window_width, window_height, start_limit);
     EXPECT_TRUE(found) << run->output();
     driver->park_pointer();
     return found;
   }
   // The logo and the loading end in the main menu, which asks for a name.
   bool ReachMainMenu() {
-    if (!wait_for(name_dialog, "new-player dialog")) return false;
+    if (!wait_for(name_dialog, "new-player dialog", start_limit)) return false;
     driver->type("Tester");
     driver->key("Return");
     return wait_for([](const WindowPicture& p) { return !covered(p); }, "main menu");
@@ -273,6 +306,50 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
   ExpectFilesOnlyInTheGamesFolders(run->folder());
 }
 
+// A logout (SIGTERM) during a level saves it as a confirmed quit does and
+// asks nothing; the next start offers to continue it at the same stage and
+// score. Ctrl+C (SIGINT) on the main menu ends the program as well.
+TEST_F(OstrelRunTest, EndsBySignalKeepingTheRunningLevel) {
+  // Timed as a desktop session times it; the leak check follows in the
+  // later runs, which end the same way.
+  setup.leak_check = false;
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenu());
+  ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
+  click(start_button);
+  ASSERT_TRUE(wait_for(help, "help"));
+  click(help_ok);
+  ASSERT_TRUE(wait_for(playfield, "playfield"));
+  // The automatic play scores for a while.
+  std::this_thread::sleep_for(seconds(8));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM, signal_limit));
+  // From the first start to a saved level, every file in the game's folders.
+  const std::vector<std::string> files = ExpectFilesOnlyInTheGamesFolders(run->folder());
+  EXPECT_TRUE(std::ranges::any_of(files, [](const std::string& path) {
+    return path.starts_with("data_home/Tavrisk/") && path.find("/saves/autosave/") != std::string::npos;
+  })) << "no autosave of the level";
+  const auto saved = SavedGameSummary(run->folder(), "Tester");
+  ASSERT_TRUE(saved.has_value()) << "no saved game of the player";
+  EXPECT_EQ(saved->first, core::Stage(1, 1));
+
+  // Played by hand now: the continued game waits on its pause screen.
+  setup.debug_attributes.clear();
+  setup.leak_check = true;
+  ASSERT_TRUE(StartAgain());
+  ASSERT_TRUE(ReachMainMenuAgain());
+  ASSERT_TRUE(click_until(play_button, main_menu, small_dialog, "offer to continue"));
+  click(continue_saved_game);
+  ASSERT_TRUE(wait_for(covered, "continued game under its pause screen"));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM, screen_limit));
+  // Saved again from the continued game: the same stage and score.
+  EXPECT_EQ(SavedGameSummary(run->folder(), "Tester"), saved);
+
+  ASSERT_TRUE(StartAgain());
+  ASSERT_TRUE(ReachMainMenuAgain());
+  EndBySignal(SIGINT, screen_limit);
+}
+
+// The same program with its data packed into "main.pak" and no data folder.
 TEST_F(OstrelRunTest, RunsFromPackedData) {
   setup.packed_data = true;
   ASSERT_TRUE(Start());
@@ -280,6 +357,67 @@ TEST_F(OstrelRunTest, RunsFromPackedData) {
   ASSERT_TRUE(ReachMainMenu());
   CloseAndCheckTheLog();
 }
+
+// Full screen on screens of other shapes: the picture keeps its shape with
+// black bars, clicks land through the scale, and back in a window the
+// window has its size again.
+class OstrelFullScreenTest : public OstrelRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::string screen() const override {
+    return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "x24";
+  }
+};
+
+TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
+  const auto [width, height] = GetParam();
+  setup.full_screen = true;
+  ASSERT_TRUE(Start(width, height));
+  ASSERT_TRUE(ReachMainMenu());
+
+  // The drawn picture fills exactly the 4:3 rectangle the scale gives; the
+  // bars around it are black.
+  const WindowPicture whole = driver->picture();
+  ASSERT_EQ(whole.width, width);
+  const Spot first = InWindow({0, 0});
+  const Spot last = InWindow({799, 599});
+  int left = width;
+  int top = height;
+  int right = -1;
+  int bottom = -1;
+  int lit_bar_pixels = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool on_picture = x >= first.x - 1 && x <= last.x + 1 && y >= first.y - 1 && y <= last.y + 1;
+      if (whole.at(x, y) == 0) continue;
+      if (!on_picture) ++lit_bar_pixels;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(lit_bar_pixels, 0);
+  const int drawn_width = right - left + 1;
+  const int drawn_height = bottom - top + 1;
+  EXPECT_NEAR(drawn_width * 3, drawn_height * 4, 8) << drawn_width << "x" << drawn_height;
+  EXPECT_NEAR(drawn_width, std::min(width, height * 4 / 3), 2);
+
+  click(play_button);
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+
+  // Alt+Enter: a window of the picture's size again.
+  driver->key("Return", true);
+  window_width = 800;
+  window_height = 600;
+  // The device is made again, its pictures with it.
+  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, start_limit));
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map in the window"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& screen) {
+                           return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
+                         });
 
 }  // namespace
 }  // namespace nurax::test

@@ -20,7 +20,9 @@ namespace {
 
 // The descriptor on which the server writes its display number.
 constexpr int display_fd = 3;
-constexpr int start_limit_ms = 20000;
+// Generous: a loaded machine starts the server slowly, and the wait ends as
+// soon as it answers.
+constexpr int start_limit_ms = 120000;
 
 }  // namespace
 

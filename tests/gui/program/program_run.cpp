@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,9 @@ std::string read_file(const fs::path& path) {
 
 ProgramRun::ProgramRun(const fs::path& folder, const ProgramSetup& setup)
     : folder_(folder), program_name_(setup.program.filename().string()) {
-  if (lay_out(setup)) start(setup);
+  if (!lay_out(setup)) return;
+  if (setup.before_start) setup.before_start(folder_);
+  start(setup);
 }
 
 ProgramRun::~ProgramRun() {
@@ -137,12 +140,24 @@ void ProgramRun::start(const ProgramSetup& setup) {
       {"DISPLAY", setup.display},
       {"SDL_AUDIODRIVER", "dummy"},
       {"LIBGL_ALWAYS_SOFTWARE", "1"},
+      // The driver's shader cache is not the game's: its writer threads only
+      // slow the start and the end of a run.
+      {"MESA_SHADER_CACHE_DISABLE", "true"},
   };
   std::vector<std::string> variables;
+  std::string sanitizer_options;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string entry(*variable);
-    if (own.count(entry.substr(0, entry.find('='))) == 0) variables.push_back(entry);
+    constexpr std::string_view asan = "ASAN_OPTIONS=";
+    if (entry.starts_with(asan)) {
+      sanitizer_options = entry.substr(asan.size());
+    } else if (own.count(entry.substr(0, entry.find('='))) == 0) {
+      variables.push_back(entry);
+    }
   }
+  // The last setting of an option counts.
+  if (!setup.leak_check) sanitizer_options += sanitizer_options.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+  if (!sanitizer_options.empty()) variables.push_back("ASAN_OPTIONS=" + sanitizer_options);
   for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,12 @@ struct ProgramSetup {
   bool packed_data = false;
   // A new player's first settings ask for full screen instead of a window.
   bool full_screen = false;
+  // Called with the run folder once it is laid out, before the program
+  // starts: a test may damage what the folder holds.
+  std::function<void(const std::filesystem::path&)> before_start;
+  // The sanitizer's leak check at exit. It takes seconds on a loaded
+  // machine: runs that time how fast the program ends turn it off.
+  bool leak_check = true;
 };
 
 class ProgramRun {

@@ -5,7 +5,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <bit>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -87,7 +90,9 @@ bool XWindowDriver::look_for_window() {
     for (unsigned i = count; i-- > 0 && found == 0;) {
       XWindowAttributes attributes{};
       if (XGetWindowAttributes(display_, children[i], &attributes) == 0) continue;
-      if (attributes.map_state == IsViewable && attributes.width == width_ && attributes.height == height_ &&
+      const bool any_size = width_ == 0 && height_ == 0;
+      if (attributes.map_state == IsViewable &&
+          (any_size || (attributes.width == width_ && attributes.height == height_)) &&
           window_title(display_, children[i]) == title_) {
         found = children[i];
       }
@@ -114,7 +119,21 @@ WindowPicture XWindowDriver::picture() {
   if (!image) return picture;
   picture.width = attributes.width;
   picture.height = attributes.height;
-  picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  const auto width = static_cast<std::size_t>(picture.width);
+  picture.pixels.reserve(width * static_cast<std::size_t>(picture.height));
+  // The usual 24-bit layout is copied row by row: a full-screen picture read
+  // pixel by pixel takes the test long enough to slow the program it watches.
+  if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+      image->blue_mask == 0xFF && (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little)) {
+    picture.pixels.resize(width * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+      std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+      std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                  width * sizeof(std::uint32_t));
+      for (std::size_t x = 0; x < width; ++x) row[x] &= 0xFFFFFFu;
+    }
+    return picture;
+  }
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const unsigned long p = XGetPixel(image.get(), x, y);

@@ -34,8 +34,9 @@ class XWindowDriver {
   XWindowDriver& operator=(const XWindowDriver&) = delete;
 
   bool connected() const { return display_ != nullptr; }
-  // Waits for a shown top-level window of the title and size, and gives
-  // it the keyboard; false when none came within the limit. The program
+  // Waits for a shown top-level window of the title and size (a width and
+  // height of 0: any size), and gives it the keyboard; false when none
+  // came within the limit. The program
   // may replace its window later: every picture and input looks for the
   // window of that title and size again.
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
