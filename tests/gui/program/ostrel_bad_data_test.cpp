@@ -16,8 +16,8 @@
 #include <string>
 
 #include "gui/program/private_x_server.h"
-#include "gui/program/program_window_test.h"
 #include "gui/program/program_run.h"
+#include "gui/program/program_window_test.h"
 #include "gui/program/x_window_driver.h"
 #include "lark/path_manager.h"
 #include "testkit/temp_dir.h"
