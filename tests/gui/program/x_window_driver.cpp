@@ -32,6 +32,13 @@ std::string window_title(Display* display, Window window) {
 // instead of letting Xlib end the process.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
+// Xlib keeps one error handler per process: the first driver puts the
+// ignoring one in place and the last puts back the one before, in whatever
+// order a test's drivers end (a program started again gets its new driver
+// before the old one goes).
+int drivers_alive = 0;
+XErrorHandler handler_before_drivers = nullptr;
+
 }  // namespace
 
 std::uint32_t WindowPicture::at(int x, int y) const {
@@ -50,7 +57,7 @@ bool WindowPicture::write_ppm(const std::filesystem::path& path) const {
 }
 
 XWindowDriver::XWindowDriver(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
-  previous_handler_ = reinterpret_cast<void*>(XSetErrorHandler(ignore_error));
+  if (drivers_alive++ == 0) handler_before_drivers = XSetErrorHandler(ignore_error);
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -63,7 +70,7 @@ XWindowDriver::XWindowDriver(const std::string& display_name) : display_(XOpenDi
 
 XWindowDriver::~XWindowDriver() {
   if (display_ != nullptr) XCloseDisplay(display_);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_handler_));
+  if (--drivers_alive == 0) XSetErrorHandler(handler_before_drivers);
 }
 
 bool XWindowDriver::find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit) {

@@ -65,7 +65,6 @@ class XWindowDriver {
 
   _XDisplay* display_ = nullptr;
   // The process's X error handler before this driver's, given back at the end.
-  void* previous_handler_ = nullptr;
   unsigned long window_ = 0;
   std::string title_;
   int width_ = 0;
