@@ -24,7 +24,7 @@ struct BestFirst {
 };
 using Table = std::multiset<ResultEntry, BestFirst>;
 
-constexpr int failure_mask = io::bad_bit | io::short_bit | io::fail_bit;
+constexpr int results_failure_mask = io::bad_bit | io::short_bit | io::fail_bit;
 
 void write_row(io::OStream& out, const ResultEntry& row) {
   out.write_int32(std::int32_t{0});
@@ -94,7 +94,7 @@ bool ResultsManager::load() {
     }
   };
   std::string error;
-  const StreamFileLoad loaded = load_stream_file(impl_->path, failure_mask, read, error, impl_->steps);
+  const StreamFileLoad loaded = load_stream_file(impl_->path, results_failure_mask, read, error, impl_->steps);
   impl_->guard.set(found_of(loaded));
   if (loaded == StreamFileLoad::damaged || loaded == StreamFileLoad::unreadable) {
     // Reported here; the tables keep the rows read before the damage.

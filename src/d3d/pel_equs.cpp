@@ -55,7 +55,7 @@ const Equivalence buffer_rows[] = {
     {D3DFMT_INDEX32, {D3DFMT_INDEX32}},
 };
 
-const Equivalence depth_rows[] = {
+const Equivalence depth_equivalences[] = {
     {D3DFMT_D16_LOCKABLE, {D3DFMT_D16_LOCKABLE}},
     {D3DFMT_D32, {D3DFMT_D32, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D16, D3DFMT_D15S1}},
     {D3DFMT_D15S1, {D3DFMT_D15S1, D3DFMT_D24X4S4, D3DFMT_D24S8}},
@@ -104,7 +104,7 @@ void update_pel_equs(BackBufferCaps& caps) {
     };
     if (!depth) fill(colour_rows);
     fill(buffer_rows);
-    if (depth) fill(depth_rows);
+    if (depth) fill(depth_equivalences);
   }
 }
 

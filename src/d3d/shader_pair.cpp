@@ -9,11 +9,11 @@ namespace nurax::g::d3d {
 
 namespace {
 
-constexpr std::uint8_t version = 0;
+constexpr std::uint8_t pair_version = 0;
 
 }  // namespace
 
-void ShaderPair::save(io::OStream& out) const { out.write_value(version); }
+void ShaderPair::save(io::OStream& out) const { out.write_value(pair_version); }
 
 void ShaderPair::load(io::IStream& in) {
   std::uint8_t stored_version = 0;

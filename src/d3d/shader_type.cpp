@@ -9,7 +9,7 @@ namespace nurax::g::d3d {
 
 namespace {
 
-constexpr std::uint8_t version = 0;
+constexpr std::uint8_t type_version = 0;
 
 // The fifteen fields in stored order, as unsigned numbers.
 std::array<std::uint32_t, 15> fields(const ShaderType& type) {
@@ -24,7 +24,7 @@ std::array<std::uint32_t, 15> fields(const ShaderType& type) {
 }  // namespace
 
 void ShaderType::save(io::OStream& out) const {
-  out.write_value(version);
+  out.write_value(type_version);
   for (const std::int32_t value : values) out.write_int32(value);
   for (const std::uint32_t word : words) out.write_int32(word);
   for (const std::uint32_t word : extra_words) out.write_int32(word);

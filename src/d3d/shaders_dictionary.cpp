@@ -8,12 +8,12 @@ namespace nurax::g::d3d {
 
 namespace {
 
-constexpr std::uint8_t version = 0;
+constexpr std::uint8_t dictionary_version = 0;
 
 }  // namespace
 
 void ShadersDictionary::save(io::OStream& out) const {
-  out.write_value(version);
+  out.write_value(dictionary_version);
   out.write_int32(static_cast<std::uint32_t>(pairs.size()));
   for (const auto& [type, pair] : pairs) {
     type.save(out);

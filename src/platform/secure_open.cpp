@@ -24,7 +24,7 @@ FileHandle open_retrying(int folder, const char* path, int flags, mode_t mode = 
 }
 
 // Closes a handle that failed its check, keeping the check's error.
-FileHandle refuse(FileHandle fd) {
+FileHandle refuse_open(FileHandle fd) {
   const int code = errno;
   ::close(fd);
   errno = code;
@@ -53,7 +53,7 @@ FileHandle open_folder(const char* path, int extra_flags, mode_t forbidden_bits)
   }
   const FileHandle fd = open_retrying(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | extra_flags);
   if (fd < 0) return invalid_file_handle;
-  return passes_folder_check(fd, forbidden_bits) ? fd : refuse(fd);
+  return passes_folder_check(fd, forbidden_bits) ? fd : refuse_open(fd);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ bool is_trusted_file(const std::string& path) {
 FileHandle create_exclusive(FileHandle folder, const char* name, int access) {
   const FileHandle fd = open_retrying(folder, name, access | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (fd < 0) return invalid_file_handle;
-  return is_own_single_file(fd) ? fd : refuse(fd);
+  return is_own_single_file(fd) ? fd : refuse_open(fd);
 }
 
 bool is_own_single_file(FileHandle file) {

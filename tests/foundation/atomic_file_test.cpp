@@ -152,12 +152,6 @@ TEST(AtomicFile, AStreamFileIsWrittenOnlyWhenItsWriterSucceeds) {
   EXPECT_EQ(entries(dir.path()), 1u);
 }
 
-unsigned permissions(const fs::path& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 0777u;
-}
-
 TEST(AtomicFile, SavesAreTheirOwnersAloneAlsoWhenTheyReplaceAReadableFile) {
   nurax::test::TempDir dir;
   dir.write("old.dat", "readable by all");
@@ -167,8 +161,8 @@ TEST(AtomicFile, SavesAreTheirOwnersAloneAlsoWhenTheyReplaceAReadableFile) {
   ASSERT_TRUE(save_stream_file(
       dir / "new.dat", [](io::OStream&) {}, error))
       << error;
-  EXPECT_EQ(permissions(dir.path() / "old.dat"), 0600u);
-  EXPECT_EQ(permissions(dir.path() / "new.dat"), 0600u);
+  EXPECT_EQ(nurax::test::file_permissions(dir.path() / "old.dat"), 0600u);
+  EXPECT_EQ(nurax::test::file_permissions(dir.path() / "new.dat"), 0600u);
 }
 
 // Host steps whose temporary files are refused with one error code.

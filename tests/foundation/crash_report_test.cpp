@@ -107,12 +107,6 @@ bool has_frame(const std::vector<std::string>& frames, const std::string& start)
   return false;
 }
 
-unsigned permissions(const fs::path& path) {
-  struct stat s {};
-  stat(path.c_str(), &s);
-  return s.st_mode & 0777u;
-}
-
 TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingOff) {
   test::TempDir dir;
   ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
@@ -144,7 +138,7 @@ TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingO
   EXPECT_NE(dump.find("\nstack 0x"), std::string::npos);
   EXPECT_NE(dump.find("\nmaps\n"), std::string::npos);
   EXPECT_EQ(dump.substr(dump.size() - 4), "end\n");
-  EXPECT_EQ(permissions(dir.path() / "game.dmp"), 0600u);
+  EXPECT_EQ(nurax::test::file_permissions(dir.path() / "game.dmp"), 0600u);
 }
 
 TEST(CrashReport, ASecondCrashKeepsThePreviousDumpAsPrev) {
@@ -237,7 +231,7 @@ TEST(CrashReport, PlantedNamesAreNeverWritten) {
   }
   EXPECT_FALSE(frame_lines(dir.read("game_1.log")).empty());
   EXPECT_TRUE(is_complete_dump(dir.read("game_1.dmp")));
-  EXPECT_EQ(permissions(dir.path() / "game_1.dmp"), 0600u);
+  EXPECT_EQ(nurax::test::file_permissions(dir.path() / "game_1.dmp"), 0600u);
 }
 
 TEST(CrashReport, AnExecutableFolderOthersMayWriteToGetsNoReports) {
@@ -249,7 +243,7 @@ TEST(CrashReport, AnExecutableFolderOthersMayWriteToGetsNoReports) {
   EXPECT_FALSE(fs::exists(dir.path() / "game.dmp"));
   EXPECT_FALSE(frame_lines(dir.read("state/Tavrisk/Ostrel/game.log")).empty());
   EXPECT_TRUE(is_complete_dump(dir.read("state/Tavrisk/Ostrel/game.dmp")));
-  EXPECT_EQ(permissions(state), 0700u);
+  EXPECT_EQ(nurax::test::file_permissions(state), 0700u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // The profiler keeps every tree for the whole run, so each test starts from
 // a reset and looks only at the lines of its own scopes: nodes of earlier
 // tests are at 0 % and fall below the minimum.
-class Profiler : public testing::Test {
+class Profiler : public ::testing::Test {
  protected:
   void SetUp() override { reset_profile(); }
 

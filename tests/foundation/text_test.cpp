@@ -83,7 +83,7 @@ TEST(TextConversion, IllFormedUtf8BecomesReplacementCharacters) {
   for (const Case& c : cases) {
     std::wstring out;
     EXPECT_EQ(to_wide(c.narrow.data(), static_cast<int>(c.narrow.size()), out), static_cast<int>(c.wide.size()));
-    EXPECT_EQ(out, c.wide) << testing::PrintToString(c.narrow);
+    EXPECT_EQ(out, c.wide) << ::testing::PrintToString(c.narrow);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(TextConversion, KeepingBytesWidensEachIllFormedByteToItsOwnValue) {
       {"\xED\xA0\x80", L"\u00ED\u00A0\u0080"},    // encoded surrogate
       {"x\xF0\x9F\x98", L"x\u00F0\u009F\u0098"},  // cut four-byte form at the end
   };
-  for (const Case& c : cases) EXPECT_EQ(to_wide_keeping_bytes(c.narrow), c.wide) << testing::PrintToString(c.narrow);
+  for (const Case& c : cases) EXPECT_EQ(to_wide_keeping_bytes(c.narrow), c.wide) << ::testing::PrintToString(c.narrow);
 }
 
 TEST(TextConversion, WideValuesThatAreNoCodePointBecomeReplacementCharacters) {

@@ -22,7 +22,7 @@ constexpr uid_t other_user = 65534;
 bool can_plant_other_users_files() { return ::geteuid() == 0; }
 
 // Closes a handle when it is one; true when it was.
-bool opened(FileHandle fd) {
+bool secure_opened(FileHandle fd) {
   if (fd == invalid_file_handle) return false;
   ::close(fd);
   return true;
@@ -51,17 +51,17 @@ TEST(SecureOpen, FoldersPassOnlyWhenTheUserOwnsThemAndNobodyElseMayWrite) {
     if (c.foreign) {
       ASSERT_EQ(::chown(path.c_str(), other_user, other_user), 0);
     }
-    EXPECT_EQ(opened(open_owned_folder(path.c_str())), c.owned);
-    EXPECT_EQ(opened(open_private_folder(path.c_str())), c.private_folder);
+    EXPECT_EQ(secure_opened(open_owned_folder(path.c_str())), c.owned);
+    EXPECT_EQ(secure_opened(open_private_folder(path.c_str())), c.private_folder);
   }
   // A link to a good folder: what it leads to is checked, but a private
   // folder is never reached through one.
   fs::create_directory_symlink(dir / "private", dir.path() / "link");
-  EXPECT_TRUE(opened(open_owned_folder((dir / "link").c_str())));
-  EXPECT_FALSE(opened(open_private_folder((dir / "link").c_str())));
+  EXPECT_TRUE(secure_opened(open_owned_folder((dir / "link").c_str())));
+  EXPECT_FALSE(secure_opened(open_private_folder((dir / "link").c_str())));
   dir.write("file", "x");
-  EXPECT_FALSE(opened(open_owned_folder((dir / "file").c_str())));
-  EXPECT_FALSE(opened(open_owned_folder("")));
+  EXPECT_FALSE(secure_opened(open_owned_folder((dir / "file").c_str())));
+  EXPECT_FALSE(secure_opened(open_owned_folder("")));
 
   // A folder that changes after it was opened fails the check again.
   const FileHandle held = open_owned_folder((dir / "private").c_str());
@@ -122,7 +122,7 @@ TEST(SecureOpen, CreatingNeverOpensAnExistingNameOrALink) {
 
   for (const char* name : {"existing", "to-victim", "dangling", "victim"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(opened(create_exclusive(folder, name, O_WRONLY)));
+    EXPECT_FALSE(secure_opened(create_exclusive(folder, name, O_WRONLY)));
   }
   EXPECT_EQ(dir.read("victim"), "precious");
   EXPECT_EQ(dir.read("existing"), "kept");

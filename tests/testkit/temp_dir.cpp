@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace nurax::test {
 
 TempDir::TempDir() {
@@ -32,6 +34,12 @@ std::string TempDir::read(const std::string& name) const {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+unsigned file_permissions(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 0777u;
 }
 
 std::filesystem::path source_dir() {

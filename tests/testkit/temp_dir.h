@@ -26,6 +26,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A file's permission bits (0777 at most); 0 when it does not exist.
+unsigned file_permissions(const std::filesystem::path& path);
+
 // The project's source folder (for data fixtures).
 std::filesystem::path source_dir();
 

@@ -10,8 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Colour solid(unsigned hex) { return rgb(hex); }
-
 // An outlined shape: a dark rim, the body darkening over 32 pixels from top,
 // a drop shadow.
 void outlined(Canvas& c, const std::function<float(float, float)>& shape, const Colour& body, float top) {
@@ -19,7 +17,7 @@ void outlined(Canvas& c, const std::function<float(float, float)>& shape, const 
          [](float, float) {
            return Colour{0, 0, 0, 0.35f};
          });
-  c.fill([&](float x, float y) { return shape(x, y) - 0.9f; }, [](float, float) { return solid(0x101010); });
+  c.fill([&](float x, float y) { return shape(x, y) - 0.9f; }, [](float, float) { return rgb(0x101010); });
   c.fill([&](float x, float y) { return shape(x, y) + 0.6f; },
          [&](float, float y) { return mix(body, shade(body, 0.8f), std::clamp((y - top) / 32, 0.0f, 1.0f)); });
 }
@@ -58,9 +56,8 @@ void outlined(Canvas& c, const std::function<float(float, float)>& shape, const 
                              std::min(capsule(x, y, 1, 16, 9, 16, 1), capsule(x, y, 23, 16, 31, 16, 1))));
   };
   aiming.fill([&](float x, float y) { return cross(x, y) - 1; }, [](float, float) { return Colour{0, 0, 0, 0.6f}; });
-  aiming.fill(cross, [](float, float) { return solid(0xFFFFFF); });
-  aiming.fill([](float x, float y) { return circle(x, y, 16, 16, 1.5f); },
-              [](float, float) { return solid(0xFF4040); });
+  aiming.fill(cross, [](float, float) { return rgb(0xFFFFFF); });
+  aiming.fill([](float x, float y) { return circle(x, y, 16, 16, 1.5f); }, [](float, float) { return rgb(0xFF4040); });
   return save(folder, "images/cursors/pointer.png", pointer) && save(folder, "images/cursors/hand.png", hand) &&
          save(folder, "images/cursors/dragging.png", dragging) && save(folder, "images/cursors/aiming.png", aiming);
 }
@@ -88,7 +85,7 @@ void outlined(Canvas& c, const std::function<float(float, float)>& shape, const 
       const Colour face = state == 3 ? rgb(0x8A8A90) : state == 1 ? rgb(0xF8F4E8) : rgb(0xE8E2D0);
       draw_panel(box, 16, 15.5f + (state == 2 ? 1.0f : 0.0f), 12, 12, 4, face, state == 2);
       box.fill([](float x, float y) { return std::fabs(rounded_box(x, y, 16, 15.5f, 12, 12, 4)) - 0.8f; },
-               [](float, float) { return solid(0x4A3A2A); });
+               [](float, float) { return rgb(0x4A3A2A); });
       if (checked == 1) {
         const Colour tick = state == 3 ? rgb(0x505058) : rgb(0x1E8A2E);
         box.fill(
@@ -124,9 +121,9 @@ Canvas sunken(int width, int height, unsigned inside) {
   // The tooltip: a nine-patch of 10-pixel borders round a dark centre.
   Canvas tooltip(32, 32);
   tooltip.fill([](float x, float y) { return rounded_box(x, y, 16, 16, 15.5f, 15.5f, 7); },
-               [](float, float) { return solid(0xD8B860); });
+               [](float, float) { return rgb(0xD8B860); });
   tooltip.fill([](float x, float y) { return rounded_box(x, y, 16, 16, 13.5f, 13.5f, 6); },
-               [](float, float) { return solid(0x22283A); });
+               [](float, float) { return rgb(0x22283A); });
 
   Canvas track(16, 200);
   track.fill([](float x, float y) { return rounded_box(x, y, 8, 100, 5, 99, 4); },
@@ -151,7 +148,7 @@ Canvas sunken(int width, int height, unsigned inside) {
           [&](float x, float y) {
             return polygon(x, y, {8, tip, 12.5f, base, 3.5f, base});
           },
-          [](float, float) { return solid(0x2A1E10); });
+          [](float, float) { return rgb(0x2A1E10); });
       if (!save(folder, std::string("images/controls/scroll_") + (up ? "up_" : "down_") + button_states[state] + ".png",
                 arrow)) {
         return false;
@@ -197,17 +194,15 @@ Canvas sunken(int width, int height, unsigned inside) {
   Canvas life(28, 28);
   draw_sphere(life, 14, 14, 12.5f, 0, [](float, float, float) { return rgb(0x5CA040); });
   for (const float ex : {9.5f, 18.5f}) {
-    life.fill([&](float x, float y) { return circle(x, y, ex, 12, 3.5f); },
-              [](float, float) { return solid(0xFFF8E0); });
-    life.fill([&](float x, float y) { return circle(x, y, ex, 13, 1.8f); },
-              [](float, float) { return solid(0x101010); });
+    life.fill([&](float x, float y) { return circle(x, y, ex, 12, 3.5f); }, [](float, float) { return rgb(0xFFF8E0); });
+    life.fill([&](float x, float y) { return circle(x, y, ex, 13, 1.8f); }, [](float, float) { return rgb(0x101010); });
   }
   life.fill([](float x, float y) { return capsule(x, y, 9, 19.5f, 19, 19.5f, 1); },
-            [](float, float) { return solid(0x2A4A20); });
+            [](float, float) { return rgb(0x2A4A20); });
   Canvas coin(24, 24);
   draw_sphere(coin, 12, 12, 10.5f, 0, [](float, float, float) { return rgb(0xE8B830); });
   coin.fill([](float x, float y) { return polygon(x, y, star_points(12, 12, 6.5f, 2.8f, 5, 0)); },
-            [](float, float) { return solid(0xFFF0B0); });
+            [](float, float) { return rgb(0xFFF0B0); });
   Canvas bar(200, 14);
   bar.fill([](float x, float y) { return rounded_box(x, y, 100, 7, 99.5f, 6.5f, 6); },
            [](float x, float y) { return shade(mix(rgb(0xE04020), rgb(0xF0D030), x / 200), 1.25f - 0.5f * y / 14); });

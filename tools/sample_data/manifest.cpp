@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "controls.h"
 #include "logic/game/medals.h"
 
 namespace sample_data {
@@ -24,8 +25,6 @@ const std::vector<std::string> ball_colours = {"red", "green", "blue", "yellow",
 const std::string bonus_word = "OSTREL";
 
 namespace {
-
-constexpr std::array<const char*, 4> button_states = {"normal", "active", "selected", "disabled"};
 constexpr std::array<const char*, 8> check_states = {"normal",           "active",          "selected",
                                                      "disabled",         "checked-normal",  "checked-active",
                                                      "checked-selected", "checked-disabled"};

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace sample_data {
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 constexpr int rows = 64;
 constexpr int channels = 4;
 
@@ -36,9 +35,12 @@ Sample cycle(const std::string& name, int length, int volume, double (*wave)(dou
 }
 
 double lead_wave(double t) {
-  return 0.7 * std::sin(2 * pi * t) + 0.25 * std::sin(4 * pi * t) + 0.1 * std::sin(6 * pi * t);
+  return 0.7 * std::sin(2 * std::numbers::pi * t) + 0.25 * std::sin(4 * std::numbers::pi * t) +
+         0.1 * std::sin(6 * std::numbers::pi * t);
 }
-double bass_wave(double t) { return 0.8 * std::sin(2 * pi * t) + 0.25 * std::sin(6 * pi * t); }
+double bass_wave(double t) {
+  return 0.8 * std::sin(2 * std::numbers::pi * t) + 0.25 * std::sin(6 * std::numbers::pi * t);
+}
 double pad_wave(double t) { return t < 0.5 ? 4 * t - 1 : 3 - 4 * t; }
 
 Sample kick() {
@@ -46,7 +48,7 @@ Sample kick() {
   double phase = 0;
   for (int i = 0; i < 2400; ++i) {
     const double t = i / 8287.0;
-    phase += 2 * pi * (45 + 110 * std::exp(-t * 30)) / 8287.0;
+    phase += 2 * std::numbers::pi * (45 + 110 * std::exp(-t * 30)) / 8287.0;
     s.data.push_back(to_byte(std::sin(phase) * std::exp(-t * 9)));
   }
   return s;

@@ -7,8 +7,6 @@
 namespace sample_data {
 namespace {
 
-Colour solid(unsigned hex) { return rgb(hex); }
-
 // The launcher: a carved carriage with a barrel in the middle and two
 // sockets where the next ball shows (previews at (35, 13) and (100, 13)).
 Canvas launcher() {
@@ -22,7 +20,7 @@ Canvas launcher() {
          [](float, float y) { return rgb(0xF0D090, y < 30 ? 0.7f : 0.25f); });
   c.fill([](float x, float y) { return rounded_box(x, y, 68, 20, 12, 18, 7); },
          [](float x, float) { return metal(rgb(0xB8BCC8), std::fabs(x - 64) / 14); });
-  c.fill([](float x, float y) { return circle(x, y, 68, 9, 6); }, [](float, float) { return solid(0x202028); });
+  c.fill([](float x, float y) { return circle(x, y, 68, 9, 6); }, [](float, float) { return rgb(0x202028); });
   for (const float sx : {45.0f, 110.0f}) {
     c.fill([&](float x, float y) { return circle(x, y, sx, 23, 12.5f); },
            [&](float, float y) { return metal(rgb(0xD0A040), (y - 10) / 26); });
@@ -33,7 +31,7 @@ Canvas launcher() {
   for (const float wx : {22.0f, 114.0f}) {
     c.fill([&](float x, float y) { return circle(x, y, wx, 46, 8); },
            [&](float x, float y) { return lit(rgb(0x4A4A52), (x - wx) / 8, (y - 46) / 8, 0.6f); });
-    c.fill([&](float x, float y) { return circle(x, y, wx, 46, 2.5f); }, [](float, float) { return solid(0xC0C4CC); });
+    c.fill([&](float x, float y) { return circle(x, y, wx, 46, 2.5f); }, [](float, float) { return rgb(0xC0C4CC); });
   }
   return c;
 }
@@ -81,17 +79,17 @@ Canvas head() {
         [&](float x, float y) {
           return std::max(ellipse(x, y, cx, cy + 15, 11, 2 + 5 * open), ellipse(x, y, cx, cy - 2, 21, 23) + 1);
         },
-        [](float, float) { return solid(0x5A1A18); });
+        [](float, float) { return rgb(0x5A1A18); });
     c.fill([&](float x, float y) { return capsule(x, y, cx - 10, cy + 15, cx + 10, cy + 15, 0.7f); },
-           [](float, float) { return solid(0x2A4A20); });
+           [](float, float) { return rgb(0x2A4A20); });
     for (const float side : {-1.0f, 1.0f}) {
       const float ex = cx + side * 9;
       c.fill([&](float x, float y) { return circle(x, y, ex, cy + 4, 5.5f); },
-             [](float, float) { return solid(0xFFF8E0); });
+             [](float, float) { return rgb(0xFFF8E0); });
       c.fill([&](float x, float y) { return circle(x, y, ex, cy + 5.5f, 2.8f); },
-             [](float, float) { return solid(0x101010); });
+             [](float, float) { return rgb(0x101010); });
       c.fill([&](float x, float y) { return circle(x, y, ex - 1, cy + 4.5f, 0.9f); },
-             [](float, float) { return solid(0xFFFFFF); });
+             [](float, float) { return rgb(0xFFFFFF); });
     }
   });
 }
@@ -127,7 +125,7 @@ Canvas door() {
     c.fill([&](float x, float y) { return std::fabs(rounded_box(x, y, left + 32, 16, 30, 14, 5)) - 2; },
            [](float, float y) { return metal(rgb(0x70707C), y / 32); });
     c.fill([&](float x, float y) { return rounded_box(x, y, left + 32, 16, 27, 11, 3); },
-           [](float, float) { return solid(0x141418); });
+           [](float, float) { return rgb(0x141418); });
     const float panel = 27 * shut;
     if (panel < 0.5f) continue;
     for (const float side : {-1.0f, 1.0f}) {
@@ -147,14 +145,14 @@ Canvas lift() {
   Canvas c(40, 48);
   for (const float rx : {10.0f, 30.0f}) {
     c.fill([&](float x, float y) { return capsule(x, y, 20, 1, rx, 16, 1); },
-           [](float, float) { return solid(0x4A3A2A); });
+           [](float, float) { return rgb(0x4A3A2A); });
   }
-  c.fill([](float x, float y) { return circle(x, y, 20, 3, 3); }, [](float, float) { return solid(0xA0A4B0); });
+  c.fill([](float x, float y) { return circle(x, y, 20, 3, 3); }, [](float, float) { return rgb(0xA0A4B0); });
   c.fill([](float x, float y) { return std::fabs(rounded_box(x, y, 20, 31, 17, 14, 4)) - 2; },
          [](float, float y) { return metal(rgb(0xA0A4B0), (y - 16) / 32); });
   for (const float bx : {13.0f, 20.0f, 27.0f}) {
     c.fill([&](float x, float y) { return capsule(x, y, bx, 19, bx, 43, 0.9f); },
-           [](float, float) { return solid(0x80848E); });
+           [](float, float) { return rgb(0x80848E); });
   }
   c.fill([](float x, float y) { return rounded_box(x, y, 20, 44, 18, 3, 1.5f); },
          [](float x, float) { return metal(rgb(0x8A5A2E), std::fabs(x - 20) / 20); });

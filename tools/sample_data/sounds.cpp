@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@ namespace sample_data {
 namespace {
 
 constexpr std::uint32_t rate = 22050;
-constexpr double pi = 3.14159265358979323846;
-
 // One effect: a tone gliding from one pitch to another (or stepping up a
 // major arpeggio) under a decaying envelope, with some softened noise and an
 // optional tremolo.
@@ -77,19 +76,19 @@ std::vector<std::int16_t> synthesise(const Effect& e) {
       hz = e.from_hz * std::pow(2.0, arpeggio_steps[note] / 12.0);
       note_start = e.seconds * note / e.arpeggio;
     }
-    phase += 2 * pi * hz / rate;
+    phase += 2 * std::numbers::pi * hz / rate;
     noise_state = noise_state * 214013u + 2531011u;
     const double white = static_cast<double>(noise_state >> 16 & 0x7FFF) / 16383.5 - 1;
     // The noise passes a one-pole low-pass that follows the pitch, so that
     // it rumbles under low sounds and hisses only under high ones.
     const double cutoff = std::clamp(hz * 3, 300.0, 8000.0);
-    const double smoothing = 1 - std::exp(-2 * pi * cutoff / rate);
+    const double smoothing = 1 - std::exp(-2 * std::numbers::pi * cutoff / rate);
     soft_noise += smoothing * (white - soft_noise);
     // The filter takes power away: the gain gives it back.
     const double noise_gain = 0.9 * std::sqrt((2 - smoothing) / smoothing);
     const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase);
     double value = (1 - e.noise) * tone / 1.2 + e.noise * soft_noise * noise_gain;
-    if (e.tremolo_hz > 0) value *= 0.75 + 0.25 * std::sin(2 * pi * e.tremolo_hz * t);
+    if (e.tremolo_hz > 0) value *= 0.75 + 0.25 * std::sin(2 * std::numbers::pi * e.tremolo_hz * t);
     // A few milliseconds of attack and release avoid clicks at the ends; an
     // arpeggio strikes each note anew.
     const double edge = e.loop ? 1.0 : std::min(1.0, std::min(t, e.seconds - t) / 0.004);

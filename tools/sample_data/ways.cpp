@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "foundation/stream/file_stream.h"
+#include "painting.h"
 
 namespace sample_data {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 using nurax::ob::logic::WayData;
 using nurax::ob::logic::WayPoint;
 using nurax::ob::logic::WayPosition;
-
-constexpr float pi = 3.14159265f;
 // Chains roll below the frame sprites (level 100) and above the scenery.
 constexpr std::int32_t way_layer = 10;
 constexpr std::int32_t contour_layer = 20;

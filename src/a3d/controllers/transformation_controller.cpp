@@ -13,10 +13,10 @@ namespace nurax::g {
 namespace {
 
 // Without a version word the body goes on with the tracks.
-constexpr std::uint32_t version_oldest = 0xFFFFFF00u;
+constexpr std::uint32_t controller_version_oldest = 0xFFFFFF00u;
 // Stepped tracks followed the blended ones.
 constexpr std::uint32_t version_with_stepped_tracks = 0xFFFFFF01u;
-constexpr std::uint32_t version_current = 0xFFFFFF02u;
+constexpr std::uint32_t controller_version_current = 0xFFFFFF02u;
 constexpr std::uint32_t discrete_version = 0;
 
 // Where a range starts before any track has widened it.
@@ -98,7 +98,7 @@ template class BasicTransformationController<DiscreteVector3Track, DiscreteQuate
 
 void TransformationController::save(io::OStream& out) const {
   Controller::save(out);
-  out.write_int32(version_current);
+  out.write_int32(controller_version_current);
   write_tracks(out);
   write_values(out);
 }
@@ -107,9 +107,9 @@ void TransformationController::load(io::IStream& in) {
   Controller::load(in);
   std::uint32_t version = 0;
   in.read_int32(version);
-  if (in.good() && (version < version_oldest || version > version_current)) {
+  if (in.good() && (version < controller_version_oldest || version > controller_version_current)) {
     step_back(in, sizeof version);
-    version = version_oldest;
+    version = controller_version_oldest;
   }
   read_tracks(in);
   if (version == version_with_stepped_tracks) {

@@ -8,14 +8,14 @@ namespace nurax::g {
 namespace {
 
 // Bodies written without a version word add their keys to the keys held.
-constexpr std::uint32_t version_appending = 0xFFFFFF00u;
-constexpr std::uint32_t version_current = 0xFFFFFF01u;
+constexpr std::uint32_t interpolator_version_appending = 0xFFFFFF00u;
+constexpr std::uint32_t interpolator_version_current = 0xFFFFFF01u;
 
 }  // namespace
 
 template <class Key>
 void LinearInterpolator<Key>::save(io::OStream& out) const {
-  out.write_int32(version_current);
+  out.write_int32(interpolator_version_current);
   this->write_times(out);
   this->write_keys(out);
 }
@@ -24,13 +24,13 @@ template <class Key>
 void LinearInterpolator<Key>::load(io::IStream& in) {
   std::uint32_t version = 0;
   in.read_int32(version);
-  if (version != version_appending && version != version_current) {
+  if (version != interpolator_version_appending && version != interpolator_version_current) {
     // The word was the first time of a body without version word.
     step_back(in, sizeof version);
-    version = version_appending;
+    version = interpolator_version_appending;
   }
   this->read_times(in);
-  if (version == version_current) this->clear_keys();
+  if (version == interpolator_version_current) this->clear_keys();
   this->read_keys(in);
 }
 

@@ -1,14 +1,9 @@
 #include "foundation/files/file_functions.h"
 
+#include "foundation/files/path.h"
 #include "platform/file_system.h"
 
 namespace nurax {
-
-namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 bool delete_file(const std::string& path) { return platform::remove_file(path); }
 

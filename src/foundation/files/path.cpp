@@ -14,8 +14,6 @@ std::size_t fill(PathBuf& out, const std::string& text) {
   return out.size();
 }
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 }  // namespace
 
 std::size_t module_file_name(PathBuf& out) { return fill(out, platform::executable_path()); }

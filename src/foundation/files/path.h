@@ -29,6 +29,9 @@ std::size_t temp_folder(PathBuf& out);
 // `extension`; the base name is "_nurax" when the executable is unknown.
 std::string exe_path_with_extension(std::string_view extension);
 
+// True for '\' and '/', which both end a folder's name.
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+
 // The position just after the last character of `range` found in `set`; 0
 // when there is none.
 std::size_t find_last_of(std::string_view range, std::string_view set);

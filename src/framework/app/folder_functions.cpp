@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/files/file_functions.h"
+#include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
@@ -14,14 +15,12 @@ namespace {
 
 const nurax::LogChannel folder_warning_log("folders", nurax::log_warning_flag, 0);
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 }  // namespace
 
 int MkDir(const std::string& path) {
   // The folders before the last are made as needed; only the last result counts.
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (IsSeparator(path[i])) nurax::platform::make_directory(path.substr(0, i));
+    if (nurax::is_separator(path[i])) nurax::platform::make_directory(path.substr(0, i));
   }
   return nurax::platform::make_directory(path) ? 0 : -1;
 }
@@ -45,7 +44,7 @@ void DeleteTree(const std::string& folder) {
 
 bool FileExists(const std::string& path) {
   std::size_t name = path.size();
-  while (name > 0 && !IsSeparator(path[name - 1])) --name;
+  while (name > 0 && !nurax::is_separator(path[name - 1])) --name;
   if (path.find_first_of("*?", name) != std::string::npos) {
     return !nurax::platform::list_directory(path).empty();
   }

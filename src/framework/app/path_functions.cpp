@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view separators = "\\/";
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 
 // Takes the last component off a folder that ends with a separator, keeping
@@ -46,7 +45,7 @@ std::string GetFileName(const std::string& path, bool without_extension) {
 }
 
 std::string RemoveTrailingSlash(const std::string& path) {
-  if (!path.empty() && IsSeparator(path.back())) return path.substr(0, path.size() - 1);
+  if (!path.empty() && nurax::is_separator(path.back())) return path.substr(0, path.size() - 1);
   return path;
 }
 
@@ -63,7 +62,7 @@ std::string ResolvePath(const std::string& relative, const std::string& folder) 
     drive = dir.substr(0, 2);
     dir.erase(0, 2);
   }
-  if (!dir.empty() && !IsSeparator(dir.back())) dir += separator;
+  if (!dir.empty() && !nurax::is_separator(dir.back())) dir += separator;
 
   std::string rest = relative;
   while (!dir.empty()) {

@@ -52,7 +52,7 @@ constexpr std::array<std::pair<std::uint32_t, const char*>, 29> exception_names{
 }};
 
 template <class... Args>
-std::string Format(const char* format, Args... args) {
+std::string FormatText(const char* format, Args... args) {
   std::array<char, 1024> text{};
   const int length = std::snprintf(text.data(), text.size(), format, args...);
   if (length <= 0) return {};
@@ -96,13 +96,13 @@ std::string FrameLine(const CrashFacts& facts, const CrashSymbols& symbols, std:
   // A return address points after its call: look up the call itself.
   const std::optional<CrashSymbol> symbol = symbols.Find(returnAddress && pc != 0 ? pc - 1 : pc);
   const std::optional<LogicalAddress> where = FindLogicalAddress(facts, pc);
-  std::string line = Format("%016" PRIX64 "  %016" PRIX64 "  ", frame, pc);
+  std::string line = FormatText("%016" PRIX64 "  %016" PRIX64 "  ", frame, pc);
   if (symbol) {
     // Shown from the return address itself.
-    line += symbol->mName + Format("+%" PRIX64, symbol->mDisplacement + (returnAddress ? 1 : 0));
+    line += symbol->mName + FormatText("+%" PRIX64, symbol->mDisplacement + (returnAddress ? 1 : 0));
     if (where) line += " " + where->mModule;
   } else if (where) {
-    line += Format("%04X:%08" PRIX64 " ", where->mSection, where->mOffset) + where->mModule;
+    line += FormatText("%04X:%08" PRIX64 " ", where->mSection, where->mOffset) + where->mModule;
   } else {
     line += "?";
   }
@@ -130,25 +130,25 @@ std::string WalkStackByFramePointers(const CrashFacts& facts) {
 std::string Registers(const CrashFacts& facts) {
   const auto r = [&facts](const char* name) { return facts.Register(name); };
   std::string text;
-  text += Format("RAX:%016" PRIX64 " RBX:%016" PRIX64 " RCX:%016" PRIX64 " RDX:%016" PRIX64, r("rax"), r("rbx"),
-                 r("rcx"), r("rdx")) +
+  text += FormatText("RAX:%016" PRIX64 " RBX:%016" PRIX64 " RCX:%016" PRIX64 " RDX:%016" PRIX64, r("rax"), r("rbx"),
+                     r("rcx"), r("rdx")) +
           line_end;
-  text += Format("RSI:%016" PRIX64 " RDI:%016" PRIX64 " R8:%016" PRIX64 " R9:%016" PRIX64, r("rsi"), r("rdi"), r("r8"),
-                 r("r9")) +
+  text += FormatText("RSI:%016" PRIX64 " RDI:%016" PRIX64 " R8:%016" PRIX64 " R9:%016" PRIX64, r("rsi"), r("rdi"),
+                     r("r8"), r("r9")) +
           line_end;
-  text += Format("R10:%016" PRIX64 " R11:%016" PRIX64 " R12:%016" PRIX64 " R13:%016" PRIX64, r("r10"), r("r11"),
-                 r("r12"), r("r13")) +
+  text += FormatText("R10:%016" PRIX64 " R11:%016" PRIX64 " R12:%016" PRIX64 " R13:%016" PRIX64, r("r10"), r("r11"),
+                     r("r12"), r("r13")) +
           line_end;
-  text += Format("R14:%016" PRIX64 " R15:%016" PRIX64, r("r14"), r("r15")) + line_end;
-  text += Format("RIP:%016" PRIX64 " RSP:%016" PRIX64 "  RBP:%016" PRIX64, r("rip"), r("rsp"), r("rbp")) + line_end;
-  text += Format("Flags:%08" PRIX64, r("eflags")) + line_end;
+  text += FormatText("R14:%016" PRIX64 " R15:%016" PRIX64, r("r14"), r("r15")) + line_end;
+  text += FormatText("RIP:%016" PRIX64 " RSP:%016" PRIX64 "  RBP:%016" PRIX64, r("rip"), r("rsp"), r("rbp")) + line_end;
+  text += FormatText("Flags:%08" PRIX64, r("eflags")) + line_end;
   return text;
 }
 
 std::string DescribeSystem() {
   utsname name{};
   if (uname(&name) != 0) return std::string("System: unknown") + line_end;
-  return Format("System: %s %s %s %s", name.sysname, name.release, name.version, name.machine) + line_end;
+  return FormatText("System: %s %s %s %s", name.sysname, name.release, name.version, name.machine) + line_end;
 }
 
 }  // namespace
@@ -214,25 +214,25 @@ CrashReport BuildCrashReport(const CrashFacts& facts, const std::string& infoTex
   const auto thread = static_cast<unsigned long long>(facts.mThread);
   std::string& text = report.mText;
   if (const std::optional<std::string> name = CrashExceptionName(code)) {
-    text +=
-        Format("Exception: %s (code 0x%x) at address %016" PRIX64 " in thread %llX", name->c_str(), code, pc, thread);
+    text += FormatText("Exception: %s (code 0x%x) at address %016" PRIX64 " in thread %llX", name->c_str(), code, pc,
+                       thread);
   } else {
-    text += Format("Unknown exception: (code 0x%x) at address %016" PRIX64 " in thread %llX", code, pc, thread);
+    text += FormatText("Unknown exception: (code 0x%x) at address %016" PRIX64 " in thread %llX", code, pc, thread);
   }
   text += line_end;
-  text += Format("Signal: %s (%d), code %d, fault address %016" PRIX64, SignalName(facts.mSignal), facts.mSignal,
-                 facts.mCode, facts.mFaultAddress) +
+  text += FormatText("Signal: %s (%d), code %d, fault address %016" PRIX64, SignalName(facts.mSignal), facts.mSignal,
+                     facts.mCode, facts.mFaultAddress) +
           line_end;
   const std::optional<LogicalAddress> where = FindLogicalAddress(facts, pc);
   text += "Module: " + (where ? where->mModule : std::string()) + line_end;
   const std::uint32_t section = where ? where->mSection : 0;
   const std::uint64_t offset = where ? where->mOffset : 0;
-  text += Format("Logical Address: %04X:%08" PRIX64, section, offset) + line_end + line_end;
+  text += FormatText("Logical Address: %04X:%08" PRIX64, section, offset) + line_end + line_end;
   text += WalkStackByFramePointers(facts) + line_end;
   text += Registers(facts) + line_end;
   text += DescribeSystem();
   if (!infoText.empty()) text += line_end + infoText;
-  report.mTitle = Format("Exception at %04X:%08" PRIX64, section, offset);
+  report.mTitle = FormatText("Exception at %04X:%08" PRIX64, section, offset);
   return report;
 }
 

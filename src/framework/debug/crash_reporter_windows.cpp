@@ -21,7 +21,7 @@ constexpr const char* details_header_text =
 constexpr std::uint32_t face_color = 0xFFF0F0F0;
 constexpr std::uint32_t field_color = 0xFFFFFFFF;
 constexpr std::uint32_t frame_color = 0xFF808080;
-constexpr std::uint32_t text_color = 0xFF000000;
+constexpr std::uint32_t window_text_color = 0xFF000000;
 constexpr auto poll_period = std::chrono::milliseconds(20);
 
 // Font heights as the original's points give them at 96 dots an inch.
@@ -105,7 +105,7 @@ class DetailsWindow {
     canvas.Fill(Rect(0, 0, mWindow.width(), mWindow.height()), face_color);
     int y = header_field.mY + 4;
     for (const std::wstring& line : WrapText(mFaces.header, StringToWString(details_header_text), 376)) {
-      canvas.Text(mFaces.header, header_field.mX + 4, y, line, text_color, header_field);
+      canvas.Text(mFaces.header, header_field.mX + 4, y, line, window_text_color, header_field);
       y += mFaces.header.Height() + 2;
     }
     canvas.Fill(text_field, field_color);
@@ -118,7 +118,7 @@ class DetailsWindow {
     const Rect inside(text_field.mX + 1, text_field.mY + 1, text_field.mWidth - 2, text_field.mHeight - 2);
     y = text_field.mY + 4;
     for (std::size_t i = first; i < lines.size(); ++i, y += lineHeight) {
-      canvas.Text(mFaces.normal, text_field.mX + 6, y, lines[i], text_color, inside);
+      canvas.Text(mFaces.normal, text_field.mX + 6, y, lines[i], window_text_color, inside);
     }
     canvas.Button(mFaces.header, continue_button, L"Continue");
     canvas.Button(mFaces.header, abort_button, L"Abort");
@@ -172,7 +172,7 @@ class SdlCrashReporterWindows : public CrashReporterWindows {
     CrashCanvas canvas(mProgress->pixels(), mProgress->width(), mProgress->height());
     canvas.Fill(Rect(0, 0, mProgress->width(), mProgress->height()), face_color);
     canvas.Text(mFaces->bold, progress_text.mX, progress_text.mY + 4, StringToWString(PleaseWaitText(seconds)),
-                text_color, progress_text);
+                window_text_color, progress_text);
     canvas.Button(mFaces->normal, progress_abort_button, L"Abort");
     mProgress->present();
   }

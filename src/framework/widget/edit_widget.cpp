@@ -15,7 +15,7 @@ namespace Lark {
 namespace {
 
 constexpr int edit_colors[][3] = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}};
-constexpr int ansi_charset = 0;
+constexpr int edit_charset = 0;
 
 // Key codes and control characters the edit widget handles.
 constexpr int key_backspace = 8;
@@ -32,7 +32,7 @@ constexpr wchar_t char_undo = 26;
 
 int Length(const std::wstring& text) { return static_cast<int>(text.size()); }
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
+std::size_t Position(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ int EditWidget::DisplayWidth(int from, int to) {
   const std::wstring& display = GetDisplayString();
   from = std::clamp(from, 0, Length(display));
   to = std::clamp(to, from, Length(display));
-  return Width(display.substr(At(from), At(to - from)));
+  return Width(display.substr(Position(from), Position(to - from)));
 }
 
 const std::wstring& EditWidget::GetDisplayString() {
@@ -112,8 +112,8 @@ void EditWidget::HiliteWord() {
   const int length = Length(display);
   if (mCursorPos < 0 || mCursorPos >= length) return;
   mHilitePos = mCursorPos;
-  while (mHilitePos > 0 && IsPartOfWord(display[At(mHilitePos - 1)])) --mHilitePos;
-  while (mCursorPos < length - 1 && IsPartOfWord(display[At(mCursorPos + 1)])) ++mCursorPos;
+  while (mHilitePos > 0 && IsPartOfWord(display[Position(mHilitePos - 1)])) --mHilitePos;
+  while (mCursorPos < length - 1 && IsPartOfWord(display[Position(mCursorPos + 1)])) ++mCursorPos;
   ++mCursorPos;
 }
 
@@ -157,7 +157,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
   const int selStart = std::clamp(std::min(mCursorPos, mHilitePos), 0, Length(mString));
   const int selEnd = std::clamp(std::max(mCursorPos, mHilitePos), selStart, Length(mString));
   const auto deleteSelection = [&] {
-    mString.erase(At(selStart), At(selEnd - selStart));
+    mString.erase(Position(selStart), Position(selEnd - selStart));
     mCursorPos = selStart;
     mHilitePos = -1;
     undo = true;
@@ -165,7 +165,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
   const auto copySelection = [&] {
     const std::wstring& display = GetDisplayString();
     AppCopyToClipboard(mWidgetManager != nullptr ? mWidgetManager->mApp : nullptr,
-                       WStringToString(display.substr(At(selStart), At(selEnd - selStart))));
+                       WStringToString(display.substr(Position(selStart), Position(selEnd - selStart))));
   };
   const std::wstring& display = GetDisplayString();
   const int length = Length(display);
@@ -188,7 +188,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
         if ((!mFont || mFont->CharWidth(c) != 0) && mEditListener->AllowChar(mId, c)) pasted += c;
       }
       if (hasSelection) deleteSelection();
-      mString.insert(At(std::clamp(mCursorPos, 0, Length(mString))), pasted);
+      mString.insert(Position(std::clamp(mCursorPos, 0, Length(mString))), pasted);
       mCursorPos += Length(pasted);
       mHilitePos = -1;
       undo = true;
@@ -204,7 +204,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
       if (hasSelection) {
         deleteSelection();
       } else {
-        if (mCursorPos > 0 && mCursorPos <= Length(mString)) mString.erase(At(mCursorPos - 1), 1);
+        if (mCursorPos > 0 && mCursorPos <= Length(mString)) mString.erase(Position(mCursorPos - 1), 1);
         --mCursorPos;
         undo = oldCursor != mLastModifyIdx + 1;
         mLastModifyIdx = oldCursor - 2;
@@ -218,8 +218,8 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
     mCursorPos = 0;
   } else if (key == key_left) {
     if (control) {
-      while (mCursorPos > 0 && mCursorPos <= length && !IsPartOfWord(display[At(mCursorPos - 1)])) --mCursorPos;
-      while (mCursorPos > 0 && mCursorPos <= length && IsPartOfWord(display[At(mCursorPos - 1)])) --mCursorPos;
+      while (mCursorPos > 0 && mCursorPos <= length && !IsPartOfWord(display[Position(mCursorPos - 1)])) --mCursorPos;
+      while (mCursorPos > 0 && mCursorPos <= length && IsPartOfWord(display[Position(mCursorPos - 1)])) --mCursorPos;
     } else if (shift || mHilitePos == -1) {
       --mCursorPos;
     } else {
@@ -227,8 +227,10 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
     }
   } else if (key == key_right) {
     if (control) {
-      while (mCursorPos >= 0 && mCursorPos < length - 1 && IsPartOfWord(display[At(mCursorPos + 1)])) ++mCursorPos;
-      while (mCursorPos >= 0 && mCursorPos < length - 1 && !IsPartOfWord(display[At(mCursorPos + 1)])) ++mCursorPos;
+      while (mCursorPos >= 0 && mCursorPos < length - 1 && IsPartOfWord(display[Position(mCursorPos + 1)]))
+        ++mCursorPos;
+      while (mCursorPos >= 0 && mCursorPos < length - 1 && !IsPartOfWord(display[Position(mCursorPos + 1)]))
+        ++mCursorPos;
     }
     if (shift || mHilitePos == -1) {
       ++mCursorPos;
@@ -240,7 +242,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
       if (hasSelection) {
         deleteSelection();
       } else if (mCursorPos >= 0 && mCursorPos < Length(mString)) {
-        mString.erase(At(mCursorPos), 1);
+        mString.erase(Position(mCursorPos), 1);
         undo = mCursorPos != mLastModifyIdx;
         mLastModifyIdx = mCursorPos;
       }
@@ -255,7 +257,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
         mLastModifyIdx = mCursorPos;
       }
       mCursorPos = std::clamp(mCursorPos, 0, Length(mString));
-      mString.insert(At(mCursorPos), 1, character);
+      mString.insert(Position(mCursorPos), 1, character);
       ++mCursorPos;
       mHilitePos = -1;
       FocusCursor(false);
@@ -264,7 +266,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
     }
   }
 
-  if (mMaxChars != -1 && Length(mString) > mMaxChars) mString.resize(At(std::max(mMaxChars, 0)));
+  if (mMaxChars != -1 && Length(mString) > mMaxChars) mString.resize(Position(std::max(mMaxChars, 0)));
   EnforceMaxPixels();
   mCursorPos = std::clamp(mCursorPos, 0, Length(mString));
   if (mCursorPos != oldCursor) {
@@ -380,11 +382,11 @@ void EditWidget::Draw(Graphics* g) {
   if (!mFont) {
     AppHooks* app = mWidgetManager != nullptr ? mWidgetManager->mApp : nullptr;
     if (app == nullptr) app = AppHooks::Current();
-    mFont.reset(new SysFont(app, "Arial Unicode MS", 10, ansi_charset, false, false, false));
+    mFont.reset(new SysFont(app, "Arial Unicode MS", 10, edit_charset, false, false, false));
   }
   const std::wstring& display = GetDisplayString();
   const int left = std::clamp(mLeftPos, 0, Length(display));
-  const std::wstring shown = display.substr(At(left));
+  const std::wstring shown = display.substr(Position(left));
   const int fontHeight = mFont->GetHeight();
   const int textY = (mHeight - fontHeight) / 2 + mFont->GetAscent();
 

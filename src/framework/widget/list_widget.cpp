@@ -17,7 +17,7 @@ constexpr int list_colors[][3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
                                   {0, 192, 0},     {0, 0, 128},     {255, 255, 255}};
 const std::wstring filler_line = L"-";
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
+std::size_t Index(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ int ListWidget::GetLineCount() { return static_cast<int>(mLines.size()); }
 
 std::wstring ListWidget::GetStringAt(int index) {
   if (index < 0 || index >= GetLineCount()) return {};
-  return mLines[At(index)];
+  return mLines[Index(index)];
 }
 
 int ListWidget::GetLineIdx(const std::wstring& line) {
@@ -79,7 +79,7 @@ int ListWidget::AddLine(const std::wstring& line, bool alphabetically) {
 
 void ListWidget::SetLine(int index, const std::wstring& line) {
   if (index < 0 || index >= GetLineCount()) return;
-  mLines[At(index)] = line;
+  mLines[Index(index)] = line;
   MarkDirty();
 }
 
@@ -88,7 +88,7 @@ void ListWidget::SetColor(const std::wstring& line, const Color& color) { SetLin
 void ListWidget::SetLineColor(int index, const Color& color) {
   if (index < 0 || index >= GetLineCount()) return;
   for (ListWidget* list : Chain()) {
-    if (At(index) < list->mLineColors.size()) list->mLineColors[At(index)] = color;
+    if (Index(index) < list->mLineColors.size()) list->mLineColors[Index(index)] = color;
     list->MarkDirty();
   }
 }
@@ -96,8 +96,8 @@ void ListWidget::SetLineColor(int index, const Color& color) {
 void ListWidget::RemoveLine(int index) {
   if (index < 0 || index >= GetLineCount()) return;
   for (ListWidget* list : Chain()) {
-    if (At(index) < list->mLines.size()) list->mLines.erase(list->mLines.begin() + index);
-    if (At(index) < list->mLineColors.size()) list->mLineColors.erase(list->mLineColors.begin() + index);
+    if (Index(index) < list->mLines.size()) list->mLines.erase(list->mLines.begin() + index);
+    if (Index(index) < list->mLineColors.size()) list->mLineColors.erase(list->mLineColors.begin() + index);
     list->MarkDirty();
   }
   if (mScrollbar != nullptr) mScrollbar->SetMaxValue(GetLineCount());
@@ -195,7 +195,7 @@ void ListWidget::RemovedFromManager(WidgetManager* manager) {
 
 std::wstring ListWidget::GetSortKey(int index) {
   std::wstring key = GetStringAt(index);
-  if (static_cast<int>(key.size()) < mSortKeyLength) key.insert(0, At(mSortKeyLength) - key.size(), L'0');
+  if (static_cast<int>(key.size()) < mSortKeyLength) key.insert(0, Index(mSortKeyLength) - key.size(), L'0');
   if (mChildList == nullptr) return key;
   if (mSortFromChild) return mChildList->GetSortKey(index) + key;
   return key + mChildList->GetSortKey(index);
@@ -205,26 +205,26 @@ void ListWidget::Sort(bool ascending) {
   const int count = GetLineCount();
   std::vector<std::wstring> keys;
   for (int i = 0; i < count; ++i) keys.push_back(GetSortKey(i));
-  std::vector<int> order(At(count));
+  std::vector<int> order(Index(count));
   std::iota(order.begin(), order.end(), 0);
   // Equal keys never swap: the sort is stable.
   for (int i = count - 1; i >= 1; --i) {
     for (int j = 0; j < i; ++j) {
-      const std::wstring& a = keys[At(j)];
-      const std::wstring& b = keys[At(j + 1)];
+      const std::wstring& a = keys[Index(j)];
+      const std::wstring& b = keys[Index(j + 1)];
       if (ascending ? a > b : a < b) {
-        std::swap(keys[At(j)], keys[At(j + 1)]);
-        std::swap(order[At(j)], order[At(j + 1)]);
+        std::swap(keys[Index(j)], keys[Index(j + 1)]);
+        std::swap(order[Index(j)], order[Index(j + 1)]);
       }
     }
   }
   for (ListWidget* list : Chain()) {
-    if (list->mLines.size() != At(count)) continue;  // a column out of step keeps its order
+    if (list->mLines.size() != Index(count)) continue;  // a column out of step keeps its order
     std::vector<std::wstring> lines;
     std::vector<Color> colors;
     for (int from : order) {
-      lines.push_back(list->mLines[At(from)]);
-      if (At(from) < list->mLineColors.size()) colors.push_back(list->mLineColors[At(from)]);
+      lines.push_back(list->mLines[Index(from)]);
+      if (Index(from) < list->mLineColors.size()) colors.push_back(list->mLineColors[Index(from)]);
     }
     list->mLines = std::move(lines);
     if (colors.size() == list->mLineColors.size()) list->mLineColors = std::move(colors);
@@ -252,7 +252,7 @@ void ListWidget::Draw(Graphics* g) {
       selection.SetColor(GetColor(list_color_select));
       selection.FillRect(0, y, mWidth, lineHeight);
     }
-    const Color lineColor = At(i) < mLineColors.size() ? mLineColors[At(i)] : GetColor(list_color_text);
+    const Color lineColor = Index(i) < mLineColors.size() ? mLineColors[Index(i)] : GetColor(list_color_text);
     Color color = lineColor;
     if (i == mHiliteIdx) {
       color = GetColor(list_color_hilite);
@@ -260,7 +260,7 @@ void ListWidget::Draw(Graphics* g) {
       color = mColors.size() < 6 ? lineColor : GetColor(list_color_select_text);
     }
     if (!mFont) continue;
-    const std::wstring& line = mLines[At(i)];
+    const std::wstring& line = mLines[Index(i)];
     const int textWidth = mFont->StringWidth(line);
     const int x = mJustify == 0 ? 4 : mJustify == 1 ? (mWidth - textWidth) / 2 : mWidth - textWidth - 4;
     text.SetColor(color);

@@ -6,7 +6,7 @@ namespace Lark {
 
 namespace {
 
-Color Grey(int value) { return Color(value, value, value); }
+Color ButtonGrey(int value) { return Color(value, value, value); }
 
 }  // namespace
 
@@ -15,13 +15,13 @@ ScrollbuttonWidget::ScrollbuttonWidget(int id, ButtonListener* listener, int arr
 
 void ScrollbuttonWidget::Draw(Graphics* g) {
   const auto fill = [g](int grey, int x, int y, int width, int height) {
-    g->SetColor(Grey(grey));
+    g->SetColor(ButtonGrey(grey));
     g->FillRect(x, y, width, height);
   };
   fill(212, 0, 0, mWidth, mHeight);
   int offset = 0;
   if (IsButtonDown()) {
-    g->SetColor(Grey(132));
+    g->SetColor(ButtonGrey(132));
     g->DrawRect(0, 0, mWidth - 1, mHeight - 1);
     offset = 1;
   } else {
@@ -32,7 +32,7 @@ void ScrollbuttonWidget::Draw(Graphics* g) {
     fill(132, 1, mHeight - 2, mWidth - 2, 1);
     fill(132, mWidth - 2, 1, 1, mHeight - 2);
   }
-  g->SetColor(mDisabled ? Grey(132) : Grey(0));
+  g->SetColor(mDisabled ? ButtonGrey(132) : ButtonGrey(0));
   const bool horizontal = mHorizontal || mArrowType == 3 || mArrowType == 4;
   for (int i = 0; i < 4; ++i) {
     if (!horizontal) {

@@ -18,7 +18,7 @@ namespace nurax::ob::gui {
 
 namespace {
 
-std::string path_of(const char* part) { return std::string(BestResultsScreen::skin_key) + part; }
+std::string results_path(const char* part) { return std::string(BestResultsScreen::skin_key) + part; }
 
 std::wstring score_text(const core::ResultEntry& row) {
   const auto* score = dynamic_cast<const core::ScoreLevelResult*>(row.result().get());
@@ -33,8 +33,8 @@ std::shared_ptr<BestResultsScreen> BestResultsScreen::create(ScreenSystem* syste
 
 BestResultsScreen::BestResultsScreen(ScreenSystem* system)
     : BasicScreen(system, skin_key),
-      cancel_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/cancel"))),
-      clear_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/clear"))) {
+      cancel_(std::make_unique<lark::ImageTextPushButton>(&control(), results_path("/cancel"))),
+      clear_(std::make_unique<lark::ImageTextPushButton>(&control(), results_path("/clear"))) {
   cancel_->set_on_click([this] { on_cancel(); });
   clear_->set_on_click([this] { on_clear(); });
 }
@@ -62,13 +62,13 @@ void BestResultsScreen::on_focus() {
     clear_->disable();
     return;
   }
-  math::Point2<int> name_at = skin->position(path_of("/name"));
-  const math::Point2<int> name_step = skin->offset(path_of("/name"));
+  math::Point2<int> name_at = skin->position(results_path("/name"));
+  const math::Point2<int> name_step = skin->offset(results_path("/name"));
   // Advanced like the others, though no stage is shown.
-  math::Point2<int> stage_at = skin->position(path_of("/game-stage"));
-  const math::Point2<int> stage_step = skin->offset(path_of("/game-stage"));
-  math::Point2<int> score_at = skin->position(path_of("/score"));
-  const math::Point2<int> score_step = skin->offset(path_of("/score"));
+  math::Point2<int> stage_at = skin->position(results_path("/game-stage"));
+  const math::Point2<int> stage_step = skin->offset(results_path("/game-stage"));
+  math::Point2<int> score_at = skin->position(results_path("/score"));
+  const math::Point2<int> score_step = skin->offset(results_path("/score"));
   const auto add = [this](const std::string& node, const std::wstring& text, const math::Point2<int>& at) {
     auto spot = std::make_shared<lark::StringSpot>();
     spot->set_font(lark::skin()->font_at(node + "/font"));
@@ -79,8 +79,8 @@ void BestResultsScreen::on_focus() {
     spots_.push_back(std::move(spot));
   };
   for (const core::ResultEntry& row : rows) {
-    add(path_of("/name"), to_wide(row.name()), name_at);
-    add(path_of("/score"), score_text(row), score_at);
+    add(results_path("/name"), to_wide(row.name()), name_at);
+    add(results_path("/score"), score_text(row), score_at);
     name_at = {name_at.x + name_step.x, name_at.y + name_step.y};
     stage_at = {stage_at.x + stage_step.x, stage_at.y + stage_step.y};
     score_at = {score_at.x + score_step.x, score_at.y + score_step.y};

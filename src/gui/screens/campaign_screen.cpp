@@ -29,11 +29,11 @@ namespace nurax::ob::gui {
 namespace {
 
 constexpr std::int32_t campaign_mode = 0;
-constexpr std::int32_t single_mode = 1;
+constexpr std::int32_t campaign_single_mode = 1;
 // Seconds booked on every sub-level when the debug switch opens them all.
 constexpr float open_all_levels_time = 3600.0f;
 
-std::string path_of(const std::string& part) { return std::string(CampaignScreen::skin_key) + part; }
+std::string campaign_path(const std::string& part) { return std::string(CampaignScreen::skin_key) + part; }
 
 core::Stage stage_of(std::uint32_t level, std::uint32_t sub_level) {
   return core::Stage(static_cast<std::int32_t>(level), static_cast<std::int32_t>(sub_level));
@@ -64,9 +64,9 @@ CampaignScreen::CampaignScreen(ScreenSystem* system, bool launch_on_focus, bool 
       launch_on_focus_(launch_on_focus),
       continuing_(continuing),
       system_(system),
-      start_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/start"))),
-      back_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/back"))),
-      stats_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/stats"))) {
+      start_(std::make_unique<lark::ImageTextPushButton>(&control(), campaign_path("/start"))),
+      back_(std::make_unique<lark::ImageTextPushButton>(&control(), campaign_path("/back"))),
+      stats_(std::make_unique<lark::ImageTextPushButton>(&control(), campaign_path("/stats"))) {
   start_->set_on_click([this] { start_game(); });
   back_->set_on_click([this] { on_cancel(); });
   stats_->set_on_click([this] { show_stats(); });
@@ -125,14 +125,15 @@ void CampaignScreen::build_buttons() {
   level_buttons_.resize(count);
   sub_level_buttons_.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    level_buttons_[i] =
-        std::make_shared<LevelButton>(&control(), path_of("/level-button/stage" + std::to_string(i)), player_mode);
+    level_buttons_[i] = std::make_shared<LevelButton>(
+        &control(), campaign_path("/level-button/stage" + std::to_string(i)), player_mode);
     level_buttons_[i]->set_on_click([this, i] { select_start_level(i); });
     const std::uint32_t sub_levels = levels.get(i).sub_level_count();
     sub_level_buttons_[i].resize(sub_levels);
     for (std::uint32_t j = 0; j < sub_levels; ++j) {
       auto button = std::make_shared<SubLevelButton>(
-          &control(), path_of("/sublevel-button/stage" + std::to_string(i) + "-" + std::to_string(j)), player_mode);
+          &control(), campaign_path("/sublevel-button/stage" + std::to_string(i) + "-" + std::to_string(j)),
+          player_mode);
       button->set_on_click([this, i, j] { on_sub_level_click(i, j); });
       sub_level_buttons_[i][j] = std::move(button);
     }
@@ -226,7 +227,7 @@ void CampaignScreen::select_start_level(std::uint32_t level) {
 void CampaignScreen::on_sub_level_click(std::uint32_t level, std::uint32_t sub_level) {
   if (is_stage(selected_, level, sub_level)) start_game();
   switch (mode()) {
-    case single_mode:
+    case campaign_single_mode:
       select_any(level, sub_level);
       break;
     case campaign_mode:
@@ -269,9 +270,10 @@ void CampaignScreen::update_tooltip(std::uint32_t level, std::uint32_t sub_level
   const std::string& id = sub_level_id(level, sub_level);
   const core::Records& yours = player().sub_level_records(id);
   const core::Records& best = session().sub_level_records(id);
-  auto tooltip = lark::make_text_tooltip(path_of("/sublevel-button/tooltip"), std::wstring());
-  tooltip->set_text(skin_text(path_of("/your")) + L" " + score_text(yours) + L"\n" + skin_text(path_of("/best")) +
-                    L" " + score_text(best) + L" (" + to_wide(best.score().player_name) + L")");
+  auto tooltip = lark::make_text_tooltip(campaign_path("/sublevel-button/tooltip"), std::wstring());
+  tooltip->set_text(skin_text(campaign_path("/your")) + L" " + score_text(yours) + L"\n" +
+                    skin_text(campaign_path("/best")) + L" " + score_text(best) + L" (" +
+                    to_wide(best.score().player_name) + L")");
   button.set_tooltip(std::move(tooltip));
 }
 

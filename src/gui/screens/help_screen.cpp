@@ -20,9 +20,9 @@
 namespace nurax::ob::gui {
 namespace {
 
-std::string path_of(const std::string& part) { return std::string(HelpScreen::skin_key) + part; }
+std::string help_path(const std::string& part) { return std::string(HelpScreen::skin_key) + part; }
 
-std::string effect_node(const char* kind, int index) { return path_of(kind) + std::to_string(index); }
+std::string effect_node(const char* kind, int index) { return help_path(kind) + std::to_string(index); }
 
 // The current player's campaign state on the system; null without one.
 core::CampaignPlayer* current_player(const ScreenSystem* system) {
@@ -42,8 +42,8 @@ std::shared_ptr<HelpScreen> HelpScreen::create(ScreenSystem* system) { return st
 
 HelpScreen::HelpScreen(ScreenSystem* system)
     : BasicModalScreen(system, skin_key),
-      ok_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/ok"))),
-      show_again_(std::make_unique<lark::ImageCheckButton>(&control(), path_of("/show-again"))) {
+      ok_(std::make_unique<lark::ImageTextPushButton>(&control(), help_path("/ok"))),
+      show_again_(std::make_unique<lark::ImageCheckButton>(&control(), help_path("/show-again"))) {
   ok_->set_on_click([this] { on_accept(); });
   if (lark::Skin* skin = lark::skin()) {
     const int static_count = skin->int_value(skin_key, "static_effects_size");

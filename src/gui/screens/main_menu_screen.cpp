@@ -38,10 +38,10 @@
 namespace nurax::ob::gui {
 namespace {
 
-std::string path_of(const char* part) { return std::string(MainMenuScreen::skin_key) + part; }
+std::string menu_path(const char* part) { return std::string(MainMenuScreen::skin_key) + part; }
 
 std::unique_ptr<lark::ImagePushButton> make_button(lark::Control& root, const char* part) {
-  return std::make_unique<lark::ImagePushButton>(&root, path_of(part), lark::lang_property_manager_id);
+  return std::make_unique<lark::ImagePushButton>(&root, menu_path(part), lark::lang_property_manager_id);
 }
 
 // Every sub-level id of the campaign, level by level.
@@ -73,7 +73,7 @@ MainMenuScreen::MainMenuScreen(ScreenSystem* system)
       logoff_(make_button(control(), "/logoff")),
       trophy_room_(make_button(control(), "/trophy_room")),
       publisher_(make_button(control(), "/publisher_button")),
-      publisher_text_(std::make_unique<lark::StaticString>(&control(), path_of("/publisher_text"))) {
+      publisher_text_(std::make_unique<lark::StaticString>(&control(), menu_path("/publisher_text"))) {
   play_->set_on_click([this] { on_play(); });
   publisher_->set_on_click([this] { on_publisher_button(); });
   options_->set_on_click([this] { on_options(); });
@@ -84,12 +84,12 @@ MainMenuScreen::MainMenuScreen(ScreenSystem* system)
   trophy_room_->set_on_click([this] { on_trophy_room(); });
 
   if (lark::Skin* skin = lark::skin()) {
-    welcome_.set_font(skin->font_at(path_of("/welcome/font")));
-    welcome_.set_color(skin->color(path_of("/welcome")));
+    welcome_.set_font(skin->font_at(menu_path("/welcome/font")));
+    welcome_.set_color(skin->color(menu_path("/welcome")));
     welcome_.set_angle(0.0f);
-    publisher_text_->set_font(skin->font_at(path_of("/welcome/font")));
-    publisher_text_->set_color(skin->color(path_of("/publisher_text")));
-    publisher_text_->set_text(skin->text(path_of("/@publisher_text")));
+    publisher_text_->set_font(skin->font_at(menu_path("/welcome/font")));
+    publisher_text_->set_color(skin->color(menu_path("/publisher_text")));
+    publisher_text_->set_text(skin->text(menu_path("/@publisher_text")));
     publisher_text_->set_dimensions(publisher_text_->text_dimensions());
   }
   if (system != nullptr && system->session_controller()) {
@@ -137,10 +137,10 @@ void MainMenuScreen::on_focus() {
   if (lark::Skin* skin = lark::skin()) {
     WStrMap variables;
     variables.set(L"%name%", to_wide(current->current_profile()->name()));
-    welcome_.set_text(skin->substituted_text(path_of("/welcome"), variables));
+    welcome_.set_text(skin->substituted_text(menu_path("/welcome"), variables));
     welcome_.set_dimensions(welcome_.text_dimensions());
     welcome_.set_position(
-        {(dimensions().width - welcome_.dimensions().width) / 2, skin->position(path_of("/welcome")).y});
+        {(dimensions().width - welcome_.dimensions().width) / 2, skin->position(menu_path("/welcome")).y});
   }
   if (core::CampaignPlayer* cp = player()) apply_debug_start(*current, *cp);
 }

@@ -16,7 +16,7 @@ namespace nurax::ob::gui {
 
 namespace {
 
-std::string path_of(const char* part) { return std::string(OptionsScreen::skin_key) + part; }
+std::string options_path(const char* part) { return std::string(OptionsScreen::skin_key) + part; }
 
 std::shared_ptr<OptionsDevices> devices_or_application(std::shared_ptr<OptionsDevices> devices, ScreenSystem* system) {
   if (devices) return devices;
@@ -32,14 +32,14 @@ std::shared_ptr<OptionsScreen> OptionsScreen::create(ScreenSystem* system) {
 OptionsScreen::OptionsScreen(ScreenSystem* system, std::shared_ptr<OptionsDevices> devices)
     : BasicModalScreen(system, skin_key),
       model_(devices_or_application(std::move(devices), system)),
-      ok_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/ok"))),
-      cancel_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/cancel"))),
-      credits_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/credits"))),
-      music_(std::make_unique<lark::Slidebar>(control().widget(), path_of("/music"))),
-      sound_(std::make_unique<lark::Slidebar>(control().widget(), path_of("/sound"))),
-      full_screen_(std::make_unique<lark::ImageCheckButton>(&control(), path_of("/full-screen"))),
-      acceleration_(std::make_unique<lark::ImageCheckButton>(&control(), path_of("/acceleration"))),
-      custom_cursors_(std::make_unique<lark::ImageCheckButton>(&control(), path_of("/custom-cursors"))) {
+      ok_(std::make_unique<lark::ImageTextPushButton>(&control(), options_path("/ok"))),
+      cancel_(std::make_unique<lark::ImageTextPushButton>(&control(), options_path("/cancel"))),
+      credits_(std::make_unique<lark::ImageTextPushButton>(&control(), options_path("/credits"))),
+      music_(std::make_unique<lark::Slidebar>(control().widget(), options_path("/music"))),
+      sound_(std::make_unique<lark::Slidebar>(control().widget(), options_path("/sound"))),
+      full_screen_(std::make_unique<lark::ImageCheckButton>(&control(), options_path("/full-screen"))),
+      acceleration_(std::make_unique<lark::ImageCheckButton>(&control(), options_path("/acceleration"))),
+      custom_cursors_(std::make_unique<lark::ImageCheckButton>(&control(), options_path("/custom-cursors"))) {
   ok_->set_on_click([this] { on_button(ButtonId::ok); });
   cancel_->set_on_click([this] { on_button(ButtonId::cancel); });
   credits_->set_on_click([this] { on_credits(); });
@@ -128,7 +128,7 @@ void OptionsScreen::on_sound_changed(int percent) {
   model_.set_sound_volume(percent);
   // A drag reports every move; the release reports once more undragged.
   if (!sound_->mDragging) {
-    if (lark::Skin* skin = lark::skin()) model_.devices().play_sound(skin->file_path(path_of("/measuring-sound")));
+    if (lark::Skin* skin = lark::skin()) model_.devices().play_sound(skin->file_path(options_path("/measuring-sound")));
   }
   chosen_.sound_volume = percent;
   changed_ = true;

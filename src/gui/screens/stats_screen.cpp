@@ -20,7 +20,7 @@ namespace nurax::ob::gui {
 
 namespace {
 
-std::string path_of(const char* part) { return std::string(StatsScreen::skin_key) + part; }
+std::string stats_path(const char* part) { return std::string(StatsScreen::skin_key) + part; }
 std::string text_path(const char* part) { return std::string(StatsScreen::texts_key) + part; }
 
 struct Row {
@@ -50,7 +50,7 @@ std::string two_digits(std::uint32_t n) { return (n < 10 ? "0" : "") + std::to_s
 std::string stage_text(lark::Skin& skin, const core::Stage& stage) {
   WStrMap variables;
   variables.set(L"%stage%", to_wide(core::to_string(stage)));
-  return to_narrow(skin.substituted_text(path_of("/game-stage"), variables));
+  return to_narrow(skin.substituted_text(stats_path("/game-stage"), variables));
 }
 
 struct Tooltips {
@@ -81,7 +81,8 @@ struct StatsScreen::TextStyle {
 std::shared_ptr<StatsScreen> StatsScreen::create(ScreenSystem* system) { return std::make_shared<StatsScreen>(system); }
 
 StatsScreen::StatsScreen(ScreenSystem* system)
-    : BasicModalScreen(system, skin_key), ok_(std::make_unique<lark::ImageTextPushButton>(&control(), path_of("/ok"))) {
+    : BasicModalScreen(system, skin_key),
+      ok_(std::make_unique<lark::ImageTextPushButton>(&control(), stats_path("/ok"))) {
   ok_->set_on_click([this] { raise_result(ButtonId::ok); });
 }
 
@@ -115,18 +116,19 @@ std::string StatsScreen::format_count(std::uint32_t stored) {
 void StatsScreen::set_game_stage(bool statistics, const core::Stage& stage) {
   lark::Skin* skin = lark::skin();
   if (skin == nullptr) return;
-  stage_line_.set_font(skin->font_at(path_of("/game-stage/font")));
-  stage_line_.set_color(skin->color(path_of("/game-stage")));
+  stage_line_.set_font(skin->font_at(stats_path("/game-stage/font")));
+  stage_line_.set_color(skin->color(stats_path("/game-stage")));
   if (statistics) {
     stage_line_.set_text(skin->text(text_path("/statistics")));
   } else {
     WStrMap variables;
     variables.set(L"%stage%", to_wide(core::to_string(stage)));
-    stage_line_.set_text(skin->substituted_text(path_of("/game-stage-complete"), variables));
+    stage_line_.set_text(skin->substituted_text(stats_path("/game-stage-complete"), variables));
   }
   const math::Dimensions2<int> size = stage_line_.text_dimensions();
   stage_line_.set_dimensions(size);
-  stage_line_.set_position({(control().dimensions().width - size.width) / 2, skin->position(path_of("/game-stage")).y});
+  stage_line_.set_position(
+      {(control().dimensions().width - size.width) / 2, skin->position(stats_path("/game-stage")).y});
 }
 
 void StatsScreen::add_spot(Spots& list, const std::string& text, int x, int y, bool centred, const TextStyle& style) {
@@ -145,7 +147,7 @@ void StatsScreen::add_text_row(Spots& list, const std::string& title, const std:
                                const std::string& best_text, bool your_has_data, bool best_has_data, int y_base,
                                const TextStyle& style) {
   lark::Skin& skin = *lark::skin();
-  const std::string table = path_of("/table");
+  const std::string table = stats_path("/table");
   const int y = y_base + static_cast<int>(list.size() / 3) * skin.int_value(table, "string_height");
   add_spot(list, title, skin.position(table).x, y, false, style);
   add_spot(list, your_has_data ? your_text : "-", skin.int_value(table, "column1"), y, true, style);
@@ -157,19 +159,19 @@ void StatsScreen::add_tooltip_area(const std::string& text, int x, int y, int wi
   auto area = std::make_shared<lark::Control>(&control(), std::string());
   area->set_position({x, y});
   area->set_dimensions({width, height});
-  area->set_tooltip(lark::make_text_tooltip(path_of("/tooltip"), to_wide(text)));
+  area->set_tooltip(lark::make_text_tooltip(stats_path("/tooltip"), to_wide(text)));
   tooltip_areas_.push_back(std::move(area));
 }
 
 void StatsScreen::set_results(bool statistics, const core::Records& your, const core::Records& best) {
   lark::Skin* skin = lark::skin();
   if (skin == nullptr) return;
-  const TextStyle titles{skin->font_at(path_of("/titles/font")), skin->color(path_of("/titles"))};
+  const TextStyle titles{skin->font_at(stats_path("/titles/font")), skin->color(stats_path("/titles"))};
   add_text_row(headings_, to_narrow(skin->text(text_path("/type"))), to_narrow(skin->text(text_path("/your"))),
-               to_narrow(skin->text(text_path("/best"))), true, true, skin->position(path_of("/titles")).y, titles);
+               to_narrow(skin->text(text_path("/best"))), true, true, skin->position(stats_path("/titles")).y, titles);
 
-  const std::string table = path_of("/table");
-  const TextStyle cells{skin->font_at(path_of("/table/font")), skin->color(table)};
+  const std::string table = stats_path("/table");
+  const TextStyle cells{skin->font_at(stats_path("/table/font")), skin->color(table)};
   const int y_base = skin->position(table).y;
   const bool your_data = your.has_data();
   const bool best_data = best.has_data();

@@ -23,7 +23,7 @@ constexpr float pi = 3.1415927f;
 constexpr float two_pi = 6.2831855f;
 constexpr float pi_12 = 0.2617994f;
 constexpr Point falling_star_gravity{0.0f, 300.0f};
-constexpr std::uint8_t star_flag = 1;
+constexpr std::uint8_t effects_star_flag = 1;
 
 Image skin_image(const char* id) { return lark::skin()->image(id); }
 
@@ -40,7 +40,7 @@ struct StarMotion {
 std::shared_ptr<SpotRenderer> make_star(GameDesktop* desktop, const Image& image, Point at, float play_time,
                                         const StarMotion& motion = {}) {
   return std::make_shared<SpotRenderer>(desktop, image, at, motion.angle, motion.velocity, motion.acceleration,
-                                        motion.start_time, play_time, true, motion.layer, false, star_flag);
+                                        motion.start_time, play_time, true, motion.layer, false, effects_star_flag);
 }
 
 Point direction(float theta) { return {std::cos(theta), std::sin(theta)}; }

@@ -23,7 +23,7 @@ namespace nurax::lark {
 
 namespace {
 
-std::int32_t clamped(std::int64_t value) {
+std::int32_t clamped_frame(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
@@ -209,7 +209,7 @@ math::Dimensions2<int> AnimationSpot::frame_size() const {
 int AnimationSpot::current_frame() const {
   const Record& r = *record_;
   if (r.time_per_frame == 0) return 0;
-  return clamped(std::min<std::int64_t>(std::int64_t{r.time} / r.time_per_frame, frame_count() - 1));
+  return clamped_frame(std::min<std::int64_t>(std::int64_t{r.time} / r.time_per_frame, frame_count() - 1));
 }
 
 const Lark::Rect& AnimationSpot::source_rect() const { return record_->source; }
@@ -307,7 +307,7 @@ bool AnimationSpot::on_update(float seconds) {
   if (!r.image || !r.playing || r.paused) return false;
   const std::int64_t step = seconds_to_ms(seconds);
   if (r.direction == forward) {
-    r.time = clamped(r.time + step);
+    r.time = clamped_frame(r.time + step);
     if (r.time > r.play_time) {
       if (!r.loop) {
         set_time_ms(r.play_time);
@@ -317,7 +317,7 @@ bool AnimationSpot::on_update(float seconds) {
       r.time = 0;
     }
   } else if (r.direction == backward) {
-    r.time = clamped(r.time - step);
+    r.time = clamped_frame(r.time - step);
     if (r.time < 0) {
       if (!r.loop) {
         set_time_ms(0);

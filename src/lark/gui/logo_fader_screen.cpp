@@ -15,7 +15,7 @@ namespace nurax::lark {
 
 namespace {
 
-constexpr int draw_mode_normal = 0;
+constexpr int screen_draw_mode_normal = 0;
 constexpr float default_step = 0.032f;
 
 // An invisible child of the logo screen's root that ends the sequence on a
@@ -55,7 +55,7 @@ class LogoFaderScreen::Impl {
     auto image = std::make_unique<Lark::MemoryImage>();
     image->Create(window.width, window.height);
     image->Clear();
-    image->FillRect(Lark::Rect(0, 0, window.width, window.height), color, draw_mode_normal);
+    image->FillRect(Lark::Rect(0, 0, window.width, window.height), color, screen_draw_mode_normal);
     background = std::move(image);
   }
 

@@ -6,7 +6,7 @@
 namespace nurax::lark {
 namespace {
 
-constexpr platform::HRESULT ok = 0;  // S_OK
+constexpr platform::HRESULT target_ok = 0;  // S_OK
 
 // A screen point in the main window's client coordinates.
 DropPoint to_client(platform::POINTL point) {
@@ -47,7 +47,7 @@ platform::HRESULT DropTarget::QueryInterface(const platform::InterfaceId& id, vo
   if (object == nullptr) return platform::E_NOINTERFACE;
   if (id == platform::IID_IUnknown || id == platform::IID_IDropTarget) {
     *object = static_cast<platform::IDropTarget*>(this);
-    return ok;
+    return target_ok;
   }
   *object = nullptr;
   return platform::E_NOINTERFACE;
@@ -56,16 +56,16 @@ platform::HRESULT DropTarget::QueryInterface(const platform::InterfaceId& id, vo
 platform::HRESULT DropTarget::DragEnter(platform::IDataObject* data, platform::DWORD, platform::POINTL point,
                                         platform::DWORD* effect) {
   std::vector<std::string> names;
-  if (!read_dropped_files(data, names)) return ok;
+  if (!read_dropped_files(data, names)) return target_ok;
   DropManager_Impl_& m = *manager_;
   m.dragging = true;
   report_copy(effect);
-  if (names.empty()) return ok;
+  if (names.empty()) return target_ok;
   const DropPoint at = to_client(point);
   m.files = names;
   m.current_receiver = m.find_receiver(at, true);
   if (m.current_receiver != nullptr) m.current_receiver->on_drag_enter(at, names);
-  return ok;
+  return target_ok;
 }
 
 platform::HRESULT DropTarget::DragOver(platform::DWORD, platform::POINTL point, platform::DWORD* effect) {
@@ -74,7 +74,7 @@ platform::HRESULT DropTarget::DragOver(platform::DWORD, platform::POINTL point, 
   report_copy(effect);
   if (m.current_receiver != nullptr && m.current_receiver->contains(at) && m.current_receiver->accepts_drop()) {
     m.current_receiver->on_drag_over(at);
-    return ok;
+    return target_ok;
   }
   if (DropReceiver* left = m.current_receiver) {
     m.current_receiver = nullptr;
@@ -86,7 +86,7 @@ platform::HRESULT DropTarget::DragOver(platform::DWORD, platform::POINTL point, 
     m.current_receiver->on_drag_enter(at, names);
   }
   if (const platform::HWND window = drop_main_window()) platform::SetFocus(window);
-  return ok;
+  return target_ok;
 }
 
 platform::HRESULT DropTarget::DragLeave() {
@@ -96,13 +96,13 @@ platform::HRESULT DropTarget::DragLeave() {
   m.files.clear();
   m.dragging = false;
   if (left != nullptr) left->on_drag_leave();
-  return ok;
+  return target_ok;
 }
 
 platform::HRESULT DropTarget::Drop(platform::IDataObject* data, platform::DWORD, platform::POINTL point,
                                    platform::DWORD* effect) {
   std::vector<std::string> names;
-  if (!read_dropped_files(data, names) || names.empty()) return ok;
+  if (!read_dropped_files(data, names) || names.empty()) return target_ok;
   DropManager_Impl_& m = *manager_;
   const DropPoint at = to_client(point);
   report_copy(effect);
@@ -113,7 +113,7 @@ platform::HRESULT DropTarget::Drop(platform::IDataObject* data, platform::DWORD,
   m.files.clear();
   m.dragging = false;
   if (receiver != nullptr) receiver->on_drop(at, names);
-  return ok;
+  return target_ok;
 }
 
 }  // namespace nurax::lark

@@ -78,22 +78,22 @@ class SampleSource : public FrameSource {
   bool looping_ = false;
 };
 
-struct Channel {
+struct FmodChannel {
   std::shared_ptr<Voice> voice;
   SampleSource* source = nullptr;  // owned by the voice
   int volume = 255;
 };
 
-struct Library {
+struct FmodLibrary {
   std::mutex mutex;
   bool started = false;
   std::set<std::unique_ptr<FSOUND_SAMPLE>> samples;
   std::set<std::unique_ptr<FMUSIC_MODULE>> modules;
-  std::array<Channel, fmod_channel_count> channels;
+  std::array<FmodChannel, fmod_channel_count> channels;
 };
 
-Library& library() {
-  static Library instance;
+FmodLibrary& fmod_library() {
+  static FmodLibrary instance;
   return instance;
 }
 
@@ -106,7 +106,7 @@ unsigned mode_of(const PcmData& data) {
   return (data.bits == 8 ? FSOUND_8BITS : FSOUND_16BITS) | (data.channels == 1 ? FSOUND_MONO : FSOUND_STEREO);
 }
 
-void stop_channel(Channel& c) {
+void stop_channel(FmodChannel& c) {
   if (!c.voice) return;
   audio_output().mixer().remove(c.voice);
   c.voice.reset();
@@ -155,7 +155,7 @@ signed char FSOUND_SetBufferSize(int) { return 1; }
 signed char FSOUND_SetHWND(void*) { return 1; }
 
 signed char FSOUND_Init(int, int, unsigned) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!l.started) audio_output().acquire();
   l.started = true;
@@ -163,9 +163,9 @@ signed char FSOUND_Init(int, int, unsigned) {
 }
 
 void FSOUND_Close() {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
-  for (Channel& c : l.channels) stop_channel(c);
+  for (FmodChannel& c : l.channels) stop_channel(c);
   if (l.started) audio_output().release();
   l.started = false;
 }
@@ -179,7 +179,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned, int) {
   sample->mode = mode_of(*pcm);
   sample->loop_end = static_cast<std::uint32_t>(pcm->frames() - 1);
   sample->data = std::move(pcm);
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return l.samples.insert(std::move(sample)).first->get();
 }
@@ -197,13 +197,13 @@ FSOUND_SAMPLE* FSOUND_Sample_Alloc(int, int frames, unsigned mode, int rate, int
   sample->mode = mode;
   sample->loop_end = static_cast<std::uint32_t>(frames - 1);
   sample->data = std::move(pcm);
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return l.samples.insert(std::move(sample)).first->get();
 }
 
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   // Voices hold the samples they play, so channels may go on playing.
   std::erase_if(l.samples, [sample](const auto& p) { return p.get() == sample; });
@@ -211,7 +211,7 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 
 signed char FSOUND_Sample_Lock(FSOUND_SAMPLE* sample, int offset, int bytes, void** part1, void** part2,
                                unsigned* bytes1, unsigned* bytes2) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!owns(l.samples, sample) || part1 == nullptr || bytes1 == nullptr || offset < 0 || bytes <= 0) return 0;
   std::vector<std::uint8_t>& data = sample->data->bytes;
@@ -225,13 +225,13 @@ signed char FSOUND_Sample_Lock(FSOUND_SAMPLE* sample, int offset, int bytes, voi
 }
 
 signed char FSOUND_Sample_Unlock(FSOUND_SAMPLE* sample, void*, void*, unsigned, unsigned) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return owns(l.samples, sample) ? 1 : 0;
 }
 
 signed char FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE* sample, int start, int end) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!owns(l.samples, sample) || start < 0 || end < start ||
       static_cast<std::uint64_t>(end) >= sample->data->frames()) {
@@ -243,13 +243,13 @@ signed char FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE* sample, int start, int en
 }
 
 unsigned FSOUND_Sample_GetLength(FSOUND_SAMPLE* sample) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return owns(l.samples, sample) ? static_cast<unsigned>(sample->data->frames()) : 0;
 }
 
 signed char FSOUND_Sample_GetDefaults(FSOUND_SAMPLE* sample, int* rate, int* volume, int* pan, int* priority) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!owns(l.samples, sample)) return 0;
   if (rate != nullptr) *rate = static_cast<int>(sample->data->rate);
@@ -260,28 +260,28 @@ signed char FSOUND_Sample_GetDefaults(FSOUND_SAMPLE* sample, int* rate, int* vol
 }
 
 unsigned FSOUND_Sample_GetMode(FSOUND_SAMPLE* sample) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return owns(l.samples, sample) ? sample->mode : 0;
 }
 
-Channel* channel_of(Library& l, int channel) {
+FmodChannel* channel_of(FmodLibrary& l, int channel) {
   if (channel < 0 || channel >= fmod_channel_count) return nullptr;
   return &l.channels[static_cast<std::size_t>(channel)];
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!owns(l.samples, sample)) return -1;
   if (channel == FSOUND_FREE) {
     std::lock_guard mix(audio_output().mixer().lock());
     const auto free = std::find_if(l.channels.begin(), l.channels.end(),
-                                   [](const Channel& c) { return !c.voice || !c.voice->playing(); });
+                                   [](const FmodChannel& c) { return !c.voice || !c.voice->playing(); });
     if (free == l.channels.end()) return -1;
     channel = static_cast<int>(free - l.channels.begin());
   }
-  Channel* c = channel_of(l, channel);
+  FmodChannel* c = channel_of(l, channel);
   if (c == nullptr) return -1;
   stop_channel(*c);
   auto source =
@@ -302,23 +302,23 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
 // Runs action on a channel's voice under both locks; false without one.
 template <class Action>
 signed char with_channel(int channel, Action action) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
-  Channel* c = channel_of(l, channel);
+  FmodChannel* c = channel_of(l, channel);
   if (c == nullptr || !c->voice) return 0;
   std::lock_guard mix(audio_output().mixer().lock());
   return action(*c) ? 1 : 0;
 }
 
 signed char FSOUND_StopSound(int channel) {
-  return with_channel(channel, [](Channel& c) {
+  return with_channel(channel, [](FmodChannel& c) {
     c.voice->stop();
     return true;
   });
 }
 
 signed char FSOUND_SetVolume(int channel, int volume) {
-  return with_channel(channel, [volume](Channel& c) {
+  return with_channel(channel, [volume](FmodChannel& c) {
     c.volume = std::clamp(volume, 0, 255);
     const auto gain = static_cast<float>(c.volume / 255.0);
     c.voice->set_gains(gain, gain);
@@ -327,7 +327,7 @@ signed char FSOUND_SetVolume(int channel, int volume) {
 }
 
 signed char FSOUND_SetPaused(int channel, signed char paused) {
-  return with_channel(channel, [paused](Channel& c) {
+  return with_channel(channel, [paused](FmodChannel& c) {
     if (paused != 0) {
       c.voice->pause();
     } else if (c.voice->paused()) {
@@ -338,14 +338,14 @@ signed char FSOUND_SetPaused(int channel, signed char paused) {
 }
 
 signed char FSOUND_SetLoopMode(int channel, unsigned mode) {
-  return with_channel(channel, [mode](Channel& c) {
+  return with_channel(channel, [mode](FmodChannel& c) {
     c.source->set_looping((mode & FSOUND_LOOP_NORMAL) != 0);
     return true;
   });
 }
 
 signed char FSOUND_IsPlaying(int channel) {
-  return with_channel(channel, [](Channel& c) { return c.voice->playing(); });
+  return with_channel(channel, [](FmodChannel& c) { return c.voice->playing(); });
 }
 
 // Streams are looked up, never called.
@@ -363,14 +363,14 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* path) {
   module->module->set_repeat(true);
   module->voice = std::make_shared<Voice>(std::move(source));
   audio_output().mixer().add(module->voice);
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   return l.modules.insert(std::move(module)).first->get();
 }
 
 template <class Action>
 signed char with_module(FMUSIC_MODULE* module, Action action) {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
   if (!owns(l.modules, module)) return 0;
   std::lock_guard mix(audio_output().mixer().lock());
@@ -470,9 +470,9 @@ void* fmod_entry_point(const char* name) {
 }
 
 void fmod_unload() {
-  Library& l = library();
+  FmodLibrary& l = fmod_library();
   std::lock_guard lock(l.mutex);
-  for (Channel& c : l.channels) stop_channel(c);
+  for (FmodChannel& c : l.channels) stop_channel(c);
   for (const auto& module : l.modules) audio_output().mixer().remove(module->voice);
   l.modules.clear();
   l.samples.clear();

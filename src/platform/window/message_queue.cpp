@@ -57,7 +57,7 @@ Uint32 wake_event_type() {
   return type;
 }
 
-TranslationTarget target_of(std::uint32_t sdl_id) {
+TranslationTarget translation_target_of(std::uint32_t sdl_id) {
   const HWND handle = window_list::from_sdl_id(sdl_id);
   const Window* w = window_list::record(handle);
   if (w == nullptr) return {};
@@ -153,7 +153,7 @@ void note_input(const MSG& msg, UINT sided_key) {
 
 // Moves what the window system has into the queue.
 void pump() {
-  static EventTranslator translator(target_of);
+  static EventTranslator translator(translation_target_of);
   std::vector<MSG> incoming;
   if (video_running()) {
     SDL_PumpEvents();

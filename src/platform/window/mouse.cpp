@@ -35,7 +35,7 @@ struct Tracking {
 
 // The mouse belongs to the main thread; the lock only keeps the records
 // consistent for GetCursor callers elsewhere.
-std::mutex g_mutex;
+std::mutex g_mouse_mutex;
 std::map<std::uintptr_t, std::unique_ptr<Cursor>> g_system_cursors;
 HCURSOR g_current = nullptr;
 int g_show_count = 0;
@@ -75,7 +75,7 @@ SDL_SystemCursor sdl_system_cursor(std::uintptr_t id) {
 
 HCURSOR LoadCursorW(void* instance, std::uintptr_t id) {
   if (instance != nullptr) return nullptr;  // the program has no cursor resources
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   auto& slot = g_system_cursors[id];
   if (!slot) {
     slot = std::make_unique<Cursor>();
@@ -122,7 +122,7 @@ HCURSOR CreateCursorFromPixels(const std::uint32_t* pixels, int width, int heigh
 BOOL DestroyCursor(HCURSOR cursor) {
   if (cursor == nullptr || cursor->system) return FALSE;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     if (g_current == cursor) g_current = nullptr;
   }
   if (cursor->sdl != nullptr) SDL_FreeCursor(cursor->sdl);
@@ -133,7 +133,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR previous = nullptr;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     previous = g_current;
     g_current = cursor;
   }
@@ -145,7 +145,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   return g_current;
 }
 
@@ -153,7 +153,7 @@ int ShowCursor(BOOL show) {
   int count = 0;
   bool visible = false;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     g_show_count += show != FALSE ? 1 : -1;
     count = g_show_count;
     visible = count >= 0 && g_current != nullptr;
@@ -165,7 +165,7 @@ int ShowCursor(BOOL show) {
 BOOL GetCursorInfo(CURSORINFO* info) {
   if (info == nullptr) return FALSE;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     info->flags = g_show_count >= 0 ? CURSOR_SHOWING : 0;
     info->hCursor = g_current;
   }
@@ -190,7 +190,7 @@ BOOL SetCursorPos(int x, int y) {
 HWND SetCapture(HWND window) {
   HWND previous = nullptr;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     previous = g_capture;
     g_capture = window;
   }
@@ -200,7 +200,7 @@ HWND SetCapture(HWND window) {
 
 BOOL ReleaseCapture() {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_mouse_mutex);
     g_capture = nullptr;
   }
   if (video_available()) SDL_CaptureMouse(SDL_FALSE);
@@ -208,13 +208,13 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   return window_list::alive(g_capture) ? g_capture : nullptr;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   if (request == nullptr || !window_list::alive(request->hwndTrack)) return FALSE;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   Tracking& t = g_tracking[request->hwndTrack];
   if ((request->dwFlags & TME_CANCEL) != 0) {
     t.flags &= ~(request->dwFlags & (TME_HOVER | TME_LEAVE));
@@ -235,7 +235,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
 }
 
 bool take_mouse_leave(HWND window) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   const auto it = g_tracking.find(window);
   if (it == g_tracking.end() || (it->second.flags & TME_LEAVE) == 0) return false;
   it->second.flags &= ~(TME_LEAVE | TME_HOVER);
@@ -243,7 +243,7 @@ bool take_mouse_leave(HWND window) {
 }
 
 void note_mouse_move(HWND window, POINT client, DWORD time) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   const auto it = g_tracking.find(window);
   if (it == g_tracking.end()) return;
   Tracking& t = it->second;
@@ -256,7 +256,7 @@ void note_mouse_move(HWND window, POINT client, DWORD time) {
 }
 
 void due_hover_messages(DWORD now, std::vector<MSG>& out) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   for (auto& [window, t] : g_tracking) {
     if ((t.flags & TME_HOVER) == 0 || !t.moved || now - t.since < t.hover_time) continue;
     t.flags &= ~TME_HOVER;
@@ -265,7 +265,7 @@ void due_hover_messages(DWORD now, std::vector<MSG>& out) {
 }
 
 void forget_window_mouse(HWND window) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_mouse_mutex);
   g_tracking.erase(window);
   if (g_capture == window) {
     g_capture = nullptr;

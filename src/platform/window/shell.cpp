@@ -27,7 +27,7 @@ constexpr std::uint64_t max_shortcut_bytes = 64 * 1024;
 // Descriptors closed one by one at most where the system cannot close a range.
 constexpr rlim_t max_descriptors_closed = 1 << 16;
 
-std::mutex g_mutex;
+std::mutex g_shell_mutex;
 std::string g_opener = "xdg-open";
 
 bool starts_with_nocase(const std::string& text, const std::string& prefix) {
@@ -180,7 +180,7 @@ std::optional<std::string> openable_url(const std::string& target) {
 }
 
 void set_url_opener(const std::string& program) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_shell_mutex);
   g_opener = program;
 }
 
@@ -192,7 +192,7 @@ std::intptr_t ShellExecuteA(HWND, const char* verb, const char* target, const ch
   if (!address) return SE_ERR_NOASSOC;
   std::string opener;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_shell_mutex);
     opener = g_opener;
   }
   const std::string program = resolve(opener);

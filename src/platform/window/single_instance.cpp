@@ -140,7 +140,7 @@ struct Payload {
   std::int64_t lparam;
 };
 
-std::mutex g_mutex;
+std::mutex g_instance_mutex;
 std::map<std::wstring, Listener> g_listeners;  // names this process listens for
 
 }  // namespace
@@ -178,7 +178,7 @@ BOOL CloseHandle(HMUTEX mutex) {
 }
 
 void listen_for_instances(const std::wstring& name, UINT message) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_instance_mutex);
   if (const auto it = g_listeners.find(name); it != g_listeners.end() && it->second.owner == getpid()) return;
   const RuntimeFolder folder;
   if (!folder) return;
@@ -208,7 +208,7 @@ void listen_for_instances(const std::wstring& name, UINT message) {
 
 bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam) {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_instance_mutex);
     const auto it = g_listeners.find(name);
     if (it != g_listeners.end() && it->second.owner == getpid()) return false;  // this process is the listener
   }
@@ -228,7 +228,7 @@ bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam) {
 }
 
 void receive_from_instances(std::vector<MSG>& out) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_instance_mutex);
   for (const auto& [name, listener] : g_listeners) {
     if (listener.owner != getpid()) continue;
     for (int taken = 0; taken < max_datagrams_per_pump; ++taken) {

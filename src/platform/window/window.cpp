@@ -25,13 +25,13 @@ struct ClassRecord {
 
 // Classes and windows are used by the main thread; the lock lets
 // PostMessageW check a handle from other threads.
-std::mutex g_mutex;
+std::mutex g_window_mutex;
 std::map<std::wstring, ClassRecord> g_classes;
 std::vector<std::unique_ptr<Window>> g_windows;
 HWND g_focused = nullptr;
 
 Window* live(HWND window) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   for (const auto& w : g_windows) {
     if (w.get() == window) return w.get();
   }
@@ -86,7 +86,7 @@ bool alive(HWND window) { return window != nullptr && live(window) != nullptr; }
 Window* record(HWND window) { return live(window); }
 
 HWND from_sdl_id(std::uint32_t id) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   for (const auto& w : g_windows) {
     if (w->sdl != nullptr && w->sdl_id == id) return w.get();
   }
@@ -94,14 +94,14 @@ HWND from_sdl_id(std::uint32_t id) {
 }
 
 std::vector<HWND> all() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   std::vector<HWND> out;
   for (const auto& w : g_windows) out.push_back(w.get());
   return out;
 }
 
 HWND focused() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   for (const auto& w : g_windows) {
     if (w.get() == g_focused) return g_focused;
   }
@@ -109,7 +109,7 @@ HWND focused() {
 }
 
 void set_focused(HWND window) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   g_focused = window;
 }
 
@@ -119,7 +119,7 @@ ATOM RegisterClassW(const WNDCLASSW* window_class) {
   if (window_class == nullptr || window_class->lpszClassName == nullptr || window_class->lpfnWndProc == nullptr) {
     return 0;
   }
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   auto [it, inserted] =
       g_classes.emplace(window_class->lpszClassName, ClassRecord{window_class->style, window_class->lpfnWndProc});
   if (!inserted) return 0;  // the class exists already
@@ -128,7 +128,7 @@ ATOM RegisterClassW(const WNDCLASSW* window_class) {
 
 BOOL UnregisterClassW(const wchar_t* class_name, void*) {
   if (class_name == nullptr) return FALSE;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_mutex);
   for (const auto& w : g_windows) {
     if (w->class_name == class_name) return FALSE;  // still in use
   }
@@ -140,7 +140,7 @@ HWND CreateWindowExW(DWORD ex_style, const wchar_t* class_name, const wchar_t* t
   if (class_name == nullptr) return nullptr;
   ClassRecord record;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_window_mutex);
     const auto it = g_classes.find(class_name);
     if (it == g_classes.end()) return nullptr;
     record = it->second;
@@ -171,7 +171,7 @@ HWND CreateWindowExW(DWORD ex_style, const wchar_t* class_name, const wchar_t* t
   }
   HWND handle = window.get();
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_window_mutex);
     g_windows.push_back(std::move(window));
   }
   SendMessageW(handle, WM_CREATE, 0, 0);
@@ -186,7 +186,7 @@ BOOL DestroyWindow(HWND window) {
   forget_window_mouse(window);
   std::unique_ptr<Window> gone;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_window_mutex);
     const auto it =
         std::find_if(g_windows.begin(), g_windows.end(), [window](const auto& w) { return w.get() == window; });
     if (it == g_windows.end()) return FALSE;  // destroyed by its own WM_DESTROY

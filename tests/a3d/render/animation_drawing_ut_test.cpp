@@ -19,12 +19,12 @@ using a3d_test::quad;
 using a3d_test::RecordingImage;
 using a3d_test::solid_texture;
 
-constexpr std::uint32_t red = 0xFFFF0000u;
-const Lark::Color white(255, 255, 255, 255);
+constexpr std::uint32_t ut_red = 0xFFFF0000u;
+const Lark::Color ut_white(255, 255, 255, 255);
 
-void draw(Animation& animation, RecordingImage& destination, float time) {
+void draw_ut(Animation& animation, RecordingImage& destination, float time) {
   Lark::Graphics g(&destination);
-  render(animation, &g, nullptr, time, white, own_draw_mode, all_draw_modes);
+  render(animation, &g, nullptr, time, ut_white, own_draw_mode, all_draw_modes);
 }
 
 // An animation that draws through world matrices.
@@ -50,29 +50,29 @@ boost::shared_ptr<Camera> add_camera(Animation& animation) {
 TEST(AnimationDrawingUT, ChunksAreRebuiltWhenTheTimeOrOnlyTheViewChanges) {
   auto animation = world_animation();
   auto camera = add_camera(*animation);
-  animation->objects().push_back(quad(solid_texture(4, 4, red), 0, 0, 10, 10));
+  animation->objects().push_back(quad(solid_texture(4, 4, ut_red), 0, 0, 10, 10));
   RecordingImage destination(100, 100);
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   // The first draw reads the view before the camera is first updated.
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   const auto built = animation->render_chunks_ut().at(0);
   const float depth = built->depth;
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   EXPECT_EQ(animation->render_chunks_ut().at(0), built);
 
   // The camera steps back along its view at the same time.
   camera->transformation().set_position({0, 5, 0});
   camera->update(0);
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   ASSERT_NE(animation->render_chunks_ut().at(0), built);
   EXPECT_FLOAT_EQ(animation->render_chunks_ut().at(0)->depth, depth + 5);
 
   const auto rebuilt = animation->render_chunks_ut().at(0);
-  draw(*animation, destination, 1);
+  draw_ut(*animation, destination, 1);
   EXPECT_NE(animation->render_chunks_ut().at(0), rebuilt);
   const auto at_one = animation->render_chunks_ut().at(0);
   animation->reset_render_chunks();
-  draw(*animation, destination, 1);
+  draw_ut(*animation, destination, 1);
   EXPECT_NE(animation->render_chunks_ut().at(0), at_one);
   EXPECT_TRUE(destination.batches.empty());
   EXPECT_EQ(destination.batches_3d.size(), 6u);
@@ -81,14 +81,14 @@ TEST(AnimationDrawingUT, ChunksAreRebuiltWhenTheTimeOrOnlyTheViewChanges) {
 TEST(AnimationDrawingUT, DepthBiasTenIsDrawnFirst) {
   for (const bool biased_first : {false, true}) {
     auto animation = world_animation();
-    const auto plain_texture = solid_texture(4, 4, red);
-    const auto biased_texture = solid_texture(4, 4, red);
+    const auto plain_texture = solid_texture(4, 4, ut_red);
+    const auto biased_texture = solid_texture(4, 4, ut_red);
     auto plain = quad(plain_texture, 0, 0, 10, 10);
     auto biased = quad(biased_texture, 0, 0, 10, 10);
     biased->set_depth_bias(10);
     animation->objects() = biased_first ? std::vector{biased, plain} : std::vector{plain, biased};
     RecordingImage destination(100, 100);
-    draw(*animation, destination, 0);
+    draw_ut(*animation, destination, 0);
     ASSERT_EQ(destination.batches_3d.size(), 2u);
     EXPECT_EQ(destination.batches_3d[0].texture, biased_texture.get()) << biased_first;
     EXPECT_EQ(destination.batches_3d[1].texture, plain_texture.get()) << biased_first;
@@ -111,7 +111,7 @@ TEST(AnimationDrawingUT, SortPutsTheFarthestFirstAndNotANumberLast) {
 }
 
 TEST(AnimationDrawingUT, ObjectsSortByTheirReferencePoints) {
-  const auto texture = solid_texture(4, 4, red);
+  const auto texture = solid_texture(4, 4, ut_red);
   auto mesh = quad(texture, 0, 0, 10, 10);
   mesh->mesh().set_centre({0, 0, 3});
   mesh->set_depth_bias(-1);
@@ -161,9 +161,9 @@ std::array<float, 2> screen_point(const RecordingImage::Batch& batch, float x, f
 
 TEST(AnimationDrawingUT, WithoutCameraVerticesLandWhereTheTrianglePathPutsThem) {
   auto animation = world_animation();
-  animation->objects().push_back(quad(solid_texture(4, 4, red), 10, 20, 30, 40));
+  animation->objects().push_back(quad(solid_texture(4, 4, ut_red), 10, 20, 30, 40));
   RecordingImage destination(200, 100);
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   ASSERT_EQ(destination.batches_3d.size(), 1u);
   const RecordingImage::Batch& batch = destination.batches_3d[0];
   ASSERT_EQ(batch.vertices.size(), 6u);
@@ -181,7 +181,7 @@ TEST(AnimationDrawingUT, WithoutCameraVerticesLandWhereTheTrianglePathPutsThem) 
   EXPECT_EQ(get_pixel(*animation, 15, 25, 0), 0u);
 
   animation->set_use_render_ut(false);
-  draw(*animation, destination, 0);
+  draw_ut(*animation, destination, 0);
   ASSERT_EQ(destination.batches.size(), 1u);
   EXPECT_FLOAT_EQ(destination.batches[0].vertices[0].x, at[0]);
   EXPECT_FLOAT_EQ(destination.batches[0].vertices[0].y, at[1]);
@@ -191,7 +191,7 @@ TEST(AnimationDrawingUT, WithoutCameraVerticesLandWhereTheTrianglePathPutsThem) 
 TEST(AnimationDrawingUT, CameraMatricesAndStateAfterDrawing) {
   auto animation = world_animation();
   auto camera = add_camera(*animation);
-  animation->objects().push_back(quad(solid_texture(4, 4, red), 0, 5, 10, 5));
+  animation->objects().push_back(quad(solid_texture(4, 4, ut_red), 0, 5, 10, 5));
   animation->objects()[0]->material().set_cull_none(true);
   animation->fog().set_enabled(true);
   RecordingImage destination(100, 100);
@@ -200,7 +200,7 @@ TEST(AnimationDrawingUT, CameraMatricesAndStateAfterDrawing) {
   g.set_cull_none(false);
   math::Matrix4 transform = math::Matrix4::identity();
   transform.translate({3, 4, 0});
-  render(*animation, &g, &transform, 0, white, own_draw_mode, all_draw_modes);
+  render(*animation, &g, &transform, 0, ut_white, own_draw_mode, all_draw_modes);
   ASSERT_EQ(destination.batches_3d.size(), 1u);
   EXPECT_EQ(destination.batches_3d[0].projection, camera->projection());
   EXPECT_EQ(destination.batches_3d[0].view, transform * camera->view());

@@ -19,7 +19,7 @@ using test::ColorRecord;
 using test::DrawOnePixel;
 using test::FixedAt;
 
-const SWTriColor white = ColorRecord(255, 255, 255, 255);
+const SWTriColor filler_white = ColorRecord(255, 255, 255, 255);
 
 // A vertex record with the channels given in 16.16.
 SWTriFixedVertex Shade(std::int32_t a, std::int32_t r, std::int32_t g, std::int32_t b) {
@@ -58,7 +58,7 @@ TEST(SWTriFill8888, TexelsAndTheirAlphaTests) {
       {SWTriFill8888_TA, 0x80C80000, 0x00000000, 0x7FC80000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DrawOnePixel(c.filler, c.dest, c.texel, white), c.result) << std::hex << c.texel << " " << c.dest;
+    EXPECT_EQ(DrawOnePixel(c.filler, c.dest, c.texel, filler_white), c.result) << std::hex << c.texel << " " << c.dest;
   }
 }
 
@@ -107,7 +107,8 @@ TEST(SWTriFill8888, ModulatedTexels) {
   EXPECT_EQ(half, 0xFF000000u | 0x010101u * ((((255u * 254u) >> 8) * 126u) >> 8));
   // TC modulates by the colour, TV by the vertex colour; both opaque here.
   EXPECT_EQ(DrawOnePixel(SWTriFill8888_TC, 0u, 0xFF808080, ColorRecord(255, 255, 128, 0)), 0xFF7F4000u);
-  EXPECT_EQ(DrawOnePixel(SWTriFill8888_TV, 0u, 0xFF808080, white, Shade(0xFF0000, 0xFF0000, 0x800000, 0)), 0xFF7F4000u);
+  EXPECT_EQ(DrawOnePixel(SWTriFill8888_TV, 0u, 0xFF808080, filler_white, Shade(0xFF0000, 0xFF0000, 0x800000, 0)),
+            0xFF7F4000u);
   // TAC: weight (ca * ta) >> 8.
   EXPECT_EQ(DrawOnePixel(SWTriFill8888_TAC, 0xFF000000u, 0x80FFFFFF, ColorRecord(255, 255, 255, 255)), 0xFF7E7E7Eu);
 }
@@ -115,8 +116,10 @@ TEST(SWTriFill8888, ModulatedTexels) {
 TEST(SWTriFill8888, OutOfTheTextureReadsTransparentBlack) {
   // u = 1.0 of a 1 x 1 texture is texel 1, outside; so are negative positions.
   for (const std::int32_t u : {1 << 16, -1}) {
-    EXPECT_EQ(DrawOnePixel(SWTriFill8888_T, 0x12345678u, 0xFFFFFFFF, white, FixedAt(0, 0, 0, u, 0)), 0xFF000000u);
-    EXPECT_EQ(DrawOnePixel(SWTriFill8888_TA, 0x12345678u, 0xFFFFFFFF, white, FixedAt(0, 0, 0, u, 0)), 0x12345678u);
+    EXPECT_EQ(DrawOnePixel(SWTriFill8888_T, 0x12345678u, 0xFFFFFFFF, filler_white, FixedAt(0, 0, 0, u, 0)),
+              0xFF000000u);
+    EXPECT_EQ(DrawOnePixel(SWTriFill8888_TA, 0x12345678u, 0xFFFFFFFF, filler_white, FixedAt(0, 0, 0, u, 0)),
+              0x12345678u);
   }
 }
 
@@ -133,7 +136,7 @@ std::uint32_t Bilinear(SWTriFiller* filler, const std::vector<std::uint32_t>& te
   const auto fv = static_cast<std::int32_t>(v * 65536);
   const SWTriFixedVertex triangle[3] = {FixedAt(0, 0, 0, fu, fv), FixedAt(1, 0, 0, fu, fv), FixedAt(0, 1, 0, fu, fv)};
   std::uint32_t pixel = dest;
-  filler(triangle, &pixel, 4, &texture, &white);
+  filler(triangle, &pixel, 4, &texture, &filler_white);
   return pixel;
 }
 
@@ -154,14 +157,14 @@ TEST(SWTriFill8888, BilinearSamples) {
 
 TEST(SWTriFill888, BlendIgnoresTheDestinationsAlpha) {
   // Alpha 0, red 32, green 64, blue 128 under red at weight 128.
-  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x00204080u, 0, white, Shade(0x800000, 0xFF0000, 0, 0)), 0xFF8E1F3Fu);
+  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x00204080u, 0, filler_white, Shade(0x800000, 0xFF0000, 0, 0)), 0xFF8E1F3Fu);
   // A colour alpha of 0 gives weight 0: each channel times 255/256, opaque.
   EXPECT_EQ(DrawOnePixel(SWTriFill888_TC, 0x00FFFFFFu, 0xFFFFFFFF, ColorRecord(0, 255, 255, 255)), 0xFFFEFEFEu);
   // Thresholds as in the 0x8888 group; untouched pixels keep their alpha.
-  EXPECT_EQ(DrawOnePixel(SWTriFill888_TA, 0x12345678u, 0x08FFFFFF, white), 0x12345678u);
-  EXPECT_EQ(DrawOnePixel(SWTriFill888_TA, 0x00000000u, 0xF0804020, white), 0xFF804020u);
-  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x12345678u, 0, white, Shade(0x80000, 0xFF0000, 0, 0)), 0x12345678u);
-  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x00000000u, 0, white, Shade(0xF00001, 0xFF0000, 0, 0)), 0xFFFF0000u);
+  EXPECT_EQ(DrawOnePixel(SWTriFill888_TA, 0x12345678u, 0x08FFFFFF, filler_white), 0x12345678u);
+  EXPECT_EQ(DrawOnePixel(SWTriFill888_TA, 0x00000000u, 0xF0804020, filler_white), 0xFF804020u);
+  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x12345678u, 0, filler_white, Shade(0x80000, 0xFF0000, 0, 0)), 0x12345678u);
+  EXPECT_EQ(DrawOnePixel(SWTriFill888_V, 0x00000000u, 0, filler_white, Shade(0xF00001, 0xFF0000, 0, 0)), 0xFFFF0000u);
   // The packed destination term equals the per-channel formula.
   for (std::uint32_t k = 0; k < 240; k += 7) {
     std::uint32_t d = 0x55A3C81F;
@@ -172,10 +175,10 @@ TEST(SWTriFill888, BlendIgnoresTheDestinationsAlpha) {
 }
 
 TEST(SWTriFill565, OpaqueAndBlendedWords) {
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0x00FFFFFF, white), 0xFFFF);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0xFF808080, white), 0x8410);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0x40123456, white), 0x11AA);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0x1234, 0x00000000, white, FixedAt(0, 0, 0, 1 << 16)),
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0x00FFFFFF, filler_white), 0xFFFF);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0xFF808080, filler_white), 0x8410);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0, 0x40123456, filler_white), 0x11AA);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_T, 0x1234, 0x00000000, filler_white, FixedAt(0, 0, 0, 1 << 16)),
             0x0000);  // outside the texture: black
   struct Case {
     std::uint32_t texel;
@@ -187,32 +190,33 @@ TEST(SWTriFill565, OpaqueAndBlendedWords) {
       {0x08FFFFFF, 0x1234, Of565(0x1234)}, {0x80000000, 0xFFFF, {14, 29, 14}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Of565(DrawOnePixel(SWTriFill565_TA, c.dest, c.texel, white)), c.result) << std::hex << c.texel;
+    EXPECT_EQ(Of565(DrawOnePixel(SWTriFill565_TA, c.dest, c.texel, filler_white)), c.result) << std::hex << c.texel;
   }
   // Vertex alpha exactly 240.0 blends with n = 1.
-  EXPECT_EQ(
-      Of565(DrawOnePixel<std::uint16_t>(SWTriFill565_V, 0, 0, white, Shade(0xF00000, 0xFF0000, 0xFF0000, 0xFF0000))),
-      (Fields{29, 59, 29}));
+  EXPECT_EQ(Of565(DrawOnePixel<std::uint16_t>(SWTriFill565_V, 0, 0, filler_white,
+                                              Shade(0xF00000, 0xFF0000, 0xFF0000, 0xFF0000))),
+            (Fields{29, 59, 29}));
   // Weight 0 still fades by 31/32.
   EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill565_TC, 0xFFFF, 0xFFFFFFFF, ColorRecord(0, 255, 255, 255)), 0xF7BE);
 }
 
 TEST(SWTriFill555, OpaqueAndBlendedWords) {
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0x8000, 0x00FFFFFF, white), 0x7FFF);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0, 0xFF808080, white), 0x4210);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0, 0x40123456, white), 0x08CA);
-  EXPECT_EQ(Of555(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8000, 0xEFFFFFFF, white)), (Fields{29, 29, 29}));
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0x8000, 0x00FFFFFF, filler_white), 0x7FFF);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0, 0xFF808080, filler_white), 0x4210);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_T, 0, 0x40123456, filler_white), 0x08CA);
+  EXPECT_EQ(Of555(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8000, 0xEFFFFFFF, filler_white)),
+            (Fields{29, 29, 29}));
   // Bit 15 goes with any store and stays when the pixel is left alone.
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8000, 0xEFFFFFFF, white) & 0x8000, 0);
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8123, 0x08FFFFFF, white), 0x8123);
-  EXPECT_EQ(
-      Of555(DrawOnePixel<std::uint16_t>(SWTriFill555_V, 0, 0, white, Shade(0xF00000, 0xFF0000, 0xFF0000, 0xFF0000))),
-      (Fields{29, 29, 29}));
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8000, 0xEFFFFFFF, filler_white) & 0x8000, 0);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0x8123, 0x08FFFFFF, filler_white), 0x8123);
+  EXPECT_EQ(Of555(DrawOnePixel<std::uint16_t>(SWTriFill555_V, 0, 0, filler_white,
+                                              Shade(0xF00000, 0xFF0000, 0xFF0000, 0xFF0000))),
+            (Fields{29, 29, 29}));
   for (const std::uint16_t dest : {std::uint16_t{0x7FFF}, std::uint16_t{0xFFFF}}) {
     EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TC, dest, 0xFFFFFFFF, ColorRecord(0, 255, 255, 255)), 0x7BDE);
-    EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, dest, 0x80000000, white), 0x39CE);
+    EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, dest, 0x80000000, filler_white), 0x39CE);
   }
-  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0, 0x80FFFFFF, white), 0x3DEF);
+  EXPECT_EQ(DrawOnePixel<std::uint16_t>(SWTriFill555_TA, 0, 0x80FFFFFF, filler_white), 0x3DEF);
 }
 
 TEST(SWTriFill16, NoFieldCarriesIntoTheNext) {

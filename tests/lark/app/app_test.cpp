@@ -161,7 +161,7 @@ class LarkAppTest : public Lark::test::AppWindowTest {
 };
 
 TEST_F(LarkAppTest, StartsInTheAdapterOrder) {
-  const test::LogCapture log(test::log_everything);
+  const nurax::test::LogCapture log(nurax::test::log_everything);
   TestApp& started = Start();
   ASSERT_FALSE(started.mShutdown);
   EXPECT_EQ(started.configs_loaded, 1);
@@ -297,7 +297,7 @@ TEST_F(LarkAppTest, InactiveApplicationSleepsAfterFiveSeconds) {
 }
 
 TEST_F(LarkAppTest, ShutDownLeavesNoThreadAndNoHeldResource) {
-  const test::LogCapture log(test::log_everything);
+  const nurax::test::LogCapture log(nurax::test::log_everything);
   // The first run starts what stays for the process (the display's and the
   // audio's own threads).
   Start();

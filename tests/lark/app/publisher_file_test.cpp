@@ -27,7 +27,7 @@ class PublisherFileTest : public ::testing::Test {
 
   void Read() { read_publisher_file(user_file, installed_file, publisher); }
 
-  test::TempDir dir;
+  nurax::test::TempDir dir;
   const std::string user_file = dir / "user/publisher/app.xml";
   const std::string installed_file = dir / "install/publisher/app.xml";
   std::string publisher;

@@ -209,7 +209,7 @@ TEST_F(LarkWindowTest, BackFromFullScreenTheWindowIsWhereItWas) {
 }
 
 TEST_F(LarkWindowTest, DeveloperKeysActOnlyWithCtrl) {
-  const test::LogCapture log(test::log_everything);
+  const nurax::test::LogCapture log(nurax::test::log_everything);
   WindowApp& started = Start();
   LarkVisualHoldersManager overlay;
   LarkVisualHoldersManager::set_instance(&overlay);
@@ -244,7 +244,7 @@ TEST_F(LarkWindowTest, DeveloperKeysActOnlyWithCtrl) {
 }
 
 TEST_F(LarkWindowTest, TheProfileReportGoesToTheUsersFolder) {
-  const test::LogCapture log(test::log_everything);
+  const nurax::test::LogCapture log(nurax::test::log_everything);
   Start();
   KeyWithCtrl('P');
   EXPECT_TRUE(std::filesystem::exists(PathManager::product_folder() + "profile.log"));

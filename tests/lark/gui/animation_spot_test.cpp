@@ -55,7 +55,7 @@ class Screen : public Lark::RecordingImage {
   std::vector<Lark::TriVertex> triangles;
 };
 
-const char* const skin_xml =
+const char* const animation_spot_skin_xml =
     "<fx><spark position=\"5,6\" play_time=\"0.8\" loop=\"TRUE\" additive=\"true\"/>"
     "<still position=\"1,2\"/><calm play_time=\"1\" additive=\"false\"/><gone play_time=\"1\"/></fx>";
 
@@ -69,7 +69,7 @@ class AnimationSpotTest : public Lark::test::ResourceTest {
     set_resources_file(mManifest);
     set_localized_resources_file("");
     set_localization("en");
-    mDir.write("data/Skin.xml", skin_xml);
+    mDir.write("data/Skin.xml", animation_spot_skin_xml);
     WritePng("data/fx/spark.png", 32, 8, 0xFFFFFFFF);
     WriteManifest(
         "<Resources id='Init'><Image id='fx/spark' path='data/fx/spark.png'/>"

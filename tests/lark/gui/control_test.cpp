@@ -101,9 +101,9 @@ class Probe : public Control {
 };
 
 // Finishes at the update after `finish_next` is set.
-class FakeEffect : public ControlEffect {
+class FakeControlEffect : public ControlEffect {
  public:
-  explicit FakeEffect(Log& log) : log_(log) {}
+  explicit FakeControlEffect(Log& log) : log_(log) {}
 
   void draw(Lark::Graphics*) override { log_.push_back("effect draw"); }
   void update(float) override {
@@ -390,7 +390,7 @@ TEST_F(ControlTest, ActivationRunsEachControlsActivateOnce) {
 
 TEST_F(ControlTest, AHideTransitionKeepsTheWidgetVisibleUntilTheEffectEnds) {
   Probe c("c", log);
-  auto effect = std::make_shared<FakeEffect>(log);
+  auto effect = std::make_shared<FakeControlEffect>(log);
   c.set_effect(effect);
   EXPECT_EQ(effect->control, &c);
   manager.AddWidget(c.widget());
@@ -429,7 +429,7 @@ TEST_F(ControlTest, AShowTransitionShowsAtOnceAndDrawsAsTheEffectsSay) {
   child.set_position({10, 10});
   child.set_dimensions({10, 10});
   parent.hide();
-  auto effect = std::make_shared<FakeEffect>(log);
+  auto effect = std::make_shared<FakeControlEffect>(log);
   parent.set_effect(effect);
   take();
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int key_enter = 13;
 
-const char* const skin_xml =
+const char* const edit_box_skin_xml =
     "<ui>"
     "<plain position='10,20' dimensions='200,24'><background color='1,2,3'/><border color='4,5,6,7'/>"
     "<text color='8,9,10'/><hilite color='11,12,13'/><hilite_text color='14,15,16,17'/></plain>"
@@ -30,7 +30,7 @@ class EditBoxTest : public test::SkinnedWidgetTest {
  protected:
   EditBoxTest() {
     WritePng("data/frame.png", 8, 8, 0xFFFF0000);
-    std::string skin = skin_xml;
+    std::string skin = edit_box_skin_xml;
     std::replace(skin.begin(), skin.end(), '\'', '"');
     MakeSkin(skin,
              "<Image id='ui/framed' path='data/frame.png'/>"

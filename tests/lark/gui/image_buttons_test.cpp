@@ -27,7 +27,7 @@ namespace {
 using math::Dimensions2;
 using math::Point2;
 
-const char* const skin_xml =
+const char* const image_buttons_skin_xml =
     "<menu>"
     "<buttons>"
     "<big dimensions='120,50' sound_path='snd/big_%state%.ogg'><normal color='1,2,3'/><active color='4,5,6'/></big>"
@@ -42,7 +42,7 @@ const char* const skin_xml =
     "</main>"
     "</menu>";
 
-const char* const texts_xml = "<menu><buttons><play>Play</play></buttons></menu>";
+const char* const image_buttons_texts_xml = "<menu><buttons><play>Play</play></buttons></menu>";
 
 // Each state image has a colour of its own.
 const char* const manifest =
@@ -80,7 +80,7 @@ class ImageButtonsTest : public test::SkinnedTest {
       return std::filesystem::exists(path) ? std::make_shared<a3d::Animation>() : nullptr;
     };
     mApp.Group().register_loader(ResourceA3d::type_name, std::make_shared<ResourceA3dLoader>(functions));
-    MakeSkin(skin_xml, texts_xml, manifest);
+    MakeSkin(image_buttons_skin_xml, image_buttons_texts_xml, manifest);
     skin()->position("menu/main/auto");  // registered for the binding
     root.set_dimensions({800, 600});
   }

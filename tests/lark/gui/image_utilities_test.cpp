@@ -27,7 +27,7 @@ namespace {
 using math::Dimensions2;
 using math::Point2;
 
-constexpr std::uint32_t red = 0xFFFF0000;
+constexpr std::uint32_t utilities_red = 0xFFFF0000;
 
 TEST(GuiMath, NextPowerOfTwo) {
   const struct {
@@ -158,9 +158,9 @@ TEST(DrawImageTransform3F, DividesByTheProjectedW) {
 
 // Fills the rectangle (1, 1, 2, 1) of itself red and notes the widget
 // manager it was drawn under.
-class Painter : public Control {
+class ControlPainter : public Control {
  public:
-  Painter() { set_dimensions({4, 3}); }
+  ControlPainter() { set_dimensions({4, 3}); }
   Lark::WidgetManager* drawn_under = nullptr;
 
  protected:
@@ -188,12 +188,12 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, AControlOutsideTheTreeBorrowsTheApplicationsManager) {
-  Painter painter;
+  ControlPainter painter;
   const boost::shared_ptr<Lark::MemoryImage> image = create_control_image(painter);
   ASSERT_EQ(image->GetWidth(), 4);
   ASSERT_EQ(image->GetHeight(), 3);
-  EXPECT_EQ(pixel(*image, 1, 1), red);
-  EXPECT_EQ(pixel(*image, 2, 1), red);
+  EXPECT_EQ(pixel(*image, 1, 1), utilities_red);
+  EXPECT_EQ(pixel(*image, 2, 1), utilities_red);
   EXPECT_EQ(pixel(*image, 0, 0), 0u);  // cleared to transparent black
   EXPECT_EQ(painter.drawn_under, widgets);
   EXPECT_EQ(painter.widget()->mWidgetManager, nullptr);
@@ -203,18 +203,18 @@ TEST_F(CaptureTest, AControlOutsideTheTreeBorrowsTheApplicationsManager) {
 }
 
 TEST_F(CaptureTest, AHiddenScreenRootIsPicturedAndStaysHidden) {
-  auto root = std::make_unique<Painter>();
-  Painter* painter = root.get();
+  auto root = std::make_unique<ControlPainter>();
+  ControlPainter* painter = root.get();
   BasicScreen screen("", std::move(root));
   painter->widget()->mVisible = false;
   const std::unique_ptr<Lark::MemoryImage> image = create_screen_image(screen);
   ASSERT_EQ(image->GetWidth(), 4);
-  EXPECT_EQ(pixel(*image, 1, 1), red);
+  EXPECT_EQ(pixel(*image, 1, 1), utilities_red);
   EXPECT_FALSE(painter->widget()->mVisible);
 }
 
 TEST_F(CaptureTest, TheScreenIsCopiedIntoAnImageOfTheApplicationsSize) {
-  Painter painter;
+  ControlPainter painter;
   painter.set_position({3, 2});
   widgets->AddWidget(painter.widget());
 

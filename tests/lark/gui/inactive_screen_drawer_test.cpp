@@ -27,9 +27,9 @@ namespace nurax::lark {
 namespace {
 
 // A root filling itself with one opaque colour.
-class Painter : public ScreenControl {
+class ScreenPainter : public ScreenControl {
  public:
-  explicit Painter(screens::Screen* screen) : ScreenControl("", screen) { set_dimensions({4, 3}); }
+  explicit ScreenPainter(screens::Screen* screen) : ScreenControl("", screen) { set_dimensions({4, 3}); }
   Lark::Color color{255, 0, 0};
 
  protected:
@@ -41,12 +41,12 @@ class Painter : public ScreenControl {
 
 struct PaintedScreen {
   PaintedScreen() : screen(std::make_shared<BasicScreen>()) {
-    auto root = std::make_unique<Painter>(screen.get());
+    auto root = std::make_unique<ScreenPainter>(screen.get());
     painter = root.get();
     screen->set_control(std::move(root));
   }
   std::shared_ptr<BasicScreen> screen;
-  Painter* painter;
+  ScreenPainter* painter;
 };
 
 class TestDrawer : public InactiveScreenDrawer_BlackAndWhite {

@@ -20,7 +20,7 @@ namespace {
 // "list" shows five 10-pixel lines in 58 pixels and has room for ten
 // 10-pixel characters before its last 30 pixels; "narrow" has no room even
 // for "..."; "framed" has a background image.
-const char* const skin_xml =
+const char* const list_box_skin_xml =
     "<ui>"
     "<list position='5,6' dimensions='130,58'><background color='1,2,3'/><border color='4,5,6'/>"
     "<text color='7,8,9'/><hilite color='10,11,12'/><select color='13,14,15'/><select_text color='16,17,18,19'/>"
@@ -38,7 +38,7 @@ class ListBoxTest : public test::SkinnedTest {
     for (const char* box : {"list", "narrow", "framed"}) {
       fonts += std::string("<Font id='ui/") + box + "/font' path='!sys:Fake' size='10'/>";
     }
-    MakeSkin(skin_xml, "<ui/>",
+    MakeSkin(list_box_skin_xml, "<ui/>",
              "<Resources id='Init'>" + fonts + "<Image id='ui/framed/background' path='data/back.png'/></Resources>\n");
   }
 
@@ -73,7 +73,7 @@ TEST_F(ListBoxDeathTest, IdsCountFromOneAndAreNeverReused) {
         std::fprintf(stderr, "ids %d %d %d\n", ids[0], ids[1], ids[2]);
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "ids 1 2 3");
+      ::testing::ExitedWithCode(0), "ids 1 2 3");
 }
 
 TEST_F(ListBoxTest, EventsForAGoneOrUnbuiltBoxAreIgnored) {

@@ -220,7 +220,7 @@ TEST_F(ScreenControlDrawTest, TheInactiveDrawerComesFromTheHook) {
   set_inactive_drawer_factory(nullptr);
 }
 
-const char* const skin_xml =
+const char* const screen_control_skin_xml =
     "<menu>"
     "<stretched dimensions='20,10'><background-image path='images/bg.png'/></stretched>"
     "<sized><background-image path='images/bg.png'/></sized>"
@@ -234,7 +234,7 @@ class ScreenControlBackgroundTest : public test::SkinnedTest {
   ScreenControlBackgroundTest() {
     WritePng("data/images/bg.png", 8, 6, 0xFF112233);
     WritePng("data/images/id.png", 5, 4, 0xFF445566);
-    MakeSkin(skin_xml, "<menu/>",
+    MakeSkin(screen_control_skin_xml, "<menu/>",
              "<Resources id='Init'><Image id='menu/by_id/background' path='data/images/id.png'/></Resources>\n");
     skin()->dimensions("menu/stretched");
     skin()->dimensions("menu/none");

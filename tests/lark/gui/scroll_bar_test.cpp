@@ -16,7 +16,7 @@ namespace {
 
 // "bar" has a fixed thumb length and every image; "plain" has the thumb
 // images but no thumb length; "partial" lacks its active thumb.
-const char* const skin_xml =
+const char* const scroll_bar_skin_xml =
     "<ui><bar dimensions=\"16,100\"><thumb dimensions=\"16,20\"/></bar>"
     "<plain dimensions=\"16,100\"/>"
     "<partial dimensions=\"16,100\"><thumb dimensions=\"16,20\"/></partial></ui>";
@@ -39,7 +39,7 @@ class ScrollBarTest : public test::SkinnedWidgetTest {
       images += std::string("<Image id='ui/bar/buttons/down/") + state + "' path='data/b.png'/>";
     }
     images += "<Image id='ui/bar/background' path='data/t.png'/>";
-    MakeSkin(skin_xml, images);
+    MakeSkin(scroll_bar_skin_xml, images);
     for (Lark::ListWidget* list : {&first, &second}) {
       list->mItemHeight = 10;
       list->Resize(0, 0, 100, 48);  // 4 lines a page

@@ -42,7 +42,7 @@ class CountingApp : public Lark::test::ResourceApp {
   std::vector<std::string> mAsked;
 };
 
-const char* const skin_xml =
+const char* const skin_caches_skin_xml =
     "<ui>"
     "<logo path=\"images/logo.png\"/><named path=\"images/%name%.png\"/>"
     "<climbing path=\"../outside.png\"/><rooted path=\"/etc/passwd\"/><empty/>"
@@ -70,7 +70,7 @@ class SkinCachesTest : public Lark::test::ResourceTest {
     table.set_frame_size(40, 32);
     EXPECT_TRUE(table.save((mDir / "data/x/explosion_anim.dat")));
     mDir.write("data/spin.a3d", "a3d");
-    mDir.write("data/Skin.xml", skin_xml);
+    mDir.write("data/Skin.xml", skin_caches_skin_xml);
     WriteManifest(
         "<Resources id='Init'><Image id='Logo' path='data/group/one.png'/>"
         "<Font id='Title' path='!sys:DejaVu Sans' size='9'/></Resources>\n");

@@ -18,20 +18,20 @@ using math::Dimensions2;
 using math::Point2;
 using test::PropertyManagers;
 
-const char* const skin_xml =
+const char* const skin_skin_xml =
     "<menu a=\"top\">"
     "<main position=\"10,20\" color=\"255,128,0\" flag=\"TRUE\" speed=\"1.5\" size=\"1.5x\" "
     "path=\"images/%name%.png\"/>"
     "<b x=\"1\"/><b x=\"2\"/>"
     "</menu>";
 
-const char* const texts_xml = "<menu><window_name title=\" x \">  Main  menu  </window_name><empty/></menu>";
+const char* const skin_texts_xml = "<menu><window_name title=\" x \">  Main  menu  </window_name><empty/></menu>";
 
 class SkinReads : public ::testing::Test {
  protected:
   SkinReads() {
-    files.dir.write("Skin.xml", skin_xml);
-    files.dir.write("en.xml", texts_xml);
+    files.dir.write("Skin.xml", skin_skin_xml);
+    files.dir.write("en.xml", skin_texts_xml);
   }
   ~SkinReads() override { set_data_folder(default_data_folder); }
 

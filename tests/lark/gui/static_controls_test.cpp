@@ -16,7 +16,7 @@
 namespace nurax::lark {
 namespace {
 
-const char* const skin_xml =
+const char* const static_controls_skin_xml =
     "<menu>"
     "<title position='5,6' dimensions='300,40' color='10,20,30'><font id='Title'/></title>"
     "<fallback dimensions='100,20'><font id=''/></fallback>"
@@ -27,7 +27,7 @@ const char* const skin_xml =
     "<none dimensions='40,30'/>"
     "</menu>";
 
-const char* const texts_xml = "<menu><title>Play</title></menu>";
+const char* const static_controls_texts_xml = "<menu><title>Play</title></menu>";
 
 const char* const manifest =
     "<Resources id='Init'><Font id='Title' path='!sys:Fake' size='20'/>"
@@ -39,7 +39,7 @@ class StaticControlsTest : public test::SkinnedTest {
   StaticControlsTest() {
     WritePng("data/images/logo.png", 8, 6, 0xFF112233);
     WritePng("data/images/id.png", 5, 4, 0xFF445566);
-    MakeSkin(skin_xml, texts_xml, manifest);
+    MakeSkin(static_controls_skin_xml, static_controls_texts_xml, manifest);
     // Reading the skin's geometry registers it as the properties that the
     // controls bind.
     for (const char* node : {"menu/title", "menu/logo"}) {

@@ -16,10 +16,10 @@
 namespace nurax::platform {
 namespace {
 
-std::vector<MSG> g_seen;
+std::vector<MSG> g_display_seen;
 
 LRESULT main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  g_seen.push_back(MSG{window, message, wparam, lparam, 0, {}});
+  g_display_seen.push_back(MSG{window, message, wparam, lparam, 0, {}});
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -38,7 +38,7 @@ class WindowDisplayTest : public ::testing::Test {
     window_ = CreateWindowExW(0, L"MainWindow", L"Ostrel", WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU, 64, 64, 800,
                               600, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
-    g_seen.clear();
+    g_display_seen.clear();
   }
   void TearDown() override {
     if (IsWindow(window_)) DestroyWindow(window_);
@@ -53,7 +53,7 @@ class WindowDisplayTest : public ::testing::Test {
 
   std::vector<UINT> seen_numbers(UINT first, UINT last) const {
     std::vector<UINT> out;
-    for (const MSG& m : g_seen) {
+    for (const MSG& m : g_display_seen) {
       if (m.message >= first && m.message <= last) out.push_back(m.message);
     }
     return out;
