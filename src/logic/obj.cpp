@@ -8,7 +8,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t obj_version = 0;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void Obj::set_property(const char* name, boost::shared_ptr<ObjProperty> p) {
 }
 
 void Obj::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, obj_version);
   io::write_point2f(out, position_);
   out.write_int32(direction_);
   out.write_int32(rotation_);

@@ -52,7 +52,7 @@ class GameScreensTest : public lark::test::SkinnedTest {
     release_logo_screen();
   }
 
-  test::ScopedEnv data_home{"XDG_DATA_HOME", (mDir.path() / "user").string()};
+  nurax::test::ScopedEnv data_home{"XDG_DATA_HOME", (mDir.path() / "user").string()};
   core::Profiles profiles;
   Lark::WidgetManager manager{&mApp};
   std::unique_ptr<ScreenSystem> system = std::make_unique<ScreenSystem>(&manager, 0, profiles, nullptr);

@@ -29,7 +29,7 @@ using test::GameFixture;
 float speed_of(const BonusFall& bonus) { return std::hypot(bonus.velocity().x, bonus.velocity().y); }
 
 // The point where the fixture's launcher catches.
-constexpr math::Point2<float> launcher_point{400.0f, 540.0f};
+constexpr math::Point2<float> manager_launcher_point{400.0f, 540.0f};
 
 TEST(BonusManager, TableIsCumulativeAndDrawsByTheFirstGreaterKey) {
   Game game;
@@ -156,7 +156,7 @@ TEST(BonusManager, CaughtBonusReportsTheCatchAndLeaves) {
   BonusManager& bonuses = f.game().bonus_manager();
   bonuses.set_probabilities({{progress, 1.0f}});
   // The launcher's rectangle is 150 by 40 around its centre, edges included.
-  bonuses.spawn_bonus({launcher_point.x + 75.0f, launcher_point.y - 20.0f});
+  bonuses.spawn_bonus({manager_launcher_point.x + 75.0f, manager_launcher_point.y - 20.0f});
   const std::size_t removed = f.objects_removed();
   f.clear_actions();
   f.step();

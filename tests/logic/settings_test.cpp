@@ -82,7 +82,7 @@ const KeyDefault key_defaults[] = {
 };
 
 TEST(Settings, EmptyConfigurationGetsEveryDefaultWrittenBack) {
-  const test::TempDir dir;
+  const nurax::test::TempDir dir;
   const std::string file = dir / "application.cfg.xml";
   lark::Config& store = lark::Config::application();
   EXPECT_FALSE(store.load(file));

@@ -13,17 +13,17 @@ namespace {
 
 constexpr float float_infinity = std::numeric_limits<float>::infinity();
 
-WayPoint pt(float x, float y, std::int32_t link = -1) { return WayPoint{x, y, 0, false, link}; }
+WayPoint way_pt(float x, float y, std::int32_t link = -1) { return WayPoint{x, y, 0, false, link}; }
 
 // An L: 100 along +x, then 100 along +y.
 Way corner_way(bool open_ends = false) {
-  Way way(WayData({pt(0, 0), pt(100, 0), pt(100, 100)}));
+  Way way(WayData({way_pt(0, 0), way_pt(100, 0), way_pt(100, 100)}));
   way.set_open_ends(open_ends);
   return way;
 }
 
 // A portal between (10, 0) and (50, 0): the segment costs nothing.
-Way portal_way() { return Way(WayData({pt(0, 0), pt(10, 0, 7), pt(50, 0), pt(100, 0)})); }
+Way portal_way() { return Way(WayData({way_pt(0, 0), way_pt(10, 0, 7), way_pt(50, 0), way_pt(100, 0)})); }
 
 void expect_place(const WayPosition& actual, std::int32_t segment, float x, float y) {
   EXPECT_EQ(actual.segment, segment);
@@ -32,7 +32,8 @@ void expect_place(const WayPosition& actual, std::int32_t segment, float x, floa
 }
 
 TEST(Way, BuildsLengthsSectionsAndAnchors) {
-  WayData data({pt(0, 0), pt(10, 0, 7), pt(50, 0), pt(100, 0)}, WayPosition{0, 5, 0}, WayPosition{2, 80, 0});
+  WayData data({way_pt(0, 0), way_pt(10, 0, 7), way_pt(50, 0), way_pt(100, 0)}, WayPosition{0, 5, 0},
+               WayPosition{2, 80, 0});
   data.points[2].visible = true;
   const Way way(data);
   EXPECT_EQ(way.lengths(), (std::vector<float>{0, 10, 10, 60}));
@@ -51,12 +52,12 @@ TEST(Way, BuildsLengthsSectionsAndAnchors) {
 }
 
 TEST(Way, RejectsDataItCannotWalk) {
-  EXPECT_THROW(Way(WayData({pt(0, 0)})), std::domain_error);
-  EXPECT_THROW(Way(WayData({pt(0, 0), pt(1, 0)}, WayPosition{2, 0, 0})), std::domain_error);
+  EXPECT_THROW(Way(WayData({way_pt(0, 0)})), std::domain_error);
+  EXPECT_THROW(Way(WayData({way_pt(0, 0), way_pt(1, 0)}, WayPosition{2, 0, 0})), std::domain_error);
 }
 
 TEST(Way, PointQueriesTreatTheEndsAsOutside) {
-  WayData data({pt(0, 0), pt(100, 0), pt(100, 100)});
+  WayData data({way_pt(0, 0), way_pt(100, 0), way_pt(100, 100)});
   data.points[0].layer = 4;
   data.points[0].visible = true;
   data.points[2].layer = 9;
@@ -80,7 +81,7 @@ TEST(Way, PointQueriesTreatTheEndsAsOutside) {
 // The per-segment tables give exactly what the points give, bit for bit
 // (a zero-length segment included), for the ends' clamped indices too.
 TEST(Way, DirectionAndAngleMatchThePointsExactly) {
-  const std::vector<WayPoint> points{pt(0, 0), pt(3, 7), pt(3, 7), pt(-11.5f, 2.25f), pt(0.1f, -9)};
+  const std::vector<WayPoint> points{way_pt(0, 0), way_pt(3, 7), way_pt(3, 7), way_pt(-11.5f, 2.25f), way_pt(0.1f, -9)};
   const Way way{WayData(points)};
   const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   for (std::int32_t i = -1; i <= 4; ++i) {
@@ -106,7 +107,7 @@ TEST(Way, ArcLengthQueries) {
   EXPECT_EQ(corner_way(true).distance_to_last({1, 100, 30}), float_infinity);
   EXPECT_EQ(corner_way(true).distance_from_first({1, 100, 30}), float_infinity);
 
-  const Way anchored(WayData({pt(0, 0), pt(100, 0)}, WayPosition{0, 20, 0}, WayPosition{0, 90, 0}));
+  const Way anchored(WayData({way_pt(0, 0), way_pt(100, 0)}, WayPosition{0, 20, 0}, WayPosition{0, 90, 0}));
   EXPECT_FLOAT_EQ(anchored.distance_past_start({0, 10, 0}), -10);
   EXPECT_FLOAT_EQ(anchored.distance_to_end({0, 95, 0}), -5);
   EXPECT_FLOAT_EQ(anchored.distance_to_end({1, 110, 0}), -20);
@@ -242,7 +243,7 @@ TEST(Way, RayHit) {
 
   EXPECT_FALSE(way.ray_hit({50, 50}, {-1, 0}, hit));
 
-  const Way straight(WayData({pt(0, 0), pt(100, 0)}));
+  const Way straight(WayData({way_pt(0, 0), way_pt(100, 0)}));
   EXPECT_FALSE(straight.ray_hit({0, 10}, {1, 0}, hit));
   // Along the segment from outside: its nearer end point.
   EXPECT_TRUE(straight.ray_hit({-10, 0}, {1, 0}, hit));
@@ -252,7 +253,7 @@ TEST(Way, RayHit) {
 }
 
 TEST(WayData, ScaleAndTranslateTouchPointsAndEveryAnchor) {
-  WayData data({pt(10, 20), pt(30, 40)}, WayPosition{0, 10, 20});
+  WayData data({way_pt(10, 20), way_pt(30, 40)}, WayPosition{0, 10, 20});
   data.scale(0.5f, 2.0f);
   data.translate(1, -1);
   EXPECT_EQ(data.points[1].position(), (math::Point2<float>{16, 79}));
@@ -263,8 +264,8 @@ TEST(WayData, ScaleAndTranslateTouchPointsAndEveryAnchor) {
 TEST(Way, MakeStraightWay) {
   const auto way = make_straight_way({0, 0}, {0, 50});
   ASSERT_EQ(way->point_count(), 2);
-  EXPECT_EQ(way->points()[0], pt(0, 0));
-  EXPECT_EQ(way->points()[1], pt(0, 50));
+  EXPECT_EQ(way->points()[0], way_pt(0, 0));
+  EXPECT_EQ(way->points()[1], way_pt(0, 50));
   EXPECT_EQ(way->lengths().back(), 50);
   EXPECT_FALSE(way->open_ends());
   EXPECT_TRUE(way->data().start_point.is_absent());

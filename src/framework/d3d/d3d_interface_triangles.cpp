@@ -23,7 +23,7 @@ using namespace nurax::platform;
 
 namespace {
 
-constexpr Color opaque_white(255, 255, 255, 255);
+constexpr Color triangles_white(255, 255, 255, 255);
 constexpr int one_piece_room = 100;
 
 D3DMATRIX ToD3D(const nurax::math::Matrix4& matrix) {
@@ -98,7 +98,7 @@ void D3DInterface::DrawTrianglesTex(const TriVertex* vertices, int numTriangles,
   SetLinearFilter(*mDevice, linearFilter);
   data.mPremultiplied = texture->is_premultiplied();
   std::optional<RenderStateRestorer> restorer;
-  if (data.mPremultiplied && color == opaque_white) {
+  if (data.mPremultiplied && color == triangles_white) {
     restorer.emplace(*mDevice, D3DRS_SRCBLEND);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
   }

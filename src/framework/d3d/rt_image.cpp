@@ -17,7 +17,7 @@ using namespace nurax::platform;
 namespace {
 
 template <class T>
-void ReleaseRef(T*& object) {
+void ReleaseTargetRef(T*& object) {
   if (object != nullptr) object->Release();
   object = nullptr;
 }
@@ -46,24 +46,24 @@ RTImage::~RTImage() {
 
 void RTImage::ReleaseSurfaces() {
   if (mReadBackSurface != nullptr) (void)CheckDXError(mReadBackSurface->UnlockRect(), "");
-  ReleaseRef(mTargetSurface);
+  ReleaseTargetRef(mTargetSurface);
   mSavedTarget.reset();
   mSavedDepth.reset();
-  ReleaseRef(mReadBackSurface);
-  ReleaseRef(mReadBackTexture);
+  ReleaseTargetRef(mReadBackSurface);
+  ReleaseTargetRef(mReadBackTexture);
 }
 
 void RTImage::cleanup() {
   nurax::ProfileScope scope("RTImage:cleanup");
   ReleaseSurfaces();
-  ReleaseRef(mRenderTarget);
+  ReleaseTargetRef(mRenderTarget);
 }
 
 void RTImage::Create(int width, int height) {
   nurax::ProfileScope scope("RTImage:Create");
   nurax::g::d3d::Device* device = mD3DInterface ? mD3DInterface->GetDevice() : nullptr;
   if (!device || !device->d3d_device()) return;
-  ReleaseRef(mRenderTarget);
+  ReleaseTargetRef(mRenderTarget);
   mRenderTarget = CreateTexture(*device, width, height, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
   mViewport = {0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
   MemoryImage::Create(width, height);
@@ -114,7 +114,7 @@ void RTImage::end_draw() {
     }
   }
   device->set_viewport(mSavedViewport);
-  ReleaseRef(mTargetSurface);
+  ReleaseTargetRef(mTargetSurface);
   mSavedTarget.reset();
   mSavedDepth.reset();
   BitsChanged();
@@ -130,8 +130,8 @@ void RTImage::do_lock(Lock& lock, const Rect& rect, int) {
   IDirect3DSurface9* target = nullptr;
   if (FAILED(mRenderTarget->GetSurfaceLevel(0, &target)) ||
       FAILED(mReadBackTexture->GetSurfaceLevel(0, &mReadBackSurface))) {
-    ReleaseRef(target);
-    ReleaseRef(mReadBackTexture);
+    ReleaseTargetRef(target);
+    ReleaseTargetRef(mReadBackTexture);
     return;
   }
   HRESULT result = D3D_OK;
@@ -145,10 +145,10 @@ void RTImage::do_lock(Lock& lock, const Rect& rect, int) {
     const RECT area{rect.mX, rect.mY, rect.mX + rect.mWidth, rect.mY + rect.mHeight};
     result = mReadBackSurface->LockRect(&locked, &area, D3DLOCK_READONLY);
   }
-  ReleaseRef(target);
-  ReleaseRef(mReadBackTexture);  // the surface keeps it alive
+  ReleaseTargetRef(target);
+  ReleaseTargetRef(mReadBackTexture);  // the surface keeps it alive
   if (FAILED(result)) {
-    ReleaseRef(mReadBackSurface);
+    ReleaseTargetRef(mReadBackSurface);
     return;
   }
   lock.mBits = locked.pBits;
@@ -158,7 +158,7 @@ void RTImage::do_lock(Lock& lock, const Rect& rect, int) {
 void RTImage::do_unlock(Lock&) {
   if (!mReadBackSurface) return;
   mReadBackSurface->UnlockRect();
-  ReleaseRef(mReadBackSurface);
+  ReleaseTargetRef(mReadBackSurface);
 }
 
 Color RTImage::do_get_pixel(int x, int y) { return Image::do_get_pixel(x, y); }

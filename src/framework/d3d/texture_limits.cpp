@@ -10,7 +10,7 @@ namespace {
 constexpr int table_size = 2048;
 constexpr int max_padding = 64;
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwoSize(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 int NextPowerOfTwo(int value) {
   int p = 1;
@@ -27,7 +27,7 @@ std::array<int, table_size> MakePieceTable() {
       continue;
     }
     int d = p / 2;
-    while (i % d >= max_padding && !IsPowerOfTwo(i % d)) d /= 2;
+    while (i % d >= max_padding && !IsPowerOfTwoSize(i % d)) d /= 2;
     table[static_cast<std::size_t>(i)] = d;
   }
   return table;

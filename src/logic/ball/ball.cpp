@@ -18,7 +18,7 @@ NURAX_REGISTER_FACTORY(Ball);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t ball_version = 0;
 
 }  // namespace
 
@@ -98,7 +98,7 @@ bool Ball::place_beside(const Ball& other, std::int32_t dir) {
 }
 
 void Ball::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_version);
   Obj::save(out);
   io::write_shared(out, stored_chain_ref(chain_));
   out.write_int32(segment_);

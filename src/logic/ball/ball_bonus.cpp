@@ -17,7 +17,7 @@ NURAX_REGISTER_FACTORY(BallAimingHit);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t ball_bonus_version = 0;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ BallBonus::BallBonus() = default;
 BallBonus::BallBonus(std::int32_t layer, std::int32_t kind) : Ball({0.0f, 0.0f}, layer, nullptr, kind, color_none) {}
 
 void BallBonus::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_bonus_version);
   Ball::save(out);
   io::write_byte(out, intensive_);
 }
@@ -60,7 +60,7 @@ void BallBomb::explode() {
 }
 
 void BallBomb::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_bonus_version);
   BallBonus::save(out);
   out.write_int32(radius_);
 }
@@ -84,7 +84,7 @@ bool BallLightning::intensify() {
 }
 
 void BallLightning::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_bonus_version);
   BallBonus::save(out);
   out.write_int32(width_);
 }

@@ -6,12 +6,12 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t ball_colour_version = 0;
 
 }  // namespace
 
 void write_ball_colour(io::OStream& out, const BallColour& colour) {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_colour_version);
   out.write_int32(colour.colour).write_int32(colour.kind);
 }
 

@@ -12,7 +12,7 @@ NURAX_REGISTER_FACTORY(BallEmpty);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t ball_empty_version = 0;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void BallEmpty::portal_passed() {
 }
 
 void BallEmpty::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_empty_version);
   Ball::save(out);
   io::write_weak(out, owner_);
 }

@@ -26,7 +26,7 @@ NURAX_REGISTER_FACTORY(BallFree);
 
 namespace {
 
-constexpr std::uint8_t class_version = 5;
+constexpr std::uint8_t ball_free_version = 5;
 constexpr std::int32_t flying_layer = 1000;
 
 void write_weak_list(io::OStream& out, const std::vector<boost::weak_ptr<Ball>>& list) {
@@ -206,7 +206,7 @@ void BallFree::relink(Game* game) {
 }
 
 void BallFree::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ball_free_version);
   io::write_shared(out, ball_);
   write_triple(out, speed_);
   io::write_point2f(out, direction_);

@@ -6,12 +6,12 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_base_version = 0;
 
 }  // namespace
 
 void BonusBase::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_base_version);
   out.write_int32(kind_);
 }
 

@@ -21,7 +21,7 @@ NURAX_REGISTER_FACTORY(BonusIntensifierApplier);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_effects_version = 0;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ bool BonusSpeed::extend() {
 }
 
 void BonusSpeed::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_effects_version);
   BonusBase::save(out);
   out.write_int32(duration_);
   out.write_int32(end_time_);
@@ -100,7 +100,7 @@ bool BonusPullInApplier::extend() {
 }
 
 void BonusPullInApplier::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_effects_version);
   BonusBase::save(out);
   out.write_int32(end_time_);
 }
@@ -143,7 +143,7 @@ bool BonusIntensifierApplier::intensify() {
 }
 
 void BonusIntensifierApplier::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_effects_version);
   BonusBase::save(out);
   out.write_int32(count_);
 }

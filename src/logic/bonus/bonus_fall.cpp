@@ -14,7 +14,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_fall_version = 0;
 constexpr std::int32_t base_layer = 2000;
 constexpr float quarter_pi = 0.78539819f;
 // The share of horizontal speed a bounce keeps.
@@ -59,7 +59,7 @@ void BonusFall::bounce(std::int32_t side) {
 float BonusFall::fall_margin() const { return settings::bonuses_bonusfall_radius.value(); }
 
 void BonusFall::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_fall_version);
   Obj::save(out);
   io::write_point2f(out, velocity_);
   out.write_int32(type_);

@@ -41,7 +41,7 @@ NURAX_REGISTER_FACTORY(BonusSequenceAcceleration);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_fall_kinds_version = 0;
 constexpr std::int32_t held_layer = 3000;
 
 // The text the view shows for a named kind: the skin's bonus names.
@@ -121,7 +121,7 @@ void BonusColorBomb::apply() {
 }
 
 void BonusColorBomb::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_fall_kinds_version);
   BonusFall::save(out);
   out.write_int32(colour_);
 }
@@ -174,7 +174,7 @@ void BonusJewel::apply() {
 }
 
 void BonusJewel::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_fall_kinds_version);
   BonusFall::save(out);
   out.write_int32(jewel_);
 }
@@ -208,7 +208,7 @@ void BonusLetter::apply() {
 }
 
 void BonusLetter::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_fall_kinds_version);
   BonusFall::save(out);
   io::write_byte(out, letter_);
 }

@@ -28,7 +28,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_manager_version = 0;
 constexpr const char* bonus_word_path = "menu/bonus_word";
 
 float draw_unit() { return static_cast<float>(platform::rand()) / static_cast<float>(platform::rand_max); }
@@ -335,14 +335,14 @@ void BonusManager::start_sweep() {
 bool BonusManager::sweep_done() const { return sweep_done_time_ <= game_->time(); }
 
 void BonusManager::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_manager_version);
   write_refs(out, effects_);
   write_refs(out, falling_);
   write_refs(out, words_);
   out.write_int32(chain_count_);
   out.write_int32(combo_count_);
   io::write_byte(out, shot_scored_);
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_manager_version);
   write_count(out, probabilities_.size());
   for (const auto& [key, kind] : probabilities_) {
     out.write_int32(key);

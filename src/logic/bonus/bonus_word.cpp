@@ -18,7 +18,7 @@ NURAX_REGISTER_FACTORY(BonusWordLife);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t bonus_word_version = 0;
 
 }  // namespace
 
@@ -53,10 +53,10 @@ void BonusWord::check_complete() {
 }
 
 void BonusWord::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, bonus_word_version);
   write_count(out, letters_.size());
   for (const Letter& entry : letters_) {
-    io::write_byte(out, class_version);
+    io::write_byte(out, bonus_word_version);
     io::write_byte(out, entry.letter);
     io::write_byte(out, entry.active);
   }

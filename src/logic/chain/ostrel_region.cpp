@@ -21,7 +21,7 @@ NURAX_REGISTER_FACTORY(OstrelRegion);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t ostrel_region_version = 0;
 
 }  // namespace
 
@@ -131,7 +131,7 @@ void OstrelRegion::place(const WayPosition& at, float d) {
 }
 
 void OstrelRegion::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, ostrel_region_version);
   Obj::save(out);
   io::write_shared(out, stored_chain_ref(chain_));
   out.write_int32(side_).write_int32(segment_);

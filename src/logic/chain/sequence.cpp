@@ -27,7 +27,7 @@ NURAX_REGISTER_FACTORY(Sequence);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t sequence_version = 0;
 
 // The next colour of the debug switch "debug/@color_in_2_colors": 1, 5, 1, ...
 // across every chain of the process.
@@ -212,7 +212,7 @@ void Sequence::relink(Game* game) {
 }
 
 void Sequence::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, sequence_version);
   io::write_shared(out, way_);
   write_triple(out, speed_);
   write_count(out, pieces_.size());

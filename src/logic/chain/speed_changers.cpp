@@ -17,7 +17,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t speed_changers_version = 0;
 
 const core::WaySettings& settings_of(const Game& game, const Sequence& chain) {
   return game.way_settings(&chain.way());
@@ -203,7 +203,7 @@ void SpeedChangers::apply(Sequence& chain) const {
   }
 }
 
-void SpeedChangers::save(io::OStream& out) const { io::write_byte(out, class_version); }
+void SpeedChangers::save(io::OStream& out) const { io::write_byte(out, speed_changers_version); }
 
 void SpeedChangers::load(io::IStream& in, Game& game) {
   std::uint8_t version = 0;

@@ -6,12 +6,12 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t speed_triple_version = 0;
 
 }  // namespace
 
 void write_triple(io::OStream& out, const SpeedTriple& triple) {
-  io::write_byte(out, class_version);
+  io::write_byte(out, speed_triple_version);
   out.write_int32(triple.x).write_int32(triple.y).write_int32(triple.z);
 }
 

@@ -21,7 +21,7 @@ namespace nurax::ob::logic {
 namespace {
 
 // Version 1 added the medal tally, version 2 the lift system.
-constexpr std::uint8_t class_version = 2;
+constexpr std::uint8_t game_io_version = 2;
 constexpr std::uint8_t timer_class_version = 0;
 
 void write_timer(io::OStream& out, const RandomInterval& timer) {
@@ -80,7 +80,7 @@ bool linkable(const Game& game, const Game::Chains& chains, const Game::Shots& s
 
 void Game::save(io::OStream& out) {
   flush_removed();
-  io::write_byte(out, class_version);
+  io::write_byte(out, game_io_version);
   // A restored game always runs: whoever paused it pauses it again.
   out.write_int32(std::int32_t{0});
   io::write_byte(out, static_cast<std::uint8_t>(started_ ? 1 : 0));

@@ -14,7 +14,7 @@ namespace {
 // Slightly above 100, so that n pieces reach 100 despite float rounding.
 constexpr float full_progress = 100.001f;
 constexpr float max_progress = 100.0f;
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t mission_version = 0;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void Mission::add_removed(std::int32_t n) {
 }
 
 void Mission::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, mission_version);
   out.write_int32(state_);
   out.write_int32(progress_);
   out.write_int32(per_piece_);

@@ -12,7 +12,7 @@ NURAX_REGISTER_FACTORY(Door);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t door_version = 0;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void Door::step(float dt) {
 }
 
 void Door::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, door_version);
   Obj::save(out);
   out.write_int32(closedness_).write_int32(state_);
   io::write_weak(out, lift_);

@@ -18,7 +18,7 @@ NURAX_REGISTER_FACTORY(Lift);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t lift_version = 0;
 
 }  // namespace
 
@@ -105,7 +105,7 @@ void Lift::turn_back() {
 }
 
 void Lift::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, lift_version);
   Obj::save(out);
   out.write_int32(state_);
   io::write_point2f(out, top_);

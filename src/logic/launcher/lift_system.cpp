@@ -15,7 +15,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t lift_system_version = 0;
 
 }  // namespace
 
@@ -68,7 +68,7 @@ Ball* LiftSystem::lifted_front_piece() const {
 }
 
 void LiftSystem::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, lift_system_version);
   io::write_shared(out, lift_);
   io::write_shared(out, door_);
 }

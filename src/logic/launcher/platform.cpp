@@ -23,7 +23,7 @@ NURAX_REGISTER_FACTORY(Platform);
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t platform_version = 0;
 constexpr std::int32_t base_layer = 2000;
 constexpr std::int32_t held_layer = 3000;
 
@@ -179,7 +179,7 @@ boost::shared_ptr<Ball> Platform::next_ball_preview() const {
 bool Platform::intensifier_active() const { return game() != nullptr && game()->bonus_manager().intensifier_active(); }
 
 void Platform::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, platform_version);
   Obj::save(out);
   io::write_shared(out, ball_);
   out.write_int32(next_shot_time_).write_int32(left_).write_int32(right_);

@@ -18,7 +18,7 @@ using math::Point2;
 namespace {
 
 constexpr float float_infinity = std::numeric_limits<float>::infinity();
-constexpr std::uint8_t class_version = 2;
+constexpr std::uint8_t way_version = 2;
 
 bool anchor_in_range(const WayPosition& anchor, std::int32_t n) {
   return anchor.segment >= -1 && anchor.segment <= n - 1;
@@ -134,7 +134,7 @@ bool Way::is_ahead(const WayPosition& p, const WayPosition& q) const {
 }
 
 void Way::save(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, way_version);
   data_.write(out);
   io::write_vector(out, lengths_);
   out.write_int32(start_distance_).write_int32(end_distance_);

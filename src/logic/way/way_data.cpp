@@ -9,7 +9,7 @@ namespace nurax::ob::logic {
 
 namespace {
 
-constexpr std::uint8_t class_version = 0;
+constexpr std::uint8_t way_data_version = 0;
 constexpr WayPosition absent{-1, 0.0f, 0.0f};
 // A stored count word that says the real count follows.
 constexpr std::uint32_t count_follows = 0xFFFFFFFEu;
@@ -47,7 +47,7 @@ void WayData::translate(float dx, float dy) {
 }
 
 void WayData::write(io::OStream& out) const {
-  io::write_byte(out, class_version);
+  io::write_byte(out, way_data_version);
   write_way_points(out, points);
   write_way_position(out, start_point);
   write_way_position(out, end_point);
@@ -66,7 +66,7 @@ void WayData::read(io::IStream& in) {
 void write_way_points(io::OStream& out, const std::vector<WayPoint>& points) {
   out.write_int32(static_cast<std::uint32_t>(points.size()));
   for (const WayPoint& p : points) {
-    io::write_byte(out, class_version);
+    io::write_byte(out, way_data_version);
     out.write_int32(p.x);
     out.write_int32(p.y);
     out.write_int32(p.layer);

@@ -13,7 +13,7 @@ DWORD bits_of(float value) {
 }
 
 template <typename T>
-void replace_reference(T*& slot, T* value) {
+void replace_state_reference(T*& slot, T* value) {
   if (value != nullptr) value->AddRef();
   if (slot != nullptr) slot->Release();
   slot = value;
@@ -92,15 +92,15 @@ void IDirect3DDevice9::reset_state() {
     sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
     sampler[D3DSAMP_MAXANISOTROPY] = 1;
     s.texture_matrix[stage] = identity_matrix();
-    replace_reference(s.textures[stage], static_cast<IDirect3DBaseTexture9*>(nullptr));
+    replace_state_reference(s.textures[stage], static_cast<IDirect3DBaseTexture9*>(nullptr));
   }
-  replace_reference(s.stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
+  replace_state_reference(s.stream, static_cast<IDirect3DVertexBuffer9*>(nullptr));
   s.stream_offset = s.stream_stride = 0;
   s.fvf = 0;
   s.layout = VertexLayout{};
   s.world = s.view = s.projection = identity_matrix();
-  replace_reference(s.render_target, back_buffer_);
-  replace_reference(s.depth, auto_depth_);
+  replace_state_reference(s.render_target, back_buffer_);
+  replace_state_reference(s.depth, auto_depth_);
   const D3DSURFACE_DESC& desc = back_buffer_->storage().desc;
   s.viewport = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
   s.scissor = {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
@@ -146,7 +146,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= stages) return D3DERR_INVALIDCALL;
-  replace_reference(changing_state().textures[stage], texture);
+  replace_state_reference(changing_state().textures[stage], texture);
   return D3D_OK;
 }
 
@@ -159,7 +159,7 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** textur
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   if (stream != 0) return buffer == nullptr ? D3D_OK : D3DERR_INVALIDCALL;  // one stream is offered
-  replace_reference(state_->stream, buffer);
+  replace_state_reference(state_->stream, buffer);
   state_->stream_offset = offset;
   state_->stream_stride = stride;
   return D3D_OK;

@@ -17,7 +17,7 @@ constexpr std::uint32_t green_pixel = 0xFF00FF00;
 const NativePixelFormat argb8888_format{0xFF0000, 0xFF00, 0xFF, 8, 8, 8, 16, 8, 0};
 const NativePixelFormat rgb565_format{0xF800, 0x07E0, 0x001F, 5, 6, 5, 11, 5, 0};
 
-std::vector<std::uint32_t> PixelsOf(MemoryImage& image) {
+std::vector<std::uint32_t> CachedPixels(MemoryImage& image) {
   const std::uint32_t* bits = image.GetBits();
   return std::vector<std::uint32_t>(bits, bits + image.GetWidth() * image.GetHeight());
 }
@@ -168,7 +168,7 @@ TEST(MemoryImagePalette, AtMost256Colours) {
   ASSERT_TRUE(image.Palletize());
   EXPECT_EQ(image.mBits.load(), nullptr);
   EXPECT_TRUE(image.Palletize());  // at once
-  EXPECT_EQ(PixelsOf(image), pixels);
+  EXPECT_EQ(CachedPixels(image), pixels);
 
   pixels.back() = 0xFF123456;  // a 257th colour
   MemoryImage too_many(nullptr);
@@ -179,7 +179,7 @@ TEST(MemoryImagePalette, AtMost256Colours) {
   EXPECT_EQ(too_many.mPalette, nullptr);
   EXPECT_EQ(too_many.mPaletteIndices, nullptr);
   EXPECT_EQ(too_many.GetBits(), bits);
-  EXPECT_EQ(PixelsOf(too_many), pixels);
+  EXPECT_EQ(CachedPixels(too_many), pixels);
 }
 
 TEST(MemoryImagePalette, GetBitsExpandsAndReInitPalettizesAgain) {
@@ -191,7 +191,7 @@ TEST(MemoryImagePalette, GetBitsExpandsAndReInitPalettizesAgain) {
   image.GetNativeAlphaData(argb8888_format);  // one word per palette entry
   const std::uint32_t changes = image.mChangeCount;
 
-  EXPECT_EQ(PixelsOf(image), pixels);
+  EXPECT_EQ(CachedPixels(image), pixels);
   EXPECT_EQ(image.mPalette, nullptr);
   EXPECT_EQ(image.mPaletteIndices, nullptr);
   EXPECT_EQ(image.mNativeAlphaData, nullptr);
@@ -202,7 +202,7 @@ TEST(MemoryImagePalette, GetBitsExpandsAndReInitPalettizesAgain) {
   app.ReInitImages();
   EXPECT_NE(image.mPalette, nullptr);
   EXPECT_EQ(image.mBits.load(), nullptr);
-  EXPECT_EQ(PixelsOf(image), pixels);
+  EXPECT_EQ(CachedPixels(image), pixels);
 
   // SetBits leaves the palette form for good.
   ASSERT_TRUE(image.Palletize());

@@ -17,20 +17,20 @@ using test::Pixels;
 
 using Row = std::vector<std::uint32_t>;
 
-const Color white = Color::White;
-const Rect everywhere(0, 0, 1000, 1000);
+const Color stretch_white = Color::White;
+const Rect stretch_everywhere(0, 0, 1000, 1000);
 
 TEST(MemoryImageStretch, NearestPixel) {
   auto source = ImageOf(2, 1, {0xFF800000, 0xFF000080});
   auto dest = Filled(4, 1, 0xFF000000);
-  dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), everywhere, white, 0, true);
+  dest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), stretch_everywhere, stretch_white, 0, true);
   // A, A, B, B, each "over" the black: 128 becomes 127.
   EXPECT_EQ(Pixels(*dest), (Row{0xFF7F0000, 0xFF7F0000, 0xFF00007F, 0xFF00007F}));
 
   // With a colour nothing is drawn, though the change is counted.
   auto coloured = Filled(4, 1, 0xFF000000);
   const std::uint32_t count = coloured->mChangeCount;
-  coloured->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), everywhere, Color(255, 0, 0), 0, true);
+  coloured->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), stretch_everywhere, Color(255, 0, 0), 0, true);
   EXPECT_EQ(Pixels(*coloured), Row(4, 0xFF000000));
   EXPECT_EQ(coloured->mChangeCount, count + 1);
 }
@@ -39,7 +39,7 @@ TEST(MemoryImageStretch, FilteredEnlargingInterpolates) {
   // Weights 128 and 129 of 257 for the middle pixel, every channel alpha included.
   auto source = ImageOf(2, 1, {0xFFC80064, 0x370064C8});
   auto dest = Filled(3, 1, 0xFF000000);
-  dest->StretchBlt(source.get(), Rect(0, 0, 3, 1), Rect(0, 0, 2, 1), everywhere, white, 3, false);
+  dest->StretchBlt(source.get(), Rect(0, 0, 3, 1), Rect(0, 0, 2, 1), stretch_everywhere, stretch_white, 3, false);
   EXPECT_EQ(Pixels(*dest), (Row{0xFFC80064, 0x9B643296, 0x370064C8}));
 }
 
@@ -48,7 +48,7 @@ TEST(MemoryImageStretch, FilteredShrinkingAveragesTruncated) {
   for (std::size_t i = 0; i < 16; ++i) pixels[i] = 0xFF000000 | static_cast<std::uint32_t>(i * 0x0B0703);
   auto source = ImageOf(4, 4, pixels);
   auto dest = Filled(2, 2, 0);
-  dest->StretchBlt(source.get(), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), everywhere, white, 3, false);
+  dest->StretchBlt(source.get(), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), stretch_everywhere, stretch_white, 3, false);
   for (int by = 0; by < 2; ++by) {
     for (int bx = 0; bx < 2; ++bx) {
       std::uint32_t expected = 0;
@@ -67,11 +67,11 @@ TEST(MemoryImageStretch, FilteredShrinkingAveragesTruncated) {
 
 TEST(MemoryImageStretch, FilteredBlendIgnoresTheColour) {
   // sa = 128: each channel (s * 128) >> 8 + (d * 128) >> 8, alpha da + (255 - da) * 128 / 255.
-  for (const Color& color : {white, Color(10, 200, 30, 40)}) {
+  for (const Color& color : {stretch_white, Color(10, 200, 30, 40)}) {
     for (const std::uint32_t d : {0xFF0000FFu, 0x000000FFu}) {
       auto source = Filled(1, 1, 0x80FF0000);
       auto dest = Filled(1, 1, d);
-      dest->StretchBlt(source.get(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), everywhere, color, 0, false);
+      dest->StretchBlt(source.get(), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1), stretch_everywhere, color, 0, false);
       EXPECT_EQ(Pixels(*dest), Row{d == 0xFF0000FF ? 0xFF7F007Fu : 0x807F007Fu}) << color.mGreen;
     }
   }
@@ -92,18 +92,18 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
     std::uint64_t hash;
   };
   const Case cases[] = {
-      {40, 30, Rect(0, 0, 80, 60), Rect(0, 0, 40, 30), everywhere, 0, 0xFF406080, 0x8bd7e0ff7e2e2af7},
-      {40, 30, Rect(3, 5, 80, 60), Rect(0, 0, 40, 30), everywhere, 3, 0x80406080, 0x38f9549170889fcf},
-      {40, 30, Rect(0, 0, 20, 15), Rect(0, 0, 40, 30), everywhere, 0, 0x80406080, 0x55845fa6328a4f0c},
-      {40, 30, Rect(1, 2, 27, 11), Rect(2, 3, 35, 25), everywhere, 3, 0, 0x9ac0c3fd80d8b8ec},
+      {40, 30, Rect(0, 0, 80, 60), Rect(0, 0, 40, 30), stretch_everywhere, 0, 0xFF406080, 0x8bd7e0ff7e2e2af7},
+      {40, 30, Rect(3, 5, 80, 60), Rect(0, 0, 40, 30), stretch_everywhere, 3, 0x80406080, 0x38f9549170889fcf},
+      {40, 30, Rect(0, 0, 20, 15), Rect(0, 0, 40, 30), stretch_everywhere, 0, 0x80406080, 0x55845fa6328a4f0c},
+      {40, 30, Rect(1, 2, 27, 11), Rect(2, 3, 35, 25), stretch_everywhere, 3, 0, 0x9ac0c3fd80d8b8ec},
       {40, 30, Rect(-7, -5, 97, 71), Rect(1, 1, 37, 28), Rect(4, 6, 50, 40), 0, 0xFF102030, 0x3bcec7e07a45ff35},
       {40, 30, Rect(-7, -5, 17, 71), Rect(1, 1, 37, 28), Rect(2, 3, 90, 90), 0, 0xC0102030, 0x41ad717817e78159},
-      {40, 30, Rect(0, 0, 97, 13), Rect(0, 0, 40, 30), everywhere, 3, 0x00FFFFFF, 0x107c1aa3719367a1},
-      {40, 30, Rect(5, 5, 13, 90), Rect(5, 0, 30, 30), everywhere, 0, 0x7F7F7F7F, 0x377d8a9d480f9681},
-      {7, 5, Rect(0, 0, 100, 100), Rect(0, 0, 7, 5), everywhere, 0, 0xFF000000, 0x592fbe818d389e01},
-      {1, 1, Rect(0, 0, 9, 9), Rect(0, 0, 1, 1), everywhere, 3, 0, 0x6343db2d1a9ea3e6},
-      {64, 48, Rect(2, 2, 64, 48), Rect(0, 0, 64, 48), everywhere, 0, 0x80406080, 0x274d0c403b2d64cf},
-      {90, 90, Rect(0, 0, 30, 29), Rect(0, 0, 90, 90), everywhere, 3, 0, 0x652748692e6db2cc},
+      {40, 30, Rect(0, 0, 97, 13), Rect(0, 0, 40, 30), stretch_everywhere, 3, 0x00FFFFFF, 0x107c1aa3719367a1},
+      {40, 30, Rect(5, 5, 13, 90), Rect(5, 0, 30, 30), stretch_everywhere, 0, 0x7F7F7F7F, 0x377d8a9d480f9681},
+      {7, 5, Rect(0, 0, 100, 100), Rect(0, 0, 7, 5), stretch_everywhere, 0, 0xFF000000, 0x592fbe818d389e01},
+      {1, 1, Rect(0, 0, 9, 9), Rect(0, 0, 1, 1), stretch_everywhere, 3, 0, 0x6343db2d1a9ea3e6},
+      {64, 48, Rect(2, 2, 64, 48), Rect(0, 0, 64, 48), stretch_everywhere, 0, 0x80406080, 0x274d0c403b2d64cf},
+      {90, 90, Rect(0, 0, 30, 29), Rect(0, 0, 90, 90), stretch_everywhere, 3, 0, 0x652748692e6db2cc},
   };
   unsigned seed = 3;
   for (const Case& c : cases) {
@@ -116,7 +116,7 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
     }
     auto source = ImageOf(c.width, c.height, pixels);
     auto dest = Filled(100, 100, c.background);
-    dest->StretchBlt(source.get(), c.dest, c.src, c.clip, white, c.drawMode, false);
+    dest->StretchBlt(source.get(), c.dest, c.src, c.clip, stretch_white, c.drawMode, false);
     std::uint64_t hash = 1469598103934665603u;
     for (const std::uint32_t p : Pixels(*dest)) hash = (hash ^ p) * 1099511628211u;
     EXPECT_EQ(hash, c.hash) << "case " << seed - 4;
@@ -128,10 +128,10 @@ TEST(MemoryImageStretch, EmptyRectanglesReturnAtOnce) {
   auto dest = Filled(4, 4, 0xFF000000);
   const std::uint32_t count = dest->mChangeCount;
   for (bool fast : {true, false}) {
-    dest->StretchBlt(source.get(), Rect(0, 0, 0, 4), Rect(0, 0, 2, 2), everywhere, white, 0, fast);
-    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, -1), everywhere, white, 0, fast);
-    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(5, 5, 2, 2), white, 0, fast);
-    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(7, 7, 2, 2), everywhere, white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 0, 4), Rect(0, 0, 2, 2), stretch_everywhere, stretch_white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, -1), stretch_everywhere, stretch_white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(5, 5, 2, 2), stretch_white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(7, 7, 2, 2), stretch_everywhere, stretch_white, 0, fast);
   }
   EXPECT_EQ(dest->mChangeCount, count);
 }
@@ -142,16 +142,16 @@ TEST(MemoryImageStretch, SourceRegionsStayInsideTheSource) {
   // The source rectangle reaches two columns past the image: nearest
   // samples are held at its last column, the filter gets nothing there.
   auto nearest = Filled(4, 1, 0);
-  nearest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), everywhere, white, 3, true);
+  nearest->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), stretch_everywhere, stretch_white, 3, true);
   auto filtered = Filled(4, 1, 0);
-  filtered->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), everywhere, white, 3, false);
+  filtered->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(2, 0, 4, 1), stretch_everywhere, stretch_white, 3, false);
   EXPECT_EQ(Pixels(*filtered), (Row{c, d, 0, 0}));
   // 0xCC "over" a transparent pixel becomes 0xCB.
   EXPECT_EQ(Pixels(*nearest), (Row{0xFF0000CB, 0xFF0000DC, 0xFF0000DC, 0xFF0000DC}));
   // Far outside, and shrinking and enlarging at once: nothing is read out of the image.
   for (bool fast : {true, false}) {
     auto dest = Filled(8, 8, 0);
-    dest->StretchBlt(source.get(), Rect(-3, 1, 20, 3), Rect(-5, -2, 12, 6), everywhere, white, 0, fast);
+    dest->StretchBlt(source.get(), Rect(-3, 1, 20, 3), Rect(-5, -2, 12, 6), stretch_everywhere, stretch_white, 0, fast);
   }
 }
 
@@ -161,7 +161,7 @@ TEST(MemoryImageStretch, WeightsStayWithinTheirScale) {
   // backwards.
   auto source = Filled(1, 1, 0xFF405060);
   auto dest = Filled(10, 1, 0);
-  dest->StretchBlt(source.get(), Rect(0, 0, 10, 1), Rect(0, 0, 1, 1), Rect(0, 0, 3, 1), white, 3, false);
+  dest->StretchBlt(source.get(), Rect(0, 0, 10, 1), Rect(0, 0, 1, 1), Rect(0, 0, 3, 1), stretch_white, 3, false);
   EXPECT_EQ(Pixels(*dest), (Row{0xFF405060, 0xFF405060, 0xFF405060, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -174,8 +174,8 @@ TEST(MemoryImageStretch, PaletteSourcesDrawAsTheirPixels) {
       auto direct = ImageOf(3, 2, pixels);
       auto fromPalette = Filled(8, 6, 0x80202020);
       auto fromPixels = Filled(8, 6, 0x80202020);
-      fromPalette->StretchBlt(palette.get(), to, Rect(0, 0, 3, 2), everywhere, white, 0, fast);
-      fromPixels->StretchBlt(direct.get(), to, Rect(0, 0, 3, 2), everywhere, white, 0, fast);
+      fromPalette->StretchBlt(palette.get(), to, Rect(0, 0, 3, 2), stretch_everywhere, stretch_white, 0, fast);
+      fromPixels->StretchBlt(direct.get(), to, Rect(0, 0, 3, 2), stretch_everywhere, stretch_white, 0, fast);
       EXPECT_EQ(Pixels(*fromPalette), Pixels(*fromPixels)) << fast;
       EXPECT_NE(palette->mPalette, nullptr);
     }

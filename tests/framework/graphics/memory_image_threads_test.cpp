@@ -20,7 +20,7 @@ std::vector<std::uint32_t> Pattern(int width, int height, std::uint32_t seed) {
   return pixels;
 }
 
-std::vector<std::uint32_t> PixelsOf(MemoryImage& image) {
+std::vector<std::uint32_t> ThreadPixels(MemoryImage& image) {
   const std::uint32_t* bits = image.GetBits();
   return std::vector<std::uint32_t>(bits, bits + image.GetWidth() * image.GetHeight());
 }
@@ -80,7 +80,7 @@ TEST(MemoryImageThreads, ALoaderThreadPurgesImagesTheMainThreadDoesNotHold) {
   EXPECT_EQ(app.GetMemoryImageCount(), static_cast<std::size_t>(image_count));
   for (int i = 0; i < image_count; ++i) {
     EXPECT_EQ(loaded[static_cast<std::size_t>(i)]->mBits.load(), nullptr) << i;
-    EXPECT_EQ(PixelsOf(*loaded[static_cast<std::size_t>(i)]), Pattern(64, 64, static_cast<std::uint32_t>(i))) << i;
+    EXPECT_EQ(ThreadPixels(*loaded[static_cast<std::size_t>(i)]), Pattern(64, 64, static_cast<std::uint32_t>(i))) << i;
   }
   loaded.clear();
   EXPECT_EQ(app.GetMemoryImageCount(), 0u);

@@ -32,27 +32,16 @@ using std::chrono::seconds;
 // program only tears down what it made.
 constexpr auto box_limit = seconds(90);
 constexpr auto exit_limit = seconds(30);
-constexpr auto poll_gap = std::chrono::milliseconds(250);
 constexpr const char* box_title = "Ostrel cannot start";
 // The status of a run that did not start.
 constexpr int refused_status = 1;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // Changes the bytes of a file of the run folder.
 std::function<void(const fs::path&)> rewrite(const std::string& name,
                                              std::function<std::string(const std::string&)> change) {
-  return [name, change](const fs::path& run) { write_file(run / name, change(read_file(run / name))); };
+  return [name, change](const fs::path& run) {
+    if (!write_file(run / name, change(read_file(run / name)))) ADD_FAILURE() << "could not rewrite " << name;
+  };
 }
 
 class OstrelBadDataTest : public ::testing::Test {
@@ -145,7 +134,7 @@ TEST_F(OstrelBadDataTest, SkinFileCutShort) {
     if (entry.path().filename() != "Skin.xml") fs::create_symlink(entry.path(), data / entry.path().filename());
   }
   const std::string skin = read_file(setup.data / "Skin.xml");
-  write_file(data / "Skin.xml", skin.substr(0, skin.size() / 2));
+  ASSERT_TRUE(write_file(data / "Skin.xml", skin.substr(0, skin.size() / 2)));
   setup.data = data;
   ExpectTheBoxNaming("its data file 'data/Skin.xml' is damaged");
 }

@@ -48,7 +48,6 @@ constexpr auto screen_limit = seconds(90);
 constexpr auto start_limit = std::chrono::minutes(5);
 // What a desktop session grants a program between its SIGTERM and SIGKILL.
 constexpr auto signal_limit = seconds(5);
-constexpr auto poll_gap = milliseconds(250);
 
 // A log line that opens an error message: the level word follows the
 // channel's prefix.

@@ -26,19 +26,6 @@ namespace {
 constexpr const char* log_everything = "[!] *\n[*] *\n";
 constexpr const char* output_name = "output.txt";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-[[nodiscard]] bool write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 ProgramRun::ProgramRun(const fs::path& folder, const ProgramSetup& setup)
@@ -204,6 +191,19 @@ std::optional<int> ProgramRun::wait_exit(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return status_;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
 }
 
 std::string ProgramRun::log() const { return read_file(folder_ / (program_name_ + ".log")); }

@@ -13,6 +13,11 @@
 
 namespace nurax::test {
 
+// A whole file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+// Replaces a file's bytes; false when they could not be written.
+[[nodiscard]] bool write_file(const std::filesystem::path& path, const std::string& bytes);
+
 struct ProgramSetup {
   std::filesystem::path program;  // the built executable
   std::filesystem::path data;     // the generated data folder

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto poll_gap = std::chrono::milliseconds(250);
-
 int red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
 int green(std::uint32_t p) { return static_cast<int>(p >> 8 & 0xFF); }
 int blue(std::uint32_t p) { return static_cast<int>(p & 0xFF); }

@@ -19,6 +19,9 @@
 
 namespace nurax::test {
 
+// How often the program tests look again at a window or a process.
+inline constexpr auto poll_gap = std::chrono::milliseconds(250);
+
 // A screen covered by a dialog turns grey. The dialogs are dark blue panels
 // in the middle of the window: small 420×220, normal 520×300, the player
 // list 520×400, the statistics 560×500, the help 640×480.

@@ -28,6 +28,7 @@
 #include "gui/screens/menu_screens_fixture.h"
 #include "gui/screens/mission_failed_screen.h"
 #include "gui/screens/options_screen.h"
+#include "gui/screens/screens_fixture.h"
 #include "gui/screens/stats_screen.h"
 #include "gui/session_controller.h"
 #include "gui/view/game_desktop.h"
@@ -41,9 +42,6 @@
 
 namespace nurax::ob::gui {
 namespace {
-
-constexpr int key_escape = 27;
-constexpr int key_space = 32;
 
 std::string without_end(const char* xml, const std::string& end) {
   std::string text = xml;
@@ -355,7 +353,7 @@ TEST_F(GameScreenTest, LostActivationOpensExactlyOnePauseScreenAndSpaceResumes) 
   system->set_inactive(false);
   Step();
   // Space on the game is ignored while paused; on the pause screen it ends the pause.
-  Press(key_space);
+  Press(test::key_space);
   Steps(3);
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game"}));
   EXPECT_FALSE(game->desktop().is_paused());
@@ -365,8 +363,8 @@ TEST_F(GameScreenTest, LostActivationOpensExactlyOnePauseScreenAndSpaceResumes) 
 TEST_F(GameScreenTest, SpaceInGameOpensThePauseScreen) {
   auto game = Play();
   // The second press finds the desktop paused and the dialog not yet on top.
-  Press(key_space);
-  Press(key_space);
+  Press(test::key_space);
+  Press(test::key_space);
   Steps(3);
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game", "pause"}));
   EXPECT_TRUE(game->desktop().is_paused());
@@ -374,13 +372,13 @@ TEST_F(GameScreenTest, SpaceInGameOpensThePauseScreen) {
 
 TEST_F(GameScreenTest, TwoEscapesWithinOneStepOpenOneBreakMenu) {
   auto game = Play();
-  Press(key_escape);
-  Press(key_escape);
+  Press(test::key_escape);
+  Press(test::key_escape);
   Steps(3);
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game", "break"}));
   EXPECT_TRUE(game->desktop().is_paused());
   // Escape on the menu goes back to the game.
-  Press(key_escape);
+  Press(test::key_escape);
   Steps(3);
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game"}));
   EXPECT_FALSE(game->desktop().is_paused());
@@ -388,7 +386,7 @@ TEST_F(GameScreenTest, TwoEscapesWithinOneStepOpenOneBreakMenu) {
 
 TEST_F(GameScreenTest, BreakExitStopsTheGameAndClosesTheBreakGameAndCampaignScreens) {
   auto game = Play();
-  Press(key_escape);
+  Press(test::key_escape);
   Steps(2);
   ASSERT_NE(Top<GameBreakScreen>(), nullptr);
   Click(Button(*Top<GameBreakScreen>(), "/exit"));
@@ -411,14 +409,14 @@ TEST_F(GameScreenTest, AGameScreenDroppedWhileItsSubLevelRunsLeavesAnAutosave) {
 
 TEST_F(GameScreenTest, BreakContinueAndOptionsResumeTheGame) {
   auto game = Play();
-  Press(key_escape);
+  Press(test::key_escape);
   Steps(2);
   Click(Button(*Top<GameBreakScreen>(), "/continue"));
   Step();
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game"}));
   EXPECT_EQ(game->desktop().game().pause_count(), 0);
 
-  Press(key_escape);
+  Press(test::key_escape);
   Steps(2);
   Click(Button(*Top<GameBreakScreen>(), "/options"));
   Step();
@@ -459,7 +457,7 @@ TEST_F(GameScreenTest, AutoTestingKeepsPlayingOnLostActivationAndWhileCoveredBut
   system->close_top();
   Step();
 
-  Press(key_escape);
+  Press(test::key_escape);
   Steps(2);
   EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game", "break"}));
   EXPECT_TRUE(game->desktop().is_paused());

@@ -28,6 +28,7 @@ namespace nurax::ob::gui::test {
 
 inline constexpr int key_enter = 13;
 inline constexpr int key_escape = 27;
+inline constexpr int key_space = 32;
 
 // Screens of 400 x 300 (modal ones are centred at 200, 150 on the 800 x 600
 // screen); the list shows 10-pixel lines with room for 14 characters.
