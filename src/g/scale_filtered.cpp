@@ -147,7 +147,7 @@ void scale_filtered(std::uint8_t* dst, std::int32_t dst_pitch, std::int32_t dst_
   const std::vector<Footprint> rows = footprints<vertical>(extent_y, dst_height, src_height);
   if constexpr (!Keyed) {
     if (most_samples(columns) * most_samples(rows) <= max_row_samples) {
-      scale_filtered_rows<Fmt>(dst, dst_pitch, src, src_pitch, src_width, columns, rows);
+      scale_filtered_rows<Fmt>(dst, dst_pitch, src, src_pitch, src_width, src_height, columns, rows);
       return;
     }
   }

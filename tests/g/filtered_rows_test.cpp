@@ -1,13 +1,17 @@
 // The axis-by-axis filtered kernel against the sample-by-sample one: a key
 // that no pixel holds sends a resize down the sample-by-sample path, so the
-// two must agree bit for bit. And the reciprocals that replace its divisions.
+// two must agree bit for bit. The reciprocals that replace its divisions,
+// and its row loops on wider vectors against their plain forms.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "g/filtered_row_ops.h"
 #include "g/filtered_rows.h"
 #include "g/image_row.h"
 #include "g/pixel_types.h"
@@ -64,6 +68,7 @@ TEST(FilteredRows, EqualTheSampleBySampleMeansInEveryFormatAndMode) {
       {40, 33, 17, 9},   //
       {3, 2, 11, 7},     // growing
       {40, 3, 7, 9},     // shrinking one way, growing the other
+      {5, 40, 17, 9},    //
       {1, 9, 3, 4},      // a single column
       {9, 1, 4, 3},      // a single row
       {5, 5, 5, 8},      // one side kept
@@ -83,6 +88,172 @@ TEST(FilteredRows, EqualTheSampleBySampleMeansInEveryFormatAndMode) {
       visit_pixel_type(id, [&](auto type) {
         check_against_samples<typename decltype(type)::type>(s.width, s.height, s.new_width, s.new_height, random);
       });
+    }
+  }
+}
+
+// A row loop run by one form on random inputs of n lanes (or pixels); the
+// result is every word it wrote.
+struct OpsCase {
+  const char* name;
+  std::function<std::vector<std::uint32_t>(const FilteredRowOps&, std::mt19937&, std::size_t)> run;
+};
+
+std::uint32_t word(std::mt19937& random) { return static_cast<std::uint32_t>(random()); }
+
+std::vector<std::uint32_t> random_words(std::mt19937& random, std::size_t n, std::uint32_t below = 0) {
+  std::vector<std::uint32_t> words(n);
+  for (std::uint32_t& w : words) w = below ? word(random) % below : word(random);
+  return words;
+}
+
+std::vector<std::uint8_t> random_bytes(std::mt19937& random, std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(word(random));
+  return bytes;
+}
+
+// Footprints over a row of `width` pixels: any start and neighbour, whole
+// pixels anywhere, any weight, and the edge weights 0 and 65535.
+std::vector<ColumnLanes> random_columns(std::mt19937& random, std::size_t count, std::uint32_t width) {
+  std::vector<ColumnLanes> columns(count);
+  for (ColumnLanes& c : columns) {
+    const std::uint32_t first = word(random) % (width + 1);
+    const std::uint32_t end = first + word(random) % (width + 1 - first);
+    std::uint32_t w = word(random) % 0x10000;
+    if (word(random) % 4 == 0) w = word(random) % 2 ? 0 : 0xFFFF;
+    c = {4 * (word(random) % width), 4 * (word(random) % width), 4 * first, 4 * end, w, weight_pair(w)};
+  }
+  return columns;
+}
+
+std::vector<std::uint32_t> prefix_of(const std::vector<std::uint8_t>& row) {
+  std::vector<std::uint32_t> prefix(row.size() + 4);
+  for (std::size_t i = 0; i < row.size(); ++i) prefix[i + 4] = prefix[i] + row[i];
+  return prefix;
+}
+
+// Sums whose means the reciprocals give: at most 255 * count in the upper
+// half, anything in the lower.
+void random_means(std::mt19937& random, std::size_t n, std::vector<std::uint32_t>& sums,
+                  std::vector<std::uint32_t>& reciprocals) {
+  sums.resize(n);
+  reciprocals.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t count = 1 + word(random) % max_row_samples;
+    sums[i] = (word(random) % (255 * count + 1)) << 16 | (word(random) & 0xFFFF);
+    reciprocals[i] = mean_reciprocals[count];
+  }
+}
+
+std::vector<OpsCase> ops_cases() {
+  return {
+      {"prefix of bytes",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         const std::vector<std::uint8_t> row = random_bytes(random, 4 * n);
+         std::vector<std::uint32_t> prefix(4 * n + 4);
+         ops.prefix_of_bytes(row.data(), n, prefix.data());
+         return prefix;
+       }},
+      {"column sums",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         const std::vector<std::uint8_t> row = random_bytes(random, 4 * 9);
+         const std::vector<std::uint32_t> channels(row.begin(), row.end());
+         const std::vector<std::uint32_t> prefix = prefix_of(row);
+         const std::vector<ColumnLanes> columns = random_columns(random, n, 9);
+         std::vector<std::uint32_t> out(8 * n);
+         ops.column_sums(channels.data(), prefix.data(), columns.data(), n, out.data());
+         ops.column_sums(channels.data(), nullptr, columns.data(), n, out.data() + 4 * n);
+         return out;
+       }},
+      {"column sums of bytes",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         const std::vector<std::uint8_t> row = random_bytes(random, 4 * 9);
+         const std::vector<std::uint32_t> prefix = prefix_of(row);
+         const std::vector<ColumnLanes> columns = random_columns(random, n, 9);
+         std::vector<std::uint32_t> out(8 * n);
+         ops.column_sums_of_bytes(row.data(), prefix.data(), columns.data(), n, out.data());
+         ops.column_sums_of_bytes(row.data(), nullptr, columns.data(), n, out.data() + 4 * n);
+         return out;
+       }},
+      {"row sums of bytes",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::vector<std::uint8_t>> rows;
+         std::vector<const std::uint8_t*> pointers;
+         for (std::size_t r = 0; r < 2 + n % 4; ++r) {
+           rows.push_back(random_bytes(random, 4 * n));
+           pointers.push_back(rows.back().data());
+         }
+         std::uint32_t w = word(random) % 0x10000;
+         if (n % 3 == 0) w = n % 2 ? 0 : 0xFFFF;
+         std::vector<std::uint32_t> out(8 * n + 4);
+         ops.row_sums_of_bytes(pointers.data(), n % 4, weight_pair(w), n, out.data(), out.data() + 4 * n);
+         ops.row_sums_of_bytes(pointers.data(), n % 4, weight_pair(w), n, out.data(), nullptr);
+         return out;
+       }},
+      {"combine columns",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         const std::vector<std::uint32_t> sums = random_words(random, 4 * 9);
+         const std::vector<std::uint32_t> prefix = random_words(random, 4 * 10);
+         const std::vector<ColumnLanes> columns = random_columns(random, n, 9);
+         std::vector<std::uint32_t> out(8 * n);
+         ops.combine_columns(sums.data(), prefix.data(), columns.data(), n, out.data());
+         ops.combine_columns(sums.data(), nullptr, columns.data(), n, out.data() + 4 * n);
+         return out;
+       }},
+      {"combine",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         const std::vector<std::uint32_t> upper = random_words(random, n);
+         const std::vector<std::uint32_t> lower = random_words(random, n);
+         std::vector<std::uint32_t> out;
+         for (const std::int32_t fraction : {0, 1, 0x8000, 0xFFFF, static_cast<std::int32_t>(word(random) % 0x10000)}) {
+           std::vector<std::uint32_t> combined(n);
+           ops.combine(upper.data(), lower.data(), fraction, combined.data(), n);
+           out.insert(out.end(), combined.begin(), combined.end());
+         }
+         return out;
+       }},
+      {"add",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::uint32_t> sums = random_words(random, n);
+         ops.add(sums.data(), random_words(random, n).data(), n);
+         return sums;
+       }},
+      {"divide",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::uint32_t> sums, reciprocals;
+         random_means(random, n, sums, reciprocals);
+         std::vector<std::uint32_t> out(n);
+         ops.divide(sums.data(), reciprocals.data(), out.data(), n);
+         return out;
+       }},
+      {"divide to pixels",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::uint32_t> sums, reciprocals;
+         random_means(random, 4 * n, sums, reciprocals);
+         std::vector<std::uint32_t> out(2 * n);
+         std::vector<std::uint8_t> pixels(4 * n);
+         ops.divide_to_pixels(sums.data(), reciprocals.data(), pixels.data(), 4 * n, 0xFFFFFFFFu);
+         for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[i], &pixels[4 * i], 4);
+         ops.divide_to_pixels(sums.data(), reciprocals.data(), pixels.data(), 4 * n, 0x00FFFFFFu);
+         for (std::size_t i = 0; i < n; ++i) std::memcpy(&out[n + i], &pixels[4 * i], 4);
+         return out;
+       }},
+  };
+}
+
+TEST(FilteredRows, RowLoopsOnWiderVectorsGiveThePlainResults) {
+  const std::vector<const FilteredRowOps*> forms = filtered_row_ops_available();
+  const FilteredRowOps& plain = *forms.back();
+  for (const OpsCase& c : ops_cases()) {
+    for (std::size_t form = 0; form + 1 < forms.size(); ++form) {
+      for (const std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 101u}) {
+        for (std::uint32_t seed = 0; seed < 20; ++seed) {
+          std::mt19937 for_form(seed), for_plain(seed);
+          ASSERT_EQ(c.run(*forms[form], for_form, n), c.run(plain, for_plain, n))
+              << c.name << ", form " << form << ", " << n << " lanes, seed " << seed;
+        }
+      }
     }
   }
 }

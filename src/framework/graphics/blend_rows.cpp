@@ -1,5 +1,9 @@
 #include "framework/graphics/blend_rows.h"
 
+#include <cstring>
+
+#include "g/cpu_features.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LARK_HAS_SSE2_ROWS 1
 #include <immintrin.h>
@@ -25,7 +29,7 @@ bool Sse2Rows() { return __builtin_cpu_supports("sse2"); }
 __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-__m128i Alphas(__m128i p) { return _mm_srli_epi32(p, 24); }
+[[gnu::always_inline]] inline __m128i Alphas(__m128i p) { return _mm_srli_epi32(p, 24); }
 
 // Div255 of 32-bit lanes below 2^16.
 __m128i Div255x4(__m128i x) { return _mm_srli_epi32(_mm_mulhi_epu16(x, _mm_set1_epi32(0x8081)), 7); }
@@ -108,7 +112,7 @@ __m128i High16(__m128i p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 // are not all 0; the pixels of alpha 0 stay. Four opaque pixels take
 // OpaqueMix4 when `Opaque`, whatever the destination.
 template <bool Opaque, class Alphas4, class Mix>
-int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, Mix mix) {
+[[gnu::always_inline]] inline int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, Mix mix) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sp = Load(s + i);
@@ -128,10 +132,10 @@ int OverBlocks(std::uint32_t* d, const std::uint32_t* s, int n, Alphas4 alphas, 
   return i;
 }
 
-int OverSourceSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
+[[gnu::always_inline]] inline int OverSourceSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
   return OverBlocks<true>(
-      d, s, n, [](__m128i p) { return Alphas(p); },
-      [](__m128i dp, __m128i sp, const Weights4& w) { return MixBlit4(dp, sp, w); });
+      d, s, n, [](__m128i p) __attribute__((always_inline)) { return Alphas(p); },
+      [](__m128i dp, __m128i sp, const Weights4& w) __attribute__((always_inline)) { return MixBlit4(dp, sp, w); });
 }
 
 // The source alpha times the colour's, / 255.
@@ -239,28 +243,34 @@ int MixByAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
 
 // White added by the source alphas, eight pixels a step where the processor
 // has AVX2: the four-pixel steps' arithmetic in each 128-bit half, without
-// a branch for opaque pixels (sprites mix alphas too finely for one).
-[[gnu::target("avx2")]] int AddWhiteByAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+// a branch for opaque pixels (sprites mix alphas too finely for one). The
+// rows' ends pixel by pixel.
+[[gnu::target("avx2")]] void AddWhiteByAlphaRowsAvx2(const RowBlock& block, const AddScaled<true, true>& op) {
   const __m256i zero = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i alphas = _mm256_srli_epi32(sp, 24);
-    if (_mm256_testz_si256(alphas, alphas)) continue;
-    const __m256i low = _mm256_unpacklo_epi8(sp, zero);
-    const __m256i high = _mm256_unpackhi_epi8(sp, zero);
-    const __m256i lowAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, 0xFF), 0xFF);
-    const __m256i highAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, 0xFF), 0xFF);
-    const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(low, lowAlphas), 8),
-                                               _mm256_srli_epi16(_mm256_mullo_epi16(high, highAlphas), 8));
-    auto* to = reinterpret_cast<__m256i*>(d + i);
-    const __m256i add = _mm256_and_si256(scaled, _mm256_set1_epi32(0x00FFFFFF));
-    _mm256_storeu_si256(to, _mm256_adds_epu8(_mm256_loadu_si256(to), add));
+  for (int row = 0; row < block.height; ++row) {
+    std::uint32_t* d = block.d + static_cast<std::size_t>(row) * block.dPitch;
+    const std::uint32_t* s = block.s + static_cast<std::size_t>(row) * block.sPitch;
+    const int n = block.width;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i alphas = _mm256_srli_epi32(sp, 24);
+      if (_mm256_testz_si256(alphas, alphas)) continue;
+      const __m256i low = _mm256_unpacklo_epi8(sp, zero);
+      const __m256i high = _mm256_unpackhi_epi8(sp, zero);
+      const __m256i lowAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(low, 0xFF), 0xFF);
+      const __m256i highAlphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(high, 0xFF), 0xFF);
+      const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(low, lowAlphas), 8),
+                                                 _mm256_srli_epi16(_mm256_mullo_epi16(high, highAlphas), 8));
+      auto* to = reinterpret_cast<__m256i*>(d + i);
+      const __m256i add = _mm256_and_si256(scaled, _mm256_set1_epi32(0x00FFFFFF));
+      _mm256_storeu_si256(to, _mm256_adds_epu8(_mm256_loadu_si256(to), add));
+    }
+    for (; i < n; ++i) d[i] = op(d[i], s[i]);
   }
-  return i;
 }
 
-bool Avx2Rows() { return __builtin_cpu_supports("avx2"); }
+bool Avx2Rows() { return nurax::g::cpu_has_avx2(); }
 
 // MixFill of the colour's channels (16-bit lanes) into two pixels.
 [[gnu::always_inline]] inline __m128i MixFillHalf(__m128i d, __m128i s, __m128i ws) {
@@ -287,48 +297,120 @@ int FillOverSse2(std::uint32_t* d, int n, const FillOver& op) {
 
 #endif
 
+// Every row of the block: simd(d, s, n) on its start, returning how many
+// pixels it did, then op on the rest one by one.
+template <class Simd, class Op>
+void EachRow(const RowBlock& block, Simd simd, const Op& op) {
+  for (int row = 0; row < block.height; ++row) {
+    std::uint32_t* d = block.d + static_cast<std::size_t>(row) * block.dPitch;
+    const std::uint32_t* s = block.s + static_cast<std::size_t>(row) * block.sPitch;
+    for (int i = simd(d, s, block.width); i < block.width; ++i) d[i] = op(d[i], s[i]);
+  }
+}
+
+// No vectors: every pixel by op.
+constexpr auto no_simd = [](std::uint32_t*, const std::uint32_t*, int) { return 0; };
+
+#ifdef LARK_HAS_SSE2_ROWS
+// "Over" of eight pixels a step where the processor has AVX2, in 32-bit
+// lanes: red and blue share one product per pixel (each part stays below
+// 2^16, as wd + ws = 256), ws comes from the float division the four-pixel
+// steps use, and pixels of source alpha 0 stay.
+using Words8 = std::uint32_t __attribute__((vector_size(32)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Floats8 = float __attribute__((vector_size(32)));
+
+[[gnu::target("avx2")]] inline int OverSourceEights(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Words8 sp;
+    std::memcpy(&sp, s + i, sizeof sp);
+    const Words8 a = sp >> 24;
+    if (_mm256_testz_si256(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(a))) continue;
+    Words8 dp;
+    std::memcpy(&dp, d + i, sizeof dp);
+    const Words8 da = dp >> 24;
+    const Words8 ra = da + ((255 - da) * a * 0x8081u >> 23);
+    // Lanes of alpha 0 may divide by 0; they keep the destination.
+    const Floats8 quotient = __builtin_convertvector(reinterpret_cast<Ints8>(a * 255u), Floats8) /
+                             __builtin_convertvector(reinterpret_cast<Ints8>(ra), Floats8);
+    const auto ws = reinterpret_cast<Words8>(__builtin_convertvector(quotient, Ints8));
+    const Words8 wd = 256 - ws;
+    const Words8 dRedBlue = (dp & 0x00FF00FFu) * wd;
+    const Words8 sRedBlue = (sp & 0x00FF00FFu) * ws;
+    const Words8 red = (dRedBlue + sRedBlue) >> 24;
+    const Words8 green = ((dp & 0xFF00u) * wd + (sp & 0xFF00u) * ws) >> 16;
+    const Words8 blue = ((dRedBlue & 0xFFFFu) >> 8) + ((sRedBlue & 0xFFFFu) >> 8);
+    const Words8 mixed = ra << 24 | red << 16 | green << 8 | blue;
+    const auto clear = reinterpret_cast<Words8>(a == 0);
+    const Words8 out = (dp & clear) | (mixed & ~clear);
+    std::memcpy(d + i, &out, sizeof out);
+  }
+  return i;
+}
+
+// Rows of eights, then the four-pixel steps (in AVX2's encoding) and the
+// pixels left.
+[[gnu::target("avx2")]] void OverSourceRowsAvx2(const RowBlock& block) {
+  for (int row = 0; row < block.height; ++row) {
+    std::uint32_t* d = block.d + static_cast<std::size_t>(row) * block.dPitch;
+    const std::uint32_t* s = block.s + static_cast<std::size_t>(row) * block.sPitch;
+    int i = OverSourceEights(d, s, block.width);
+    i += OverSourceSse2(d + i, s + i, block.width - i);
+    for (; i < block.width; ++i) d[i] = OverSource(d[i], s[i]);
+  }
+}
+#endif
+
 }  // namespace
 
-void OverSourceRow(std::uint32_t* d, const std::uint32_t* s, int n) {
-  int done = 0;
+void OverSourceRows(const RowBlock& block) {
+  const auto op = [](std::uint32_t dp, std::uint32_t sp) { return OverSource(dp, sp); };
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = OverSourceSse2(d, s, n);
+  if (Avx2Rows()) return OverSourceRowsAvx2(block);
+  if (Sse2Rows()) return EachRow(block, OverSourceSse2, op);
 #endif
-  ScalarRow(d + done, s + done, n - done, [](std::uint32_t dp, std::uint32_t sp) { return OverSource(dp, sp); });
+  EachRow(block, no_simd, op);
 }
 
-void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op) {
-  int done = 0;
+void OverGreyRows(const RowBlock& block, const OverGrey& op) {
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = OverGreySse2(d, s, n, op);
+  if (Sse2Rows()) {
+    return EachRow(
+        block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverGreySse2(d, s, n, op); }, op);
+  }
 #endif
-  ScalarRow(d + done, s + done, n - done, op);
+  EachRow(block, no_simd, op);
 }
 
-void OverColourRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op) {
-  int done = 0;
+void OverColourRows(const RowBlock& block, const OverColour& op) {
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = OverColourSse2(d, s, n, op);
+  if (Sse2Rows()) {
+    return EachRow(
+        block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverColourSse2(d, s, n, op); }, op);
+  }
 #endif
-  ScalarRow(d + done, s + done, n - done, op);
+  EachRow(block, no_simd, op);
 }
 
 template <bool ByAlpha, bool White>
-void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op) {
-  int done = 0;
+void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) {
 #ifdef LARK_HAS_SSE2_ROWS
   if constexpr (ByAlpha && White) {
-    if (Avx2Rows()) done = AddWhiteByAlphaAvx2(d, s, n);
+    if (Avx2Rows()) return AddWhiteByAlphaRowsAvx2(block, op);
   }
-  if (Sse2Rows()) done += AddScaledSse2(d + done, s + done, n - done, op);
+  if (Sse2Rows()) {
+    return EachRow(
+        block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return AddScaledSse2(d, s, n, op); }, op);
+  }
 #endif
-  ScalarRow(d + done, s + done, n - done, op);
+  EachRow(block, no_simd, op);
 }
 
-template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<true, true>&);
-template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<true, false>&);
-template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<false, true>&);
-template void AddScaledRow(std::uint32_t*, const std::uint32_t*, int, const AddScaled<false, false>&);
+template void AddScaledRows(const RowBlock&, const AddScaled<true, true>&);
+template void AddScaledRows(const RowBlock&, const AddScaled<true, false>&);
+template void AddScaledRows(const RowBlock&, const AddScaled<false, true>&);
+template void AddScaledRows(const RowBlock&, const AddScaled<false, false>&);
 
 void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) {
   int done = 0;

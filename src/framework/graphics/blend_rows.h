@@ -3,6 +3,7 @@
 // processor allows, with the same bits as pixel by pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/graphics/pixel_blend.h"
@@ -86,12 +87,37 @@ struct FillOver {
   std::uint32_t operator()(std::uint32_t d) const { return MixFill(d, rgb, Over(Alpha(d), alpha)); }
 };
 
-// d[i] = op(d[i], s[i]) for i from 0 to n - 1; the rows must not overlap.
-void OverSourceRow(std::uint32_t* d, const std::uint32_t* s, int n);
-void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op);
-void OverColourRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op);
+// Rows of a blit: `height` rows of `width` pixels from d and s, each row
+// `dPitch` (`sPitch`) pixels after the one before.
+struct RowBlock {
+  std::uint32_t* d;
+  std::size_t dPitch;
+  const std::uint32_t* s;
+  std::size_t sPitch;
+  int width;
+  int height;
+};
+
+// d[i] = op(d[i], s[i]) over every row of the block, which is worked in one
+// call (the processor's forms chosen once); the rows must not overlap.
+void OverSourceRows(const RowBlock& block);
+void OverGreyRows(const RowBlock& block, const OverGrey& op);
+void OverColourRows(const RowBlock& block, const OverColour& op);
 template <bool ByAlpha, bool White>
-void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op);
+void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op);
+
+// The same for one row, i from 0 to n - 1.
+inline void OverSourceRow(std::uint32_t* d, const std::uint32_t* s, int n) { OverSourceRows({d, 0, s, 0, n, 1}); }
+inline void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op) {
+  OverGreyRows({d, 0, s, 0, n, 1}, op);
+}
+inline void OverColourRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverColour& op) {
+  OverColourRows({d, 0, s, 0, n, 1}, op);
+}
+template <bool ByAlpha, bool White>
+void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op) {
+  AddScaledRows({d, 0, s, 0, n, 1}, op);
+}
 void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n);
 // d[i] = op(d[i]).
 void FillOverRow(std::uint32_t* d, int n, const FillOver& op);

@@ -61,16 +61,16 @@ void Walk(bool mirror, const DestRows& dest, const Source& source, Op op) {
   }
 }
 
-// The walk of a straight blit from another image's pixels, a row at a time
-// by rowOp(destination, source, width); every other walk goes pixel by
-// pixel (an image blitted onto itself reads pixels that the blit wrote).
-template <class Source, class Op, class RowOp>
-void WalkRows(bool mirror, bool separate, const DestRows& dest, const Source& source, Op op, RowOp rowOp) {
+// The walk of a straight blit from another image's pixels, all rows in one
+// blockOp(rows) call; every other walk goes pixel by pixel (an image
+// blitted onto itself reads pixels that the blit wrote).
+template <class Source, class Op, class BlockOp>
+void WalkRows(bool mirror, bool separate, const DestRows& dest, const Source& source, Op op, BlockOp blockOp) {
   if constexpr (std::is_same_v<Source, DirectPixels>) {
     if (!mirror && separate) {
       const BlitArea& area = dest.area;
-      for (int row = 0; row < area.height; ++row)
-        rowOp(dest.Row(row), source.Row(area.srcX, area.srcY + row), area.width);
+      blockOp(pixel::RowBlock{dest.Row(0), dest.pitch, source.Row(area.srcX, area.srcY), source.pitch, area.width,
+                              area.height});
       return;
     }
   }
@@ -163,15 +163,15 @@ void BltNormalMode(MemoryImage& dest, Image* image, int x, int y, const Rect& sr
     } else if (white) {
       WalkRows(
           mirror, separate, rows, source, [](std::uint32_t d, std::uint32_t s) { return pixel::OverSource(d, s); },
-          pixel::OverSourceRow);
+          pixel::OverSourceRows);
     } else if (color.mRed == color.mGreen && color.mGreen == color.mBlue) {
       const pixel::OverGrey op{Channel(color.mRed), alpha};
       WalkRows(mirror, separate, rows, source, op,
-               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::OverGreyRow(d, s, n, op); });
+               [&op](const pixel::RowBlock& block) { pixel::OverGreyRows(block, op); });
     } else {
       const pixel::OverColour op{Channel(color.mRed), Channel(color.mGreen), Channel(color.mBlue), alpha};
       WalkRows(mirror, separate, rows, source, op,
-               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::OverColourRow(d, s, n, op); });
+               [&op](const pixel::RowBlock& block) { pixel::OverColourRows(block, op); });
     }
   });
   if (!runs) NoteBlendedPixels(dest);
@@ -196,7 +196,7 @@ void BltAdditiveMode(MemoryImage& dest, Image* image, int x, int y, const Rect& 
   WithSourcePixels(*blit->source, [&](const auto& source) {
     auto add = [&](const auto& op) {
       WalkRows(mirror, separate, rows, source, op,
-               [&op](std::uint32_t* d, const std::uint32_t* s, int n) { pixel::AddScaledRow(d, s, n, op); });
+               [&op](const pixel::RowBlock& block) { pixel::AddScaledRows(block, op); });
     };
     if (white && byAlpha) {
       add(pixel::AddScaled<true, true>{});

@@ -128,22 +128,83 @@ Tap Spread(double pos0, double scale, std::uint32_t weightScale, int cells) {
 using CellRow = std::vector<std::uint32_t>;
 constexpr std::size_t cell_words = 4;
 
-// Weights are at most 257: each product stays below 2^16, which 16-bit
-// multiplies of the channels in 32-bit lanes give whole.
-void AddPixel(std::uint32_t* cell, std::uint32_t p, std::uint32_t w) {
+// A cell's source pixels when shrinking: `count` pixels from `first` on,
+// their weights from `weights` on (on a scale of 257), two to a word: pixel
+// 2i's in the low half, pixel 2i + 1's in the high half.
+struct CellTaps {
+  int first = 0;
+  int count = 0;
+  std::size_t weights = 0;
+};
+
+// The sum of the weighted channels of a cell's pixels, p(first + i) *
+// weights[i]. Where the processor allows, two pixels a step in one
+// multiply-add of their channels in 16-bit pairs: channels and weights are
+// at most 257, so each product fits and the sums wrap as the words do.
 #ifdef LARK_HAS_SSE2_CELLS
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
-  auto* at = reinterpret_cast<__m128i*>(cell);
-  const __m128i product = _mm_mullo_epi16(channels, _mm_set1_epi32(static_cast<int>(w)));
-  _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), product));
-#else
-  cell[0] += Blue(p) * w;
-  cell[1] += Green(p) * w;
-  cell[2] += Red(p) * w;
-  cell[3] += Alpha(p) * w;
-#endif
+using CellSum = __m128i;
+
+// Pixels first and first + 1 by the weights of a word.
+template <class Pixel>
+__m128i GatherPair(int first, std::uint32_t weights, Pixel pixel) {
+  const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(pixel(first)));
+  const __m128i p1 = _mm_cvtsi32_si128(static_cast<int>(pixel(first + 1)));
+  const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(p0, p1), _mm_setzero_si128());
+  return _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights)));
 }
+
+template <class Pixel>
+CellSum GatherCell(const CellTaps& taps, const std::uint32_t* weights, Pixel pixel) {
+  // Two pixels a cell, as halving has, in one step.
+  if (taps.count == 2) return GatherPair(taps.first, weights[0], pixel);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sum = zero;
+  int i = 0;
+  for (; i + 2 <= taps.count; i += 2) {
+    sum = _mm_add_epi32(sum, GatherPair(taps.first + i, weights[static_cast<std::size_t>(i / 2)], pixel));
+  }
+  if (i < taps.count) {
+    const __m128i p = _mm_cvtsi32_si128(static_cast<int>(pixel(taps.first + i)));
+    const __m128i w = _mm_set1_epi32(static_cast<int>(weights[static_cast<std::size_t>(i / 2)]));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(p, zero), zero), w));
+  }
+  return sum;
+}
+
+void StoreCell(std::uint32_t* to, CellSum cell) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), cell); }
+
+// to += cell * w for w up to 256, word by word modulo 2^32: the low halves'
+// 32-bit products and the high halves' low 16 bits, from 16-bit multiplies.
+void AddWeightedCell(std::uint32_t* to, CellSum cell, std::uint32_t w) {
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i product =
+      _mm_add_epi32(_mm_mullo_epi16(cell, weight), _mm_slli_epi32(_mm_mulhi_epu16(cell, weight), 16));
+  auto* at = reinterpret_cast<__m128i*>(to);
+  _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), product));
+}
+#else
+using CellSum = std::array<std::uint32_t, cell_words>;
+
+template <class Pixel>
+CellSum GatherCell(const CellTaps& taps, const std::uint32_t* weights, Pixel pixel) {
+  CellSum sum{};
+  for (int i = 0; i < taps.count; ++i) {
+    const std::uint32_t p = pixel(taps.first + i);
+    const std::uint32_t w = (weights[static_cast<std::size_t>(i / 2)] >> (i % 2 * 16)) & 0xFFFF;
+    sum[0] += Blue(p) * w;
+    sum[1] += Green(p) * w;
+    sum[2] += Red(p) * w;
+    sum[3] += Alpha(p) * w;
+  }
+  return sum;
+}
+
+void StoreCell(std::uint32_t* to, const CellSum& cell) { std::copy(cell.begin(), cell.end(), to); }
+
+void AddWeightedCell(std::uint32_t* to, const CellSum& cell, std::uint32_t w) {
+  for (std::size_t c = 0; c < cell_words; ++c) to[c] += cell[c] * w;
+}
+#endif
 
 // An empty cell set to p * w + q * (257 - w), channel by channel; where the
 // processor allows, one multiply-add of the channels in 16-bit pairs (each
@@ -156,8 +217,10 @@ void Interpolate(std::uint32_t* cell, std::uint32_t p, std::uint32_t q, std::uin
   const __m128i weights = _mm_set1_epi32(static_cast<int>((257 - w) << 16 | w));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_madd_epi16(pairs, weights));
 #else
-  AddPixel(cell, p, w);
-  AddPixel(cell, q, 257 - w);
+  cell[0] = Blue(p) * w + Blue(q) * (257 - w);
+  cell[1] = Green(p) * w + Green(q) * (257 - w);
+  cell[2] = Red(p) * w + Red(q) * (257 - w);
+  cell[3] = Alpha(p) * w + Alpha(q) * (257 - w);
 #endif
 }
 
@@ -179,9 +242,23 @@ class ColumnFilter {
       }
       return;
     }
+    // Each region column meets one or two cells, in order: every cell's
+    // pixels follow one another.
     const double scale = destWidth / src.mWidth;
+    std::vector<std::vector<std::pair<int, std::uint32_t>>> byCell(static_cast<std::size_t>(mCells));
     for (int n = 0; n < region.width; ++n) {
-      mTaps.push_back(Spread((region.x - src.mX) * scale + 1 + n * scale, scale, 257, mCells));
+      const Tap tap = Spread((region.x - src.mX) * scale + 1 + n * scale, scale, 257, mCells);
+      if (tap.first >= 0) byCell[static_cast<std::size_t>(tap.first)].emplace_back(n, tap.firstWeight);
+      if (tap.second >= 0) byCell[static_cast<std::size_t>(tap.second)].emplace_back(n, tap.secondWeight);
+    }
+    mCellTaps.resize(byCell.size());
+    for (std::size_t j = 0; j < byCell.size(); ++j) {
+      if (byCell[j].empty()) continue;
+      mCellTaps[j] = {byCell[j].front().first, static_cast<int>(byCell[j].size()), mCellWeights.size()};
+      for (std::size_t i = 0; i < byCell[j].size(); i += 2) {
+        const std::uint32_t second = i + 1 < byCell[j].size() ? byCell[j][i + 1].second : 0;
+        mCellWeights.push_back(byCell[j][i].second | second << 16);
+      }
     }
   }
 
@@ -189,8 +266,8 @@ class ColumnFilter {
 
   // Region row k into `cells`, which it overwrites.
   void Filter(int k, std::uint32_t* cells) const {
-    std::fill_n(cells, static_cast<std::size_t>(mCells) * cell_words, 0u);
-    if (mTaps.empty()) {
+    if (mCellTaps.empty()) {
+      std::fill_n(cells, static_cast<std::size_t>(mCells) * cell_words, 0u);
       const auto* from = mSource.Row(0, mRegion.y + k);
       std::uint32_t* cell = cells + cell_words;
       for (std::size_t n = 0; n < mColumns.size(); ++n, cell += cell_words) {
@@ -201,11 +278,35 @@ class ColumnFilter {
       return;
     }
     const auto* from = mSource.Row(mRegion.x, mRegion.y + k);
-    for (std::size_t n = 0; n < mTaps.size(); ++n) {
-      const Tap& tap = mTaps[n];
-      const std::uint32_t p = mSource(from, static_cast<int>(n));
-      if (tap.first >= 0) AddPixel(cells + static_cast<std::size_t>(tap.first) * cell_words, p, tap.firstWeight);
-      if (tap.second >= 0) AddPixel(cells + static_cast<std::size_t>(tap.second) * cell_words, p, tap.secondWeight);
+    const auto pixel = [&](int n) { return mSource(from, n); };
+    for (const CellTaps& taps : mCellTaps) {
+      StoreCell(cells, GatherCell(taps, mCellWeights.data() + taps.weights, pixel));
+      cells += cell_words;
+    }
+  }
+
+  // Region row k weighted by w0 added to the cells `to0` and by w1 to
+  // `to1` (either may be null), weights up to 256; `scratch` holds Cells()
+  // cells.
+  void FilterAdd(int k, std::uint32_t* to0, std::uint32_t w0, std::uint32_t* to1, std::uint32_t w1,
+                 std::uint32_t* scratch) const {
+    if (mCellTaps.empty()) {
+      Filter(k, scratch);
+      const std::size_t words = static_cast<std::size_t>(mCells) * cell_words;
+      for (const auto& [to, w] : {std::pair(to0, w0), std::pair(to1, w1)}) {
+        if (!to) continue;
+        for (std::size_t c = 0; c < words; ++c) to[c] += scratch[c] * w;
+      }
+      return;
+    }
+    // Shrinking: each cell weighted where it is summed.
+    const auto* from = mSource.Row(mRegion.x, mRegion.y + k);
+    const auto pixel = [&](int n) { return mSource(from, n); };
+    for (std::size_t j = 0; j < mCellTaps.size(); ++j) {
+      const CellTaps& taps = mCellTaps[j];
+      const CellSum cell = GatherCell(taps, mCellWeights.data() + taps.weights, pixel);
+      if (to0) AddWeightedCell(to0 + j * cell_words, cell, w0);
+      if (to1) AddWeightedCell(to1 + j * cell_words, cell, w1);
     }
   }
 
@@ -217,8 +318,9 @@ class ColumnFilter {
   // Enlarging: each destination column's left source column and its weight.
   std::vector<int> mColumns;
   std::vector<std::uint32_t> mWeights;
-  // Shrinking: where each region column goes.
-  std::vector<Tap> mTaps;
+  // Shrinking: each cell's region columns and their weights.
+  std::vector<CellTaps> mCellTaps;
+  std::vector<std::uint32_t> mCellWeights;
 };
 
 // Pixel j of a row of cells on a scale of 257 * 256: each word's bits 16
@@ -329,13 +431,15 @@ void FilterRows(const ColumnFilter<Source>& columns, const RectD& src, const Reg
     const double pos0 = (region.y - src.mY) * scale + 1 + k * scale;
     const Tap tap = Spread(pos0, scale, 256, destHeight + 4);
     if (tap.first < 0 && tap.second < 0) continue;
-    columns.Filter(k, filtered.data());
-    for (const auto& [r, w] : {std::pair(tap.first, tap.firstWeight), std::pair(tap.second, tap.secondWeight)}) {
+    // The rows before the ones this source row meets are complete; the
+    // second row, if any, follows the first.
+    std::array<std::uint32_t*, 2> to{nullptr, nullptr};
+    for (const auto& [r, index] : {std::pair(tap.first, 0), std::pair(tap.second, 1)}) {
       if (r < 0) continue;
       while (r >= low + 2) flush();
-      std::uint32_t* cells = gathering[static_cast<std::size_t>(r & 1)].data();
-      for (std::size_t c = 0; c < words; ++c) cells[c] += filtered[c] * w;
+      to[static_cast<std::size_t>(index)] = gathering[static_cast<std::size_t>(r & 1)].data();
     }
+    columns.FilterAdd(k, to[0], tap.firstWeight, to[1], tap.secondWeight, filtered.data());
   }
   while (low <= destHeight) flush();
 }

@@ -128,5 +128,44 @@ TEST(BlendRows, RowsOfEveryWidthAndAlignmentGiveThePixelResults) {
   }
 }
 
+// The blits' blocks of rows: each row at its own pitch in the destination
+// and the source, pixels outside the block untouched.
+TEST(BlendRows, BlocksOfRowsGiveThePixelResultsAtTheirPitches) {
+  struct BlockCase {
+    std::string name;
+    std::function<void(const RowBlock&)> block;
+    std::function<std::uint32_t(std::uint32_t, std::uint32_t)> pixel;
+  };
+  const OverGrey grey{200, 128};
+  const OverColour colour{200, 150, 100, 200};
+  const AddScaled<true, false> addColour{200, 150, 100};
+  const BlockCase cases[] = {
+      {"over", OverSourceRows, [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
+      {"grey", [&](const RowBlock& b) { OverGreyRows(b, grey); }, grey},
+      {"colour", [&](const RowBlock& b) { OverColourRows(b, colour); }, colour},
+      {"add white by alpha", [](const RowBlock& b) { AddScaledRows(b, AddScaled<true, true>{}); },
+       AddScaled<true, true>{}},
+      {"add colour by alpha", [&](const RowBlock& b) { AddScaledRows(b, addColour); }, addColour},
+  };
+  constexpr std::size_t destPitch = 30;
+  constexpr std::size_t sourcePitch = 23;
+  std::mt19937 random(13);
+  for (const BlockCase& c : cases) {
+    const Pixels source = Row(sourcePitch * 8, Kind::runs, random);
+    const Pixels dest = Row(destPitch * 7, Kind::translucent, random);
+    Pixels byBlock = dest;
+    // Rows 1 to 5 from column 3 of the destination, 19 wide, from (2, 2) of the source.
+    c.block({byBlock.data() + destPitch + 3, destPitch, source.data() + 2 * sourcePitch + 2, sourcePitch, 19, 5});
+    for (std::size_t y = 0; y < 7; ++y) {
+      for (std::size_t x = 0; x < destPitch; ++x) {
+        const std::size_t i = y * destPitch + x;
+        const bool inside = y >= 1 && y < 6 && x >= 3 && x < 22;
+        const std::uint32_t expected = inside ? c.pixel(dest[i], source[(y + 1) * sourcePitch + x - 1]) : dest[i];
+        ASSERT_EQ(byBlock[i], expected) << c.name << ": pixel " << x << ", " << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lark::pixel
