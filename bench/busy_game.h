@@ -7,7 +7,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include "config/config.h"
 #include "logic/ball/ball.h"
 #include "logic/chain/sequence.h"
 #include "logic/game/game.h"
@@ -26,11 +25,6 @@ class BusyGame {
   // Pieces vanish at the end of their way instead of costing lives, so the
   // sub-level runs for ever; the ways are filled before it returns.
   BusyGame() {
-    lark::Config& store = lark::Config::application();
-    store.load_values();
-    store.set<bool>("debug/@auto_testing", true);
-    store.load_values();
-
     ob::logic::GameSetup setup(&game_);
     wire_quiet_view(setup);
     for (std::size_t i = 3; i-- > 0;) setup.set_way_settings(i, busy_way());
@@ -43,11 +37,6 @@ class BusyGame {
     platform::srand(1);
     game_.start();
     for (int i = 0; i < 600; ++i) step();
-  }
-  ~BusyGame() {
-    lark::Config& store = lark::Config::application();
-    store.set<bool>("debug/@auto_testing", false);
-    store.load_values();
   }
   BusyGame(const BusyGame&) = delete;
   BusyGame& operator=(const BusyGame&) = delete;
@@ -119,6 +108,7 @@ class BusyGame {
     return settings;
   }
 
+  AutoTesting auto_testing_;
   ob::logic::Game game_;
   std::int64_t frame_ = 0;
 };

@@ -1,17 +1,27 @@
 // Shared by the simulation benchmarks: what a view sets on every Game it
-// builds, and the contour around an 800 by 600 field.
+// builds, the contour around an 800 by 600 field, the automatic play switch
+// and a sample sub-level built as the level builder builds it.
 #pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "config/config.h"
+#include "core/sub_level_descriptor.h"
 #include "foundation/point2.h"
+#include "gui/view/level_builder.h"
 #include "logic/game/game_action.h"
 #include "logic/game/game_rules.h"
 #include "logic/game/game_setup.h"
+#include "logic/game/mission.h"
 #include "logic/obj.h"
 #include "logic/way/way.h"
+#include "logic/way/way_data.h"
 
 namespace nurax::bench {
 
@@ -37,6 +47,70 @@ inline boost::shared_ptr<ob::logic::Way> field_contour() {
     contour.points.push_back(WayPoint{p.x, p.y, 0, true, -1});
   }
   return boost::make_shared<Way>(contour);
+}
+
+// Automatic play ("debug/@auto_testing") while it lives: pieces vanish at
+// the end of their way instead of costing lives, so a sub-level runs on.
+class AutoTesting {
+ public:
+  AutoTesting() { set(true); }
+  ~AutoTesting() { set(false); }
+  AutoTesting(const AutoTesting&) = delete;
+  AutoTesting& operator=(const AutoTesting&) = delete;
+
+ private:
+  static void set(bool on) {
+    lark::Config& store = lark::Config::application();
+    store.load_values();
+    store.set<bool>("debug/@auto_testing", on);
+    store.load_values();
+  }
+};
+
+// Fills the setup with a sample sub-level as the level builder does: the
+// sub-level file's rules, colours, way settings, contour speed, mission,
+// platform and bonus odds, and its ways and contour (in the 1024 by 768
+// frame) scaled onto the field. The sample skin shifts nothing.
+inline void set_sample_sub_level(ob::logic::GameSetup& setup, const ob::core::SubLevelDescriptor& sub_level,
+                                 std::vector<ob::logic::WayData> ways, ob::logic::WayData contour) {
+  using namespace ob::logic;
+  constexpr float scale = ob::gui::SimpleGameCreator::level_scale;
+  const ob::core::SubLevelSettings& settings = sub_level.settings();
+  const ob::core::SubLevelGraphics& graphics = sub_level.graphics();
+  wire_quiet_view(setup);
+  GameRules rules;
+  rules.storage = settings.storage();
+  rules.bonus_min = settings.bonus_range().first;
+  rules.bonus_max = settings.bonus_range().second;
+  rules.coin_min = settings.coin_range().first;
+  rules.coin_max = settings.coin_range().second;
+  rules.coins_for_life = settings.coins_for_life();
+  rules.time_block_shoot = settings.time_block_shoot();
+  rules.desktop_lx = graphics.desktop_lx();
+  rules.desktop_ly = graphics.desktop_ly();
+  setup.set_rules(rules);
+  std::vector<std::int32_t> colors(settings.color_count());
+  colors.resize(settings.colors(colors.data(), static_cast<unsigned>(colors.size())));
+  setup.set_colors(std::move(colors));
+  for (unsigned i = settings.way_count(); i-- > 0;) {
+    ob::core::WaySettings way = settings.way_settings(i);
+    way.scale(scale);
+    setup.set_way_settings(i, way);
+  }
+  SpeedTriple contour_speed = settings.contour_speed();
+  contour_speed.scale(scale);
+  setup.set_contour_speed(contour_speed);
+  setup.set_mission(boost::make_shared<Mission>(settings.complete_level_count()));
+  setup.set_platform(graphics.platform_position_y(), graphics.platform_limit_left(), graphics.platform_limit_right());
+  std::vector<ob::core::SubLevelSettings::BonusProbability> odds(settings.bonus_probability_count());
+  odds.resize(settings.bonus_probabilities(odds.data(), static_cast<unsigned>(odds.size())));
+  setup.set_bonus_probabilities(odds);
+  for (WayData& way : ways) {
+    way.scale(scale, scale);
+    setup.add_way(boost::make_shared<Way>(way));
+  }
+  contour.scale(scale, scale);
+  setup.set_contour(boost::make_shared<Way>(contour));
 }
 
 }  // namespace nurax::bench

@@ -1,9 +1,14 @@
 #include "logic/ball/ball_colour.h"
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "body_stream.h"
 #include "logic/ball/ball_turning.h"
+#include "logic/settings.h"
 #include "logic/way/angle.h"
 
 namespace nurax::ob::logic {
@@ -65,6 +70,35 @@ TEST(BallTurning, TurnsTowardsThePathOrFlipsBeyondAQuarterTurn) {
     EXPECT_NEAR(direction, c.new_direction, 1e-5f);
     EXPECT_EQ(roll_sign, c.new_roll_sign);
   }
+}
+
+TEST(BallTurning, APieceFacingItsTargetKeepsTheFullRulesBits) {
+  // The inline answer for a piece that faces its target must equal the full
+  // rule to the bit, signed zeros and odd steps included.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float angles[] = {0.0f, -0.0f, 0.5f, -0.5f, 3.1f, -3.1f, pi, -pi, 3.2f, -3.2f, half_pi, two_pi};
+  const float steps[] = {0.0f, -0.0f, 0.1f, -0.1f, 10.0f, settings::infinity, nan};
+  int compared = 0;
+  for (const float path : angles) {
+    for (const float roll : {1.0f, -1.0f}) {
+      const float target = roll < 0.0f ? opposite_angle(path) : path;
+      for (const float facing : {target, -target, path, target + 1e-6f}) {
+        for (const float step : steps) {
+          float direction = facing;
+          float roll_sign = roll;
+          float full_direction = facing;
+          float full_roll_sign = roll;
+          const bool reached = turn_towards_path(path, step, direction, roll_sign);
+          EXPECT_EQ(reached, turn_towards_path_stepped(path, step, full_direction, full_roll_sign));
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(direction), std::bit_cast<std::uint32_t>(full_direction))
+              << path << " " << roll << " " << facing << " " << step;
+          EXPECT_EQ(roll_sign, full_roll_sign);
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(compared, 12 * 2 * 4 * 7);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "logic/ball/ball_free.h"
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
@@ -184,6 +186,26 @@ TEST(BallFree, TouchingNeedsOverlapAndAVisibleSegment) {
   EXPECT_EQ(piece_overlap_visible(hidden, next), piece_overlap(hidden, next));  // both chained
   chain->move(100.0f);                                                          // now both on the visible segment
   EXPECT_FLOAT_EQ(piece_overlap_visible(free_piece(150, 276), *chain->rear_piece()), 1.0f);
+}
+
+TEST(BallFree, PiecesFarApartNeverOverlap) {
+  const test::ScopedSettings settings;  // R 12.5: two diameters are 50 along either axis
+  const auto piece = [](float x, float y) { return Ball({x, y}, 1000, nullptr, ball_kind_plain, color_red); };
+  const Ball centre = piece(100, 100);
+  EXPECT_FALSE(pieces_far_apart(centre, piece(150, 100)));
+  EXPECT_TRUE(pieces_far_apart(centre, piece(150.01f, 100)));
+  EXPECT_TRUE(pieces_far_apart(centre, piece(100, 49.9f)));
+  EXPECT_FALSE(pieces_far_apart(centre, piece(140, 60)));  // far along neither axis
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(pieces_far_apart(centre, piece(nan, 100)));  // left to the full test
+  // Around the reach and the touching distance, the quick answer never
+  // hides an overlap.
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> offset(-60.0f, 60.0f);
+  for (int i = 0; i < 20000; ++i) {
+    const Ball other = piece(100 + offset(random), 100 + offset(random));
+    if (pieces_far_apart(centre, other)) ASSERT_EQ(piece_overlap(centre, other), 0.0f) << i;
+  }
 }
 
 TEST(BallFree, KnockedPieceThatCompletesARunScoresIndirectly) {

@@ -87,6 +87,14 @@ void Ball::follow_at(const Ball& other, float gap) {
   move_by(gap - way().distance_between(other.way_position(), way_position()));
 }
 
+// Packing a chain runs this for every piece each step: the move and the
+// placing are built into it.
+[[gnu::flatten]] float Ball::follow_at(float other_at, float gap) {
+  const Way& path = way();
+  move_by(gap - (path.distance_at(way_position()) - other_at));
+  return path.distance_at(way_position());
+}
+
 bool Ball::place_beside(const Ball& other, std::int32_t dir) {
   const float diameter = 2.0f * settings::ball_radius.value();
   WayPosition at = way_position();

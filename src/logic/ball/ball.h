@@ -73,6 +73,10 @@ class Ball : public Obj {
   bool move_by(float d);
   // Ends exactly gap ahead of other along the way (behind for gap < 0).
   void follow_at(const Ball& other, float gap);
+  // The same for the piece whose arc length along the way is other_at;
+  // returns the piece's own arc length where it ends, what the next piece
+  // of a chain being packed follows.
+  float follow_at(float other_at, float gap);
   // Moves ahead (dir +1) or behind to the first place 2R in a straight line
   // from other; a piece already that far stays. False when a way end stopped it.
   bool place_beside(const Ball& other, std::int32_t dir);

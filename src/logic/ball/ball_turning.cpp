@@ -7,19 +7,13 @@
 
 namespace nurax::ob::logic {
 
-namespace {
-
-float opposite(float angle) { return angle > 0.0f ? angle - pi : angle + pi; }
-
-}  // namespace
-
-bool turn_towards_path(float path_angle, float max_step, float& direction, float& roll_sign) {
-  float target = roll_sign < 0.0f ? opposite(path_angle) : path_angle;
+bool turn_towards_path_stepped(float path_angle, float max_step, float& direction, float& roll_sign) {
+  float target = roll_sign < 0.0f ? opposite_angle(path_angle) : path_angle;
   float d = target - direction;
   if (std::fabs(d) > pi) d = d <= 0.0f ? d + two_pi : d - two_pi;
   if (std::fabs(d) > half_pi) {
     roll_sign = -roll_sign;
-    target = opposite(target);
+    target = opposite_angle(target);
     d = d > 0.0f ? d - pi : d + pi;
   }
   bool reached = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "logic/ball/ball.h"
 #include "logic/chain/sequence.h"
@@ -15,6 +16,15 @@ namespace nurax::ob::logic {
 inline float piece_overlap(const Ball& a, const Ball& b) {
   const float diameter = 2.0f * settings::ball_radius.value();
   return std::max(0.0f, diameter - math::distance(a.position(), b.position()));
+}
+
+// A quick test for the overlap tests: true only for pieces whose centres lie
+// more than two diameters apart along x or y, which never overlap (the
+// distance is never below either of its sides, rounding included).
+inline bool pieces_far_apart(const Ball& a, const Ball& b) {
+  const float reach = 4.0f * settings::ball_radius.value();
+  const math::Point2<float> d = b.position() - a.position();
+  return std::fabs(d.x) > reach || std::fabs(d.y) > reach;
 }
 
 // As piece_overlap, but a piece without a chain never touches a chain

@@ -111,17 +111,27 @@ void Sequence::pack(std::int32_t dir) {
   const std::uint32_t generation = generation_;
   // Placing a piece can change the chain (a placeholder that passes a portal
   // lets its shot complete at once); the walk then ends, and the next step
-  // packs what is left.
+  // packs what is left. Each piece follows the arc length where the one
+  // before it ended.
+  const bool portals = way_->has_portals();
+  const auto follow = [portals](const Piece& piece, float followed_at, float piece_gap) {
+    if (!portals) return piece->follow_at(followed_at, piece_gap);
+    // The piece may leave the chain while it is placed.
+    const Piece kept = piece;
+    return kept->follow_at(followed_at, piece_gap);
+  };
   if (dir == -1) {
-    for (auto it = std::prev(pieces_.end()); it != pieces_.begin(); --it) {
-      const Piece behind = *std::prev(it);
-      behind->follow_at(**it, -gap);
+    auto it = std::prev(pieces_.end());
+    float followed_at = way_->distance_at((*it)->way_position());
+    for (; it != pieces_.begin(); --it) {
+      followed_at = follow(*std::prev(it), followed_at, -gap);
       if (generation_ != generation) return;
     }
   } else {
-    for (auto it = pieces_.begin(); std::next(it) != pieces_.end(); ++it) {
-      const Piece ahead = *std::next(it);
-      ahead->follow_at(**it, gap);
+    auto it = pieces_.begin();
+    float followed_at = way_->distance_at((*it)->way_position());
+    for (; std::next(it) != pieces_.end(); ++it) {
+      followed_at = follow(*std::next(it), followed_at, gap);
       if (generation_ != generation) return;
     }
   }

@@ -43,13 +43,15 @@ void Game::update(float dt) {
 }
 
 void Game::gather_collisions() {
+  // Registering a contact only records it: the shot and its piece stay.
   for (const boost::shared_ptr<BallFree>& shot : shots_) {
     if (is_shot_removed(*shot) || !shot->collides() || !shot->ball()) continue;
+    const Ball& ball = *shot->ball();
     for (const boost::shared_ptr<Sequence>& chain : chains_) {
       if (!is_live(*chain)) continue;
       for (const Sequence::Piece& piece : chain->pieces()) {
-        if (is_shot_removed(*shot)) break;
-        if (piece_overlap_visible(*shot->ball(), *piece) != 0.0f) shot->register_contact(piece);
+        if (pieces_far_apart(ball, *piece)) continue;
+        if (piece_overlap_visible(ball, *piece) != 0.0f) shot->register_contact(piece);
       }
     }
   }

@@ -53,6 +53,7 @@ Way::Way(const WayData& data) : data_(data) {
 void Way::compute_lengths() {
   const auto& p = data_.points;
   lengths_.assign(p.size(), 0.0f);
+  has_portals_ = std::any_of(p.begin(), p.end(), [](const WayPoint& point) { return point.has_link(); });
   for (std::size_t i = 1; i < p.size(); ++i) {
     const float step = p[i - 1].has_link() ? 0.0f : math::distance(p[i - 1].position(), p[i].position());
     lengths_[i] = lengths_[i - 1] + step;

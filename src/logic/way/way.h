@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -34,6 +35,8 @@ class Way : public io::Object {
   void load(io::IStream& in) override;
 
   bool open_ends() const { return open_ends_; }
+  // Whether a point links to a portal: only then can a walk cross one.
+  bool has_portals() const { return has_portals_; }
   void set_open_ends(bool open_ends = true) { open_ends_ = open_ends; }
 
   const WayData& data() const { return data_; }
@@ -87,8 +90,41 @@ class Way : public io::Object {
   // Walks place by a signed arc distance (positive towards the last point).
   // distance returns the signed distance travelled and link the last portal
   // crossed (-1 for none). False when an end of a path without open ends
-  // stopped the walk.
-  bool move(WayPosition& place, float& distance, std::int32_t& link) const;
+  // stopped the walk. Every chain piece moves each step, many of them
+  // beyond the first point, so the start and that case are inline.
+  bool move(WayPosition& place, float& distance, std::int32_t& link) const {
+    link = -1;
+    const std::int32_t n = point_count();
+    place.segment = clamp_segment(place.segment);
+    const float d = distance;
+    if (place.segment != -1 && place.segment != n - 1) {
+      // Most walks end before the next point.
+      const std::int32_t sigma = d > 0.0f ? 1 : -1;
+      const math::Point2<float> next = point(sigma > 0 ? place.segment + 1 : place.segment);
+      const float remaining = std::fabs(d);
+      const float len = math::distance(place.position(), next);
+      if (len > remaining) {
+        end_before(place, place.segment, next, remaining, len);
+        // Adding nothing walked before turns -0 into 0, as the full walk does.
+        distance = 0.0f + static_cast<float>(sigma) * remaining;
+        return true;
+      }
+      return walk_points(place, distance, link, d, 0.0f);
+    }
+    // A place beyond an end first walks along the straight continuation.
+    const bool before = place.segment == -1;
+    const math::Point2<float> end = before ? point(0) : point(n - 1);
+    const math::Point2<float> u = direction(before ? 0 : n - 2);
+    const float to_end = math::distance(place.position(), end);
+    const bool away = before ? d <= 0.0f : d >= 0.0f;
+    if (away || std::fabs(d) <= to_end) {
+      place.set_position(place.position() + u * d);
+      return true;
+    }
+    place = WayPosition{before ? 0 : n - 2, end};
+    const float walked_outside = before ? to_end : -to_end;
+    return walk_points(place, distance, link, d - walked_outside, walked_outside);
+  }
   // Walks place ahead (r > 0) or behind to the first place whose straight
   // distance from centre is |r|; travelled returns the arc length walked.
   bool find_at_distance(math::Point2<float> centre, float r, WayPosition& place, float& travelled,
@@ -104,10 +140,21 @@ class Way : public io::Object {
   void compute_directions();
   void compute_sections();
   void compute_anchors();
+  // Where a walk ends on segment, remaining of the len from place towards
+  // the next point.
+  static void end_before(WayPosition& place, std::int32_t segment, math::Point2<float> next, float remaining,
+                         float len) {
+    const math::Point2<float> pos = place.position();
+    place = WayPosition{segment, pos + (next - pos) * (remaining / len)};
+  }
+  // The rest of move from a place on the path, d still to walk after
+  // walked_outside beyond an end.
+  bool walk_points(WayPosition& place, float& distance, std::int32_t& link, float d, float walked_outside) const;
   bool search_outside(math::Point2<float> centre, float r, bool before_first, WayPosition& place,
                       float& travelled) const;
 
   bool open_ends_ = false;
+  bool has_portals_ = false;
   WayData data_;
   std::vector<float> lengths_;
   // direction() and angle() of every segment, derived from the points and

@@ -1,4 +1,5 @@
-// The walks along a Way: move, find_at_distance and ray_hit.
+// The walks along a Way: move (its walk over the points), find_at_distance
+// and ray_hit.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -38,29 +39,8 @@ std::int32_t segment_between(const Cursor& c, std::int32_t n) {
 
 }  // namespace
 
-bool Way::move(WayPosition& place, float& distance, std::int32_t& link) const {
-  link = -1;
+bool Way::walk_points(WayPosition& place, float& distance, std::int32_t& link, float d, float walked_outside) const {
   const std::int32_t n = point_count();
-  place.segment = clamp_segment(place.segment);
-  float d = distance;
-  float walked_outside = 0.0f;
-
-  // A place beyond an end first walks along the straight continuation.
-  if (place.segment == -1 || place.segment == n - 1) {
-    const bool before = place.segment == -1;
-    const Point2<float> end = before ? point(0) : point(n - 1);
-    const Point2<float> u = direction(before ? 0 : n - 2);
-    const float to_end = math::distance(place.position(), end);
-    const bool away = before ? d <= 0.0f : d >= 0.0f;
-    if (away || std::fabs(d) <= to_end) {
-      place.set_position(place.position() + u * d);
-      return true;
-    }
-    place = WayPosition{before ? 0 : n - 2, end};
-    walked_outside = before ? to_end : -to_end;
-    d -= walked_outside;
-  }
-
   Cursor c(place.segment, d > 0.0f ? 1 : -1);
   float remaining = std::fabs(d);
   float walked = 0.0f;
@@ -70,8 +50,8 @@ bool Way::move(WayPosition& place, float& distance, std::int32_t& link) const {
     const float len = first_step ? math::distance(pos, point(c.next)) : segment_length(c.last, c.next);
     first_step = false;
     if (len > remaining) {
-      pos = pos + (point(c.next) - pos) * (remaining / len);
-      place = WayPosition{segment_between(c, n), pos};
+      place.set_position(pos);
+      end_before(place, segment_between(c, n), point(c.next), remaining, len);
       distance = walked_outside + walked + static_cast<float>(c.sigma) * remaining;
       return true;
     }
