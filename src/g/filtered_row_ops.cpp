@@ -101,6 +101,7 @@ constexpr FilteredRowOps plain_ops{prefix_of_bytes_plain,
                                    column_sums_of_bytes_plain,
                                    row_sums_of_bytes_plain,
                                    combine_columns_plain,
+                                   combine_columns_plain,
                                    combine_plain,
                                    add_plain,
                                    divide_plain,
@@ -288,6 +289,7 @@ constexpr FilteredRowOps sse2_ops{prefix_of_bytes_sse2,
                                   column_sums_of_bytes_sse2,
                                   row_sums_of_bytes_sse2,
                                   combine_columns_sse2,
+                                  combine_columns_sse2,
                                   combine_sse2,
                                   add_plain,
                                   divide_sse2,
@@ -461,6 +463,32 @@ template <int Whole>
   combine_columns_sse2(sums, prefix, columns + j, count - j, out);
 }
 
+// Two columns a step: with u and l below 2^31, (u * (65536 - w) + l * w) >>
+// 16 is u + floor((l - u) * w / 65536), and with l - u = h * 65536 + low
+// (h signed, low from 0 to 65535) that is u + h * w + ((low * w) >> 16), each
+// term in 32 bits: the unsigned 16-bit high multiply gives the last in the
+// low half of each lane and 0 in the high half, w's high half being 0.
+[[gnu::target("avx2")]] void combine_narrow_columns_avx2(const std::uint32_t* sums, const std::uint32_t* prefix,
+                                                         const ColumnLanes* columns, std::size_t count,
+                                                         std::uint32_t* out) {
+  const ChannelLanes lanes{sums};
+  const ChannelLanes prefix_lanes{prefix};
+  std::size_t j = 0;
+  for (; j + 2 <= count; j += 2, out += 8) {
+    const ColumnLanes& f = columns[j];
+    const ColumnLanes& g = columns[j + 1];
+    const __m256i u = lanes(f.start, g.start);
+    const __m256i d = _mm256_sub_epi32(lanes(f.next, g.next), u);
+    const __m256i w = spread(f.weight, g.weight);
+    __m256i v = _mm256_add_epi32(_mm256_add_epi32(u, _mm256_mullo_epi32(_mm256_srai_epi32(d, 16), w)),
+                                 _mm256_mulhi_epu16(d, w));
+    if (prefix) v = _mm256_add_epi32(v, _mm256_sub_epi32(prefix_lanes(f.end, g.end), prefix_lanes(f.first, g.first)));
+    store8(out, v);
+  }
+  _mm256_zeroupper();
+  combine_columns_sse2(sums, prefix, columns + j, count - j, out);
+}
+
 [[gnu::target("avx2")]] void add_avx2(std::uint32_t* sums, const std::uint32_t* whole, std::size_t length) {
   add_loop(sums, whole, length);
 }
@@ -501,6 +529,7 @@ constexpr FilteredRowOps avx2_ops{prefix_of_bytes_sse2,
                                   column_sums_of_bytes_avx2,
                                   row_sums_of_bytes_avx2,
                                   combine_columns_avx2,
+                                  combine_narrow_columns_avx2,
                                   combine_avx2,
                                   add_avx2,
                                   divide_avx2,

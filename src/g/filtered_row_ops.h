@@ -53,6 +53,10 @@ struct FilteredRowOps {
   // >> 16) + prefix[end] - prefix[first], lane by lane (prefix null: 0).
   void (*combine_columns)(const std::uint32_t* sums, const std::uint32_t* prefix, const ColumnLanes* columns,
                           std::size_t count, std::uint32_t* out);
+  // The same where every sum is below 2^31, so that the difference of two
+  // fits a signed word and 32-bit products suffice.
+  void (*combine_narrow_columns)(const std::uint32_t* sums, const std::uint32_t* prefix, const ColumnLanes* columns,
+                                 std::size_t count, std::uint32_t* out);
   // out[i] = (upper[i] * (65536 - fraction) + lower[i] * fraction) >> 16,
   // exactly, for fraction from 0 to 65535.
   void (*combine)(const std::uint32_t* upper, const std::uint32_t* lower, std::int32_t fraction, std::uint32_t* out,

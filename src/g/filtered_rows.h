@@ -247,7 +247,10 @@ void scale_by_column_sums(std::uint8_t* dst, std::int32_t dst_pitch, const std::
     const auto w = static_cast<std::uint32_t>(row.fraction);
     std::uint32_t* whole = whole_columns ? prefix.data() : nullptr;
     ops.row_sums_of_bytes(source_rows.data(), source_rows.size() - 2, weight_pair(w), width, vertical.data(), whole);
-    ops.combine_columns(vertical.data(), whole, column_lanes_of.data(), column_lanes_of.size(), sums.data());
+    // Each vertical sum is at most 255 * 65536 per sample: below 2^31 for
+    // up to 128 samples.
+    const auto combine = row.samples() <= 128 ? ops.combine_narrow_columns : ops.combine_columns;
+    combine(vertical.data(), whole, column_lanes_of.data(), column_lanes_of.size(), sums.data());
     means.write(sums.data(), row, dst);
     dst += dst_pitch;
   }

@@ -201,6 +201,19 @@ std::vector<OpsCase> ops_cases() {
          ops.combine_columns(sums.data(), nullptr, columns.data(), n, out.data() + 4 * n);
          return out;
        }},
+      {"combine columns of sums below 2^31",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::uint32_t> sums = random_words(random, 4 * 9, 1u << 31);
+         // The extremes, so that differences reach both ends.
+         sums[0] = 0;
+         sums[5] = 0x7FFFFFFF;
+         const std::vector<std::uint32_t> prefix = random_words(random, 4 * 10);
+         const std::vector<ColumnLanes> columns = random_columns(random, n, 9);
+         std::vector<std::uint32_t> out(8 * n);
+         ops.combine_narrow_columns(sums.data(), prefix.data(), columns.data(), n, out.data());
+         ops.combine_narrow_columns(sums.data(), nullptr, columns.data(), n, out.data() + 4 * n);
+         return out;
+       }},
       {"combine",
        [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
          const std::vector<std::uint32_t> upper = random_words(random, n);
