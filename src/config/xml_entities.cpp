@@ -6,14 +6,17 @@ namespace Lark {
 
 namespace {
 
+// The names as views of known length, so that comparing them measures
+// nothing first.
 wchar_t EntityCharacter(std::wstring_view name) {
-  if (name == L"lt") return L'<';
-  if (name == L"amp") return L'&';
-  if (name == L"gt") return L'>';
-  if (name == L"quot") return L'"';
-  if (name == L"apos") return L'\'';
-  if (name == L"nbsp") return L' ';
-  if (name == L"cr") return L'\n';
+  using namespace std::string_view_literals;
+  if (name == L"lt"sv) return L'<';
+  if (name == L"amp"sv) return L'&';
+  if (name == L"gt"sv) return L'>';
+  if (name == L"quot"sv) return L'"';
+  if (name == L"apos"sv) return L'\'';
+  if (name == L"nbsp"sv) return L' ';
+  if (name == L"cr"sv) return L'\n';
   return L'&';
 }
 

@@ -21,6 +21,14 @@ bool IsSpace(wchar_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Whether "</" + name + ">" reads as an end tag of that very name: no
+// character of the name is markup, white space or a control character.
+bool ReadsBackAsItIs(const std::wstring& name) {
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) {
+    return c > 0x20 && c != L'"' && c != L'<' && c != L'>' && (c < 0x7F || !IsSpace(c));
+  });
+}
+
 bool EndsWith(const std::wstring& text, const wchar_t* tail, std::size_t length) {
   return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
 }
@@ -49,7 +57,8 @@ XMLElement& XMLElement::operator=(const XMLElement& other) {
     mSection = std::move(copy.mSection);
     mValue = std::move(copy.mValue);
     mInstruction = std::move(copy.mInstruction);
-    // Moving a map keeps its nodes, so the order's pointers stay valid.
+    // Moving the attributes keeps their entries where they are, so the
+    // order's pointers stay valid.
     mAttributes = std::move(copy.mAttributes);
     mAttributeOrder = std::move(copy.mAttributeOrder);
   }
@@ -64,6 +73,7 @@ void XMLParser::Close() {
   mPos = 0;
   mOpen = false;
   mPushedBack.clear();
+  mClosePending = false;
 }
 
 void XMLParser::Fail(const std::wstring& text) {
@@ -265,75 +275,72 @@ XMLParser::Read XMLParser::ReadUtf16(wchar_t& c) {
   }
 }
 
-// Takes the strings' contents (they are left with any content) so that
-// their buffers pass to the map entry without copying.
-void XMLParser::PutAttribute(XMLElement* element, std::wstring& name, std::wstring& value) {
-  XMLElement::AttributeMap& attributes = element->mAttributes;
-  const bool listed = name != L"/"sv;
-  XMLElement::AttributeMap::iterator entry;
-  if (mSpareNodes.empty()) {
-    const auto [at, added] = attributes.try_emplace(name, value);
-    if (!added) at->second = value;
-    entry = at;
-  } else {
-    XMLElement::AttributeMap::node_type node = std::move(mSpareNodes.back());
-    mSpareNodes.pop_back();
-    node.key().swap(name);
-    node.mapped().swap(value);
-    auto result = attributes.insert(std::move(node));
-    if (!result.inserted) {
-      result.position->second.swap(result.node.mapped());
-      mSpareNodes.push_back(std::move(result.node));
-    }
-    entry = result.position;
-  }
-  if (listed) element->mAttributeOrder.push_back(&*entry);
-}
-
-// The state of the tag or text being read. The attribute's strings are the
-// parser's, emptied for every item.
+// The state of the tag or text being read. The attribute being read is
+// the spare entry of the item's attributes.
 struct XMLParser::Scan {
+  explicit Scan(XMLElement& item) : element(item) { NextAttribute(); }
+
   XMLElement& element;
-  std::wstring& key;
-  std::wstring& attribute_value;
-  std::wstring& last_key;
+  std::wstring* key = nullptr;
+  std::wstring* attribute_value = nullptr;
   bool in_quote = false;
   bool got_end_quote = false;
   bool has_space = false;
   bool doing_attribute = false;
   bool in_attribute_value = false;
+  // Whether an '&' went into the string: only then can its entities need
+  // decoding.
+  bool key_ampersand = false;
+  bool attribute_ampersand = false;
+  bool value_ampersand = false;
 
   std::int32_t& type() { return element.mType; }
   std::wstring& value() { return element.mValue; }
+  void NextAttribute() {
+    XMLAttributes::value_type& spare = element.mAttributes.Spare();
+    key = &spare.first;
+    attribute_value = &spare.second;
+  }
+
+  // Where an ordinary character goes in the state reached.
+  struct Target {
+    std::wstring& text;
+    bool& ampersand;
+  };
+  Target target() {
+    if (type() != XMLElement::TYPE_START || !doing_attribute) return {value(), value_ampersand};
+    if (in_attribute_value) return {*attribute_value, attribute_ampersand};
+    return {*key, key_ampersand};
+  }
 };
 
 // Stores the attribute read so far and starts the next one.
 void XMLParser::CommitAttribute(Scan& scan) {
-  DecodeXmlEntitiesInPlace(scan.key);
-  DecodeXmlEntitiesInPlace(scan.attribute_value);
-  PutAttribute(&scan.element, scan.key, scan.attribute_value);
-  scan.key.clear();
-  scan.attribute_value.clear();
-  scan.last_key.clear();
+  StoreAttribute(scan);
   scan.in_attribute_value = false;
 }
 
+// Decodes and stores the attribute read so far; the next one is read into
+// emptied strings. Returns the stored entry's place.
+std::uint32_t XMLParser::StoreAttribute(Scan& scan) {
+  if (scan.key_ampersand) DecodeXmlEntitiesInPlace(*scan.key);
+  if (scan.attribute_ampersand) DecodeXmlEntitiesInPlace(*scan.attribute_value);
+  scan.key_ampersand = false;
+  scan.attribute_ampersand = false;
+  const bool listed = !(scan.key->size() == 1 && (*scan.key)[0] == L'/');
+  const std::uint32_t place = scan.element.mAttributes.Commit();
+  if (listed) mOrder.push_back(place);
+  scan.NextAttribute();
+  return place;
+}
+
 bool XMLParser::NextElement(XMLElement* element) {
-  const bool runs = mEncoding != Encoding::utf16;
   for (;;) {
     ClearElement(*element);
-    mKey.clear();
-    mAttributeValue.clear();
-    mLastKey.clear();
-    Scan scan{*element, mKey, mAttributeValue, mLastKey};
-    for (Step step = Step::more; step != Step::done;) {
-      if (runs && mPushedBack.empty()) TakeRun(scan);
-      wchar_t c;
-      if (!NextChar(c, element->mType)) return false;
-      step = Consume(scan, c);
-      if (step == Step::failed) return false;
-    }
-    FinishElement(scan);
+    const bool read = ReadItem(*element);
+    // Also after an error: the item holds what was read.
+    ListAttributes(*element);
+    if (!read) return false;
     // Comments are skipped.
     if (element->mType != XMLElement::TYPE_COMMENT) return true;
   }
@@ -343,10 +350,45 @@ void XMLParser::ClearElement(XMLElement& element) {
   element.mType = XMLElement::TYPE_NONE;
   element.mSection = mSection;
   element.mValue.clear();
-  // The entries are kept for the next attributes instead of freed.
-  while (!element.mAttributes.empty()) mSpareNodes.push_back(element.mAttributes.extract(element.mAttributes.begin()));
+  // The entries keep their strings for the next attributes.
+  element.mAttributes.Clear();
   element.mAttributeOrder.clear();
   element.mInstruction.clear();
+  mOrder.clear();
+}
+
+bool XMLParser::ReadItem(XMLElement& element) {
+  Scan scan(element);
+  if (mClosePending) {
+    // Reading "</", the name and ">" would give this item.
+    mClosePending = false;
+    element.mType = XMLElement::TYPE_END;
+    element.mValue.swap(mPendingEnd);
+    if (!EndEndTag(element.mValue)) return false;
+    if (mPendingAmpersand) DecodeXmlEntitiesInPlace(element.mValue);
+    return true;
+  }
+  const bool runs = mEncoding != Encoding::utf16;
+  for (Step step = Step::more; step != Step::done;) {
+    if (runs && mPushedBack.empty()) {
+      step = TakeRun(scan);
+      if (step == Step::failed) return false;
+      if (step == Step::done) break;
+    }
+    wchar_t c;
+    if (!NextChar(c, element.mType)) return false;
+    step = Consume(scan, c);
+    if (step == Step::failed) return false;
+  }
+  FinishElement(scan);
+  return true;
+}
+
+void XMLParser::ListAttributes(XMLElement& element) {
+  element.mAttributes.OrderByName(mRecentOrders);
+  for (const std::uint32_t place : mOrder) {
+    element.mAttributeOrder.push_back(&element.mAttributes.Entry(element.mAttributes.Kept(place)));
+  }
 }
 
 // The next character, pushed-back ones first; false at the end of the input
@@ -371,7 +413,7 @@ bool XMLParser::NextChar(wchar_t& c, std::int32_t type) {
 XMLParser::Step XMLParser::Consume(Scan& scan, wchar_t c) {
   const std::int32_t type = scan.type();
   if (type == XMLElement::TYPE_COMMENT) return ScanComment(scan.element, c);
-  if (type == XMLElement::TYPE_INSTRUCTION) return ScanInstruction(scan.element, c);
+  if (type == XMLElement::TYPE_INSTRUCTION) return ScanInstruction(scan, c);
 
   if (c == L'"') {
     scan.in_quote = !scan.in_quote;
@@ -410,7 +452,9 @@ XMLParser::Step XMLParser::ScanComment(XMLElement& element, wchar_t c) {
 }
 
 // The target name goes to the value, the rest to the instruction text.
-XMLParser::Step XMLParser::ScanInstruction(XMLElement& element, wchar_t c) {
+XMLParser::Step XMLParser::ScanInstruction(Scan& scan, wchar_t c) {
+  XMLElement& element = scan.element;
+  if (c == L'&') scan.value_ampersand = true;
   std::wstring& target = element.mInstruction.empty() && !IsSpace(c) ? element.mValue : element.mInstruction;
   target += c;
   if (c != L'>' || !EndsWith(target, L"?>", 2)) return Step::more;
@@ -448,39 +492,42 @@ bool XMLParser::EndStartTag(Scan& scan) {
     return false;
   }
   std::wstring& value = scan.value();
+  XMLAttributes& attributes = scan.element.mAttributes;
   scan.got_end_quote = false;
   bool self_closing = false;
-  if (scan.key == L"/"sv) {
-    self_closing = true;
-  } else if (!scan.key.empty()) {
-    DecodeXmlEntitiesInPlace(scan.key);
-    DecodeXmlEntitiesInPlace(scan.attribute_value);
-    scan.last_key = scan.key;
-    PutAttribute(&scan.element, scan.key, scan.attribute_value);
-    scan.key.clear();
-    scan.attribute_value.clear();
-  }
-  if (!scan.last_key.empty()) {
-    const std::wstring& stored = scan.element.mAttributes.find(scan.last_key)->second;
-    if (!stored.empty() && stored.back() == L'/') {
-      // Stored again without the slash, decoded once more.
-      scan.attribute_value.assign(stored, 0, stored.size() - 1);
-      DecodeXmlEntitiesInPlace(scan.attribute_value);
-      PutAttribute(&scan.element, scan.last_key, scan.attribute_value);
-      scan.attribute_value.clear();
+  const bool last_attribute = !scan.key->empty() && *scan.key != L"/"sv;
+  if (!last_attribute) {
+    self_closing = !scan.key->empty();
+    if (!value.empty() && value.back() == L'/') {
+      value.pop_back();
       self_closing = true;
     }
-  } else if (!value.empty() && value.back() == L'/') {
-    value.pop_back();
-    self_closing = true;
+  } else {
+    // A value ending in '/' closes the element.
+    const bool ampersand = scan.attribute_ampersand;
+    const std::uint32_t place = StoreAttribute(scan);
+    std::wstring& stored = attributes.Entry(place).second;
+    if (!stored.empty() && stored.back() == L'/') {
+      // Stored again without the slash, decoded once more, and listed again.
+      stored.pop_back();
+      if (ampersand) DecodeXmlEntitiesInPlace(stored);
+      mOrder.push_back(place);
+      self_closing = true;
+    }
   }
   if (self_closing) {
-    // Read next: "</", the tag name, ">".
-    mPushedBack.push_back(L'>');
-    mPushedBack.insert(mPushedBack.end(), value.rbegin(), value.rend());
-    mPushedBack.push_back(L'/');
-    mPushedBack.push_back(L'<');
-    scan.key.clear();
+    if (ReadsBackAsItIs(value)) {
+      mPendingEnd.assign(value);
+      mPendingAmpersand = scan.value_ampersand;
+      mClosePending = true;
+    } else {
+      // Read next: "</", the tag name, ">".
+      mPushedBack.push_back(L'>');
+      mPushedBack.insert(mPushedBack.end(), value.rbegin(), value.rend());
+      mPushedBack.push_back(L'/');
+      mPushedBack.push_back(L'<');
+    }
+    scan.key->clear();
   }
   if (!mSection.empty()) mSection += L'/';
   mSection += value;
@@ -508,53 +555,53 @@ bool XMLParser::EndEndTag(const std::wstring& name) {
 // A character that is not markup: part of a text, or of a start tag's name,
 // attribute name or attribute value.
 void XMLParser::AddOrdinary(Scan& scan, wchar_t c) {
+  if (!Settle(scan, c)) return;
+  const Scan::Target target = scan.target();
+  target.text += c;
+  if (c == L'&') target.ampersand = true;
+}
+
+// What an ordinary character does to the state before it is kept; false
+// when it is not kept (the '=' that starts an attribute's value).
+inline bool XMLParser::Settle(Scan& scan, wchar_t c) {
   if (scan.type() == XMLElement::TYPE_NONE) scan.type() = XMLElement::TYPE_TEXT;
-  if (scan.type() != XMLElement::TYPE_START) {
-    if (scan.has_space) {
-      scan.value() += L' ';
-      scan.has_space = false;
-    }
-    scan.value() += c;
-    return;
-  }
-  if (scan.has_space) {
-    if (!scan.doing_attribute) {
-      scan.doing_attribute = true;
-      scan.in_attribute_value = false;
-    } else if (!scan.in_attribute_value) {
-      if (c != L'=') CommitAttribute(scan);
-    } else if (!scan.attribute_value.empty() || scan.got_end_quote) {
-      CommitAttribute(scan);
-    }
-    scan.has_space = false;
-  }
-  if (!scan.doing_attribute) {
-    scan.value() += c;
-  } else if (c == L'=' && !scan.in_quote) {
+  if (scan.has_space) EndSpace(scan, c);
+  if (scan.type() == XMLElement::TYPE_START && scan.doing_attribute && c == L'=' && !scan.in_quote) {
     scan.in_attribute_value = true;
     scan.got_end_quote = false;
-  } else if (scan.in_attribute_value) {
-    scan.attribute_value += c;
-  } else {
-    scan.key += c;
+    return false;
+  }
+  return true;
+}
+
+// White space before an ordinary character: one blank in a text or an end
+// tag; in a start tag it starts the first attribute or ends the last one.
+void XMLParser::EndSpace(Scan& scan, wchar_t c) {
+  scan.has_space = false;
+  if (scan.type() != XMLElement::TYPE_START) {
+    scan.value() += L' ';
+  } else if (!scan.doing_attribute) {
+    scan.doing_attribute = true;
+    scan.in_attribute_value = false;
+  } else if (!scan.in_attribute_value) {
+    if (c != L'=') CommitAttribute(scan);
+  } else if (!scan.attribute_value->empty() || scan.got_end_quote) {
+    CommitAttribute(scan);
   }
 }
 
 void XMLParser::FinishElement(Scan& scan) {
-  if (!scan.key.empty()) {
-    DecodeXmlEntitiesInPlace(scan.key);
-    DecodeXmlEntitiesInPlace(scan.attribute_value);
-    PutAttribute(&scan.element, scan.key, scan.attribute_value);
-  }
-  DecodeXmlEntitiesInPlace(scan.value());
+  if (!scan.key->empty()) StoreAttribute(scan);
+  if (scan.value_ampersand) DecodeXmlEntitiesInPlace(scan.value());
 }
 
 // Runs: what Consume would do with each of a run of bytes below 0x80, done
 // directly on the bytes. Both byte decoders hand such a byte out as the
 // character of the same number; a run stops before any byte that needs
-// more than its character's plain handling (markup, a carriage return that
-// the decoders skip, a byte the decoders must decode), which Consume then
-// takes.
+// more than its character's plain handling (markup, a byte the decoders
+// must decode), which Consume then takes. The decoders skip carriage
+// returns; so do the runs. The zero byte after the file's last byte (a
+// std::string's terminator) stops every run.
 
 namespace {
 
@@ -564,116 +611,173 @@ enum ByteClass : std::uint8_t {
   byte_space,    // white space other than the line feed
   byte_line,     // the line feed
   byte_markup,   // '"', '<' and '>'
-  byte_decoded,  // carriage returns, other control characters, bytes from 0x80
+  byte_skipped,  // the carriage return, which the decoders skip
+  byte_decoded,  // other control characters, bytes from 0x80
 };
 
-constexpr std::array<ByteClass, 256> byte_classes = [] {
-  std::array<ByteClass, 256> classes{};
-  for (int c = 0; c < 256; ++c) {
-    ByteClass kind = byte_decoded;
-    if (c == '"' || c == '<' || c == '>') {
-      kind = byte_markup;
-    } else if (c == '/' || c == '?' || c == '=') {
-      kind = byte_sign;
-    } else if (c == '\n') {
-      kind = byte_line;
-    } else if (c == '\t' || c == '\v' || c == '\f' || c == ' ') {
-      kind = byte_space;
-    } else if (c >= 0x21 && c < 0x80) {
-      kind = byte_plain;
-    }
-    classes[static_cast<std::size_t>(c)] = kind;
-  }
-  return classes;
-}();
+constexpr ByteClass ClassOfByte(int c) {
+  if (c == '"' || c == '<' || c == '>') return byte_markup;
+  if (c == '/' || c == '?' || c == '=') return byte_sign;
+  if (c == '\n') return byte_line;
+  if (c == '\r') return byte_skipped;
+  if (c == '\t' || c == '\v' || c == '\f' || c == ' ') return byte_space;
+  if (c >= 0x21 && c < 0x80) return byte_plain;
+  return byte_decoded;
+}
+
+// Where a run of copied bytes stops, by what the bytes go into, and the
+// bytes worth noting in a run.
+enum RunBits : std::uint8_t {
+  ends_name = 1,     // a name or a word of a start tag: all but plain bytes
+  ends_word = 2,     // a word of a text or an end tag: all but plain bytes and signs
+  ends_quoted = 4,   // a quotation: its closing quote
+  ends_comment = 8,  // a comment: a '>'
+  holds_line = 16,   // a line feed, to be counted
+  holds_ampersand = 32,
+};
+
+constexpr std::uint8_t RunBitsOf(int c) {
+  const ByteClass kind = ClassOfByte(c);
+  std::uint8_t bits = 0;
+  if (kind != byte_plain) bits |= ends_name;
+  if (kind != byte_plain && kind != byte_sign) bits |= ends_word;
+  // Quotations and comments take every other byte below 0x80 as it is.
+  if (kind == byte_skipped || kind == byte_decoded) bits |= ends_quoted | ends_comment;
+  if (c == '"') bits |= ends_quoted;
+  if (c == '>') bits |= ends_comment;
+  if (c == '\n') bits |= holds_line;
+  if (c == '&') bits |= holds_ampersand;
+  return bits;
+}
+
+template <typename T, T (*Of)(int)>
+constexpr std::array<T, 256> ByteTable() {
+  std::array<T, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = Of(c);
+  return table;
+}
+
+constexpr std::array<ByteClass, 256> byte_classes = ByteTable<ByteClass, ClassOfByte>();
+constexpr std::array<std::uint8_t, 256> run_bits = ByteTable<std::uint8_t, RunBitsOf>();
 
 ByteClass ClassOf(char c) { return byte_classes[static_cast<unsigned char>(c)]; }
+std::uint8_t RunBitsOf(char c) { return run_bits[static_cast<unsigned char>(c)]; }
 
-void AppendBytes(std::wstring& text, const char* from, const char* to) {
-  const std::size_t size = text.size();
-  text.resize(size + static_cast<std::size_t>(to - from));
-  std::transform(from, to, text.begin() + static_cast<std::ptrdiff_t>(size),
-                 [](char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); });
+void AppendWide(std::wstring& text, const wchar_t* characters, std::size_t count) {
+  // A character or two cost less one by one than through a copy.
+  if (count <= 2) {
+    for (std::size_t i = 0; i < count; ++i) text.push_back(characters[i]);
+  } else {
+    text.append(characters, count);
+  }
 }
 
 }  // namespace
 
-void XMLParser::TakeRun(Scan& scan) {
-  const char* const begin = mBytes.data() + mPos;
-  const char* const end = mBytes.data() + mBytes.size();
-  const char* p = begin;
+// Widens the bytes from `from` up to the first that has a bit of `ends`
+// onto the text and returns that byte. Line feeds are counted, and an '&'
+// sets the flag.
+const char* XMLParser::CopyRun(const char* from, std::uint8_t ends, std::wstring& text, bool& ampersand) {
+  // Widened on the stack and copied onto the text in pieces.
+  constexpr std::size_t buffered = 64;
+  wchar_t buffer[buffered];
+  std::uint8_t seen = 0;
+  const char* p = from;
+  for (;;) {
+    std::size_t count = 0;
+    for (std::uint8_t bits; count < buffered && ((bits = RunBitsOf(*p)) & ends) == 0; ++p, ++count) {
+      seen |= bits;
+      buffer[count] = static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    }
+    AppendWide(text, buffer, count);
+    if (count < buffered) break;
+  }
+  if ((seen & holds_ampersand) != 0) ampersand = true;
+  if ((seen & holds_line) != 0) mLineNum += static_cast<std::int32_t>(std::count(from, p, '\n'));
+  return p;
+}
+
+XMLParser::Step XMLParser::TakeRun(Scan& scan) {
+  const char* p = mBytes.data() + mPos;
   switch (scan.type()) {
     case XMLElement::TYPE_NONE:
-      // White space between items is dropped.
-      for (; p != end; ++p) {
+      // White space between items is dropped; a '<' starts a tag.
+      for (;; ++p) {
         const ByteClass kind = ClassOf(*p);
         if (kind == byte_line) {
           ++mLineNum;
-        } else if (kind != byte_space) {
+        } else if (kind != byte_space && kind != byte_skipped) {
           break;
         }
       }
-      mPos += static_cast<std::size_t>(p - begin);
-      return;
-    case XMLElement::TYPE_COMMENT:
-      // Only a '>' can end the comment.
-      for (; p != end && *p != '>' && ClassOf(*p) != byte_decoded; ++p) {
-        if (*p == '\n') ++mLineNum;
+      if (*p == '<') {
+        scan.type() = XMLElement::TYPE_START;
+        Leave(p + 1);
+        return TakeTagRun(scan);
       }
-      AppendBytes(scan.element.mInstruction, begin, p);
-      mPos += static_cast<std::size_t>(p - begin);
-      return;
+      Leave(p);
+      // Anything else ordinary starts a text.
+      if ((RunBitsOf(*p) & ends_word) == 0) {
+        scan.type() = XMLElement::TYPE_TEXT;
+        return TakeWordsRun(scan);
+      }
+      return Step::more;
+    case XMLElement::TYPE_COMMENT: {
+      // Only a '>' can end the comment.
+      bool ampersand = false;
+      p = CopyRun(p, ends_comment, scan.element.mInstruction, ampersand);
+      while (ClassOf(*p) == byte_skipped) p = CopyRun(p + 1, ends_comment, scan.element.mInstruction, ampersand);
+      Leave(p);
+      return Step::more;
+    }
     case XMLElement::TYPE_START:
-      TakeTagRun(scan);
-      return;
+      return TakeTagRun(scan);
     case XMLElement::TYPE_TEXT:
     case XMLElement::TYPE_END:
-      if (!scan.in_quote) {
-        TakeWordsRun(scan);
-      } else if (!scan.has_space) {
-        TakeQuotedRun(scan.value());
+      if (!scan.in_quote) return TakeWordsRun(scan);
+      // Inside a quotation everything but the closing quote is ordinary.
+      if (!scan.has_space) {
+        p = CopyRun(p, ends_quoted, scan.value(), scan.value_ampersand);
+        while (ClassOf(*p) == byte_skipped) p = CopyRun(p + 1, ends_quoted, scan.value(), scan.value_ampersand);
+        Leave(p);
       }
-      return;
+      return Step::more;
     default:
-      return;
+      return Step::more;
   }
 }
 
-// A start tag's name, attributes and quotes up to the '>'.
-void XMLParser::TakeTagRun(Scan& scan) {
-  const char* const end = mBytes.data() + mBytes.size();
+// A start tag's name, attributes and quotes up to and with the '>'.
+XMLParser::Step XMLParser::TakeTagRun(Scan& scan) {
   const char* p = mBytes.data() + mPos;
-  while (p != end) {
+  for (;;) {
     const char c = *p;
     const ByteClass kind = ClassOf(c);
     if (c == '"') {
       scan.in_quote = !scan.in_quote;
       if (!scan.in_quote) scan.got_end_quote = true;
       ++p;
-      continue;
-    }
-    if (kind == byte_decoded) break;
-    if (scan.in_quote || kind == byte_plain) {
+    } else if (kind == byte_skipped) {
+      ++p;
+    } else if (kind == byte_decoded) {
+      break;
+    } else if (scan.in_quote || kind == byte_plain) {
       // The first character settles where the run goes (it may start or
-      // commit an attribute), the rest follow it there.
-      AddOrdinary(scan, static_cast<wchar_t>(c));
-      if (c == '\n') ++mLineNum;
-      std::wstring& target = !scan.doing_attribute     ? scan.value()
-                             : scan.in_attribute_value ? scan.attribute_value
-                                                       : scan.key;
-      const char* const run = ++p;
-      if (scan.in_quote) {
-        for (; p != end && *p != '"' && ClassOf(*p) != byte_decoded; ++p) {
-          if (*p == '\n') ++mLineNum;
-        }
-      } else {
-        for (; p != end && ClassOf(*p) == byte_plain; ++p) {
-        }
-      }
-      AppendBytes(target, run, p);
+      // commit an attribute; it is never an '=' that Settle drops), the
+      // rest follow it there. It never ends the run itself.
+      Settle(scan, static_cast<wchar_t>(c));
+      const Scan::Target target = scan.target();
+      p = CopyRun(p, scan.in_quote ? ends_quoted : ends_name, target.text, target.ampersand);
+      if (*p == '=' && scan.doing_attribute && !scan.in_quote) p = TakeValue(scan, p);
     } else if (kind == byte_sign) {
-      // A '/' or '?' before the name changes the item's kind.
-      if (c != '=' && scan.value().empty()) break;
+      if (c != '=' && scan.value().empty()) {
+        // A '/' before the name makes an end tag; a '?' an instruction,
+        // read character by character.
+        if (c != '/') break;
+        scan.type() = XMLElement::TYPE_END;
+        Leave(p + 1);
+        return TakeWordsRun(scan);
+      }
       AddOrdinary(scan, static_cast<wchar_t>(c));
       ++p;
     } else if (kind == byte_space || kind == byte_line) {
@@ -683,48 +787,74 @@ void XMLParser::TakeTagRun(Scan& scan) {
       if (kind == byte_line) ++mLineNum;
       ++p;
     } else {
-      break;
+      if (c != '>') break;
+      Leave(p + 1);
+      return CloseTag(scan);
     }
   }
-  mPos = static_cast<std::size_t>(p - mBytes.data());
+  Leave(p);
+  return Step::more;
 }
 
-// Inside a quotation everything but the closing quote is ordinary.
-void XMLParser::TakeQuotedRun(std::wstring& target) {
-  const char* const begin = mBytes.data() + mPos;
-  const char* const end = mBytes.data() + mBytes.size();
-  const char* p = begin;
-  for (; p != end && *p != '"' && ClassOf(*p) != byte_decoded; ++p) {
-    if (*p == '\n') ++mLineNum;
-  }
-  AppendBytes(target, begin, p);
-  mPos += static_cast<std::size_t>(p - begin);
+// An attribute's name just read, at its '=': the '=' starts the value and
+// a quoted value is read whole, as the characters one by one would be.
+const char* XMLParser::TakeValue(Scan& scan, const char* p) {
+  scan.in_attribute_value = true;
+  scan.got_end_quote = false;
+  if (*++p != '"') return p;
+  scan.in_quote = true;
+  p = CopyRun(p + 1, ends_quoted, *scan.attribute_value, scan.attribute_ampersand);
+  if (*p != '"') return p;
+  scan.in_quote = false;
+  scan.got_end_quote = true;
+  return p + 1;
 }
 
-// Words of a text or an end tag, white space between them kept as one blank.
-void XMLParser::TakeWordsRun(Scan& scan) {
+// Words of a text or an end tag, white space between them kept as one
+// blank, up to the '<' after a text or with the '>' of an end tag.
+XMLParser::Step XMLParser::TakeWordsRun(Scan& scan) {
   std::wstring& value = scan.value();
-  const char* const begin = mBytes.data() + mPos;
-  const char* const end = mBytes.data() + mBytes.size();
-  const char* p = begin;
-  while (p != end) {
-    const char* const word = p;
-    ByteClass kind = byte_plain;
-    for (; p != end && ((kind = ClassOf(*p)) == byte_plain || kind == byte_sign); ++p) {
-    }
-    if (p != word) {
+  const char* p = mBytes.data() + mPos;
+  // Widened on the stack and copied onto the value in pieces.
+  constexpr std::size_t buffered = 64;
+  wchar_t buffer[buffered];
+  std::size_t count = 0;
+  std::uint8_t seen = 0;
+  bool has_text = !value.empty();
+  for (;; ++p) {
+    const std::uint8_t bits = RunBitsOf(*p);
+    if ((bits & ends_word) == 0) {
+      if (count + 2 > buffered) {
+        AppendWide(value, buffer, count);
+        count = 0;
+      }
       if (scan.has_space) {
-        value += L' ';
+        buffer[count++] = L' ';
         scan.has_space = false;
       }
-      AppendBytes(value, word, p);
+      buffer[count++] = static_cast<wchar_t>(static_cast<unsigned char>(*p));
+      seen |= bits;
+      has_text = true;
+      continue;
     }
-    if (p == end || (kind != byte_space && kind != byte_line)) break;
-    if (kind == byte_line) ++mLineNum;
-    if (!value.empty()) scan.has_space = true;
-    ++p;
+    const ByteClass kind = ClassOf(*p);
+    if (kind == byte_line) {
+      ++mLineNum;
+    } else if (kind != byte_space && kind != byte_skipped) {
+      break;
+    }
+    if (kind != byte_skipped && has_text) scan.has_space = true;
   }
-  mPos += static_cast<std::size_t>(p - begin);
+  AppendWide(value, buffer, count);
+  if ((seen & holds_ampersand) != 0) scan.value_ampersand = true;
+  if (*p == '>' && scan.type() == XMLElement::TYPE_END) {
+    Leave(p + 1);
+    return CloseTag(scan);
+  }
+  Leave(p);
+  // A '<' ends a text; left unread, it starts the next item as if pushed back.
+  if (*p == '<' && scan.type() == XMLElement::TYPE_TEXT) return Step::done;
+  return Step::more;
 }
 
 }  // namespace Lark

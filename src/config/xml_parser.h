@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "config/xml_attributes.h"
 
 namespace Lark {
 
@@ -26,7 +27,7 @@ class XMLElement {
     TYPE_INSTRUCTION = 4,
     TYPE_COMMENT = 5,
   };
-  using AttributeMap = std::map<std::wstring, std::wstring>;
+  using AttributeMap = XMLAttributes;
 
   XMLElement() = default;
   ~XMLElement() = default;
@@ -102,30 +103,37 @@ class XMLParser {
   Read ReadUtf8(wchar_t& c);
   Read ReadUtf16(wchar_t& c);
   int ReadUnit();
-  void PutAttribute(XMLElement* element, std::wstring& name, std::wstring& value);
 
   // NextElement, one character at a time: what the element read so far
   // needs next.
   enum class Step { more, done, failed };
   struct Scan;
   void ClearElement(XMLElement& element);
+  bool ReadItem(XMLElement& element);
+  void ListAttributes(XMLElement& element);
   bool NextChar(wchar_t& c, std::int32_t type);
   Step Consume(Scan& scan, wchar_t c);
   static Step ScanComment(XMLElement& element, wchar_t c);
-  static Step ScanInstruction(XMLElement& element, wchar_t c);
+  static Step ScanInstruction(Scan& scan, wchar_t c);
   Step OpenTag(Scan& scan, wchar_t c);
   Step CloseTag(Scan& scan);
   bool EndStartTag(Scan& scan);
   bool EndEndTag(const std::wstring& name);
   void CommitAttribute(Scan& scan);
+  std::uint32_t StoreAttribute(Scan& scan);
   void AddOrdinary(Scan& scan, wchar_t c);
+  bool Settle(Scan& scan, wchar_t c);
+  void EndSpace(Scan& scan, wchar_t c);
   void FinishElement(Scan& scan);
   // The same steps over a run of plain ASCII bytes at once, where the
-  // encoding hands them out unchanged.
-  void TakeRun(Scan& scan);
-  void TakeTagRun(Scan& scan);
-  void TakeQuotedRun(std::wstring& target);
-  void TakeWordsRun(Scan& scan);
+  // encoding hands them out unchanged, read in place and widened once.
+  Step TakeRun(Scan& scan);
+  Step TakeTagRun(Scan& scan);
+  Step TakeWordsRun(Scan& scan);
+  const char* TakeValue(Scan& scan, const char* p);
+  const char* CopyRun(const char* from, std::uint8_t ends, std::wstring& text, bool& ampersand);
+  // Goes on reading at that byte.
+  void Leave(const char* p) { mPos = static_cast<std::size_t>(p - mBytes.data()); }
 
   // The whole file while one is open.
   std::string mBytes;
@@ -136,17 +144,18 @@ class XMLParser {
   // Read again before the file: a '<' that ended a text, the end tag of a
   // self-closing element. Taken from the back.
   std::vector<wchar_t> mPushedBack;
+  // The end tag of a self-closing element whose name reads back as it is
+  // (most names): the next item, given at once instead of read again.
+  bool mClosePending = false;
+  std::wstring mPendingEnd;
+  bool mPendingAmpersand = false;  // whether the name holds an '&'
   Encoding mEncoding = Encoding::single_byte;
   bool mFirstChar = false;
   bool mByteSwap = false;
-  // The attribute being read, kept between items so that their buffers are
-  // reused.
-  std::wstring mKey;
-  std::wstring mAttributeValue;
-  std::wstring mLastKey;
-  // Map entries of earlier items, reused with their strings' buffers for
-  // the attributes of the next ones.
-  std::vector<XMLElement::AttributeMap::node_type> mSpareNodes;
+  // The item's attributes in the order they occur, as places in its
+  // attributes; the item's attribute order is made from them at its end.
+  std::vector<std::uint32_t> mOrder;
+  XMLAttributes::RecentOrders mRecentOrders;
 };
 
 // The parser the XML document reader uses.

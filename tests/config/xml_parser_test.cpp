@@ -168,6 +168,48 @@ TEST(XMLParser, RunsOfBytesReadAsCharacterByCharacter) {
   for (const char* input : inputs) EXPECT_EQ(ParseBytes(input), ParseBytes(utf16(input))) << input;
 }
 
+// UTF-16 little-endian with its mark, from ASCII text.
+std::string Utf16Of(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+// Where runs of bytes end in the middle of what they read: carriage returns
+// (skipped), runs longer than the reader's buffers, a '<' right after a
+// text, a value that ends a tag with '/', tags with many attributes.
+TEST(XMLParser, RunsBrokenAnywhereReadAsCharacterByCharacter) {
+  const std::string long_value(150, 'q');
+  std::string many = "<m";
+  for (int i = 0; i < 20; ++i) many += " a" + std::to_string(i % 7) + "=\"" + std::to_string(i) + "\"";
+  many += "/>";
+  const std::string inputs[] = {
+      "<a x=\"1\r\n2\" y\r=\"3\"\r\n z=\"4\"/>\r\n<b>\r\n t\re\rxt \r\n more</b>",
+      "<!-- a\r\nb -->\r\n<c/>\r\n<d>\"q\r\nr\" s</d>",
+      "<v x=\"" + long_value + "\" y=\"&amp;" + long_value + "\">" + long_value + " w x y z " + long_value + "</v>",
+      "<r abc=\"1\" abd=\"2\" ab=\"3\" abc=\"4\" a=\"5\"/><r a=1/><r a=\"&amp;lt;/\"/>",
+      many,
+      "<a>text<b/>tail</a><\"a b\"/><a&amp;b/><a/b/></ a >",
+      "<a x=\"1\"y=\"2\" z = \"3\" =\"4\" w=\"\"/><e x=\"\x01\"/>",
+  };
+  for (const std::string& input : inputs) EXPECT_EQ(ParseBytes(input), ParseBytes(Utf16Of(input))) << input;
+}
+
+// The end tag of a self-closing element comes next, its name as read back
+// from "</" + name + ">".
+TEST(XMLParser, SelfClosingElementsEndNext) {
+  struct Case {
+    const char* input;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"<r><a/><b x=\"1\"/></r>", "<r> <a> </a> <b x=1> </b> </r>"},
+      {"<a&amp;b/>", "<a&b> </a&b>"},
+      {"<a/b/>", "<a/b> !End 'a/b' Doesn't Match Start 'b'@1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBytes(c.input), c.items) << c.input;
+}
+
 // The caller's item is reused from one call to the next, as the readers do.
 TEST(XMLParser, AnItemReusedForTheNextKeepsNothingOfTheLast) {
   XMLParser parser;

@@ -185,7 +185,7 @@ bool ResourceManager::ParseCommonResource(const XMLElement& element, BaseRes* re
   const std::lock_guard<std::mutex> lock(CommonResourceLock());
   const std::string path = Attribute(element, L"path");
   if (path.empty()) return Fail("No path specified.");
-  res->mXMLAttributes = element.mAttributes;
+  res->mXMLAttributes = {element.mAttributes.begin(), element.mAttributes.end()};
   res->mFromProgram = false;
   if (path[0] == '!') {
     res->mPath = path;
