@@ -191,7 +191,10 @@ GlRenderer::~GlRenderer() {
   if (make_current()) {
     for (auto& [key, program] : programs_) glDeleteProgram(program.id);
     glDeleteVertexArrays(1, &vertex_array_);
-    glDeleteBuffers(1, &stream_buffer_);
+    for (StreamStorage& storage : stream_storage_) {
+      if (storage.fence != nullptr) glDeleteSync(static_cast<GLsync>(storage.fence));
+      glDeleteBuffers(1, &storage.buffer);
+    }
     glDeleteSamplers(shader_stages, samplers_);
   }
   SDL_GL_DeleteContext(context_);
@@ -212,7 +215,8 @@ bool GlRenderer::create(HWND window, bool vertical_sync) {
   SDL_GL_SetSwapInterval(vertical_sync ? 1 : 0);
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
-  glGenBuffers(1, &stream_buffer_);
+  for (StreamStorage& storage : stream_storage_) glGenBuffers(1, &storage.buffer);
+  stream_buffer_ = stream_storage_[0].buffer;
   glGenSamplers(shader_stages, samplers_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -693,13 +697,13 @@ std::size_t GlRenderer::stream(const void* vertices, std::size_t vertex_bytes, U
     return vertex_offset;
   };
   std::size_t vertex_offset = place(stream_used_);
-  gl_.bind_array_buffer(stream_buffer_);
   if (index_offset + index_bytes > stream_capacity_) {
-    // Fresh storage; the draws made keep the old one until they are done.
     vertex_offset = place(0);
-    stream_capacity_ = std::max({stream_capacity_, stream_minimum, std::bit_ceil(index_offset + index_bytes)});
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_capacity_), nullptr, GL_STREAM_DRAW);
+    next_stream_storage(index_offset + index_bytes);
+  } else {
+    gl_.bind_array_buffer(stream_buffer_);
   }
+  stream_storage_[stream_current_].used = true;
   const std::size_t end = index_offset + index_bytes;
   // Nothing drawn reads the range: no wait for the draws before.
   auto* at = static_cast<std::uint8_t*>(glMapBufferRange(
@@ -720,6 +724,39 @@ std::size_t GlRenderer::stream(const void* vertices, std::size_t vertex_bytes, U
   stream_used_ = end;
   ++counters_.uploads;
   return vertex_offset;
+}
+
+void GlRenderer::next_stream_storage(std::size_t bytes) {
+  stream_current_ = (stream_current_ + 1) % stream_storages;
+  StreamStorage& storage = stream_storage_[stream_current_];
+  stream_buffer_ = storage.buffer;
+  stream_used_ = 0;
+  gl_.bind_array_buffer(stream_buffer_);
+  // Written in place only when no draw can still read it: its frame has
+  // been presented and the fence of that present has passed.
+  bool done = false;
+  if (storage.fence != nullptr && !storage.used && storage.capacity >= bytes) {
+    const GLenum status = glClientWaitSync(static_cast<GLsync>(storage.fence), 0, 0);
+    done = status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED;
+  }
+  if (storage.fence != nullptr) glDeleteSync(static_cast<GLsync>(storage.fence));
+  storage.fence = nullptr;
+  if (!done) {
+    // Fresh storage; the draws made keep the old one until they are done.
+    storage.capacity = std::max({storage.capacity, stream_minimum, std::bit_ceil(bytes)});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(storage.capacity), nullptr, GL_STREAM_DRAW);
+    ++counters_.stream_storage;
+  }
+  stream_capacity_ = storage.capacity;
+}
+
+void GlRenderer::fence_stream_storages() {
+  for (StreamStorage& storage : stream_storage_) {
+    if (!storage.used) continue;
+    if (storage.fence != nullptr) glDeleteSync(static_cast<GLsync>(storage.fence));
+    storage.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    storage.used = false;
+  }
 }
 
 void GlRenderer::draw(const IDirect3DDevice9::State& state, const VertexLayout& layout, D3DPRIMITIVETYPE type,
@@ -988,6 +1025,7 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
     if (whole_window) {
       check_gl_errors("present");
       SDL_GL_SwapWindow(sdl_window_);
+      fence_stream_storages();
       back_buffer_copied_ = false;
       return;
     }
@@ -1004,6 +1042,7 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
                     height - to.bottom, GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
   check_gl_errors("present");
   SDL_GL_SwapWindow(sdl_window_);
+  fence_stream_storages();
   // The window now holds the whole back buffer and keeps it: drawing goes on
   // there, unless frames copy into or out of the back buffer (each would
   // move it into its texture again).

@@ -68,9 +68,10 @@ class GlRenderer {
 
   // Totals since the renderer was made, read by benchmarks and tests.
   struct Counters {
-    std::uint64_t draws = 0;        // OpenGL draw calls
-    std::uint64_t state_calls = 0;  // OpenGL calls that set state for drawing
-    std::uint64_t uploads = 0;      // vertices and indices sent from memory
+    std::uint64_t draws = 0;           // OpenGL draw calls
+    std::uint64_t state_calls = 0;     // OpenGL calls that set state for drawing
+    std::uint64_t uploads = 0;         // vertices and indices sent from memory
+    std::uint64_t stream_storage = 0;  // fresh storage taken by the stream buffers
   };
   Counters counters() const;
 
@@ -186,9 +187,24 @@ class GlRenderer {
   std::map<PipelineKey, Program> programs_;
   Program* program_ = nullptr;  // in use
   unsigned vertex_array_ = 0;
-  // Vertices and indices drawn from memory, written one after the other;
-  // when full, it takes fresh storage, and draws made keep the old one.
-  unsigned stream_buffer_ = 0;
+  // Vertices and indices drawn from memory, written one after the other
+  // into one of a few buffers; when it is full the next one follows. A
+  // buffer whose draws the fence of a present says are done is written
+  // again in place; else it takes fresh storage, and draws made keep the old.
+  struct StreamStorage {
+    unsigned buffer = 0;
+    std::size_t capacity = 0;
+    void* fence = nullptr;  // GLsync
+    bool used = false;      // since the last present
+  };
+  static constexpr std::size_t stream_storages = 3;
+  // The next buffer, with room for `bytes`.
+  void next_stream_storage(std::size_t bytes);
+  // After a present: fences for the buffers its frame wrote.
+  void fence_stream_storages();
+  std::array<StreamStorage, stream_storages> stream_storage_{};
+  std::size_t stream_current_ = 0;
+  unsigned stream_buffer_ = 0;  // the current one's
   std::size_t stream_capacity_ = 0;
   std::size_t stream_used_ = 0;
   GlState gl_;

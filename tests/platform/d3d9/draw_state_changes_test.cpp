@@ -1,5 +1,6 @@
 // What a draw sends to OpenGL: only the states that changed since the draw
-// before, and its vertices and indices in one upload into the stream buffer;
+// before, and its vertices and indices in one upload into the stream buffers,
+// which presented frames let it write again in place;
 // and the pixels of states changed between draws, around the clears, copies
 // and presents that set OpenGL state of their own.
 #include <cstring>
@@ -87,6 +88,39 @@ TEST_F(DrawStateTest, FramesBeyondTheStreamBuffersStorageDrawTheirVertices) {
       EXPECT_EQ(pixel(i % 400, i / 400 % 100), expected) << "frame " << frame << " quad " << i;
     }
   }
+}
+
+// Presented frames of about 2 MB of vertices each, which fill the stream
+// buffers again and again: once each buffer has storage, a buffer whose
+// frame was presented is written in place, and every frame still draws its
+// own vertices.
+TEST_F(DrawStateTest, PresentedFramesWriteTheStreamBuffersInPlace) {
+  device_->SetTexture(0, nullptr);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  constexpr int quads = 12000;
+  constexpr int frames = 16;
+  constexpr int warm_up = 4;  // each buffer takes its first storage
+  std::uint64_t storage_before = 0;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (frame == warm_up) storage_before = counters().stream_storage;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    for (int i = 0; i < quads; ++i) {
+      const D3DCOLOR color = 0xFF000000u | static_cast<DWORD>((frame * quads + i) & 0xFFFFFF);
+      draw_quad(static_cast<float>(i % 400), static_cast<float>(i / 400), 1, 1, color);
+    }
+    device_->EndScene();
+    const std::vector<std::uint32_t> drawn = pixels();
+    for (const int i : {0, quads / 2, quads - 1}) {
+      const auto expected = 0xFF000000u | static_cast<std::uint32_t>((frame * quads + i) & 0xFFFFFF);
+      EXPECT_EQ(drawn[static_cast<std::size_t>(i / 400) * screen_width + static_cast<std::size_t>(i % 400)], expected)
+          << "frame " << frame << " quad " << i;
+    }
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  // The frames after the warm-up fill the buffers about six times.
+  EXPECT_LE(counters().stream_storage - storage_before, 1u);
 }
 
 // States changed between draws reach OpenGL although a clear, a copy or a
