@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/window/requires_display.h"
 #include "testkit/http_test_server.h"
+#include "testkit/private_x_server.h"
 #include "testkit/temp_dir.h"
 
 // Last: Xlib's macros (None, Status, ...) would break the headers above.
@@ -137,6 +138,13 @@ class XUser {
 };
 
 TEST(CrashReporterWindows, TheTextTypedIntoTheDetailsWindowIsUploaded) {
+  // A display of its own: another test's new window on a shared one takes
+  // the keyboard focus, and the typing goes there. It lives as long as the
+  // process, since the video system stays connected to the display it
+  // opened first, and it must be in place before that.
+  static const nurax::test::PrivateXServer display;
+  ASSERT_FALSE(display.display_name().empty()) << "no private X server";
+  ::setenv("DISPLAY", display.display_name().c_str(), 1);
   NURAX_REQUIRE_DISPLAY();
   const nurax::test::TempDir dir;
   dir.write("crash.dmp", "nurax crash dump 1\nreason signal\nsignal 11 code 1 address 0x0\nthread 1\nend\n");

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "gui/program/private_x_server.h"
+#include "testkit/private_x_server.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
 #include "gui/program/x_window_driver.h"

@@ -24,7 +24,7 @@
 
 #include "core/campaign_player.h"
 #include "core/profiles.h"
-#include "gui/program/private_x_server.h"
+#include "testkit/private_x_server.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
 #include "gui/program/x_window_driver.h"

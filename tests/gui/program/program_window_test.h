@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/program/private_x_server.h"
+#include "testkit/private_x_server.h"
 #include "gui/program/program_run.h"
 #include "gui/program/x_window_driver.h"
 #include "testkit/temp_dir.h"

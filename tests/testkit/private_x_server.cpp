@@ -1,4 +1,4 @@
-#include "gui/program/private_x_server.h"
+#include "testkit/private_x_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
