@@ -24,11 +24,11 @@
 
 #include "core/campaign_player.h"
 #include "core/profiles.h"
-#include "testkit/private_x_server.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
 #include "gui/program/x_window_driver.h"
 #include "lark/path_manager.h"
+#include "testkit/private_x_server.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::test {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "testkit/private_x_server.h"
 #include "gui/program/program_run.h"
 #include "gui/program/x_window_driver.h"
+#include "testkit/private_x_server.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::test {
