@@ -78,17 +78,7 @@ inline void set_sample_sub_level(ob::logic::GameSetup& setup, const ob::core::Su
   const ob::core::SubLevelSettings& settings = sub_level.settings();
   const ob::core::SubLevelGraphics& graphics = sub_level.graphics();
   wire_quiet_view(setup);
-  GameRules rules;
-  rules.storage = settings.storage();
-  rules.bonus_min = settings.bonus_range().first;
-  rules.bonus_max = settings.bonus_range().second;
-  rules.coin_min = settings.coin_range().first;
-  rules.coin_max = settings.coin_range().second;
-  rules.coins_for_life = settings.coins_for_life();
-  rules.time_block_shoot = settings.time_block_shoot();
-  rules.desktop_lx = graphics.desktop_lx();
-  rules.desktop_ly = graphics.desktop_ly();
-  setup.set_rules(rules);
+  setup.set_rules(sub_level.game_rules());
   std::vector<std::int32_t> colors(settings.color_count());
   colors.resize(settings.colors(colors.data(), static_cast<unsigned>(colors.size())));
   setup.set_colors(std::move(colors));

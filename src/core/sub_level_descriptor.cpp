@@ -48,4 +48,19 @@ const std::string& SubLevelDescriptor::id() const { return impl_->id; }
 const SubLevelSettings& SubLevelDescriptor::settings() const { return impl_->settings; }
 const SubLevelGraphics& SubLevelDescriptor::graphics() const { return impl_->graphics; }
 
+logic::GameRules SubLevelDescriptor::game_rules() const {
+  const SubLevelSettings& s = settings();
+  logic::GameRules rules;
+  rules.storage = s.storage();
+  rules.bonus_min = s.bonus_range().first;
+  rules.bonus_max = s.bonus_range().second;
+  rules.coin_min = s.coin_range().first;
+  rules.coin_max = s.coin_range().second;
+  rules.coins_for_life = s.coins_for_life();
+  rules.time_block_shoot = s.time_block_shoot();
+  rules.desktop_lx = graphics().desktop_lx();
+  rules.desktop_ly = graphics().desktop_ly();
+  return rules;
+}
+
 }  // namespace nurax::ob::core

@@ -7,6 +7,7 @@
 
 #include "core/sub_level_graphics.h"
 #include "core/sub_level_settings.h"
+#include "logic/game/game_rules.h"
 
 namespace nurax::ob::core {
 
@@ -28,6 +29,8 @@ class SubLevelDescriptor {
   const std::string& id() const;
   const SubLevelSettings& settings() const;
   const SubLevelGraphics& graphics() const;
+  // The game's rules that the settings and the graphics give.
+  logic::GameRules game_rules() const;
 
  private:
   struct Impl;

@@ -140,20 +140,7 @@ class SimpleGameCreator::Impl_ {
     host.set_portals(std::move(portals));
   }
 
-  void set_rules() {
-    const core::SubLevelSettings& settings = sub_level.settings();
-    logic::GameRules rules;
-    rules.storage = settings.storage();
-    rules.bonus_min = settings.bonus_range().first;
-    rules.bonus_max = settings.bonus_range().second;
-    rules.coin_min = settings.coin_range().first;
-    rules.coin_max = settings.coin_range().second;
-    rules.coins_for_life = settings.coins_for_life();
-    rules.time_block_shoot = settings.time_block_shoot();
-    rules.desktop_lx = sub_level.graphics().desktop_lx();
-    rules.desktop_ly = sub_level.graphics().desktop_ly();
-    setup->set_rules(rules);
-  }
+  void set_rules() { setup->set_rules(sub_level.game_rules()); }
 
   void set_colors() {
     const core::SubLevelSettings& settings = sub_level.settings();
