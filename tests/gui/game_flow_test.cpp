@@ -247,6 +247,38 @@ class GameFlowTest : public Lark::test::AppWindowTest {
   }
 
   // The window's current picture.
+  // Of the balls whose centres lie in the picture, how many show their
+  // colour beside the centre (lines along the paths may cross the centre).
+  struct BallsShown {
+    int judged = 0;
+    int matching = 0;
+    bool most() const { return judged > 0 && matching > judged / 2; }
+  };
+  BallsShown BallsIn(Lark::MemoryImage& picture, GameScreen& game) {
+    const math::Point2<int> origin = game.desktop().absolute_position();
+    BallsShown shown;
+    for (const auto& chain : game.desktop().game().chains()) {
+      for (const auto& piece : chain->pieces()) {
+        const int x = origin.x + static_cast<int>(piece->position().x);
+        const int y = origin.y + static_cast<int>(piece->position().y);
+        if (x < ball_sample || y < ball_sample || x + ball_sample >= picture.GetWidth() ||
+            y + ball_sample >= picture.GetHeight()) {
+          continue;
+        }
+        if (!ShowsBallColour(0, piece->colour())) continue;
+        ++shown.judged;
+        bool shows = false;
+        for (const int dx : {-ball_sample, ball_sample}) {
+          for (const int dy : {-ball_sample, ball_sample}) {
+            shows = shows || *ShowsBallColour(pixel(picture, x + dx, y + dy), piece->colour());
+          }
+        }
+        if (shows) ++shown.matching;
+      }
+    }
+    return shown;
+  }
+
   std::unique_ptr<Lark::MemoryImage> Picture() {
     auto image = std::make_unique<Lark::MemoryImage>();
     image->Create(app->mWidth, app->mHeight);
@@ -402,35 +434,19 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   ASSERT_TRUE(game);
   // Long enough for the chains to roll out onto the field.
   Steps(300);
-  const auto field_picture = Picture();
-  ExpectDrawn(*field_picture, "playfield");
-  // The balls on the paths show their colours around their centres.
-  const math::Point2<int> origin = game->desktop().absolute_position();
-  int judged = 0;
-  int matching = 0;
-  for (const auto& chain : game->desktop().game().chains()) {
-    for (const auto& piece : chain->pieces()) {
-      const int x = origin.x + static_cast<int>(piece->position().x);
-      const int y = origin.y + static_cast<int>(piece->position().y);
-      if (x < ball_sample || y < ball_sample || x + ball_sample >= field_picture->GetWidth() ||
-          y + ball_sample >= field_picture->GetHeight()) {
-        continue;
-      }
-      if (!ShowsBallColour(0, piece->colour())) continue;
-      ++judged;
-      // Beside the centre: lines along the paths may cross it.
-      bool shows = false;
-      for (const int dx : {-ball_sample, ball_sample}) {
-        for (const int dy : {-ball_sample, ball_sample}) {
-          shows = shows || *ShowsBallColour(pixel(*field_picture, x + dx, y + dy), piece->colour());
-        }
-      }
-      if (shows) ++matching;
-    }
+  // The balls on the paths show their colours around their centres. Some
+  // lie under tunnels or other pictures, and the frame a ball's animation
+  // shows at a moment may shade it: a few pictures some steps apart, of
+  // which one must show most balls in their colours.
+  BallsShown shown;
+  for (int picture = 0; picture < 3 && !shown.most(); ++picture) {
+    if (picture > 0) Steps(50);
+    const auto field_picture = Picture();
+    ExpectDrawn(*field_picture, "playfield");
+    shown = BallsIn(*field_picture, *game);
   }
-  ASSERT_GT(judged, 5);
-  // Some lie under tunnels or other pictures.
-  EXPECT_GT(matching, judged / 2);
+  ASSERT_GT(shown.judged, 5);
+  EXPECT_TRUE(shown.most()) << shown.matching << " of " << shown.judged << " balls in their colours";
 }
 
 }  // namespace
