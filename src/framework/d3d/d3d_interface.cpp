@@ -323,6 +323,9 @@ bool D3DInterface::Flush() {
   if (p.mX + p.mWidth < w) rects[count++] = {p.mX + p.mWidth, 0, w, h};
   if (p.mY > 0) rects[count++] = {0, 0, w, p.mY};
   if (p.mY + p.mHeight < h) rects[count++] = {0, p.mY + p.mHeight, w, h};
+  // A picture drawn offscreen is stretched over the whole presentation
+  // rectangle at the end of each frame: only the bars around it are cleared.
+  if (count == 0 && mScreenImage && mScreenImage->mOffscreenTexture) return true;
   mDevice->clear(count, count > 0 ? rects : nullptr, D3DCLEAR_TARGET, 0, 0, 1.0f);
   return true;
 }

@@ -971,16 +971,24 @@ void GlRenderer::blit(IDirect3DSurface9* source, const RECT& source_rect, IDirec
                       const RECT& destination_rect, bool linear) {
   flush();
   if (!make_current()) return;
-  if (source == back_buffer_ || destination == back_buffer_) back_buffer_copied_ = true;
-  if (source == window_target_ || destination == window_target_) leave_window();
+  // The back buffer in the window stays there: the copy reads or writes the
+  // window's framebuffer, whose rows run bottom to top.
+  struct Rows {
+    GLint top, bottom;
+  };
+  const auto rows_of = [this](const RECT& r) {
+    const auto height = static_cast<GLint>(target_height_);
+    return target_is_window_ ? Rows{height - r.top, height - r.bottom} : Rows{r.top, r.bottom};
+  };
   bind_target(source, nullptr);
-  const unsigned read = source->gl_framebuffer();
+  const unsigned read = target_is_window_ ? 0 : source->gl_framebuffer();
+  const Rows from = rows_of(source_rect);
   bind_target(destination, nullptr);
+  const Rows to = rows_of(destination_rect);
   gl_.bind_read_framebuffer(read);
   gl_.enable(GlState::scissoring, false);
-  glBlitFramebuffer(source_rect.left, source_rect.top, source_rect.right, source_rect.bottom, destination_rect.left,
-                    destination_rect.top, destination_rect.right, destination_rect.bottom, GL_COLOR_BUFFER_BIT,
-                    linear ? GL_LINEAR : GL_NEAREST);
+  glBlitFramebuffer(source_rect.left, from.top, source_rect.right, from.bottom, destination_rect.left, to.top,
+                    destination_rect.right, to.bottom, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
 }
 
 void GlRenderer::read(IDirect3DSurface9* source, std::uint8_t* out, UINT pitch) {
@@ -1026,7 +1034,6 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
       check_gl_errors("present");
       SDL_GL_SwapWindow(sdl_window_);
       fence_stream_storages();
-      back_buffer_copied_ = false;
       return;
     }
     leave_window();
@@ -1043,11 +1050,8 @@ void GlRenderer::present(IDirect3DSurface9* back_buffer, const RECT* source, con
   check_gl_errors("present");
   SDL_GL_SwapWindow(sdl_window_);
   fence_stream_storages();
-  // The window now holds the whole back buffer and keeps it: drawing goes on
-  // there, unless frames copy into or out of the back buffer (each would
-  // move it into its texture again).
-  if (whole_window && window_usable_ && !back_buffer_copied_) window_target_ = back_buffer;
-  back_buffer_copied_ = false;
+  // The window now holds the whole back buffer and keeps it: drawing goes on there.
+  if (whole_window && window_usable_) window_target_ = back_buffer;
 }
 
 }  // namespace nurax::platform

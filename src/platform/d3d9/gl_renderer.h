@@ -224,7 +224,6 @@ class GlRenderer {
   // A depth buffer was drawn with the back buffer: the window has none, so
   // the back buffer stays in its texture until the swap chain is made again.
   bool back_buffer_needs_texture_ = false;
-  bool back_buffer_copied_ = false;  // since the last present
 };
 
 }  // namespace nurax::platform

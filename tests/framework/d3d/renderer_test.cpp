@@ -231,6 +231,29 @@ TEST_F(RendererTest, WideWindowLetterboxesTheLogicalPicture) {
   mD3D->Flush();
 }
 
+// On a larger screen of the picture's shape the stretched picture covers the
+// whole back buffer: the present leaves it there rather than clearing it.
+TEST_F(RendererTest, LargerScreenOfThePicturesShapeIsCoveredByTheStretchedPicture) {
+  Open(1024, 768);
+  EXPECT_EQ(mD3D->mPresentationRect, Rect(0, 0, 1024, 768));
+  {
+    Graphics graphics(mD3D->GetScreenImage());
+    graphics.SetColor(Color(255, 255, 255));
+    graphics.FillRect(0, 0, 800, 600);
+    graphics.SetColor(Color(255, 0, 0));
+    graphics.FillRect(0, 500, 100, 100);
+  }
+  ASSERT_NE(mD3D->GetD3dScreenImage()->mOffscreenTexture, nullptr);
+  mD3D->Flush();
+  int w = 0;
+  int h = 0;
+  const auto pixels = ReadTarget(w, h);
+  ASSERT_EQ(w, 1024);
+  EXPECT_EQ(Pixel(pixels, w, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(pixels, w, 1023, 767), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(pixels, w, 2, 765), 0xFF0000u);  // the picture's bottom left, right way up
+}
+
 TEST_F(RendererTest, PremultipliedWhiteAddsTheSourceUnscaled) {
   Open();
   RTImage source(mD3D);

@@ -95,18 +95,18 @@ TEST_F(DeviceTest, TheBackBufferKeepsItsPixelsThroughPresentsAndAMoveIntoItsText
   }();
   EXPECT_EQ(pixel(10, 20), 0xFFFF0000u);
 
-  // A frame that copies into the back buffer stays in the texture after its present.
+  // A frame that copies within the back buffer keeps it in the window.
   IDirect3DSurface9* back_buffer = nullptr;
   device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer);
   const RECT from{10, 20, 12, 22};
   const RECT to{200, 200, 202, 202};
   ASSERT_EQ(device_->StretchRect(back_buffer, &from, back_buffer, &to, D3DTEXF_NONE), D3D_OK);
   back_buffer->Release();
-  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_FALSE(renderer.draws_into_window());
-  EXPECT_EQ(pixel(201, 201), 0xFFFF0000u);
+  EXPECT_EQ(renderer.draws_into_window(), window_usable);
   ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(renderer.draws_into_window(), window_usable);
+  EXPECT_EQ(pixel(201, 201), 0xFFFF0000u);
+  EXPECT_EQ(pixel(202, 202), 0xFF112233u);
 
   // A depth buffer with the back buffer: the window has none.
   IDirect3DSurface9* depth = nullptr;
@@ -126,6 +126,70 @@ TEST_F(DeviceTest, TheBackBufferKeepsItsPixelsThroughPresentsAndAMoveIntoItsText
   EXPECT_FALSE(renderer.draws_into_window());  // until the swap chain is made again
   EXPECT_EQ(pixel(100, 100), 0xFF00FF00u);
   if (!window_usable) GTEST_SKIP() << "this window cannot hold the back buffer; the texture path was tested";
+}
+
+// A smaller picture drawn offscreen and stretched with linear filtering into
+// part of the back buffer, as frames on a larger screen end; then the back
+// buffer copied out again.
+TEST_F(DeviceTest, APictureStretchedIntoTheWindowHasThePixelsOfOneStretchedIntoATexture) {
+  GlRenderer& renderer = device_->renderer();
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const bool window_usable = renderer.draws_into_window();
+
+  IDirect3DSurface9* picture = nullptr;
+  IDirect3DTexture9* picture_texture = make_render_target(screen_width, screen_height, D3DFMT_X8R8G8B8, &picture);
+  ASSERT_NE(picture, nullptr);
+  IDirect3DSurface9* back_buffer = nullptr;
+  device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer);
+  device_->SetRenderTarget(0, picture);
+  draw_scene(device_);
+  IDirect3DSurface9* texture_target = nullptr;
+  IDirect3DTexture9* texture = make_render_target(screen_width, screen_height, D3DFMT_X8R8G8B8, &texture_target);
+  ASSERT_NE(texture_target, nullptr);
+
+  // Scaled up by a factor that is not whole, with bars left and right, a
+  // band above and below, and rows that would land turned over if the
+  // window's bottom-up rows were missed.
+  const RECT part{90, 90, 400, 330};
+  const RECT placed{53, 41, 751, 577};
+  const auto stretch_into = [&](IDirect3DSurface9* target) {
+    device_->SetRenderTarget(0, target);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(device_->StretchRect(picture, &part, target, &placed, D3DTEXF_LINEAR), D3D_OK);
+  };
+  stretch_into(texture_target);
+  const auto in_texture = pixels(texture_target);
+  stretch_into(back_buffer);
+  EXPECT_EQ(renderer.draws_into_window(), window_usable);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(renderer.draws_into_window(), window_usable);
+  const auto in_back_buffer = pixels(back_buffer);
+
+  // Copied out of the back buffer again: the window's rows come back in order.
+  const RECT whole{0, 0, static_cast<LONG>(screen_width), static_cast<LONG>(screen_height)};
+  ASSERT_EQ(device_->StretchRect(back_buffer, &whole, texture_target, &whole, D3DTEXF_NONE), D3D_OK);
+  EXPECT_EQ(renderer.draws_into_window(), window_usable);
+  const auto copied_out = pixels(texture_target);
+
+  ASSERT_EQ(in_back_buffer.size(), in_texture.size());
+  std::size_t differing = 0;
+  std::size_t differing_out = 0;
+  for (std::size_t i = 0; i < in_texture.size(); ++i) {
+    if (in_back_buffer[i] != in_texture[i]) ++differing;
+    if (copied_out[i] != in_texture[i]) ++differing_out;
+  }
+  EXPECT_EQ(differing, 0u) << "drawn in the window: " << window_usable;
+  EXPECT_EQ(differing_out, 0u);
+  EXPECT_EQ(in_texture[std::size_t{300} * screen_width + 20], 0xFF000000u);   // a bar
+  EXPECT_NE(in_texture[std::size_t{200} * screen_width + 200], 0xFF000000u);  // the picture
+
+  device_->SetRenderTarget(0, back_buffer);
+  back_buffer->Release();
+  texture_target->Release();
+  texture->Release();
+  picture->Release();
+  picture_texture->Release();
+  if (!window_usable) GTEST_SKIP() << "this window cannot hold the back buffer: both were textures";
 }
 
 }  // namespace
