@@ -61,6 +61,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/window/display.h"
 #include "platform/window/virtual_keys.h"
+#include "sprite_pixels.h"
 
 namespace {
 
@@ -302,19 +303,6 @@ std::vector<std::uint32_t> Background() {
   return pixels;
 }
 
-std::vector<std::uint32_t> Sprite() {
-  std::vector<std::uint32_t> pixels(sprite_side * sprite_side);
-  for (int y = 0; y < sprite_side; ++y) {
-    for (int x = 0; x < sprite_side; ++x) {
-      const int dx = x - sprite_side / 2;
-      const int dy = y - sprite_side / 2;
-      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (sprite_side * sprite_side / 4));
-      pixels[static_cast<std::size_t>(y * sprite_side + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
-    }
-  }
-  return pixels;
-}
-
 void BM_SdlSpriteFrames(benchmark::State& state) {
   if (!video_available()) {
     state.SkipWithError("needs a display");
@@ -337,7 +325,7 @@ void BM_SdlSpriteFrames(benchmark::State& state) {
     return t;
   };
   SDL_Texture* background = texture(Background(), screen_width, screen_height);
-  SDL_Texture* sprite = texture(Sprite(), sprite_side, sprite_side);
+  SDL_Texture* sprite = texture(SoftDiscPixels(sprite_side), sprite_side, sprite_side);
   // As many as the game drew, the background among them.
   const int sprites = std::max(static_cast<int>(game_d3d_draws[full_screen ? 1 : 0]) - 1, 1);
   const auto frame = [&](int n) {

@@ -20,6 +20,7 @@
 #include "pair_ratios.h"
 #include "platform/window/display.h"
 #include "platform/window/window.h"
+#include "sprite_pixels.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ using namespace nurax::platform;
 constexpr int screen_width = 800;
 constexpr int screen_height = 600;
 constexpr int sprite_side = 64;
-
-// A soft disc: opaque in the middle, fading to transparent.
-std::vector<std::uint32_t> SpritePixels() {
-  std::vector<std::uint32_t> pixels(sprite_side * sprite_side);
-  for (int y = 0; y < sprite_side; ++y) {
-    for (int x = 0; x < sprite_side; ++x) {
-      const int dx = x - sprite_side / 2;
-      const int dy = y - sprite_side / 2;
-      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (sprite_side * sprite_side / 4));
-      pixels[static_cast<std::size_t>(y * sprite_side + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
-    }
-  }
-  return pixels;
-}
 
 // Positions that cover the screen the same way in every run.
 int PlaceX(int i) { return (i * 37) % (screen_width - sprite_side); }
@@ -71,7 +58,7 @@ struct Renderer {
     app->SetRenderer(std::move(renderer));
     ready = window != nullptr && d3d->Init(window, true);
     sprite = std::make_unique<Lark::MemoryImage>();
-    const std::vector<std::uint32_t> pixels = SpritePixels();
+    const std::vector<std::uint32_t> pixels = SoftDiscPixels(sprite_side);
     sprite->SetBits(pixels.data(), sprite_side, sprite_side, true);
   }
   ~Renderer() {
@@ -177,7 +164,7 @@ struct SdlRenderer {
     if (window == nullptr) return;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) return;
-    const std::vector<std::uint32_t> pixels = SpritePixels();
+    const std::vector<std::uint32_t> pixels = SoftDiscPixels(sprite_side);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sprite_side, sprite_side);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite_side * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
