@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
 #include "pair_ratios.h"
+#include "stretch_sprite.h"
 
 namespace {
 
@@ -35,22 +35,7 @@ struct Size {
 
 using Pixels = std::vector<std::uint32_t>;
 
-// Random colours under a disc of alpha: transparent corners, an opaque
-// middle and a translucent rim, so that rows hold runs of all three kinds.
-Pixels sprite(Size size) {
-  Pixels pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  std::mt19937 random(7);
-  const double rx = size.width / 2.0;
-  const double ry = size.height / 2.0;
-  for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) {
-      const double d = std::hypot((x - rx) / rx, (y - ry) / ry);
-      const std::uint32_t alpha = d > 1 ? 0 : d < 0.8 ? 255 : static_cast<std::uint32_t>((1 - d) / 0.2 * 254);
-      pixels[static_cast<std::size_t>(y * size.width + x)] = alpha << 24 | (random() & 0xFFFFFF);
-    }
-  }
-  return pixels;
-}
+Pixels sprite(Size size) { return nurax::bench::random_disc_sprite(size.width, size.height); }
 
 Pixels solid(Size size, std::uint32_t pixel) {
   return Pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), pixel);

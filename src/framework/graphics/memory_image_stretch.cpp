@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -16,22 +16,15 @@
 #include "framework/graphics/blit_source.h"
 #include "framework/graphics/draw_clipping.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/memory_image_stretch_rows.h"
 #include "framework/graphics/pixel_blend.h"
 #include "g/pixel_types.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define LARK_HAS_SSE2_CELLS 1
-#include <emmintrin.h>
-#endif
 
 namespace Lark {
 
 namespace {
 
 using pixel::Alpha;
-using pixel::Blue;
-using pixel::Green;
-using pixel::Red;
 
 // Columns whose source positions are worked out at once, on the stack.
 constexpr int column_chunk = 256;
@@ -106,262 +99,178 @@ double EnlargeStep(double length, int count) {
 // Where one source pixel's weight goes when shrinking: it covers positions
 // pos0 to pos0 + scale, which meet one or two cells. A cell outside 0 ..
 // cells - 1 (-1) gets nothing.
-struct Tap {
+struct Overlap {
   int first = -1;
   std::uint32_t firstWeight = 0;
   int second = -1;
   std::uint32_t secondWeight = 0;
 };
 
-Tap Spread(double pos0, double scale, std::uint32_t weightScale, int cells) {
+Overlap Spread(double pos0, double scale, std::uint32_t weightScale, int cells) {
   const double pos1 = pos0 + scale;
   const double i0 = std::floor(pos0);
   const double i1 = std::floor(pos1);
   auto cell = [cells](double index) { return index >= 0 && index < cells ? static_cast<int>(index) : -1; };
-  if (i0 == i1) return Tap{cell(i0), Weight(scale, weightScale)};
-  return Tap{cell(i0), Weight(i1 - pos0, weightScale), cell(i0 + 1), Weight(pos1 - i1, weightScale)};
+  if (i0 == i1) return Overlap{cell(i0), Weight(scale, weightScale)};
+  return Overlap{cell(i0), Weight(i1 - pos0, weightScale), cell(i0 + 1), Weight(pos1 - i1, weightScale)};
 }
 
-// A row of cells: the sums of weighted channels, four words a cell (blue,
-// green, red, alpha). The sums wrap as unsigned words do, so any order of
-// the additions gives the same bits.
-using CellRow = std::vector<std::uint32_t>;
-constexpr std::size_t cell_words = 4;
+// A source column or row and its weight.
+struct Tap {
+  int index;
+  std::uint32_t weight;
+};
 
-// A cell's source pixels when shrinking: `count` pixels from `first` on,
-// their weights from `weights` on (on a scale of 257), two to a word: pixel
-// 2i's in the low half, pixel 2i + 1's in the high half.
-struct CellTaps {
+// The source columns (or rows) of each destination column (or row) along
+// one axis: pixel j's taps are taps[ends[j - 1]] to taps[ends[j] - 1]
+// (from taps[0] for j = 0), in order and without weights of 0 at either end.
+struct AxisTaps {
+  std::vector<Tap> taps;
+  std::vector<std::uint32_t> ends;
+
+  void Add(Tap tap) { taps.push_back(tap); }
+  // Closes the current pixel's taps.
+  void End() {
+    const std::size_t begin = ends.empty() ? 0 : ends.back();
+    while (taps.size() > begin && taps.back().weight == 0) taps.pop_back();
+    std::size_t first = begin;
+    while (first < taps.size() && taps[first].weight == 0) ++first;
+    taps.erase(taps.begin() + static_cast<std::ptrdiff_t>(begin), taps.begin() + static_cast<std::ptrdiff_t>(first));
+    ends.push_back(static_cast<std::uint32_t>(taps.size()));
+  }
+  std::size_t Begin(std::size_t j) const { return j ? ends[j - 1] : 0; }
+};
+
+// Enlarging `count` pixels: pixel n sits at origin + n * step, between
+// source pixels i and i + 1 of 0 .. limit - 1 (the last one twice), weighted
+// w and scale - w; `offset` is added to the indices.
+AxisTaps EnlargeTaps(double origin, double step, int count, int limit, int offset, std::uint32_t scale) {
+  AxisTaps axis;
+  axis.taps.reserve(2 * static_cast<std::size_t>(count));
+  axis.ends.reserve(static_cast<std::size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    const double pos = origin + n * step;
+    const int i = std::clamp(TruncToInt(pos), 0, limit - 1);
+    const std::uint32_t w = Weight(1 - (pos - i), scale);
+    if (i == limit - 1) {
+      axis.Add({offset + i, scale});
+    } else {
+      axis.Add({offset + i, w});
+      axis.Add({offset + i + 1, scale - w});
+    }
+    axis.End();
+  }
+  return axis;
+}
+
+// Shrinking `sources` pixels (offset + k) onto `count` destination pixels:
+// source pixel k covers positions base + k * scale to base + (k + 1) *
+// scale, and destination pixel j the positions j + 1 to j + 2.
+AxisTaps ShrinkTaps(double base, double scale, int sources, int offset, std::uint32_t weightScale, int count) {
+  // Each source pixel meets one or two destination pixels, in order: their
+  // taps counted first, then placed pixel by pixel.
+  std::vector<Overlap> overlaps(static_cast<std::size_t>(sources));
+  std::vector<std::uint32_t> starts(static_cast<std::size_t>(count) + 1, 0);
+  for (int k = 0; k < sources; ++k) {
+    Overlap& o = overlaps[static_cast<std::size_t>(k)];
+    o = Spread(base + k * scale, scale, weightScale, count + 1);
+    for (const int cell : {o.first, o.second}) {
+      if (cell >= 1) ++starts[static_cast<std::size_t>(cell)];
+    }
+  }
+  for (std::size_t j = 1; j < starts.size(); ++j) starts[j] += starts[j - 1];
+  std::vector<Tap> placed(starts.back());
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  for (int k = 0; k < sources; ++k) {
+    const Overlap& o = overlaps[static_cast<std::size_t>(k)];
+    for (const auto& [cell, weight] : {std::pair(o.first, o.firstWeight), std::pair(o.second, o.secondWeight)}) {
+      if (cell >= 1) placed[next[static_cast<std::size_t>(cell - 1)]++] = {offset + k, weight};
+    }
+  }
+  AxisTaps axis;
+  axis.taps.reserve(placed.size());
+  axis.ends.reserve(static_cast<std::size_t>(count));
+  for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+    for (std::uint32_t t = starts[j]; t < starts[j + 1]; ++t) axis.Add(placed[t]);
+    axis.End();
+  }
+  return axis;
+}
+
+// The horizontal pass's pairs of columns (see StretchColumns), their
+// offsets from the first column read (`first`) in a row of `width` columns
+// of sums; a pixel's consecutive columns two by two, the last alone with a
+// weight of 0 for its neighbour (the row of sums has one column more for
+// it), and a pixel without columns with weights of 0. `single` when each
+// pixel has one pair.
+struct ColumnPairs {
   int first = 0;
-  int count = 0;
-  std::size_t weights = 0;
+  int width = 0;
+  std::vector<std::uint32_t> lanes;
+  std::vector<StretchPairWeights> weights;
+  std::vector<std::uint32_t> ends;
+  bool single = true;
+
+  StretchColumns View() const { return {lanes.data(), weights.data(), ends.data()}; }
 };
 
-// The sum of the weighted channels of a cell's pixels, p(first + i) *
-// weights[i]. Where the processor allows, two pixels a step in one
-// multiply-add of their channels in 16-bit pairs: channels and weights are
-// at most 257, so each product fits and the sums wrap as the words do.
-#ifdef LARK_HAS_SSE2_CELLS
-using CellSum = __m128i;
-
-// Pixels first and first + 1 by the weights of a word.
-template <class Pixel>
-__m128i GatherPair(int first, std::uint32_t weights, Pixel pixel) {
-  const __m128i p0 = _mm_cvtsi32_si128(static_cast<int>(pixel(first)));
-  const __m128i p1 = _mm_cvtsi32_si128(static_cast<int>(pixel(first + 1)));
-  const __m128i pairs = _mm_unpacklo_epi8(_mm_unpacklo_epi8(p0, p1), _mm_setzero_si128());
-  return _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights)));
-}
-
-template <class Pixel>
-CellSum GatherCell(const CellTaps& taps, const std::uint32_t* weights, Pixel pixel) {
-  // Two pixels a cell, as halving has, in one step.
-  if (taps.count == 2) return GatherPair(taps.first, weights[0], pixel);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i sum = zero;
-  int i = 0;
-  for (; i + 2 <= taps.count; i += 2) {
-    sum = _mm_add_epi32(sum, GatherPair(taps.first + i, weights[static_cast<std::size_t>(i / 2)], pixel));
+ColumnPairs PairColumns(const AxisTaps& axis) {
+  ColumnPairs columns;
+  if (!axis.taps.empty()) {
+    const auto [low, high] = std::minmax_element(axis.taps.begin(), axis.taps.end(),
+                                                 [](const Tap& a, const Tap& b) { return a.index < b.index; });
+    columns.first = low->index;
+    columns.width = high->index - low->index + 1;
   }
-  if (i < taps.count) {
-    const __m128i p = _mm_cvtsi32_si128(static_cast<int>(pixel(taps.first + i)));
-    const __m128i w = _mm_set1_epi32(static_cast<int>(weights[static_cast<std::size_t>(i / 2)]));
-    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(p, zero), zero), w));
+  columns.lanes.reserve(axis.ends.size());
+  columns.weights.reserve(axis.ends.size());
+  columns.ends.reserve(axis.ends.size());
+  for (std::size_t j = 0; j < axis.ends.size(); ++j) {
+    const std::size_t begin = axis.Begin(j);
+    const std::size_t end = axis.ends[j];
+    columns.single = columns.single && end - begin <= 2;
+    if (begin == end) {
+      columns.lanes.push_back(0);
+      columns.weights.push_back({});
+    }
+    for (std::size_t t = begin; t < end; t += 2) {
+      const auto w0 = static_cast<std::uint16_t>(axis.taps[t].weight);
+      const auto w1 = t + 1 < end ? static_cast<std::uint16_t>(axis.taps[t + 1].weight) : std::uint16_t{0};
+      columns.lanes.push_back(static_cast<std::uint32_t>(axis.taps[t].index - columns.first) * 4);
+      columns.weights.push_back({w0, w0, w0, w0, w1, w1, w1, w1});
+    }
+    columns.ends.push_back(static_cast<std::uint32_t>(columns.lanes.size()));
   }
-  return sum;
+  return columns;
 }
 
-void StoreCell(std::uint32_t* to, CellSum cell) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), cell); }
-
-// to += cell * w for w up to 256, word by word modulo 2^32: the low halves'
-// 32-bit products and the high halves' low 16 bits, from 16-bit multiplies.
-void AddWeightedCell(std::uint32_t* to, CellSum cell, std::uint32_t w) {
-  const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
-  const __m128i product =
-      _mm_add_epi32(_mm_mullo_epi16(cell, weight), _mm_slli_epi32(_mm_mulhi_epu16(cell, weight), 16));
-  auto* at = reinterpret_cast<__m128i*>(to);
-  _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), product));
-}
-#else
-using CellSum = std::array<std::uint32_t, cell_words>;
-
-template <class Pixel>
-CellSum GatherCell(const CellTaps& taps, const std::uint32_t* weights, Pixel pixel) {
-  CellSum sum{};
-  for (int i = 0; i < taps.count; ++i) {
-    const std::uint32_t p = pixel(taps.first + i);
-    const std::uint32_t w = (weights[static_cast<std::size_t>(i / 2)] >> (i % 2 * 16)) & 0xFFFF;
-    sum[0] += Blue(p) * w;
-    sum[1] += Green(p) * w;
-    sum[2] += Red(p) * w;
-    sum[3] += Alpha(p) * w;
-  }
-  return sum;
+// Source pixels x .. x + width - 1 of row y: the pixel array's own, or
+// read into `scratch`.
+const std::uint32_t* PixelRow(const DirectPixels& source, int x, int y, int, std::uint32_t*) {
+  return source.Row(x, y);
 }
 
-void StoreCell(std::uint32_t* to, const CellSum& cell) { std::copy(cell.begin(), cell.end(), to); }
-
-void AddWeightedCell(std::uint32_t* to, const CellSum& cell, std::uint32_t w) {
-  for (std::size_t c = 0; c < cell_words; ++c) to[c] += cell[c] * w;
-}
-#endif
-
-// An empty cell set to p * w + q * (257 - w), channel by channel; where the
-// processor allows, one multiply-add of the channels in 16-bit pairs (each
-// sum stays below 2^16).
-void Interpolate(std::uint32_t* cell, std::uint32_t p, std::uint32_t q, std::uint32_t w) {
-#ifdef LARK_HAS_SSE2_CELLS
-  const __m128i pairs = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_cvtsi32_si128(static_cast<int>(q))),
-      _mm_setzero_si128());
-  const __m128i weights = _mm_set1_epi32(static_cast<int>((257 - w) << 16 | w));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(cell), _mm_madd_epi16(pairs, weights));
-#else
-  cell[0] = Blue(p) * w + Blue(q) * (257 - w);
-  cell[1] = Green(p) * w + Green(q) * (257 - w);
-  cell[2] = Red(p) * w + Red(q) * (257 - w);
-  cell[3] = Alpha(p) * w + Alpha(q) * (257 - w);
-#endif
-}
-
-// The horizontal pass of one source row into the cells of a row, cell j
-// for destination column j - 1, on a scale of 257. The positions are worked
-// out once per stretch.
 template <class Source>
-class ColumnFilter {
- public:
-  ColumnFilter(const Source& source, int sourceWidth, const RectD& src, const Region& region, int destWidth)
-      : mSource(source), mSourceWidth(sourceWidth), mRegion(region), mCells(destWidth + 4) {
-    if (src.mWidth < destWidth) {
-      const double step = EnlargeStep(src.mWidth, destWidth);
-      for (int n = 0; n < destWidth; ++n) {
-        const double pos = src.mX + n * step;
-        const int i = std::clamp(TruncToInt(pos), 0, sourceWidth - 1);
-        mColumns.push_back(i);
-        mWeights.push_back(Weight(1 - (pos - i), 257));
-      }
-      return;
-    }
-    // Each region column meets one or two cells, in order: every cell's
-    // pixels follow one another.
-    const double scale = destWidth / src.mWidth;
-    std::vector<std::vector<std::pair<int, std::uint32_t>>> byCell(static_cast<std::size_t>(mCells));
-    for (int n = 0; n < region.width; ++n) {
-      const Tap tap = Spread((region.x - src.mX) * scale + 1 + n * scale, scale, 257, mCells);
-      if (tap.first >= 0) byCell[static_cast<std::size_t>(tap.first)].emplace_back(n, tap.firstWeight);
-      if (tap.second >= 0) byCell[static_cast<std::size_t>(tap.second)].emplace_back(n, tap.secondWeight);
-    }
-    mCellTaps.resize(byCell.size());
-    for (std::size_t j = 0; j < byCell.size(); ++j) {
-      if (byCell[j].empty()) continue;
-      mCellTaps[j] = {byCell[j].front().first, static_cast<int>(byCell[j].size()), mCellWeights.size()};
-      for (std::size_t i = 0; i < byCell[j].size(); i += 2) {
-        const std::uint32_t second = i + 1 < byCell[j].size() ? byCell[j][i + 1].second : 0;
-        mCellWeights.push_back(byCell[j][i].second | second << 16);
-      }
-    }
-  }
-
-  int Cells() const { return mCells; }
-
-  // Region row k into `cells`, which it overwrites.
-  void Filter(int k, std::uint32_t* cells) const {
-    if (mCellTaps.empty()) {
-      std::fill_n(cells, static_cast<std::size_t>(mCells) * cell_words, 0u);
-      const auto* from = mSource.Row(0, mRegion.y + k);
-      std::uint32_t* cell = cells + cell_words;
-      for (std::size_t n = 0; n < mColumns.size(); ++n, cell += cell_words) {
-        const int i = mColumns[n];
-        const std::uint32_t p = mSource(from, i);
-        Interpolate(cell, p, i == mSourceWidth - 1 ? p : mSource(from, i + 1), mWeights[n]);
-      }
-      return;
-    }
-    const auto* from = mSource.Row(mRegion.x, mRegion.y + k);
-    const auto pixel = [&](int n) { return mSource(from, n); };
-    for (const CellTaps& taps : mCellTaps) {
-      StoreCell(cells, GatherCell(taps, mCellWeights.data() + taps.weights, pixel));
-      cells += cell_words;
-    }
-  }
-
-  // Region row k weighted by w0 added to the cells `to0` and by w1 to
-  // `to1` (either may be null), weights up to 256; `scratch` holds Cells()
-  // cells.
-  void FilterAdd(int k, std::uint32_t* to0, std::uint32_t w0, std::uint32_t* to1, std::uint32_t w1,
-                 std::uint32_t* scratch) const {
-    if (mCellTaps.empty()) {
-      Filter(k, scratch);
-      const std::size_t words = static_cast<std::size_t>(mCells) * cell_words;
-      for (const auto& [to, w] : {std::pair(to0, w0), std::pair(to1, w1)}) {
-        if (!to) continue;
-        for (std::size_t c = 0; c < words; ++c) to[c] += scratch[c] * w;
-      }
-      return;
-    }
-    // Shrinking: each cell weighted where it is summed.
-    const auto* from = mSource.Row(mRegion.x, mRegion.y + k);
-    const auto pixel = [&](int n) { return mSource(from, n); };
-    for (std::size_t j = 0; j < mCellTaps.size(); ++j) {
-      const CellTaps& taps = mCellTaps[j];
-      const CellSum cell = GatherCell(taps, mCellWeights.data() + taps.weights, pixel);
-      if (to0) AddWeightedCell(to0 + j * cell_words, cell, w0);
-      if (to1) AddWeightedCell(to1 + j * cell_words, cell, w1);
-    }
-  }
-
- private:
-  const Source& mSource;
-  int mSourceWidth;
-  Region mRegion;
-  int mCells;
-  // Enlarging: each destination column's left source column and its weight.
-  std::vector<int> mColumns;
-  std::vector<std::uint32_t> mWeights;
-  // Shrinking: each cell's region columns and their weights.
-  std::vector<CellTaps> mCellTaps;
-  std::vector<std::uint32_t> mCellWeights;
-};
-
-// Pixel j of a row of cells on a scale of 257 * 256: each word's bits 16
-// to 23, four pixels a step where the processor allows.
-void PackCells(const std::uint32_t* cells, std::uint32_t* pixels, int width) {
-  int j = 0;
-#ifdef LARK_HAS_SSE2_CELLS
-  const __m128i byte = _mm_set1_epi32(255);
-  auto channels = [&](int k) {
-    const __m128i words =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + static_cast<std::size_t>(k) * cell_words));
-    return _mm_and_si128(_mm_srli_epi32(words, 16), byte);
-  };
-  for (; j + 4 <= width; j += 4) {
-    const __m128i low = _mm_packs_epi32(channels(j), channels(j + 1));
-    const __m128i high = _mm_packs_epi32(channels(j + 2), channels(j + 3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + j), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; j < width; ++j) {
-    const std::uint32_t* cell = cells + static_cast<std::size_t>(j) * cell_words;
-    pixels[j] = pixel::Pack((cell[3] >> 16) & 255, (cell[2] >> 16) & 255, (cell[1] >> 16) & 255, (cell[0] >> 16) & 255);
-  }
+const std::uint32_t* PixelRow(const Source& source, int x, int y, int width, std::uint32_t* scratch) {
+  const auto* from = source.Row(x, y);
+  for (int i = 0; i < width; ++i) scratch[i] = source(from, i);
+  return scratch;
 }
 
-// The pixels of one row of cells drawn into a destination row: stored by
-// draw mode 3, mixed by their alpha otherwise.
+// A row of filtered pixels drawn into a destination row: stored by draw
+// mode 3, mixed by their alpha otherwise.
 class RowWriter {
  public:
-  RowWriter(int drawMode, int width) : mStore(drawMode == 3), mPixels(static_cast<std::size_t>(width)) {}
+  explicit RowWriter(int drawMode) : mStore(drawMode == 3) {}
 
-  void Write(const std::uint32_t* cells, std::uint32_t* to) {
-    const int width = static_cast<int>(mPixels.size());
-    PackCells(cells, mPixels.data(), width);
+  void Write(const std::uint32_t* pixels, int width, std::uint32_t* to) {
     if (!mStore) {
-      pixel::MixByAlphaRow(to, mPixels.data(), width);
+      pixel::MixByAlphaRow(to, pixels, width);
       return;
     }
-    std::copy(mPixels.begin(), mPixels.end(), to);
-    for (const std::uint32_t p : mPixels) {
-      const std::uint32_t sa = Alpha(p);
+    std::copy(pixels, pixels + width, to);
+    for (int j = 0; j < width; ++j) {
+      const std::uint32_t sa = Alpha(pixels[j]);
       mAnyTransparent = mAnyTransparent || sa == 0;
       mAnyTranslucent = mAnyTranslucent || (sa != 0 && sa != 255);
     }
@@ -377,83 +286,57 @@ class RowWriter {
 
  private:
   bool mStore;
-  std::vector<std::uint32_t> mPixels;
   bool mAnyTransparent = false;
   bool mAnyTranslucent = false;
 };
 
-// The vertical pass, row by row over a few reused rows of cells: row r of
-// the destination (from 1) on a scale of 256, written as soon as it is
-// complete. Enlarging interpolates two filtered source rows; shrinking
-// spreads each filtered source row over the one or two rows it meets.
-template <class Source>
-void FilterRows(const ColumnFilter<Source>& columns, const RectD& src, const Region& region, int destHeight,
-                const std::function<void(int, const std::uint32_t*)>& write) {
-  const std::size_t words = static_cast<std::size_t>(columns.Cells()) * cell_words;
-  if (src.mHeight < destHeight) {
-    // Source rows i and i + 1 have different parities; i never goes back.
-    std::array<CellRow, 2> filtered{CellRow(words), CellRow(words)};
-    std::array<int, 2> filteredRow{-1, -1};
-    CellRow out(words);
-    auto row = [&](int k) -> const std::uint32_t* {
-      CellRow& cells = filtered[static_cast<std::size_t>(k & 1)];
-      int& held = filteredRow[static_cast<std::size_t>(k & 1)];
-      if (held != k) {
-        columns.Filter(k, cells.data());
-        held = k;
-      }
-      return cells.data();
-    };
-    const double step = EnlargeStep(src.mHeight, destHeight);
-    for (int r = 1; r <= destHeight; ++r) {
-      const double pos = (src.mY - std::trunc(src.mY)) + (r - 1) * step;
-      const int i = std::clamp(TruncToInt(pos), 0, region.height - 1);
-      const std::uint32_t w = Weight(1 - (pos - i), 256);
-      const std::uint32_t* upper = row(i);
-      const std::uint32_t* lower = row(i == region.height - 1 ? i : i + 1);
-      for (std::size_t c = 0; c < words; ++c) out[c] = upper[c] * w + lower[c] * (256 - w);
-      write(r, out.data());
-    }
-    return;
-  }
-  // Destination rows below `low` are complete; rows low and low + 1 gather.
-  CellRow filtered(words);
-  std::array<CellRow, 2> gathering{CellRow(words), CellRow(words)};
-  int low = 0;
-  auto flush = [&] {
-    CellRow& cells = gathering[static_cast<std::size_t>(low & 1)];
-    if (low >= 1 && low <= destHeight) write(low, cells.data());
-    std::fill(cells.begin(), cells.end(), 0u);
-    ++low;
-  };
-  const double scale = destHeight / src.mHeight;
-  for (int k = 0; k < region.height; ++k) {
-    const double pos0 = (region.y - src.mY) * scale + 1 + k * scale;
-    const Tap tap = Spread(pos0, scale, 256, destHeight + 4);
-    if (tap.first < 0 && tap.second < 0) continue;
-    // The rows before the ones this source row meets are complete; the
-    // second row, if any, follows the first.
-    std::array<std::uint32_t*, 2> to{nullptr, nullptr};
-    for (const auto& [r, index] : {std::pair(tap.first, 0), std::pair(tap.second, 1)}) {
-      if (r < 0) continue;
-      while (r >= low + 2) flush();
-      to[static_cast<std::size_t>(index)] = gathering[static_cast<std::size_t>(r & 1)].data();
-    }
-    columns.FilterAdd(k, to[0], tap.firstWeight, to[1], tap.secondWeight, filtered.data());
-  }
-  while (low <= destHeight) flush();
-}
-
-// Draw mode 3 stores the filtered pixels; the others blend them by their
-// alpha. The colour is not used.
+// The filter in two passes per destination row: its source rows summed
+// column by column, weighted on a scale of 256 (interpolating two rows when
+// enlarging, averaging the rows it covers when shrinking); then each
+// destination pixel's columns weighted on a scale of 257 the same ways, and
+// the sum's bits 16 to 23 taken. A row's weights add up to at most 256 (the
+// parts of the row its source rows cover add up to one, each truncated), so
+// the column sums fit 16 bits, and the 32-bit totals are those of the
+// columns filtered first.
 template <class Source>
 void StretchFiltered(MemoryImage& dest, std::uint32_t* bits, const Rect& area, const Source& source, int sourceWidth,
                      const RectD& src, const Region& region, int drawMode) {
-  const ColumnFilter<Source> columns(source, sourceWidth, src, region, area.mWidth);
-  RowWriter writer(drawMode, area.mWidth);
-  FilterRows(columns, src, region, area.mHeight, [&](int r, const std::uint32_t* cells) {
-    writer.Write(cells + cell_words, DestRow(dest, bits, area, r - 1));
-  });
+  const AxisTaps columnTaps =
+      src.mWidth < area.mWidth
+          ? EnlargeTaps(src.mX, EnlargeStep(src.mWidth, area.mWidth), area.mWidth, sourceWidth, 0, 257)
+          : ShrinkTaps((region.x - src.mX) * (area.mWidth / src.mWidth) + 1, area.mWidth / src.mWidth, region.width,
+                       region.x, 257, area.mWidth);
+  const AxisTaps rowTaps = src.mHeight < area.mHeight
+                               ? EnlargeTaps(src.mY - std::trunc(src.mY), EnlargeStep(src.mHeight, area.mHeight),
+                                             area.mHeight, region.height, region.y, 256)
+                               : ShrinkTaps((region.y - src.mY) * (area.mHeight / src.mHeight) + 1,
+                                            area.mHeight / src.mHeight, region.height, region.y, 256, area.mHeight);
+  const ColumnPairs columns = PairColumns(columnTaps);
+  const StretchColumns view = columns.View();
+  const StretchRowOps& ops = StretchRowOpsToUse();
+  const auto width = static_cast<std::size_t>(columns.width);
+  std::vector<std::uint16_t> sums(4 * (width + 1), 0);
+  std::vector<std::uint32_t> scratch(std::is_same_v<Source, DirectPixels> ? 0 : 2 * width);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.mWidth));
+  RowWriter writer(drawMode);
+  for (int r = 0; r < area.mHeight; ++r) {
+    const std::size_t begin = rowTaps.Begin(static_cast<std::size_t>(r));
+    const std::size_t end = rowTaps.ends[static_cast<std::size_t>(r)];
+    if (begin == end) std::fill(sums.begin(), sums.end(), std::uint16_t{0});
+    for (std::size_t t = begin; t < end; t += 2) {
+      // Two rows a step, the last alone with a weight of 0 for the second.
+      const Tap& a = rowTaps.taps[t];
+      const bool two = t + 1 < end;
+      const Tap& b = rowTaps.taps[two ? t + 1 : t];
+      const std::uint32_t* rowA = PixelRow(source, columns.first, a.index, columns.width, scratch.data());
+      const std::uint32_t* rowB =
+          two ? PixelRow(source, columns.first, b.index, columns.width, scratch.data() + scratch.size() / 2) : rowA;
+      ops.sum_rows(rowA, static_cast<std::uint16_t>(a.weight), rowB, static_cast<std::uint16_t>(two ? b.weight : 0),
+                   width, sums.data(), t == begin);
+    }
+    (columns.single ? ops.filter_pairs : ops.filter_columns)(sums.data(), view, pixels.size(), pixels.data());
+    writer.Write(pixels.data(), area.mWidth, DestRow(dest, bits, area, r));
+  }
   writer.NoteAlphas(dest);
 }
 

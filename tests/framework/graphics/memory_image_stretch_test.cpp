@@ -1,12 +1,15 @@
 // StretchBlt of memory images, nearest-pixel and filtered.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "framework/graphics/draw_test_images.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/memory_image_stretch_rows.h"
 
 namespace Lark {
 namespace {
@@ -77,6 +80,62 @@ TEST(MemoryImageStretch, FilteredBlendIgnoresTheColour) {
   }
 }
 
+// The filter's row loops on wider vectors against their plain forms, on
+// random rows, weights and column pairs (sums wrapping included), at widths
+// around the vectors' steps.
+TEST(MemoryImageStretch, RowLoopsOnWiderVectorsGiveThePlainResults) {
+  const std::vector<const StretchRowOps*> forms = StretchRowOpsAvailable();
+  const StretchRowOps& plain = *forms.back();
+  std::mt19937 random(5);
+  auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+  for (const std::size_t width : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 31u, 33u}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " round " << round);
+      Row a(width), b(width);
+      for (std::uint32_t& p : a) p = static_cast<std::uint32_t>(random());
+      for (std::uint32_t& p : b) p = static_cast<std::uint32_t>(random());
+      const auto wa = static_cast<std::uint16_t>(below(257));
+      const auto wb = static_cast<std::uint16_t>(below(257u - wa));
+      const bool first = round % 2 == 0;
+      std::vector<std::uint16_t> held(4 * width);
+      for (std::uint16_t& s : held) s = static_cast<std::uint16_t>(random());
+
+      // Columns of sums, and up to three pairs a pixel reading any of them.
+      const std::size_t columnCount = width + 2;
+      std::vector<std::uint16_t> sums(4 * (columnCount + 1));
+      for (std::uint16_t& s : sums) s = static_cast<std::uint16_t>(random());
+      std::vector<std::uint32_t> lanes, ends;
+      std::vector<StretchPairWeights> weights;
+      for (std::size_t j = 0; j < width; ++j) {
+        for (std::uint32_t n = below(4); n > 0; --n) {
+          lanes.push_back(4 * below(static_cast<std::uint32_t>(columnCount)));
+          const auto w0 = static_cast<std::uint16_t>(below(258));
+          const auto w1 = static_cast<std::uint16_t>(below(258));
+          weights.push_back({w0, w0, w0, w0, w1, w1, w1, w1});
+        }
+        ends.push_back(static_cast<std::uint32_t>(lanes.size()));
+      }
+      // One pair a pixel: the first `width` pairs.
+      while (lanes.size() < width) {
+        lanes.push_back(0);
+        weights.push_back({257, 257, 257, 257, 1, 1, 1, 1});
+      }
+      const StretchColumns columns{lanes.data(), weights.data(), ends.data()};
+
+      auto run = [&](const StretchRowOps& ops) {
+        std::vector<std::uint16_t> summed = held;
+        ops.sum_rows(a.data(), wa, b.data(), wb, width, summed.data(), first);
+        Row filtered(width), paired(width);
+        ops.filter_columns(sums.data(), columns, width, filtered.data());
+        ops.filter_pairs(sums.data(), columns, width, paired.data());
+        return std::tuple(summed, filtered, paired);
+      };
+      const auto expected = run(plain);
+      for (std::size_t f = 0; f + 1 < forms.size(); ++f) EXPECT_EQ(run(*forms[f]), expected) << "form " << f;
+    }
+  }
+}
+
 // Whole stretches against the hashes of their pixels as first recorded:
 // enlarging and shrinking on each axis, clipped and offset, stored and
 // blended over opaque, translucent and clear pixels.
@@ -104,6 +163,7 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
       {1, 1, Rect(0, 0, 9, 9), Rect(0, 0, 1, 1), stretch_everywhere, 3, 0, 0x6343db2d1a9ea3e6},
       {64, 48, Rect(2, 2, 64, 48), Rect(0, 0, 64, 48), stretch_everywhere, 0, 0x80406080, 0x274d0c403b2d64cf},
       {90, 90, Rect(0, 0, 30, 29), Rect(0, 0, 90, 90), stretch_everywhere, 3, 0, 0x652748692e6db2cc},
+      {97, 61, Rect(3, 4, 8, 5), Rect(0, 0, 97, 61), stretch_everywhere, 0, 0x80406080, 0x64c0557354d8caf0},
   };
   unsigned seed = 3;
   for (const Case& c : cases) {
