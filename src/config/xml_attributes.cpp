@@ -104,12 +104,8 @@ void XMLAttributes::RecentOrders::Keep(const std::vector<std::uint64_t>& prefixe
   shape.order.assign(order.begin(), order.end());
 }
 
-void XMLAttributes::OrderByName(RecentOrders& recent) {
+void XMLAttributes::OrderSeveralByName(RecentOrders& recent) {
   mByName.clear();
-  if (mGiven <= 1) {
-    if (mGiven == 1) mByName.push_back(0);
-    return;
-  }
   if (const std::vector<std::uint32_t>* known = recent.Find(mPrefixes)) {
     mByName.assign(known->begin(), known->end());
     return;

@@ -74,11 +74,16 @@ class XMLAttributes {
 
   // Empties the attributes; the strings keep their buffers.
   void Clear();
-  // The entry after the attributes, emptied: the next attribute is read
-  // into it. Taking it may move the other entries.
-  value_type& Spare() {
+  // The entry after the attributes as an earlier tag left it: the next
+  // attribute may be written over its strings, which mostly have the room
+  // already. Taking it may move the other entries.
+  value_type& Reused() {
     if (mEntries.size() == mGiven) mEntries.emplace_back();
-    value_type& spare = mEntries[mGiven];
+    return mEntries[mGiven];
+  }
+  // The same entry emptied, for an attribute read character by character.
+  value_type& Spare() {
+    value_type& spare = Reused();
     spare.first.clear();
     spare.second.clear();
     return spare;
@@ -108,7 +113,16 @@ class XMLAttributes {
   };
   // Orders the entries by name for reading, after the last Commit. Of the
   // entries given for one name the last stays, with the last value.
-  void OrderByName(RecentOrders& recent);
+  void OrderByName(RecentOrders& recent) {
+    // Most tags have an attribute or none.
+    if (mGiven > 1) {
+      OrderSeveralByName(recent);
+      return;
+    }
+    mByName.clear();
+    if (mGiven == 1) mByName.push_back(0);
+  }
+  void OrderSeveralByName(RecentOrders& recent);
   // The entry that stands for the one given at the place.
   std::uint32_t Kept(std::uint32_t place) const { return mKept.empty() ? place : mKept[place]; }
 

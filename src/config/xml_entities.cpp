@@ -6,17 +6,25 @@ namespace Lark {
 
 namespace {
 
-// The names as views of known length, so that comparing them measures
-// nothing first.
-wchar_t EntityCharacter(std::wstring_view name) {
+// Names are a few characters long: plain comparisons beat calls to the C
+// library's wide-character routines.
+bool IsName(const wchar_t* name, std::size_t length, std::wstring_view known) {
+  if (length != known.size()) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (name[i] != known[i]) return false;
+  }
+  return true;
+}
+
+wchar_t EntityCharacter(const wchar_t* name, std::size_t length) {
   using namespace std::string_view_literals;
-  if (name == L"lt"sv) return L'<';
-  if (name == L"amp"sv) return L'&';
-  if (name == L"gt"sv) return L'>';
-  if (name == L"quot"sv) return L'"';
-  if (name == L"apos"sv) return L'\'';
-  if (name == L"nbsp"sv) return L' ';
-  if (name == L"cr"sv) return L'\n';
+  if (IsName(name, length, L"lt"sv)) return L'<';
+  if (IsName(name, length, L"amp"sv)) return L'&';
+  if (IsName(name, length, L"gt"sv)) return L'>';
+  if (IsName(name, length, L"quot"sv)) return L'"';
+  if (IsName(name, length, L"apos"sv)) return L'\'';
+  if (IsName(name, length, L"nbsp"sv)) return L' ';
+  if (IsName(name, length, L"cr"sv)) return L'\n';
   return L'&';
 }
 
@@ -34,15 +42,17 @@ void DecodeXmlEntitiesInPlace(std::wstring& text) {
   if (i == text.size()) return;
   // Every entity shrinks to one character, so the write position never
   // passes the read position and what is still to be read stays intact.
+  wchar_t* const characters = text.data();
+  const wchar_t* const end = characters + text.size();
   std::size_t w = i;
-  for (; i < text.size(); ++i) {
-    const std::size_t semicolon = text[i] == L'&' ? text.find(L';', i + 1) : std::wstring::npos;
-    if (semicolon == std::wstring::npos) {
-      text[w++] = text[i];
+  for (const wchar_t* at = characters + i; at < end; ++at) {
+    const wchar_t* const semicolon = *at == L'&' ? std::find(at + 1, end, L';') : end;
+    if (semicolon == end) {
+      characters[w++] = *at;
       continue;
     }
-    text[w++] = EntityCharacter(std::wstring_view(text).substr(i + 1, semicolon - i - 1));
-    i = semicolon;
+    characters[w++] = EntityCharacter(at + 1, static_cast<std::size_t>(semicolon - at - 1));
+    at = semicolon;
   }
   text.resize(w);
 }

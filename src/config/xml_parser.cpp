@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "config/xml_entities.h"
+#include "config/xml_parser_scan.h"
 #include "pak/pak_functions.h"
 
 namespace Lark {
@@ -275,63 +276,10 @@ XMLParser::Read XMLParser::ReadUtf16(wchar_t& c) {
   }
 }
 
-// The state of the tag or text being read. The attribute being read is
-// the spare entry of the item's attributes.
-struct XMLParser::Scan {
-  explicit Scan(XMLElement& item) : element(item) { NextAttribute(); }
-
-  XMLElement& element;
-  std::wstring* key = nullptr;
-  std::wstring* attribute_value = nullptr;
-  bool in_quote = false;
-  bool got_end_quote = false;
-  bool has_space = false;
-  bool doing_attribute = false;
-  bool in_attribute_value = false;
-  // Whether an '&' went into the string: only then can its entities need
-  // decoding.
-  bool key_ampersand = false;
-  bool attribute_ampersand = false;
-  bool value_ampersand = false;
-
-  std::int32_t& type() { return element.mType; }
-  std::wstring& value() { return element.mValue; }
-  void NextAttribute() {
-    XMLAttributes::value_type& spare = element.mAttributes.Spare();
-    key = &spare.first;
-    attribute_value = &spare.second;
-  }
-
-  // Where an ordinary character goes in the state reached.
-  struct Target {
-    std::wstring& text;
-    bool& ampersand;
-  };
-  Target target() {
-    if (type() != XMLElement::TYPE_START || !doing_attribute) return {value(), value_ampersand};
-    if (in_attribute_value) return {*attribute_value, attribute_ampersand};
-    return {*key, key_ampersand};
-  }
-};
-
 // Stores the attribute read so far and starts the next one.
 void XMLParser::CommitAttribute(Scan& scan) {
   StoreAttribute(scan);
   scan.in_attribute_value = false;
-}
-
-// Decodes and stores the attribute read so far; the next one is read into
-// emptied strings. Returns the stored entry's place.
-std::uint32_t XMLParser::StoreAttribute(Scan& scan) {
-  if (scan.key_ampersand) DecodeXmlEntitiesInPlace(*scan.key);
-  if (scan.attribute_ampersand) DecodeXmlEntitiesInPlace(*scan.attribute_value);
-  scan.key_ampersand = false;
-  scan.attribute_ampersand = false;
-  const bool listed = !(scan.key->size() == 1 && (*scan.key)[0] == L'/');
-  const std::uint32_t place = scan.element.mAttributes.Commit();
-  if (listed) mOrder.push_back(place);
-  scan.NextAttribute();
-  return place;
 }
 
 bool XMLParser::NextElement(XMLElement* element) {
@@ -349,8 +297,7 @@ bool XMLParser::NextElement(XMLElement* element) {
 void XMLParser::ClearElement(XMLElement& element) {
   element.mType = XMLElement::TYPE_NONE;
   element.mSection = mSection;
-  element.mValue.clear();
-  // The entries keep their strings for the next attributes.
+  // The value and the entries keep their strings, to be written over.
   element.mAttributes.Clear();
   element.mAttributeOrder.clear();
   element.mInstruction.clear();
@@ -358,7 +305,6 @@ void XMLParser::ClearElement(XMLElement& element) {
 }
 
 bool XMLParser::ReadItem(XMLElement& element) {
-  Scan scan(element);
   if (mClosePending) {
     // Reading "</", the name and ">" would give this item.
     mClosePending = false;
@@ -369,6 +315,12 @@ bool XMLParser::ReadItem(XMLElement& element) {
     return true;
   }
   const bool runs = mEncoding != Encoding::utf16;
+  if (runs && mPushedBack.empty()) {
+    const Step step = TakeCommonTag(element);
+    if (step != Step::more) return step == Step::done;
+  }
+  element.mValue.clear();
+  Scan scan(element);
   for (Step step = Step::more; step != Step::done;) {
     if (runs && mPushedBack.empty()) {
       step = TakeRun(scan);
@@ -563,7 +515,7 @@ void XMLParser::AddOrdinary(Scan& scan, wchar_t c) {
 
 // What an ordinary character does to the state before it is kept; false
 // when it is not kept (the '=' that starts an attribute's value).
-inline bool XMLParser::Settle(Scan& scan, wchar_t c) {
+bool XMLParser::Settle(Scan& scan, wchar_t c) {
   if (scan.type() == XMLElement::TYPE_NONE) scan.type() = XMLElement::TYPE_TEXT;
   if (scan.has_space) EndSpace(scan, c);
   if (scan.type() == XMLElement::TYPE_START && scan.doing_attribute && c == L'=' && !scan.in_quote) {
@@ -593,268 +545,6 @@ void XMLParser::EndSpace(Scan& scan, wchar_t c) {
 void XMLParser::FinishElement(Scan& scan) {
   if (!scan.key->empty()) StoreAttribute(scan);
   if (scan.value_ampersand) DecodeXmlEntitiesInPlace(scan.value());
-}
-
-// Runs: what Consume would do with each of a run of bytes below 0x80, done
-// directly on the bytes. Both byte decoders hand such a byte out as the
-// character of the same number; a run stops before any byte that needs
-// more than its character's plain handling (markup, a byte the decoders
-// must decode), which Consume then takes. The decoders skip carriage
-// returns; so do the runs. The zero byte after the file's last byte (a
-// std::string's terminator) stops every run.
-
-namespace {
-
-enum ByteClass : std::uint8_t {
-  byte_plain,    // ordinary wherever it occurs
-  byte_sign,     // '/', '?' and '=': ordinary in texts and end tags
-  byte_space,    // white space other than the line feed
-  byte_line,     // the line feed
-  byte_markup,   // '"', '<' and '>'
-  byte_skipped,  // the carriage return, which the decoders skip
-  byte_decoded,  // other control characters, bytes from 0x80
-};
-
-constexpr ByteClass ClassOfByte(int c) {
-  if (c == '"' || c == '<' || c == '>') return byte_markup;
-  if (c == '/' || c == '?' || c == '=') return byte_sign;
-  if (c == '\n') return byte_line;
-  if (c == '\r') return byte_skipped;
-  if (c == '\t' || c == '\v' || c == '\f' || c == ' ') return byte_space;
-  if (c >= 0x21 && c < 0x80) return byte_plain;
-  return byte_decoded;
-}
-
-// Where a run of copied bytes stops, by what the bytes go into, and the
-// bytes worth noting in a run.
-enum RunBits : std::uint8_t {
-  ends_name = 1,     // a name or a word of a start tag: all but plain bytes
-  ends_word = 2,     // a word of a text or an end tag: all but plain bytes and signs
-  ends_quoted = 4,   // a quotation: its closing quote
-  ends_comment = 8,  // a comment: a '>'
-  holds_line = 16,   // a line feed, to be counted
-  holds_ampersand = 32,
-};
-
-constexpr std::uint8_t RunBitsOf(int c) {
-  const ByteClass kind = ClassOfByte(c);
-  std::uint8_t bits = 0;
-  if (kind != byte_plain) bits |= ends_name;
-  if (kind != byte_plain && kind != byte_sign) bits |= ends_word;
-  // Quotations and comments take every other byte below 0x80 as it is.
-  if (kind == byte_skipped || kind == byte_decoded) bits |= ends_quoted | ends_comment;
-  if (c == '"') bits |= ends_quoted;
-  if (c == '>') bits |= ends_comment;
-  if (c == '\n') bits |= holds_line;
-  if (c == '&') bits |= holds_ampersand;
-  return bits;
-}
-
-template <typename T, T (*Of)(int)>
-constexpr std::array<T, 256> ByteTable() {
-  std::array<T, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = Of(c);
-  return table;
-}
-
-constexpr std::array<ByteClass, 256> byte_classes = ByteTable<ByteClass, ClassOfByte>();
-constexpr std::array<std::uint8_t, 256> run_bits = ByteTable<std::uint8_t, RunBitsOf>();
-
-ByteClass ClassOf(char c) { return byte_classes[static_cast<unsigned char>(c)]; }
-std::uint8_t RunBitsOf(char c) { return run_bits[static_cast<unsigned char>(c)]; }
-
-void AppendWide(std::wstring& text, const wchar_t* characters, std::size_t count) {
-  // A character or two cost less one by one than through a copy.
-  if (count <= 2) {
-    for (std::size_t i = 0; i < count; ++i) text.push_back(characters[i]);
-  } else {
-    text.append(characters, count);
-  }
-}
-
-}  // namespace
-
-// Widens the bytes from `from` up to the first that has a bit of `ends`
-// onto the text and returns that byte. Line feeds are counted, and an '&'
-// sets the flag.
-const char* XMLParser::CopyRun(const char* from, std::uint8_t ends, std::wstring& text, bool& ampersand) {
-  // Widened on the stack and copied onto the text in pieces.
-  constexpr std::size_t buffered = 64;
-  wchar_t buffer[buffered];
-  std::uint8_t seen = 0;
-  const char* p = from;
-  for (;;) {
-    std::size_t count = 0;
-    for (std::uint8_t bits; count < buffered && ((bits = RunBitsOf(*p)) & ends) == 0; ++p, ++count) {
-      seen |= bits;
-      buffer[count] = static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    }
-    AppendWide(text, buffer, count);
-    if (count < buffered) break;
-  }
-  if ((seen & holds_ampersand) != 0) ampersand = true;
-  if ((seen & holds_line) != 0) mLineNum += static_cast<std::int32_t>(std::count(from, p, '\n'));
-  return p;
-}
-
-XMLParser::Step XMLParser::TakeRun(Scan& scan) {
-  const char* p = mBytes.data() + mPos;
-  switch (scan.type()) {
-    case XMLElement::TYPE_NONE:
-      // White space between items is dropped; a '<' starts a tag.
-      for (;; ++p) {
-        const ByteClass kind = ClassOf(*p);
-        if (kind == byte_line) {
-          ++mLineNum;
-        } else if (kind != byte_space && kind != byte_skipped) {
-          break;
-        }
-      }
-      if (*p == '<') {
-        scan.type() = XMLElement::TYPE_START;
-        Leave(p + 1);
-        return TakeTagRun(scan);
-      }
-      Leave(p);
-      // Anything else ordinary starts a text.
-      if ((RunBitsOf(*p) & ends_word) == 0) {
-        scan.type() = XMLElement::TYPE_TEXT;
-        return TakeWordsRun(scan);
-      }
-      return Step::more;
-    case XMLElement::TYPE_COMMENT: {
-      // Only a '>' can end the comment.
-      bool ampersand = false;
-      p = CopyRun(p, ends_comment, scan.element.mInstruction, ampersand);
-      while (ClassOf(*p) == byte_skipped) p = CopyRun(p + 1, ends_comment, scan.element.mInstruction, ampersand);
-      Leave(p);
-      return Step::more;
-    }
-    case XMLElement::TYPE_START:
-      return TakeTagRun(scan);
-    case XMLElement::TYPE_TEXT:
-    case XMLElement::TYPE_END:
-      if (!scan.in_quote) return TakeWordsRun(scan);
-      // Inside a quotation everything but the closing quote is ordinary.
-      if (!scan.has_space) {
-        p = CopyRun(p, ends_quoted, scan.value(), scan.value_ampersand);
-        while (ClassOf(*p) == byte_skipped) p = CopyRun(p + 1, ends_quoted, scan.value(), scan.value_ampersand);
-        Leave(p);
-      }
-      return Step::more;
-    default:
-      return Step::more;
-  }
-}
-
-// A start tag's name, attributes and quotes up to and with the '>'.
-XMLParser::Step XMLParser::TakeTagRun(Scan& scan) {
-  const char* p = mBytes.data() + mPos;
-  for (;;) {
-    const char c = *p;
-    const ByteClass kind = ClassOf(c);
-    if (c == '"') {
-      scan.in_quote = !scan.in_quote;
-      if (!scan.in_quote) scan.got_end_quote = true;
-      ++p;
-    } else if (kind == byte_skipped) {
-      ++p;
-    } else if (kind == byte_decoded) {
-      break;
-    } else if (scan.in_quote || kind == byte_plain) {
-      // The first character settles where the run goes (it may start or
-      // commit an attribute; it is never an '=' that Settle drops), the
-      // rest follow it there. It never ends the run itself.
-      Settle(scan, static_cast<wchar_t>(c));
-      const Scan::Target target = scan.target();
-      p = CopyRun(p, scan.in_quote ? ends_quoted : ends_name, target.text, target.ampersand);
-      if (*p == '=' && scan.doing_attribute && !scan.in_quote) p = TakeValue(scan, p);
-    } else if (kind == byte_sign) {
-      if (c != '=' && scan.value().empty()) {
-        // A '/' before the name makes an end tag; a '?' an instruction,
-        // read character by character.
-        if (c != '/') break;
-        scan.type() = XMLElement::TYPE_END;
-        Leave(p + 1);
-        return TakeWordsRun(scan);
-      }
-      AddOrdinary(scan, static_cast<wchar_t>(c));
-      ++p;
-    } else if (kind == byte_space || kind == byte_line) {
-      // After "!--" white space makes the tag a comment.
-      if (scan.value() == L"!--"sv) break;
-      if (!scan.value().empty()) scan.has_space = true;
-      if (kind == byte_line) ++mLineNum;
-      ++p;
-    } else {
-      if (c != '>') break;
-      Leave(p + 1);
-      return CloseTag(scan);
-    }
-  }
-  Leave(p);
-  return Step::more;
-}
-
-// An attribute's name just read, at its '=': the '=' starts the value and
-// a quoted value is read whole, as the characters one by one would be.
-const char* XMLParser::TakeValue(Scan& scan, const char* p) {
-  scan.in_attribute_value = true;
-  scan.got_end_quote = false;
-  if (*++p != '"') return p;
-  scan.in_quote = true;
-  p = CopyRun(p + 1, ends_quoted, *scan.attribute_value, scan.attribute_ampersand);
-  if (*p != '"') return p;
-  scan.in_quote = false;
-  scan.got_end_quote = true;
-  return p + 1;
-}
-
-// Words of a text or an end tag, white space between them kept as one
-// blank, up to the '<' after a text or with the '>' of an end tag.
-XMLParser::Step XMLParser::TakeWordsRun(Scan& scan) {
-  std::wstring& value = scan.value();
-  const char* p = mBytes.data() + mPos;
-  // Widened on the stack and copied onto the value in pieces.
-  constexpr std::size_t buffered = 64;
-  wchar_t buffer[buffered];
-  std::size_t count = 0;
-  std::uint8_t seen = 0;
-  bool has_text = !value.empty();
-  for (;; ++p) {
-    const std::uint8_t bits = RunBitsOf(*p);
-    if ((bits & ends_word) == 0) {
-      if (count + 2 > buffered) {
-        AppendWide(value, buffer, count);
-        count = 0;
-      }
-      if (scan.has_space) {
-        buffer[count++] = L' ';
-        scan.has_space = false;
-      }
-      buffer[count++] = static_cast<wchar_t>(static_cast<unsigned char>(*p));
-      seen |= bits;
-      has_text = true;
-      continue;
-    }
-    const ByteClass kind = ClassOf(*p);
-    if (kind == byte_line) {
-      ++mLineNum;
-    } else if (kind != byte_space && kind != byte_skipped) {
-      break;
-    }
-    if (kind != byte_skipped && has_text) scan.has_space = true;
-  }
-  AppendWide(value, buffer, count);
-  if ((seen & holds_ampersand) != 0) scan.value_ampersand = true;
-  if (*p == '>' && scan.type() == XMLElement::TYPE_END) {
-    Leave(p + 1);
-    return CloseTag(scan);
-  }
-  Leave(p);
-  // A '<' ends a text; left unread, it starts the next item as if pushed back.
-  if (*p == '<' && scan.type() == XMLElement::TYPE_TEXT) return Step::done;
-  return Step::more;
 }
 
 }  // namespace Lark

@@ -127,11 +127,16 @@ class XMLParser {
   void FinishElement(Scan& scan);
   // The same steps over a run of plain ASCII bytes at once, where the
   // encoding hands them out unchanged, read in place and widened once.
+  const char* SkipBetweenItems(const char* p);
   Step TakeRun(Scan& scan);
   Step TakeTagRun(Scan& scan);
   Step TakeWordsRun(Scan& scan);
   const char* TakeValue(Scan& scan, const char* p);
   const char* CopyRun(const char* from, std::uint8_t ends, std::wstring& text, bool& ampersand);
+  // Whole tags of the most common shapes, straight from their bytes.
+  Step TakeCommonTag(XMLElement& element);
+  Step TakeStartTag(XMLElement& element, const char* name);
+  Step TakeEndTag(XMLElement& element, const char* name);
   // Goes on reading at that byte.
   void Leave(const char* p) { mPos = static_cast<std::size_t>(p - mBytes.data()); }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/text.h"
 #include "pak/pak_builder.h"
@@ -193,6 +194,50 @@ TEST(XMLParser, RunsBrokenAnywhereReadAsCharacterByCharacter) {
       "<a x=\"1\"y=\"2\" z = \"3\" =\"4\" w=\"\"/><e x=\"\x01\"/>",
   };
   for (const std::string& input : inputs) EXPECT_EQ(ParseBytes(input), ParseBytes(Utf16Of(input))) << input;
+}
+
+std::string DescribeBytes(const std::string& bytes) {
+  XMLParser parser;
+  if (!parser.OpenBytes("in.xml", bytes)) return "<not opened>";
+  return Describe(parser);
+}
+
+// Runs of ASCII in values and texts are scanned and widened many bytes at
+// a time: whatever byte comes at any place in such a run (a quote, markup,
+// an entity, a line feed, a control character, a byte from 0x80, a
+// character of several bytes), the items, their text and the line numbers
+// are those of the UTF-16 reading.
+TEST(XMLParser, ByteRunsOfEveryLengthReadAsCharacterByCharacter) {
+  struct Odd {
+    std::string bytes;
+    std::string units;  // the same as UTF-16 little-endian, when the bytes are UTF-8
+  };
+  std::vector<Odd> odds;
+  for (int byte = 0; byte < 256; ++byte) odds.push_back({std::string(1, static_cast<char>(byte)), ""});
+  odds.push_back({"&lt;", ""});
+  odds.push_back({"a&amp;b\n", ""});
+  odds.push_back({"\xC3\xA9", Bytes("\xE9\0")});
+  const auto as_bytes = [](const std::string& ascii) { return ascii; };
+  const auto as_units = [](const std::string& ascii) { return Utf16Of(ascii).substr(2); };
+  for (const Odd& odd : odds) {
+    const bool utf8 = !odd.units.empty();
+    for (std::size_t at = 0; at < 36; ++at) {
+      // A value and a text with the odd part after `at` bytes, then an
+      // error, which tells the line reached, and white space enough for
+      // whole steps over the runs before the last tag (whose quotes a run
+      // that missed its end would reach). The tag before makes the first
+      // character of a UTF-8 file (its mark) an item's of its own.
+      const auto file = [at](auto encode, const std::string& odd_part) {
+        const std::string run = encode(std::string(at, 'a')) + odd_part + encode(std::string(at % 7 * 3, 'b'));
+        return encode("<x/><t v=\"") + run + encode("\" w=\"c\">") + run +
+               encode("</t>\n</u>" + std::string(40, ' ') + "<v w=\"x\"/>");
+      };
+      const std::string bytes = (utf8 ? "\xEF\xBB\xBF" : "") + file(as_bytes, odd.bytes);
+      const std::string units = "\xFF\xFE" + file(as_units, utf8 ? odd.units : as_units(odd.bytes));
+      EXPECT_EQ(DescribeBytes(bytes), DescribeBytes(units))
+          << "odd " << +static_cast<unsigned char>(odd.bytes[0]) << " after " << at;
+    }
+  }
 }
 
 // The end tag of a self-closing element comes next, its name as read back
