@@ -2,8 +2,10 @@
 // alpha-blended sprites per frame drawn through Lark::Graphics and the
 // Direct3D renderer, beside SDL2's renderer (SDL_RenderCopy) on the same
 // sprites; and of the same sprites as batched textured triangles beside
-// SDL_RenderGeometry. Needs a display (Xvfb will do). Ends with SDL's time
-// over ours for each pair: run with --benchmark_repetitions=N
+// SDL_RenderGeometry. Each run draws one frame before it measures, so that
+// shaders built at the first draw are not counted (SDL's renderer builds
+// its own when it is made). Needs a display (Xvfb will do). Ends with SDL's
+// time over ours for each pair: run with --benchmark_repetitions=N
 // --benchmark_enable_random_interleaving=true for the ratio of the medians.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -100,14 +102,17 @@ void BM_RendererSprites(benchmark::State& state) {
     return;
   }
   const int count = static_cast<int>(state.range(0));
-  double drawCalls = 0;
-  for (auto _ : state) {
+  const auto frame = [&](double& drawCalls) {
     {
       Lark::Graphics graphics(renderer.d3d->GetScreenImage());
       for (int i = 0; i < count; ++i) graphics.DrawImage(renderer.sprite.get(), PlaceX(i), PlaceY(i));
     }
     renderer.EndFrame(drawCalls);
-  }
+  };
+  double warmUpCalls = 0;
+  frame(warmUpCalls);
+  double drawCalls = 0;
+  for (auto _ : state) frame(drawCalls);
   Report(state, drawCalls);
 }
 
@@ -146,14 +151,17 @@ void BM_RendererTriangles(benchmark::State& state) {
   }
   const int count = static_cast<int>(state.range(0));
   const std::vector<Lark::TriVertex> vertices = SpriteTriangles(count);
-  double drawCalls = 0;
-  for (auto _ : state) {
+  const auto frame = [&](double& drawCalls) {
     {
       Lark::Graphics graphics(renderer.d3d->GetScreenImage());
       graphics.DrawTrianglesTex(renderer.sprite.get(), vertices.data(), count * 2);
     }
     renderer.EndFrame(drawCalls);
-  }
+  };
+  double warmUpCalls = 0;
+  frame(warmUpCalls);
+  double drawCalls = 0;
+  for (auto _ : state) frame(drawCalls);
   Report(state, drawCalls);
 }
 
@@ -193,7 +201,7 @@ void BM_SdlRenderCopy(benchmark::State& state) {
     return;
   }
   const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
+  const auto frame = [&] {
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     for (int i = 0; i < count; ++i) {
@@ -201,7 +209,9 @@ void BM_SdlRenderCopy(benchmark::State& state) {
       SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &destination);
     }
     SDL_RenderPresent(sdl.renderer);
-  }
+  };
+  frame();
+  for (auto _ : state) frame();
   // SDL batches internally and does not report its calls.
   Report(state, 0);
 }
@@ -221,12 +231,14 @@ void BM_SdlRenderGeometry(benchmark::State& state) {
   for (const Lark::TriVertex& v : SpriteTriangles(count)) {
     vertices.push_back({{v.x + 0.5f, v.y + 0.5f}, {255, 255, 255, 255}, {v.u, v.v}});
   }
-  for (auto _ : state) {
+  const auto frame = [&] {
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderGeometry(sdl.renderer, sdl.texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
     SDL_RenderPresent(sdl.renderer);
-  }
+  };
+  frame();
+  for (auto _ : state) frame();
   Report(state, 0);
 }
 

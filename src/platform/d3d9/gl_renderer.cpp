@@ -15,6 +15,7 @@
 
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/gl_check.h"
+#include "platform/d3d9/opaque_source.h"
 #include "platform/window/window.h"
 
 namespace nurax::platform {
@@ -176,8 +177,10 @@ constexpr UINT index_limit = 65536;
 // inputs.
 constexpr std::size_t max_waiting_batches = 16;
 
-// The stream buffer's smallest storage: the vertices of several frames.
-constexpr std::size_t stream_minimum = std::size_t{4} << 20;
+// The stream buffer's smallest storage: the vertices of a few frames of
+// sprites. Fresh storage is zeroed and faulted in on the drawing thread, so
+// it is no larger than it needs to be; buffers grow to hold a larger batch.
+constexpr std::size_t stream_minimum = std::size_t{512} << 10;
 
 constexpr const char* uniform_names[] = {"u_target_size", "u_viewport",       "u_depth_range", "u_world_view",
                                          "u_projection",  "u_tc_matrix0",     "u_tc_matrix1",  "u_tc_matrix2",
@@ -557,7 +560,7 @@ void GlRenderer::resolve_textures(const DrawInputs& state, unsigned (&textures)[
 }
 
 bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout,
-                             const unsigned (&textures)[shader_stages], bool one_rhw) {
+                             const unsigned (&textures)[shader_stages], bool one_rhw, bool opaque_diffuse) {
   const auto& rs = state.render;
   PipelineKey key;
   key.pretransformed = layout.pretransformed;
@@ -627,8 +630,8 @@ bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout
     set_uniform(u_fog_color, color, 4);
   }
 
-  const bool blending = rs[D3DRS_ALPHABLENDENABLE] != 0;
-  gl_.enable(GlState::blending, blending);
+  const bool alpha_written = target_has_alpha_ && (rs[D3DRS_COLORWRITEENABLE] & 8) != 0;
+  bool blending = rs[D3DRS_ALPHABLENDENABLE] != 0;
   if (blending) {
     const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
     const DWORD source = rs[D3DRS_SRCBLEND];
@@ -646,8 +649,20 @@ bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout
     blend.equation = blend_equation(rs[D3DRS_BLENDOP]);
     blend.equation_alpha = blend_equation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]);
     color_of(rs[D3DRS_BLENDFACTOR], blend.color.data());
-    gl_.blend_function(blend);
+    // An opaque source that the factors take whole gives the pixels of
+    // drawing without blending, which spares reading the target.
+    const bool keeps_source = blend_keeps_opaque_source(blend.source, blend.destination, blend.equation) &&
+                              (!alpha_written || blend_keeps_opaque_source(blend.source_alpha, blend.destination_alpha,
+                                                                           blend.equation_alpha)) &&
+                              shades_opaque(key, state, opaque_diffuse || layout.diffuse < 0);
+    if (keeps_source) {
+      blending = false;
+      ++counters_.unblended;
+    } else {
+      gl_.blend_function(blend);
+    }
   }
+  gl_.enable(GlState::blending, blending);
   // Direct3D's clockwise (y down) is OpenGL's counter-clockwise here.
   const bool culling = rs[D3DRS_CULLMODE] != D3DCULL_NONE;
   gl_.enable(GlState::culling, culling);
@@ -659,7 +674,7 @@ bool GlRenderer::apply_state(const DrawInputs& state, const VertexLayout& layout
   const DWORD fill = rs[D3DRS_FILLMODE];
   gl_.polygon_mode(fill == D3DFILL_WIREFRAME ? GL_LINE : (fill == D3DFILL_POINT ? GL_POINT : GL_FILL));
   const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-  gl_.color_mask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, target_has_alpha_ && (mask & 8) != 0);
+  gl_.color_mask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, alpha_written);
   scissor_to(drawable_area(state, target_width_, target_height_));
   return true;
 }
@@ -864,9 +879,10 @@ bool GlRenderer::batch_draw(const IDirect3DDevice9::State& state, const VertexLa
 void GlRenderer::Batch::add(D3DPRIMITIVETYPE type, UINT used, UINT triangles, const void* memory, UINT draw_stride) {
   const std::size_t size = std::size_t{used} * draw_stride;
   const std::size_t end = bytes.size();
-  bytes.resize(end + size);
-  if (size != 0) std::memcpy(bytes.data() + end, memory, size);
+  const auto* from = static_cast<const std::uint8_t*>(memory);
+  bytes.insert(bytes.end(), from, from + size);
   if (layout.pretransformed && one_rhw) note_rhw(bytes.data() + end, used, draw_stride);
+  if (opaque_diffuse && layout.diffuse >= 0) note_diffuse(bytes.data() + end, used, draw_stride);
   const std::size_t first_index = indices.size();
   indices.resize(first_index + std::size_t{3} * triangles);
   std::uint16_t* index = indices.data() + first_index;
@@ -904,6 +920,7 @@ void GlRenderer::flush() {
     batch.bytes.clear();
     batch.indices.clear();
     batch.one_rhw = true;
+    batch.opaque_diffuse = true;
     batch.area = Area::none();
     batch.source = nullptr;
   }
@@ -911,7 +928,7 @@ void GlRenderer::flush() {
 
 void GlRenderer::draw_batch(Batch& batch) {
   bind_target(batch.inputs.render_target, batch.inputs.depth);
-  if (!apply_state(batch.inputs, batch.layout, batch.textures, batch.one_rhw)) return;
+  if (!apply_state(batch.inputs, batch.layout, batch.textures, batch.one_rhw, batch.opaque_diffuse)) return;
   std::size_t index_offset = 0;
   const std::size_t vertex_offset = stream(batch.bytes.data(), batch.bytes.size(), batch.stride, batch.indices.data(),
                                            batch.indices.size() * sizeof(std::uint16_t), index_offset);
@@ -931,6 +948,16 @@ void GlRenderer::Batch::note_rhw(const std::uint8_t* added, UINT count, UINT dra
     if (vertices == 0 && i == 0) rhw = value;
     if (value != rhw) {
       one_rhw = false;
+      return;
+    }
+  }
+}
+
+void GlRenderer::Batch::note_diffuse(const std::uint8_t* added, UINT count, UINT draw_stride) {
+  const auto alpha_offset = static_cast<std::size_t>(layout.diffuse) + 3;  // the top byte of 0xAARRGGBB
+  for (UINT i = 0; i < count; ++i) {
+    if (added[std::size_t{i} * draw_stride + alpha_offset] != 0xFF) {
+      opaque_diffuse = false;
       return;
     }
   }

@@ -72,6 +72,7 @@ class GlRenderer {
     std::uint64_t state_calls = 0;     // OpenGL calls that set state for drawing
     std::uint64_t uploads = 0;         // vertices and indices sent from memory
     std::uint64_t stream_storage = 0;  // fresh storage taken by the stream buffers
+    std::uint64_t unblended = 0;       // draws with blending on made without it: their pixels opaque
   };
   Counters counters() const;
 
@@ -90,9 +91,10 @@ class GlRenderer {
   // their last upload.
   void resolve_textures(const DrawInputs& state, unsigned (&textures)[shader_stages]);
   // False when the state's program cannot be built.
-  // one_rhw: every vertex of the draw is pre-transformed with the same 1/w.
+  // one_rhw: every vertex of the draw is pre-transformed with the same 1/w;
+  // opaque_diffuse: every vertex's diffuse alpha is 255.
   bool apply_state(const DrawInputs& state, const VertexLayout& layout, const unsigned (&textures)[shader_stages],
-                   bool one_rhw = false);
+                   bool one_rhw = false, bool opaque_diffuse = false);
   void apply_samplers(const DrawInputs& state, int stages);
   // The uniforms of the pipeline programs.
   enum Uniform {
@@ -159,11 +161,14 @@ class GlRenderer {
     std::vector<std::uint16_t> indices;
     bool one_rhw = true;  // every vertex so far has the 1/w in rhw
     float rhw = 0;
+    bool opaque_diffuse = true;  // every vertex so far has a diffuse alpha of 255
     Area area = Area::none();
     // True when a draw of the state and stride has the batch's inputs.
     bool joins(const IDirect3DDevice9::State& state, UINT stride) const;
     // Keeps one_rhw true while the vertices added have the batch's rhw.
     void note_rhw(const std::uint8_t* vertices, UINT count, UINT stride);
+    // Keeps opaque_diffuse true while the vertices added have opaque diffuse colours.
+    void note_diffuse(const std::uint8_t* vertices, UINT count, UINT stride);
     // Adds the vertices and their triangles as indices into them.
     void add(D3DPRIMITIVETYPE type, UINT used, UINT triangles, const void* memory, UINT stride);
   };

@@ -82,6 +82,19 @@ std::string operation(DWORD op, const std::string& a1, const std::string& a2, in
   }
 }
 
+// The fragment stage reads the specular colour: added after the stages, or
+// an argument of one. Each value passed on costs every vertex and pixel.
+bool reads_specular(const PipelineKey& key) {
+  if (key.specular) return true;
+  for (int i = 0; i < key.stage_count; ++i) {
+    const PipelineKey::Stage& st = key.stages[static_cast<std::size_t>(i)];
+    for (const DWORD a : {st.color_arg1, st.color_arg2, st.alpha_arg1, st.alpha_arg2}) {
+      if ((a & D3DTA_SELECTMASK) == D3DTA_SPECULAR) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Positions end in OpenGL coordinates in which row 0 is the render target's
@@ -104,7 +117,8 @@ std::string vertex_source(const PipelineKey& key) {
        "uniform mat4 u_world_view;\n"
        "uniform mat4 u_projection;\n";
   const char* out = interpolation(key);
-  s << out << "out vec4 v_diffuse;\n" << out << "out vec4 v_specular;\n";
+  s << out << "out vec4 v_diffuse;\n";
+  if (reads_specular(key)) s << out << "out vec4 v_specular;\n";
   // The fragment stage reads the fog distance only with fog, and of the
   // coordinates only x and y: each interpolated component costs every pixel.
   if (key.fog_mode != D3DFOG_NONE) s << out << "out float v_fog_distance;\n";
@@ -127,7 +141,8 @@ std::string vertex_source(const PipelineKey& key) {
          "  gl_Position = vec4(x, y, z, cw);\n"
       << (key.range_fog ? "  fog_distance = length(eye.xyz);\n" : "  fog_distance = abs(eye.z);\n");
   }
-  s << "  v_diffuse = a_diffuse;\n  v_specular = a_specular;\n";
+  s << "  v_diffuse = a_diffuse;\n";
+  if (reads_specular(key)) s << "  v_specular = a_specular;\n";
   if (key.fog_mode != D3DFOG_NONE) s << "  v_fog_distance = fog_distance;\n";
   for (int i = 0; i < key.stage_count; ++i) {
     const PipelineKey::Stage& st = key.stages[static_cast<std::size_t>(i)];
@@ -149,7 +164,8 @@ std::string vertex_source(const PipelineKey& key) {
 std::string fragment_source(const PipelineKey& key) {
   std::ostringstream s;
   const char* in = interpolation(key);
-  s << "#version 330 core\n" << in << "in vec4 v_diffuse;\n" << in << "in vec4 v_specular;\n";
+  s << "#version 330 core\n" << in << "in vec4 v_diffuse;\n";
+  if (reads_specular(key)) s << in << "in vec4 v_specular;\n";
   if (key.fog_mode != D3DFOG_NONE) s << in << "in float v_fog_distance;\n";
   s << "uniform vec4 u_texture_factor;\n"
        "uniform float u_alpha_ref;\n"

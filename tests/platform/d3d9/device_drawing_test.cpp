@@ -265,6 +265,38 @@ TEST_F(DeviceTest, AStageResultOutsideTheChannelRangeLandsSaturated) {
   texture->Release();
 }
 
+// The specular colour reaches the pixels where it is added after the
+// stages or read as a stage's argument, and nowhere else.
+TEST_F(DeviceTest, TheSpecularColourShowsWhereItIsAddedOrRead) {
+  struct Case {
+    const char* label;
+    DWORD added;
+    DWORD color_arg2;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"unused", FALSE, D3DTA_DIFFUSE, 0xFF402010},
+      {"added", TRUE, D3DTA_DIFFUSE, 0xFF402030},
+      {"argument", FALSE, D3DTA_SPECULAR, 0xFF000020},
+  };
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    device_->SetRenderState(D3DRS_SPECULARENABLE, c.added);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, c.color_arg2);
+    std::vector<TLVertex> vertices = quad(2, 2, 4, 4, 0xFF402010);
+    for (TLVertex& v : vertices) v.specular = 0x00000020;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetFVF(tl_vertex_fvf);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(TLVertex)), D3D_OK);
+    device_->EndScene();
+    EXPECT_EQ(pixel(3, 3), c.expected);
+  }
+  device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+}
+
 TEST_F(DeviceTest, ExponentialFogFollowsTheDistance) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0);
   const float density = 0.5f;

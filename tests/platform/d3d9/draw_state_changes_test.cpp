@@ -2,8 +2,11 @@
 // before, and its vertices and indices in one upload into the stream buffers,
 // which presented frames let it write again in place;
 // and the pixels of states changed between draws, around the clears, copies
-// and presents that set OpenGL state of their own.
+// and presents that set OpenGL state of their own; opaque sources drawn
+// without blending where blending would give them unchanged.
+#include <cstdint>
 #include <cstring>
+#include <ios>
 #include <vector>
 
 #include "platform/d3d9/device_fixture.h"
@@ -185,6 +188,83 @@ TEST_F(DrawStateTest, StatesChangedAroundClearsCopiesAndPresentsTakeEffect) {
   copy->Release();
   target->Release();
   back->Release();
+}
+
+// Blending a source of alpha 1 with factors that take all of it and none of
+// the target gives the source: such draws go to OpenGL without blending.
+// Whatever the path, the pixels are those of blending.
+TEST_F(DrawStateTest, OpaqueSourcesTakenWholeDrawWithoutBlending) {
+  struct Case {
+    const char* name;
+    D3DFORMAT format;
+    std::uint32_t texel;
+    D3DCOLOR diffuse;
+    DWORD destination_blend;
+    DWORD address;
+    bool unblended;
+    std::uint32_t expected;  // over 0xFF204060
+  };
+  const Case cases[] = {
+      {"16-bit texture", D3DFMT_R5G6B5, 0xF81F, 0xFFFFFFFF, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, true, 0xFFFF00FF},
+      {"texture without alpha, grey diffuse", D3DFMT_X8R8G8B8, 0x00FF00FF, 0xFF808080, D3DBLEND_INVSRCALPHA,
+       D3DTADDRESS_CLAMP, true, 0xFF800080},
+      {"texture with alpha", D3DFMT_A8R8G8B8, 0xFFFF00FF, 0xFFFFFFFF, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, false,
+       0xFFFF00FF},
+      {"translucent diffuse", D3DFMT_R5G6B5, 0xF81F, 0x80FFFFFF, D3DBLEND_INVSRCALPHA, D3DTADDRESS_CLAMP, false,
+       0xFF9020B0},
+      {"additive", D3DFMT_R5G6B5, 0xF81F, 0xFFFFFFFF, D3DBLEND_ONE, D3DTADDRESS_CLAMP, false, 0xFFFF40FF},
+      {"translucent border", D3DFMT_R5G6B5, 0xF81F, 0xFFFFFFFF, D3DBLEND_INVSRCALPHA, D3DTADDRESS_BORDER, false,
+       0xFFFF00FF},
+  };
+  device_->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DTexture9* texture = make_texture(1, 1, {c.texel}, c.format);
+    device_->SetRenderState(D3DRS_DESTBLEND, c.destination_blend);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSV, c.address);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    const std::uint64_t before = counters().unblended;
+    device_->BeginScene();
+    device_->SetTexture(0, texture);
+    draw_quad(10, 10, 4, 4, c.diffuse);
+    device_->SetTexture(0, nullptr);
+    device_->EndScene();
+    const std::uint32_t drawn = pixel(12, 12);
+    EXPECT_EQ(counters().unblended - before, c.unblended ? 1u : 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(channel(drawn, i), channel(c.expected, i), 1) << std::hex << drawn;
+    texture->Release();
+  }
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+  // Into a target with alpha, blending that keeps the target's alpha stays.
+  IDirect3DSurface9* surface = nullptr;
+  IDirect3DTexture9* target = make_render_target(16, 16, D3DFMT_A8R8G8B8, &surface);
+  ASSERT_NE(target, nullptr);
+  IDirect3DTexture9* texture = make_texture(1, 1, {0xF81F}, D3DFMT_R5G6B5);
+  device_->SetRenderTarget(0, surface);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x40204060, 1.0f, 0);
+  device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ZERO);
+  device_->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE);
+  const std::uint64_t before = counters().unblended;
+  device_->BeginScene();
+  device_->SetTexture(0, texture);
+  draw_quad(2, 2, 4, 4, 0xFFFFFFFF);
+  device_->SetTexture(0, nullptr);
+  device_->EndScene();
+  EXPECT_EQ(pixels(surface)[3 * 16 + 3], 0x40FF00FFu);
+  EXPECT_EQ(counters().unblended, before);
+  device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  device_->SetRenderTarget(0, back);
+  back->Release();
+  texture->Release();
+  surface->Release();
+  target->Release();
 }
 
 }  // namespace
