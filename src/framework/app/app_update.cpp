@@ -386,8 +386,11 @@ void LarkAppBase::SetLoadingMode(bool on) {
     SaveDrawRandState();
   } else {
     RestoreDrawRandState();
-    // The updates of the loading do not count for the demo.
-    if (const std::optional<int> last = mDemo->LastRecordUpdate()) mUpdateCount = *last;
+    // The updates of the loading do not count for the demo. Its clock goes on
+    // after the last record, so that no record made after the loading shares
+    // an update with one made before it: a played demo could not tell them
+    // apart and would replay the later ones before the loading.
+    if (const std::optional<int> last = mDemo->LastRecordUpdate()) mUpdateCount = *last + 1;
   }
 }
 

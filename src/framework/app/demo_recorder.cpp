@@ -325,6 +325,7 @@ bool DemoRecorder::ReadDemoHeader() {
       return false;
     }
     mLastRecordUpdate += delta;
+    mPendingDelta = delta;
     mRecordKind = mBuffer.ReadNumBits(mShortRecord ? 1 : 5, false);
     mNeedHeader = false;
   }

@@ -67,7 +67,10 @@ class DemoRecorder : public AppDemo {
   void ApplyScreenModeRecord() override;
   void ProcessDemo() override;
   bool RecordDueNow() override;
-  std::optional<int> LastRecordUpdate() const override { return mLastRecordUpdate; }
+  // While playing, a header read ahead belongs to a record still to come.
+  std::optional<int> LastRecordUpdate() const override {
+    return mNeedHeader ? mLastRecordUpdate : mLastRecordUpdate - mPendingDelta;
+  }
   void PlaybackKey(wchar_t key) override;
   RecordedRegistryRead TakeRegistryRead() override;
   bool TakeRegistryWrite() override;
@@ -149,6 +152,8 @@ class DemoRecorder : public AppDemo {
   Buffer mBuffer;
   int mLastRecordUpdate = 0;
   bool mNeedHeader = true;
+  // The update delta of the header read ahead.
+  int mPendingDelta = 0;
   bool mShortRecord = false;
   int mRecordKind = 0;
   int mLastMouseX = 0;

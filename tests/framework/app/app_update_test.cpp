@@ -224,7 +224,8 @@ TEST_F(AppTest, LoadingModeKeepsTheDemoClockAndTheDrawingNumbers) {
   app.SetLoadingMode(false);
   EXPECT_EQ(Rand(), second);
   AllowUpdateRand(true);
-  EXPECT_EQ(app.mUpdateCount, 7);
+  // Back after the demo's last record.
+  EXPECT_EQ(app.mUpdateCount, 8);
 }
 
 TEST_F(AppTest, ADemoJumpRunsAheadMutedDrawingOnceASecond) {

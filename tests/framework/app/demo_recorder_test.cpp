@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,6 +135,47 @@ TEST_F(AppTest, ARecordedSessionReplaysToTheSameEventsAndDraws) {
   player.Input(WM_MOUSEMOVE, 0, Point(5, 6));
   EXPECT_NE(std::find(player.mWidgets.mEvents.begin(), player.mWidgets.mEvents.end(), "move 5,6"),
             player.mWidgets.mEvents.end());
+}
+
+// Loading lasts as long as it takes, here three updates when recorded and
+// seven when played back: the demo's clock leaves it out, and input made
+// after it replays after it, at the update it was made at.
+TEST_F(AppTest, InputAroundALoadingStretchReplaysOnItsSide) {
+  const std::string file = mTemp / "loading.dmo";
+  const auto run = [&file](bool playing, int loadingUpdates) {
+    DemoApp app(file, playing);
+    int loadingLeft = -1;  // before the loading
+    app.mWidgets.mOnUpdate = [&app, &loadingLeft, loadingUpdates] {
+      if (!app.mLoadingMode) app.mWidgets.mEvents.push_back("update " + std::to_string(app.mUpdateCount));
+      if (loadingLeft < 0 && app.mUpdateCount == 4) {
+        app.SetLoadingMode(true);
+        loadingLeft = loadingUpdates;
+      } else if (loadingLeft > 0 && --loadingLeft == 0) {
+        app.SetLoadingMode(false);
+      }
+    };
+    if (playing) {
+      std::string error;
+      EXPECT_TRUE(app.mDemo->ReadDemoFile(error)) << error;
+      for (int i = 0; i < 100000 && app.mPlaying; ++i) app.Step();
+    } else {
+      app.Input(WM_MOUSEMOVE, 0, Point(10, 10));
+      app.RunUpdates(2);
+      app.Input(WM_MOUSEMOVE, 0, Point(20, 20));  // before the update that starts the loading
+      for (int i = 0; i < 1000 && loadingLeft != 0; ++i) app.Step();
+      app.Input(WM_MOUSEMOVE, 0, Point(30, 30));  // before the first update after it
+      app.RunUpdates(2);
+      app.mRecorder->WriteOnRequest();
+      app.mRecording = false;
+    }
+    return app.mWidgets.mEvents;
+  };
+  const std::vector<std::string> recorded = run(false, 3);
+  ASSERT_NE(std::find(recorded.begin(), recorded.end(), "move 30,30"), recorded.end());
+  std::vector<std::string> replayed = run(true, 7);
+  ASSERT_GE(replayed.size(), recorded.size());
+  replayed.resize(recorded.size());
+  EXPECT_EQ(replayed, recorded);
 }
 
 TEST_F(AppWindowTest, TheClipboardRoundTripsLiveAndThroughTheDemo) {
