@@ -68,6 +68,18 @@ void combine_columns_plain(const std::uint32_t* sums, const std::uint32_t* prefi
   }
 }
 
+void combine_near_columns_plain(const std::uint32_t* sums, const ColumnLanes* columns, const std::uint32_t* whole,
+                                std::size_t most, std::size_t count, std::uint32_t* out) {
+  for (std::size_t j = 0; j < count; ++j, out += 4, whole += most) {
+    const ColumnLanes& f = columns[j];
+    for (std::uint32_t c = 0; c < 4; ++c) {
+      std::uint32_t v = combine_lane(sums[f.start + c], sums[f.next + c], f.weight);
+      for (std::size_t i = 0; i < most; ++i) v += sums[whole[i] + c];
+      out[c] = v;
+    }
+  }
+}
+
 void combine_plain(const std::uint32_t* upper, const std::uint32_t* lower, std::int32_t fraction, std::uint32_t* out,
                    std::size_t length) {
   for (std::size_t i = 0; i < length; ++i)
@@ -102,6 +114,7 @@ constexpr FilteredRowOps plain_ops{prefix_of_bytes_plain,
                                    row_sums_of_bytes_plain,
                                    combine_columns_plain,
                                    combine_columns_plain,
+                                   combine_near_columns_plain,
                                    combine_plain,
                                    add_plain,
                                    divide_plain,
@@ -255,6 +268,17 @@ void combine_columns_sse2(const std::uint32_t* sums, const std::uint32_t* prefix
   }
 }
 
+void combine_near_columns_sse2(const std::uint32_t* sums, const ColumnLanes* columns, const std::uint32_t* whole,
+                               std::size_t most, std::size_t count, std::uint32_t* out) {
+  for (std::size_t j = 0; j < count; ++j, out += 4, whole += most) {
+    const ColumnLanes& f = columns[j];
+    const __m128i w = _mm_set1_epi32(static_cast<int>(f.weight));
+    __m128i v = combine4(load4(sums + f.start), load4(sums + f.next), _mm_sub_epi32(_mm_set1_epi32(0x10000), w), w);
+    for (std::size_t i = 0; i < most; ++i) v = _mm_add_epi32(v, load4(sums + whole[i]));
+    store4(out, v);
+  }
+}
+
 // The low 32 bits of each lane's product, shifted right by 24.
 __m128i divide4(__m128i sums, __m128i reciprocals) {
   const __m128i n = _mm_srli_epi32(sums, 16);
@@ -290,6 +314,7 @@ constexpr FilteredRowOps sse2_ops{prefix_of_bytes_sse2,
                                   row_sums_of_bytes_sse2,
                                   combine_columns_sse2,
                                   combine_columns_sse2,
+                                  combine_near_columns_sse2,
                                   combine_sse2,
                                   add_plain,
                                   divide_sse2,
@@ -380,6 +405,49 @@ template <class Pair>
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
+// The bytes of four 4-byte pixels in 16-bit lanes.
+[[gnu::target("avx2")]] inline __m256i byte_words(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Without running sums, four pixels a step in 16-bit lanes, as the sums of
+// bytes and the differences fit them: with s the sum of r0 and the whole
+// rows and d = r1 - r0, a lane's low half is that of d * w and its high
+// half s plus the high half of d * w. A signed 16-bit multiply gives that
+// from w - 65536 for w >= 32768, when d is added back. Whole as below; the
+// lanes done.
+template <int Whole>
+[[gnu::target("avx2"), gnu::always_inline]] inline std::size_t row_sums_words_avx2(
+    const std::uint8_t* const* rows, std::size_t whole, std::uint32_t weight, std::size_t width, std::uint32_t* out) {
+  const std::uint8_t* const r0 = rows[0];
+  const std::uint8_t* const r1 = rows[1];
+  const std::uint8_t* const w0 = Whole >= 1 ? rows[2] : nullptr;
+  const std::uint8_t* const w1 = Whole >= 2 ? rows[3] : nullptr;
+  const __m256i low_weight = _mm256_set1_epi16(static_cast<short>(weight));
+  const __m256i high_weight = _mm256_set1_epi16(static_cast<short>(weight >= 0x8000 ? -1 : 0));
+  std::size_t i = 0;
+  const std::size_t end = 4 * width / 16 * 16;
+  for (; i < end; i += 16) {
+    const __m256i c0 = byte_words(r0 + i);
+    __m256i sum = c0;
+    if constexpr (Whole >= 1) sum = _mm256_add_epi16(sum, byte_words(w0 + i));
+    if constexpr (Whole >= 2) sum = _mm256_add_epi16(sum, byte_words(w1 + i));
+    if constexpr (Whole < 0) {
+      for (std::size_t r = 0; r < whole; ++r) sum = _mm256_add_epi16(sum, byte_words(rows[2 + r] + i));
+    }
+    const __m256i d = _mm256_sub_epi16(byte_words(r1 + i), c0);
+    const __m256i high =
+        _mm256_add_epi16(_mm256_add_epi16(sum, _mm256_mulhi_epi16(d, low_weight)), _mm256_and_si256(d, high_weight));
+    // Pixels 0 and 2 in the lower half, 1 and 3 in the upper, so that the
+    // interleaving within halves gives them in order.
+    const __m256i lows = _mm256_permute4x64_epi64(_mm256_mullo_epi16(d, low_weight), 0xD8);
+    const __m256i highs = _mm256_permute4x64_epi64(high, 0xD8);
+    store8(out + i, _mm256_unpacklo_epi16(lows, highs));
+    store8(out + i + 8, _mm256_unpackhi_epi16(lows, highs));
+  }
+  return i;
+}
+
 // Two pixels a step, with Whole whole rows (or `whole` of them when Whole
 // is -1); the row pointers are held apart from the stores.
 template <int Whole>
@@ -392,10 +460,13 @@ template <int Whole>
   const std::uint8_t* const r1 = rows[1];
   const std::uint8_t* const w0 = Whole >= 1 ? rows[2] : nullptr;
   const std::uint8_t* const w1 = Whole >= 2 ? rows[3] : nullptr;
-  const __m256i weights = _mm256_set1_epi32(static_cast<int>(2 * (weight_pair & 0xFFFF) + (weight_pair >> 16)));
+  const std::uint32_t w = 2 * (weight_pair & 0xFFFF) + (weight_pair >> 16);
+  const __m256i weights = _mm256_set1_epi32(static_cast<int>(w));
   __m128i running = _mm_setzero_si128();
-  std::size_t i = 0;
-  for (; i + 8 <= 4 * width; i += 8) {
+  std::size_t i = prefix ? 0 : row_sums_words_avx2<Whole>(rows, whole, w, width, out);
+  // The bound taken once, so that each step compares i with it alone.
+  const std::size_t end = 4 * width / 8 * 8;
+  for (; i < end; i += 8) {
     const __m256i c0 = byte_lanes8(r0 + i);
     __m256i sum = c0;
     if constexpr (Whole >= 1) sum = _mm256_add_epi32(sum, byte_lanes8(w0 + i));
@@ -489,6 +560,52 @@ template <int Whole>
   combine_columns_sse2(sums, prefix, columns + j, count - j, out);
 }
 
+// The same arithmetic with the whole pixels added one by one, Most of them
+// a footprint (or `most` when Most is -1): the columns done.
+template <int Most>
+[[gnu::target("avx2"), gnu::always_inline]] inline std::size_t combine_near_loop_avx2(
+    const std::uint32_t* sums, const ColumnLanes* columns, const std::uint32_t* whole, std::size_t most,
+    std::size_t count, std::uint32_t* out) {
+  const ChannelLanes lanes{sums};
+  const std::size_t m = Most >= 0 ? static_cast<std::size_t>(Most) : most;
+  std::size_t j = 0;
+  const std::size_t pairs = count / 2 * 2;
+  for (; j < pairs; j += 2, out += 8, whole += 2 * m) {
+    const ColumnLanes& f = columns[j];
+    const ColumnLanes& g = columns[j + 1];
+    const __m256i u = lanes(f.start, g.start);
+    const __m256i d = _mm256_sub_epi32(lanes(f.next, g.next), u);
+    const __m256i w = spread(f.weight, g.weight);
+    __m256i v = _mm256_add_epi32(_mm256_add_epi32(u, _mm256_mullo_epi32(_mm256_srai_epi32(d, 16), w)),
+                                 _mm256_mulhi_epu16(d, w));
+    for (std::size_t i = 0; i < m; ++i) v = _mm256_add_epi32(v, lanes(whole[i], whole[m + i]));
+    store8(out, v);
+  }
+  return j;
+}
+
+[[gnu::target("avx2")]] void combine_near_columns_avx2(const std::uint32_t* sums, const ColumnLanes* columns,
+                                                       const std::uint32_t* whole, std::size_t most, std::size_t count,
+                                                       std::uint32_t* out) {
+  std::size_t j = 0;
+  switch (most) {
+    case 0:
+      j = combine_near_loop_avx2<0>(sums, columns, whole, most, count, out);
+      break;
+    case 1:
+      j = combine_near_loop_avx2<1>(sums, columns, whole, most, count, out);
+      break;
+    case 2:
+      j = combine_near_loop_avx2<2>(sums, columns, whole, most, count, out);
+      break;
+    default:
+      j = combine_near_loop_avx2<-1>(sums, columns, whole, most, count, out);
+      break;
+  }
+  _mm256_zeroupper();
+  combine_near_columns_sse2(sums, columns + j, whole + j * most, most, count - j, out + 4 * j);
+}
+
 [[gnu::target("avx2")]] void add_avx2(std::uint32_t* sums, const std::uint32_t* whole, std::size_t length) {
   add_loop(sums, whole, length);
 }
@@ -530,6 +647,7 @@ constexpr FilteredRowOps avx2_ops{prefix_of_bytes_sse2,
                                   row_sums_of_bytes_avx2,
                                   combine_columns_avx2,
                                   combine_narrow_columns_avx2,
+                                  combine_near_columns_avx2,
                                   combine_avx2,
                                   add_avx2,
                                   divide_avx2,

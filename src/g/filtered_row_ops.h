@@ -57,6 +57,12 @@ struct FilteredRowOps {
   // fits a signed word and 32-bit products suffice.
   void (*combine_narrow_columns)(const std::uint32_t* sums, const std::uint32_t* prefix, const ColumnLanes* columns,
                                  std::size_t count, std::uint32_t* out);
+  // The same again without running sums, for footprints of at most `most`
+  // whole pixels: their sums are added one by one, from the lane offsets
+  // whole[most * j] to whole[most * j + most - 1] of column j (footprints
+  // of fewer point the rest at four lanes of 0). Every sum below 2^31.
+  void (*combine_near_columns)(const std::uint32_t* sums, const ColumnLanes* columns, const std::uint32_t* whole,
+                               std::size_t most, std::size_t count, std::uint32_t* out);
   // out[i] = (upper[i] * (65536 - fraction) + lower[i] * fraction) >> 16,
   // exactly, for fraction from 0 to 65535.
   void (*combine)(const std::uint32_t* upper, const std::uint32_t* lower, std::int32_t fraction, std::uint32_t* out,

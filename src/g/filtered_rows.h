@@ -220,6 +220,10 @@ void scale_by_row_sums(std::uint8_t* dst, std::int32_t dst_pitch, const std::uin
   }
 }
 
+// Footprints of up to this many whole pixels have their sums added one by
+// one rather than taken from running sums over the row.
+inline constexpr std::int32_t most_near_whole = 3;
+
 // Each destination row's source rows summed per source column first, then
 // over the columns (4-byte pixels): the same total, as every term of the
 // vertical sums is exact and the horizontal pass floors once as `combine`
@@ -230,13 +234,28 @@ void scale_by_column_sums(std::uint8_t* dst, std::int32_t dst_pitch, const std::
                           const std::vector<Footprint>& rows, const FilteredRowOps& ops) {
   const auto width = static_cast<std::size_t>(src_width);
   std::vector<ColumnLanes> column_lanes_of;
-  bool whole_columns = false;
+  std::int32_t most_whole = 0;
   for (const Footprint& f : columns) {
     column_lanes_of.push_back(column_lanes(f));
-    whole_columns = whole_columns || f.last >= f.first;
+    most_whole = std::max(most_whole, f.last - f.first + 1);
   }
-  std::vector<std::uint32_t> vertical(width * lanes);
-  std::vector<std::uint32_t> prefix(whole_columns ? (width + 1) * lanes : 0);
+  // Each vertical sum is at most 255 * 65536 per sample: below 2^31 for
+  // up to 128 samples.
+  std::int32_t most_rows = 0;
+  for (const Footprint& f : rows) most_rows = std::max(most_rows, f.samples());
+  const bool near = most_rows <= 128 && most_whole <= most_near_whole;
+  // Near footprints name each whole pixel, padded with the pixel of 0s
+  // after the row's.
+  std::vector<std::uint32_t> near_whole;
+  if (near) {
+    for (const Footprint& f : columns) {
+      for (std::int32_t i = 0; i < most_whole; ++i) {
+        near_whole.push_back(f.first + i <= f.last ? lane_index(f.first + i) : lane_index(src_width));
+      }
+    }
+  }
+  std::vector<std::uint32_t> vertical((width + 1) * lanes);
+  std::vector<std::uint32_t> prefix(most_whole > 0 && !near ? (width + 1) * lanes : 0);
   std::vector<std::uint32_t> sums(columns.size() * lanes);
   std::vector<const std::uint8_t*> source_rows;
   MeanRows<Fmt> means(columns, ops);
@@ -245,12 +264,15 @@ void scale_by_column_sums(std::uint8_t* dst, std::int32_t dst_pitch, const std::
     source_rows.assign({source_row(row.start), source_row(row.next)});
     for (std::int32_t r = row.first; r <= row.last; ++r) source_rows.push_back(source_row(r));
     const auto w = static_cast<std::uint32_t>(row.fraction);
-    std::uint32_t* whole = whole_columns ? prefix.data() : nullptr;
+    std::uint32_t* whole = prefix.empty() ? nullptr : prefix.data();
     ops.row_sums_of_bytes(source_rows.data(), source_rows.size() - 2, weight_pair(w), width, vertical.data(), whole);
-    // Each vertical sum is at most 255 * 65536 per sample: below 2^31 for
-    // up to 128 samples.
-    const auto combine = row.samples() <= 128 ? ops.combine_narrow_columns : ops.combine_columns;
-    combine(vertical.data(), whole, column_lanes_of.data(), column_lanes_of.size(), sums.data());
+    if (near) {
+      ops.combine_near_columns(vertical.data(), column_lanes_of.data(), near_whole.data(),
+                               static_cast<std::size_t>(most_whole), column_lanes_of.size(), sums.data());
+    } else {
+      const auto combine = row.samples() <= 128 ? ops.combine_narrow_columns : ops.combine_columns;
+      combine(vertical.data(), whole, column_lanes_of.data(), column_lanes_of.size(), sums.data());
+    }
     means.write(sums.data(), row, dst);
     dst += dst_pitch;
   }

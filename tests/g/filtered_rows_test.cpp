@@ -214,6 +214,24 @@ std::vector<OpsCase> ops_cases() {
          ops.combine_narrow_columns(sums.data(), nullptr, columns.data(), n, out.data() + 4 * n);
          return out;
        }},
+      {"combine near columns",
+       [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
+         std::vector<std::uint32_t> sums = random_words(random, 4 * 9, 1u << 31);
+         sums[0] = 0;
+         sums[5] = 0x7FFFFFFF;
+         // Pixel 9 is the padding of 0s.
+         sums.resize(4 * 10);
+         const std::vector<ColumnLanes> columns = random_columns(random, n, 9);
+         std::vector<std::uint32_t> out;
+         for (std::size_t most = 0; most <= 4; ++most) {
+           std::vector<std::uint32_t> whole = random_words(random, most * n, 10);
+           for (std::uint32_t& lane : whole) lane *= 4;
+           std::vector<std::uint32_t> combined(4 * n);
+           ops.combine_near_columns(sums.data(), columns.data(), whole.data(), most, n, combined.data());
+           out.insert(out.end(), combined.begin(), combined.end());
+         }
+         return out;
+       }},
       {"combine",
        [](const FilteredRowOps& ops, std::mt19937& random, std::size_t n) {
          const std::vector<std::uint32_t> upper = random_words(random, n);

@@ -1,5 +1,6 @@
 #include "framework/graphics/blend_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "g/cpu_features.h"
@@ -23,8 +24,6 @@ void ScalarRow(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op) {
 // Four pixels a step. Every channel product below stays under 2^16, so
 // 16-bit lanes hold them exactly; values under 2^8 in 32-bit lanes multiply
 // as 16-bit lanes too, their upper halves staying 0.
-
-bool Sse2Rows() { return __builtin_cpu_supports("sse2"); }
 
 __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -270,7 +269,37 @@ int MixByAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
   }
 }
 
-bool Avx2Rows() { return nurax::g::cpu_has_avx2(); }
+// MixByAlpha of two pixels in 16-bit lanes (as MixByAlphaSse2), in each
+// 128-bit half.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MixByAlphaHalves(__m256i dh, __m256i sh) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sh, 0xFF), 0xFF);
+  const __m256i rgb =
+      _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8),
+                       _mm256_srli_epi16(_mm256_mullo_epi16(sh, a), 8));
+  const __m256i clear = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), dh), a);
+  const __m256i alpha =
+      _mm256_add_epi16(dh, _mm256_srli_epi16(_mm256_mulhi_epu16(clear, _mm256_set1_epi16(-32639)), 7));
+  // Word 3 of each pixel is its alpha.
+  return _mm256_blend_epi16(rgb, alpha, 0x88);
+}
+
+// MixByAlpha of eight pixels a step.
+[[gnu::target("avx2")]] int MixByAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i alphas = _mm256_srli_epi32(sp, 24);
+    if (_mm256_testz_si256(alphas, alphas)) continue;
+    auto* to = reinterpret_cast<__m256i*>(d + i);
+    const __m256i dp = _mm256_loadu_si256(to);
+    const __m256i low = MixByAlphaHalves(_mm256_unpacklo_epi8(dp, zero), _mm256_unpacklo_epi8(sp, zero));
+    const __m256i high = MixByAlphaHalves(_mm256_unpackhi_epi8(dp, zero), _mm256_unpackhi_epi8(sp, zero));
+    _mm256_storeu_si256(to, _mm256_packus_epi16(low, high));
+  }
+  _mm256_zeroupper();
+  return i;
+}
 
 // MixFill of the colour's channels (16-bit lanes) into two pixels.
 [[gnu::always_inline]] inline __m128i MixFillHalf(__m128i d, __m128i s, __m128i ws) {
@@ -364,18 +393,40 @@ using Floats8 = float __attribute__((vector_size(32)));
 
 }  // namespace
 
-void OverSourceRows(const RowBlock& block) {
+namespace {
+
+RowForm WidestRowForm() {
+#ifdef LARK_HAS_SSE2_ROWS
+  return nurax::g::cpu_has_avx2() ? RowForm::avx2 : RowForm::sse2;
+#else
+  return RowForm::plain;
+#endif
+}
+
+}  // namespace
+
+std::vector<RowForm> RowFormsAvailable() {
+  std::vector<RowForm> forms;
+  for (auto form = static_cast<int>(WidestRowForm()); form >= 0; --form) forms.push_back(static_cast<RowForm>(form));
+  return forms;
+}
+
+RowLoops::RowLoops() : form_(WidestRowForm()) {}
+
+RowLoops::RowLoops(RowForm form) : form_(std::min(form, WidestRowForm())) {}
+
+void RowLoops::OverSourceRows(const RowBlock& block) const {
   const auto op = [](std::uint32_t dp, std::uint32_t sp) { return OverSource(dp, sp); };
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Avx2Rows()) return OverSourceRowsAvx2(block);
-  if (Sse2Rows()) return EachRow(block, OverSourceSse2, op);
+  if (form_ == RowForm::avx2) return OverSourceRowsAvx2(block);
+  if (form_ == RowForm::sse2) return EachRow(block, OverSourceSse2, op);
 #endif
   EachRow(block, no_simd, op);
 }
 
-void OverGreyRows(const RowBlock& block, const OverGrey& op) {
+void RowLoops::OverGreyRows(const RowBlock& block, const OverGrey& op) const {
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) {
+  if (form_ >= RowForm::sse2) {
     return EachRow(
         block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverGreySse2(d, s, n, op); }, op);
   }
@@ -383,9 +434,9 @@ void OverGreyRows(const RowBlock& block, const OverGrey& op) {
   EachRow(block, no_simd, op);
 }
 
-void OverColourRows(const RowBlock& block, const OverColour& op) {
+void RowLoops::OverColourRows(const RowBlock& block, const OverColour& op) const {
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) {
+  if (form_ >= RowForm::sse2) {
     return EachRow(
         block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverColourSse2(d, s, n, op); }, op);
   }
@@ -394,12 +445,12 @@ void OverColourRows(const RowBlock& block, const OverColour& op) {
 }
 
 template <bool ByAlpha, bool White>
-void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) {
+void RowLoops::AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) const {
 #ifdef LARK_HAS_SSE2_ROWS
   if constexpr (ByAlpha && White) {
-    if (Avx2Rows()) return AddWhiteByAlphaRowsAvx2(block, op);
+    if (form_ == RowForm::avx2) return AddWhiteByAlphaRowsAvx2(block, op);
   }
-  if (Sse2Rows()) {
+  if (form_ >= RowForm::sse2) {
     return EachRow(
         block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return AddScaledSse2(d, s, n, op); }, op);
   }
@@ -407,23 +458,24 @@ void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) {
   EachRow(block, no_simd, op);
 }
 
-template void AddScaledRows(const RowBlock&, const AddScaled<true, true>&);
-template void AddScaledRows(const RowBlock&, const AddScaled<true, false>&);
-template void AddScaledRows(const RowBlock&, const AddScaled<false, true>&);
-template void AddScaledRows(const RowBlock&, const AddScaled<false, false>&);
+template void RowLoops::AddScaledRows(const RowBlock&, const AddScaled<true, true>&) const;
+template void RowLoops::AddScaledRows(const RowBlock&, const AddScaled<true, false>&) const;
+template void RowLoops::AddScaledRows(const RowBlock&, const AddScaled<false, true>&) const;
+template void RowLoops::AddScaledRows(const RowBlock&, const AddScaled<false, false>&) const;
 
-void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+void RowLoops::MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) const {
   int done = 0;
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = MixByAlphaSse2(d, s, n);
+  if (form_ == RowForm::avx2) done = MixByAlphaAvx2(d, s, n);
+  if (form_ >= RowForm::sse2) done += MixByAlphaSse2(d + done, s + done, n - done);
 #endif
   ScalarRow(d + done, s + done, n - done, MixByAlpha{});
 }
 
-void FillOverRow(std::uint32_t* d, int n, const FillOver& op) {
+void RowLoops::FillOverRow(std::uint32_t* d, int n, const FillOver& op) const {
   int done = 0;
 #ifdef LARK_HAS_SSE2_ROWS
-  if (Sse2Rows()) done = FillOverSse2(d, n, op);
+  if (form_ >= RowForm::sse2) done = FillOverSse2(d, n, op);
 #endif
   for (int i = done; i < n; ++i) d[i] = op(d[i]);
 }

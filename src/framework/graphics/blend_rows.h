@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "framework/graphics/pixel_blend.h"
 #include "g/blend_channels.h"
@@ -98,15 +99,48 @@ struct RowBlock {
   int height;
 };
 
-// d[i] = op(d[i], s[i]) over every row of the block, which is worked in one
-// call (the processor's forms chosen once); the rows must not overlap.
-void OverSourceRows(const RowBlock& block);
-void OverGreyRows(const RowBlock& block, const OverGrey& op);
-void OverColourRows(const RowBlock& block, const OverColour& op);
-template <bool ByAlpha, bool White>
-void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op);
+// The processor forms of the row loops: each pixel by its operation, four
+// pixels a step (SSE2), eight (AVX2). A loop without a step of some form
+// runs the next narrower one it has.
+enum class RowForm { plain, sse2, avx2 };
 
-// The same for one row, i from 0 to n - 1.
+// The forms this processor runs, widest first; the last is plain.
+std::vector<RowForm> RowFormsAvailable();
+
+// The row loops in one form; a form this processor lacks runs as the widest
+// it has.
+class RowLoops {
+ public:
+  // The widest form.
+  RowLoops();
+  explicit RowLoops(RowForm form);
+
+  // d[i] = op(d[i], s[i]) over every row of the block, which is worked in
+  // one call; the rows must not overlap.
+  void OverSourceRows(const RowBlock& block) const;
+  void OverGreyRows(const RowBlock& block, const OverGrey& op) const;
+  void OverColourRows(const RowBlock& block, const OverColour& op) const;
+  template <bool ByAlpha, bool White>
+  void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) const;
+  // The same for one row, i from 0 to n - 1.
+  void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) const;
+  // d[i] = op(d[i]).
+  void FillOverRow(std::uint32_t* d, int n, const FillOver& op) const;
+
+ private:
+  RowForm form_;
+};
+
+// The loops in the widest form this processor runs.
+inline void OverSourceRows(const RowBlock& block) { RowLoops().OverSourceRows(block); }
+inline void OverGreyRows(const RowBlock& block, const OverGrey& op) { RowLoops().OverGreyRows(block, op); }
+inline void OverColourRows(const RowBlock& block, const OverColour& op) { RowLoops().OverColourRows(block, op); }
+template <bool ByAlpha, bool White>
+void AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) {
+  RowLoops().AddScaledRows(block, op);
+}
+
+// The same for one row.
 inline void OverSourceRow(std::uint32_t* d, const std::uint32_t* s, int n) { OverSourceRows({d, 0, s, 0, n, 1}); }
 inline void OverGreyRow(std::uint32_t* d, const std::uint32_t* s, int n, const OverGrey& op) {
   OverGreyRows({d, 0, s, 0, n, 1}, op);
@@ -118,8 +152,7 @@ template <bool ByAlpha, bool White>
 void AddScaledRow(std::uint32_t* d, const std::uint32_t* s, int n, const AddScaled<ByAlpha, White>& op) {
   AddScaledRows({d, 0, s, 0, n, 1}, op);
 }
-void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n);
-// d[i] = op(d[i]).
-void FillOverRow(std::uint32_t* d, int n, const FillOver& op);
+inline void MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) { RowLoops().MixByAlphaRow(d, s, n); }
+inline void FillOverRow(std::uint32_t* d, int n, const FillOver& op) { RowLoops().FillOverRow(d, n, op); }
 
 }  // namespace Lark::pixel

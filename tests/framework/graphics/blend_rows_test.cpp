@@ -1,6 +1,7 @@
-// The row blends, several pixels at a time, against the per-pixel
-// operations they stand for: every alpha pair, and rows of every width,
-// alignment and alpha pattern over opaque, translucent and clear pixels.
+// The row blends, several pixels at a time in each form the processor runs,
+// against the per-pixel operations they stand for: every alpha pair, and
+// rows of every width, alignment and alpha pattern over opaque, translucent
+// and clear pixels.
 #include "framework/graphics/blend_rows.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +17,53 @@ namespace {
 
 using Pixels = std::vector<std::uint32_t>;
 
-// A row operation and the per-pixel operation it must equal.
+// A row operation in one of the processor's forms and the per-pixel
+// operation it must equal.
 struct RowCase {
   std::string name;
-  std::function<void(std::uint32_t*, const std::uint32_t*, int)> row;
+  std::function<void(const RowLoops&, std::uint32_t*, const std::uint32_t*, int)> row;
   std::function<std::uint32_t(std::uint32_t, std::uint32_t)> pixel;
 };
 
+RowBlock OneRow(std::uint32_t* d, const std::uint32_t* s, int n) { return {d, 0, s, 0, n, 1}; }
+
 template <class Op, class Row>
 RowCase Case(std::string name, const Op& op, Row row) {
-  return {std::move(name), [op, row](std::uint32_t* d, const std::uint32_t* s, int n) { row(d, s, n, op); }, op};
+  return {std::move(name),
+          [op, row](const RowLoops& loops, std::uint32_t* d, const std::uint32_t* s, int n) {
+            row(loops, OneRow(d, s, n), op);
+          },
+          op};
 }
 
 RowCase Fill(const FillOver& op) {
   return {"fill alpha " + std::to_string(op.alpha),
-          [op](std::uint32_t* d, const std::uint32_t*, int n) { FillOverRow(d, n, op); },
+          [op](const RowLoops& loops, std::uint32_t* d, const std::uint32_t*, int n) { loops.FillOverRow(d, n, op); },
           [op](std::uint32_t d, std::uint32_t) { return op(d); }};
 }
 
 std::vector<RowCase> Cases() {
-  std::vector<RowCase> cases{{"over", OverSourceRow, [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
-                             {"mix by alpha", MixByAlphaRow, MixByAlpha{}}};
+  std::vector<RowCase> cases{
+      {"over",
+       [](const RowLoops& loops, std::uint32_t* d, const std::uint32_t* s, int n) {
+         loops.OverSourceRows(OneRow(d, s, n));
+       },
+       [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
+      {"mix by alpha",
+       [](const RowLoops& loops, std::uint32_t* d, const std::uint32_t* s, int n) { loops.MixByAlphaRow(d, s, n); },
+       MixByAlpha{}}};
+  const auto grey = [](const RowLoops& loops, const RowBlock& row, const OverGrey& op) { loops.OverGreyRows(row, op); };
   for (const OverGrey op : {OverGrey{200, 128}, OverGrey{255, 255}, OverGrey{0, 1}}) {
-    cases.push_back(Case("grey " + std::to_string(op.grey) + " alpha " + std::to_string(op.alpha), op, OverGreyRow));
+    cases.push_back(Case("grey " + std::to_string(op.grey) + " alpha " + std::to_string(op.alpha), op, grey));
   }
+  const auto colour = [](const RowLoops& loops, const RowBlock& row, const OverColour& op) {
+    loops.OverColourRows(row, op);
+  };
   for (const OverColour op : {OverColour{200, 150, 100, 200}, OverColour{255, 0, 255, 255}, OverColour{1, 2, 3, 1}}) {
-    cases.push_back(Case("colour alpha " + std::to_string(op.alpha), op, OverColourRow));
+    cases.push_back(Case("colour alpha " + std::to_string(op.alpha), op, colour));
   }
   auto add = [](const auto& op) {
-    return [op](auto* d, const auto* s, int n, const auto&) { AddScaledRow(d, s, n, op); };
+    return [op](const RowLoops& loops, const RowBlock& row, const auto&) { loops.AddScaledRows(row, op); };
   };
   cases.push_back(Case("add white by alpha", AddScaled<true, true>{}, add(AddScaled<true, true>{})));
   cases.push_back(Case("add white", AddScaled<false, true>{}, add(AddScaled<false, true>{})));
@@ -58,15 +77,19 @@ std::vector<RowCase> Cases() {
   return cases;
 }
 
+// Every form this processor runs, each over whole rows.
 void ExpectSameAsPixels(const RowCase& c, const Pixels& source, const Pixels& dest, int at, int width) {
-  Pixels byRow = dest;
-  Pixels byPixel = dest;
   const auto start = static_cast<std::size_t>(at);
-  c.row(byRow.data() + start, source.data() + start, width);
+  Pixels byPixel = dest;
   for (std::size_t i = start; i < start + static_cast<std::size_t>(width); ++i)
     byPixel[i] = c.pixel(byPixel[i], source[i]);
-  for (std::size_t i = 0; i < dest.size(); ++i) {
-    ASSERT_EQ(byRow[i], byPixel[i]) << c.name << ": pixel " << i << " of " << dest[i] << " under " << source[i];
+  for (const RowForm form : RowFormsAvailable()) {
+    Pixels byRow = dest;
+    c.row(RowLoops(form), byRow.data() + start, source.data() + start, width);
+    for (std::size_t i = 0; i < dest.size(); ++i) {
+      ASSERT_EQ(byRow[i], byPixel[i]) << c.name << ", form " << static_cast<int>(form) << ": pixel " << i << " of "
+                                      << dest[i] << " under " << source[i];
+    }
   }
 }
 
@@ -133,19 +156,22 @@ TEST(BlendRows, RowsOfEveryWidthAndAlignmentGiveThePixelResults) {
 TEST(BlendRows, BlocksOfRowsGiveThePixelResultsAtTheirPitches) {
   struct BlockCase {
     std::string name;
-    std::function<void(const RowBlock&)> block;
+    std::function<void(const RowLoops&, const RowBlock&)> block;
     std::function<std::uint32_t(std::uint32_t, std::uint32_t)> pixel;
   };
   const OverGrey grey{200, 128};
   const OverColour colour{200, 150, 100, 200};
   const AddScaled<true, false> addColour{200, 150, 100};
   const BlockCase cases[] = {
-      {"over", OverSourceRows, [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
-      {"grey", [&](const RowBlock& b) { OverGreyRows(b, grey); }, grey},
-      {"colour", [&](const RowBlock& b) { OverColourRows(b, colour); }, colour},
-      {"add white by alpha", [](const RowBlock& b) { AddScaledRows(b, AddScaled<true, true>{}); },
+      {"over", [](const RowLoops& loops, const RowBlock& b) { loops.OverSourceRows(b); },
+       [](std::uint32_t d, std::uint32_t s) { return OverSource(d, s); }},
+      {"grey", [&](const RowLoops& loops, const RowBlock& b) { loops.OverGreyRows(b, grey); }, grey},
+      {"colour", [&](const RowLoops& loops, const RowBlock& b) { loops.OverColourRows(b, colour); }, colour},
+      {"add white by alpha",
+       [](const RowLoops& loops, const RowBlock& b) { loops.AddScaledRows(b, AddScaled<true, true>{}); },
        AddScaled<true, true>{}},
-      {"add colour by alpha", [&](const RowBlock& b) { AddScaledRows(b, addColour); }, addColour},
+      {"add colour by alpha", [&](const RowLoops& loops, const RowBlock& b) { loops.AddScaledRows(b, addColour); },
+       addColour},
   };
   constexpr std::size_t destPitch = 30;
   constexpr std::size_t sourcePitch = 23;
@@ -153,15 +179,19 @@ TEST(BlendRows, BlocksOfRowsGiveThePixelResultsAtTheirPitches) {
   for (const BlockCase& c : cases) {
     const Pixels source = Row(sourcePitch * 8, Kind::runs, random);
     const Pixels dest = Row(destPitch * 7, Kind::translucent, random);
-    Pixels byBlock = dest;
-    // Rows 1 to 5 from column 3 of the destination, 19 wide, from (2, 2) of the source.
-    c.block({byBlock.data() + destPitch + 3, destPitch, source.data() + 2 * sourcePitch + 2, sourcePitch, 19, 5});
-    for (std::size_t y = 0; y < 7; ++y) {
-      for (std::size_t x = 0; x < destPitch; ++x) {
-        const std::size_t i = y * destPitch + x;
-        const bool inside = y >= 1 && y < 6 && x >= 3 && x < 22;
-        const std::uint32_t expected = inside ? c.pixel(dest[i], source[(y + 1) * sourcePitch + x - 1]) : dest[i];
-        ASSERT_EQ(byBlock[i], expected) << c.name << ": pixel " << x << ", " << y;
+    for (const RowForm form : RowFormsAvailable()) {
+      Pixels byBlock = dest;
+      // Rows 1 to 5 from column 3 of the destination, 19 wide, from (2, 2) of the source.
+      c.block(RowLoops(form),
+              {byBlock.data() + destPitch + 3, destPitch, source.data() + 2 * sourcePitch + 2, sourcePitch, 19, 5});
+      for (std::size_t y = 0; y < 7; ++y) {
+        for (std::size_t x = 0; x < destPitch; ++x) {
+          const std::size_t i = y * destPitch + x;
+          const bool inside = y >= 1 && y < 6 && x >= 3 && x < 22;
+          const std::uint32_t expected = inside ? c.pixel(dest[i], source[(y + 1) * sourcePitch + x - 1]) : dest[i];
+          ASSERT_EQ(byBlock[i], expected)
+              << c.name << ", form " << static_cast<int>(form) << ": pixel " << x << ", " << y;
+        }
       }
     }
   }
