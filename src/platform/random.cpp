@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
+
+#include "platform/clock.h"
 
 namespace nurax::platform {
 
 namespace {
 
 std::atomic<std::uint32_t> rand_state{1};
+std::function<std::uint32_t(std::uint32_t)> clock_seed_filter;
 
 }  // namespace
 
@@ -25,6 +29,15 @@ int rand() {
     result = next_classic_rand(next);
   }
   return result;
+}
+
+std::uint32_t clock_seed() {
+  const auto seed = static_cast<std::uint32_t>(performance_counter());
+  return clock_seed_filter ? clock_seed_filter(seed) : seed;
+}
+
+void set_clock_seed_filter(std::function<std::uint32_t(std::uint32_t)> filter) {
+  clock_seed_filter = std::move(filter);
 }
 
 bool random_bytes(void* out, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace nurax::platform {
 
@@ -21,6 +22,15 @@ constexpr int next_classic_rand(std::uint32_t& state) {
 // seeded with 1. Threads share it; each call is one whole step.
 void srand(std::uint32_t seed);
 int rand();
+
+// The seed a new game takes from the clock: the performance counter's low 32
+// bits, passed through the seed filter when one is set.
+std::uint32_t clock_seed();
+// The application sets the filter: while its demo records, each seed is kept
+// in the demo, and while one plays, the recorded seed comes back in its place,
+// so that a replay deals as the recording did. Empty: the clock's seed as it
+// is. Main thread only, like the games that take the seeds.
+void set_clock_seed_filter(std::function<std::uint32_t(std::uint32_t)> filter);
 
 // Fills out with bytes from the system's random source; false when the
 // source is unavailable.

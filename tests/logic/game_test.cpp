@@ -4,12 +4,16 @@
 #include <boost/function/function_base.hpp>
 #include <boost/make_shared.hpp>
 
+#include <cstdint>
+#include <vector>
+
 #include "game_fixture.h"
 #include "logic/ball/ball.h"
 #include "logic/chain/sequence.h"
 #include "logic/game/mission.h"
 #include "logic/launcher/platform.h"
 #include "logic/way/way.h"
+#include "platform/random.h"
 
 namespace nurax::ob::logic {
 namespace {
@@ -43,6 +47,23 @@ TEST(Game, StartSpawnsOneChainPerWayBehindItsStartPoint) {
   // the lift.
   EXPECT_EQ(f.objects_added(), 22u);
   EXPECT_TRUE(f.actions().empty());
+}
+
+// A new game seeds the generator from the clock through the seed filter,
+// where a recording demo keeps the seed and a played one gives it back.
+TEST(Game, ANewGameSeedsTheGeneratorThroughTheClockSeedFilter) {
+  std::vector<std::uint32_t> offered;
+  platform::set_clock_seed_filter([&offered](std::uint32_t seed) {
+    offered.push_back(seed);
+    return 12345u;
+  });
+  platform::srand(1);
+  const Game game;
+  const int first = platform::rand();
+  platform::set_clock_seed_filter(nullptr);
+  std::uint32_t state = 12345;
+  EXPECT_EQ(first, platform::next_classic_rand(state));
+  EXPECT_EQ(offered.size(), 1u);
 }
 
 TEST(Game, StandsStillWhileUnstartedOrPaused) {

@@ -17,4 +17,12 @@ void AppDemo::SyncDemoString(std::string& text) {
   text = block.ReadString();
 }
 
+std::uint32_t AppDemo::SyncDemoNumber(std::uint32_t number) {
+  Buffer block;
+  block.WriteLong(static_cast<std::int32_t>(number));
+  SyncDemoBlock(block);
+  block.SeekFront();
+  return static_cast<std::uint32_t>(block.ReadLong());
+}
+
 }  // namespace Lark

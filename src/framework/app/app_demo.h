@@ -72,6 +72,8 @@ class AppDemo {
   virtual void SyncDemoBlock(Buffer& /*buffer*/) {}
   // The same for a text, through a block.
   void SyncDemoString(std::string& text);
+  // The same for a number; the number to go on with.
+  std::uint32_t SyncDemoNumber(std::uint32_t number);
   // The recorded stream so far (null: none), for a crash report that sends
   // the demo without the application's help.
   virtual const Buffer* GetDemoBuffer() const { return nullptr; }

@@ -13,6 +13,7 @@
 #include "pak/pak_functions.h"
 #include "pak/pak_interface.h"
 #include "platform/folders.h"
+#include "platform/random.h"
 #include "platform/thread.h"
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
@@ -33,6 +34,10 @@ LarkAppBase::LarkAppBase() {
   mDesktopHeight = GetSystemMetrics(SM_CYSCREEN);
   mTabletPC = GetSystemMetrics(SM_TABLETPC) != 0;
   mDemoFileName = mDemoPrefix + ".dmo";
+  // A game seeds the generator again from the clock: while a demo records or
+  // plays, that seed goes through it too.
+  nurax::platform::set_clock_seed_filter(
+      [this](std::uint32_t seed) { return mDemo ? mDemo->SyncDemoNumber(seed) : seed; });
 
   mD3DInterface = std::make_unique<AppRenderer>();
   mWidgetManager = std::make_unique<AppWidgetManager>();
@@ -44,6 +49,7 @@ LarkAppBase::LarkAppBase() {
 }
 
 LarkAppBase::~LarkAppBase() {
+  nurax::platform::set_clock_seed_filter(nullptr);
   AtlasRegistry::Clear();
   for (auto& image : mCustomCursors) image.reset();
   Shutdown();

@@ -8,11 +8,11 @@
 #include "foundation/profile/profile.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/lark_app_base.h"
+#include "framework/app/rand.h"
 #include "framework/sound/named_sounds.h"
 #include "framework/sound/sound_manager.h"
 #include "lark/services/playlist_lines.h"
 #include "pak/pak_functions.h"
-#include "platform/random.h"
 
 namespace nurax::lark {
 
@@ -104,8 +104,12 @@ void MusicPlayer::next() {
   if (p.mode == 0) {
     index = p.current_track == -1 || p.current_track >= count - 1 ? 0 : p.current_track + 1;
   } else if (p.mode == 1) {
-    // The game's classic generator, as for every random pick.
-    index = platform::rand() % count;
+    // A track ends when the audio says, at no fixed update: the pick takes
+    // the drawing generator's number, so that the updates' numbers, which a
+    // demo replays, do not hang on it.
+    Lark::AllowUpdateRand(false);
+    index = Lark::Rand() % count;
+    Lark::AllowUpdateRand(true);
   } else {
     return;
   }

@@ -12,7 +12,6 @@
 #include "logic/launcher/platform.h"
 #include "logic/settings.h"
 #include "logic/way/way.h"
-#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace nurax::ob::logic {
@@ -25,7 +24,7 @@ Game::Game()
       speed_rules_(*this),
       lift_system_(this),
       medal_tally_(boost::make_shared<MedalsStats>()) {
-  platform::srand(static_cast<std::uint32_t>(platform::performance_counter()));
+  platform::srand(platform::clock_seed());
 }
 
 Game::~Game() {

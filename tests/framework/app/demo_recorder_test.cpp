@@ -24,7 +24,8 @@ using test::TestApp;
 LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
 
 // An application with the real recorder that logs, at every update, the
-// update number, a draw of the updates' generator, and now and then a
+// update number, a draw of the updates' generator (seeded again from the
+// clock at update 9, as a game starting there does), and now and then a
 // registry value and the clipboard's text.
 class DemoApp : public TestApp {
  public:
@@ -41,6 +42,8 @@ class DemoApp : public TestApp {
   }
 
   void OnUpdate() {
+    // A game starts: it seeds the generator from the clock.
+    if (mUpdateCount == 9) nurax::platform::srand(nurax::platform::clock_seed());
     mWidgets.mEvents.push_back("update " + std::to_string(mUpdateCount) + " draw " +
                                std::to_string(nurax::platform::rand()));
     if (mUpdateCount % 7 == 0) {

@@ -10,6 +10,8 @@
 
 #include "foundation/log_capture.h"
 #include "framework/app/lark_app_base.h"
+#include "framework/app/mersenne_twister.h"
+#include "framework/app/rand.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/music_interface.h"
 #include "framework/sound/named_sounds.h"
@@ -143,19 +145,26 @@ TEST_F(MusicPlayerTest, AnEmptyLineOrAMissingTrackStopsTheMusic) {
   }
 }
 
-TEST_F(MusicPlayerTest, AtRandomTheClassicGeneratorPicksEveryTrack) {
+// Tracks end at moments the audio sets: the picks must leave the updates'
+// generator, which a demo replays, where it was.
+TEST_F(MusicPlayerTest, AtRandomTheDrawingGeneratorPicksAndTheUpdatesNumbersStayPut) {
   MusicPlayer& player = player_with("a\nb\nc\n", 1);
   platform::srand(7);
-  std::uint32_t state = 7;
+  Lark::SeedDrawRand(7);
+  Lark::MersenneTwister drawing(7);
   std::vector<std::string> expected;
   player.play();
   for (int i = 0; i < 6; ++i) {
-    expected.push_back(std::string(1, static_cast<char>('a' + platform::next_classic_rand(state) % 3)));
+    expected.push_back(std::string(1, static_cast<char>('a' + (drawing.Next() & 0x7FFFFFFFu) % 3)));
     end_current_song();
     player.update();
   }
   music_->load_order.pop_back();
   EXPECT_EQ(music_->load_order, expected);
+  std::uint32_t state = 7;
+  EXPECT_EQ(platform::rand(), platform::next_classic_rand(state));
+  // The updates' generator serves the caller again.
+  EXPECT_EQ(Lark::Rand(), platform::next_classic_rand(state));
 
   // One track at random plays again and again; an unknown mode plays nothing.
   music_->load_order.clear();
