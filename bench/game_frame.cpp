@@ -6,8 +6,8 @@
 // measured frames, each drawn after one update as fast as it goes. The
 // bench prints the demo updates it measured and the stage's score beside the
 // recorded one at the last of them, and fails when the replay did not reach
-// stage 1-1 at the update the recording did, left it, or ran out of demo
-// before the measured frames did. For comparison, the same stage played
+// stage 1-1 at the update the recording did, left it, scored otherwise, or
+// ran out of demo before the measured frames did. For comparison, the same stage played
 // automatically ("debug/@auto_testing") after the same menus.
 //
 // Reported per frame: CPU of the main thread and of the whole process (the GL
@@ -198,6 +198,10 @@ void BM_GameDemoFrames(benchmark::State& state) {
     }
     if (!onStage) {
       state.SkipWithError("the replay left stage 1-1");
+      break;
+    }
+    if (score != recorded) {
+      state.SkipWithError("the replay's score is not the recording's");
       break;
     }
   }
