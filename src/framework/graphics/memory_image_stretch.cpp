@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -68,19 +69,42 @@ void StretchNearest(MemoryImage& dest, std::uint32_t* bits, const Rect& area, co
   auto sourceAt = [](double start, double length, int index, int size, int low, int count) {
     return std::clamp(TruncToInt(start + index * length / size), low, low + count - 1);
   };
+  // Whether the source's pixels are the destination's own.
+  const auto* first = static_cast<const void*>(source.Row(0, region.y));
+  const std::size_t pixels = static_cast<std::size_t>(dest.GetWidth()) * static_cast<std::size_t>(dest.GetHeight());
+  const bool self = std::less_equal<>()(static_cast<const void*>(bits), first) &&
+                    std::less<>()(first, static_cast<const void*>(bits + pixels));
   std::array<int, column_chunk> columns;
+  // The source pixels of a chunk of a row, gathered once for the rows that
+  // show the same source row, then blended as a whole row.
+  std::array<std::uint32_t, column_chunk> gathered;
   for (int left = 0; left < area.mWidth; left += column_chunk) {
     const int count = std::min(column_chunk, area.mWidth - left);
     for (int j = 0; j < count; ++j) {
       columns[static_cast<std::size_t>(j)] =
           sourceAt(src.mX, src.mWidth, left + j, area.mWidth, region.x, region.width);
     }
+    int gatheredRow = -1;
     for (int i = 0; i < area.mHeight; ++i) {
-      const auto* from = source.Row(0, sourceAt(src.mY, src.mHeight, i, area.mHeight, region.y, region.height));
+      const int row = sourceAt(src.mY, src.mHeight, i, area.mHeight, region.y, region.height);
       std::uint32_t* to = DestRow(dest, bits, area, i) + left;
-      for (int j = 0; j < count; ++j) {
-        to[j] = pixel::OverSource(to[j], source(from, columns[static_cast<std::size_t>(j)]));
+      if (self) {
+        // Drawn onto itself: each pixel reads the source as the pixels
+        // before it left it.
+        const auto* from = source.Row(0, row);
+        for (int j = 0; j < count; ++j) {
+          to[j] = pixel::OverSource(to[j], source(from, columns[static_cast<std::size_t>(j)]));
+        }
+        continue;
       }
+      if (row != gatheredRow) {
+        const auto* from = source.Row(0, row);
+        for (int j = 0; j < count; ++j) {
+          gathered[static_cast<std::size_t>(j)] = source(from, columns[static_cast<std::size_t>(j)]);
+        }
+        gatheredRow = row;
+      }
+      pixel::OverSourceRow(to, gathered.data(), count);
     }
   }
 }

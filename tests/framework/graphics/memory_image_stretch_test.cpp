@@ -138,8 +138,9 @@ TEST(MemoryImageStretch, RowLoopsOnWiderVectorsGiveThePlainResults) {
 
 // Whole stretches against the hashes of their pixels as first recorded:
 // enlarging and shrinking on each axis, clipped and offset, stored and
-// blended over opaque, translucent and clear pixels.
-TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
+// blended over opaque, translucent and clear pixels; filtered, and by the
+// nearest pixel (the last cases).
+TEST(MemoryImageStretch, StretchesKeepTheirPixels) {
   struct Case {
     int width;
     int height;
@@ -149,6 +150,7 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
     int drawMode;
     std::uint32_t background;
     std::uint64_t hash;
+    bool fast = false;
   };
   const Case cases[] = {
       {40, 30, Rect(0, 0, 80, 60), Rect(0, 0, 40, 30), stretch_everywhere, 0, 0xFF406080, 0x8bd7e0ff7e2e2af7},
@@ -164,6 +166,10 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
       {64, 48, Rect(2, 2, 64, 48), Rect(0, 0, 64, 48), stretch_everywhere, 0, 0x80406080, 0x274d0c403b2d64cf},
       {90, 90, Rect(0, 0, 30, 29), Rect(0, 0, 90, 90), stretch_everywhere, 3, 0, 0x652748692e6db2cc},
       {97, 61, Rect(3, 4, 8, 5), Rect(0, 0, 97, 61), stretch_everywhere, 0, 0x80406080, 0x64c0557354d8caf0},
+      {40, 30, Rect(0, 0, 80, 60), Rect(0, 0, 40, 30), stretch_everywhere, 0, 0x80406080, 0x41d384fdb1b41ff7, true},
+      {40, 30, Rect(3, 5, 27, 11), Rect(2, 3, 35, 25), stretch_everywhere, 0, 0xFF102030, 0x545db8829547f37e, true},
+      {40, 30, Rect(-7, -5, 97, 71), Rect(1, 1, 37, 28), Rect(4, 6, 50, 40), 0, 0, 0xff0980b917b901a6, true},
+      {7, 5, Rect(0, 0, 100, 100), Rect(0, 0, 7, 5), stretch_everywhere, 0, 0x7F7F7F7F, 0x96c3c9c707143dab, true},
   };
   unsigned seed = 3;
   for (const Case& c : cases) {
@@ -176,11 +182,24 @@ TEST(MemoryImageStretch, FilteredStretchesKeepTheirPixels) {
     }
     auto source = ImageOf(c.width, c.height, pixels);
     auto dest = Filled(100, 100, c.background);
-    dest->StretchBlt(source.get(), c.dest, c.src, c.clip, stretch_white, c.drawMode, false);
+    dest->StretchBlt(source.get(), c.dest, c.src, c.clip, stretch_white, c.drawMode, c.fast);
     std::uint64_t hash = 1469598103934665603u;
     for (const std::uint32_t p : Pixels(*dest)) hash = (hash ^ p) * 1099511628211u;
     EXPECT_EQ(hash, c.hash) << "case " << seed - 4;
   }
+}
+
+// An image stretched by the nearest pixel onto an overlapping part of
+// itself: each pixel reads the source as the pixels drawn before it left it.
+TEST(MemoryImageStretch, NearestStretchOntoItselfReadsWhatItDrew) {
+  std::mt19937 random(11);
+  Row pixels(40 * 30);
+  for (std::uint32_t& p : pixels) p = static_cast<std::uint32_t>(random());
+  auto image = ImageOf(40, 30, pixels);
+  image->StretchBlt(image.get(), Rect(0, 0, 36, 27), Rect(2, 1, 20, 15), stretch_everywhere, stretch_white, 0, true);
+  std::uint64_t hash = 1469598103934665603u;
+  for (const std::uint32_t p : Pixels(*image)) hash = (hash ^ p) * 1099511628211u;
+  EXPECT_EQ(hash, 0x9dc06d8e9d25a1b1u);
 }
 
 TEST(MemoryImageStretch, EmptyRectanglesReturnAtOnce) {
