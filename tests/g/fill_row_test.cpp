@@ -15,7 +15,7 @@ TEST(FillRow, StoresEveryPixelOfTheRowAndNothingBeside) {
   const std::uint32_t value = 0x80C86432;
   // Byte offsets: whole pixels from a 16-byte boundary, and one between.
   const std::size_t offsets[] = {0, 4, 8, 12, 16, 6};
-  const std::size_t counts[] = {0, 1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 35, 64, 67, 200};
+  const std::size_t counts[] = {0, 1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 35, 64, 67, 96, 129, 200};
   for (const std::size_t offset : offsets) {
     for (const std::size_t count : counts) {
       std::vector<std::uint8_t> bytes(count * 4 + 64, 0xA5);

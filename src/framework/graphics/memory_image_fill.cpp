@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "framework/graphics/alpha_flag_updates.h"
@@ -246,14 +247,18 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
   if (bits) {
     const std::uint32_t alpha = Channel(color.mAlpha);
     const std::uint32_t rgb = pixel::ColourRgb(color);
-    for (int y = area.mY; y < area.mY + area.mHeight; ++y) {
+    // Whole rows follow one another: the area is one run of pixels.
+    const bool wholeRows =
+        area.mWidth == mWidth && std::int64_t{area.mWidth} * area.mHeight <= std::numeric_limits<int>::max();
+    const int runs = wholeRows ? 1 : area.mHeight;
+    const int length = wholeRows ? area.mWidth * area.mHeight : area.mWidth;
+    for (int y = area.mY; y < area.mY + runs; ++y) {
       std::uint32_t* row = bits + Offset(mWidth, area.mX, y);
       if (alpha == 255) {
-        nurax::g::fill_row32(reinterpret_cast<std::uint8_t*>(row), static_cast<std::size_t>(area.mWidth),
-                             0xFF000000 | rgb);
+        nurax::g::fill_row32(reinterpret_cast<std::uint8_t*>(row), static_cast<std::size_t>(length), 0xFF000000 | rgb);
         continue;
       }
-      pixel::FillOverRow(row, area.mWidth, pixel::FillOver{rgb, alpha});
+      pixel::FillOverRow(row, length, pixel::FillOver{rgb, alpha});
     }
     if (alpha != 255) NoteBlendedPixels(*this);
   }
