@@ -23,9 +23,14 @@ void fill_rect(Image& image, const Rect& rect, std::uint32_t colour) {
   Image::Lock lock(image, &rect, Image::lock_read_write);
   if (!lock.bits) return;
   if constexpr (Bytes == 4) {
-    for (std::int32_t y = 0; y < static_cast<std::int32_t>(rect.height()); ++y) {
-      fill_row32(lock.bits + std::ptrdiff_t{y} * lock.pitch, static_cast<std::size_t>(rect.width()), colour);
+    const auto width = static_cast<std::size_t>(rect.width());
+    const auto height = static_cast<std::int32_t>(rect.height());
+    // Rows that follow one another without a gap are one run.
+    if (static_cast<std::size_t>(lock.pitch) == width * 4) {
+      fill_row32(lock.bits, width * static_cast<std::size_t>(height), colour);
+      return;
     }
+    for (std::int32_t y = 0; y < height; ++y) fill_row32(lock.bits + std::ptrdiff_t{y} * lock.pitch, width, colour);
     return;
   }
   constexpr std::size_t block_bytes = Bytes == 3 ? 48 : 64;
