@@ -410,6 +410,23 @@ template <class Pair>
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+// The loop of a count known at compile time where it is small (0, 1 or 2),
+// else of -1, which takes the count as it comes: loop.template
+// operator()<N>() for that N.
+template <class Loop>
+[[gnu::always_inline]] inline std::size_t with_small_count(std::size_t count, const Loop& loop) {
+  switch (count) {
+    case 0:
+      return loop.template operator()<0>();
+    case 1:
+      return loop.template operator()<1>();
+    case 2:
+      return loop.template operator()<2>();
+    default:
+      return loop.template operator()<-1>();
+  }
+}
+
 // Without running sums, four pixels a step in 16-bit lanes, as the sums of
 // bytes and the differences fit them: with s the sum of r0 and the whole
 // rows and d = r1 - r0, a lane's low half is that of d * w and its high
@@ -490,21 +507,10 @@ template <int Whole>
 [[gnu::target("avx2")]] void row_sums_of_bytes_avx2(const std::uint8_t* const* rows, std::size_t whole,
                                                     std::uint32_t weight_pair, std::size_t width, std::uint32_t* out,
                                                     std::uint32_t* prefix) {
-  std::size_t i = 0;
-  switch (whole) {
-    case 0:
-      i = row_sums_loop_avx2<0>(rows, whole, weight_pair, width, out, prefix);
-      break;
-    case 1:
-      i = row_sums_loop_avx2<1>(rows, whole, weight_pair, width, out, prefix);
-      break;
-    case 2:
-      i = row_sums_loop_avx2<2>(rows, whole, weight_pair, width, out, prefix);
-      break;
-    default:
-      i = row_sums_loop_avx2<-1>(rows, whole, weight_pair, width, out, prefix);
-      break;
-  }
+  const std::size_t i = with_small_count(
+      whole, [&]<int Whole>() __attribute__((target("avx2"))) {
+        return row_sums_loop_avx2<Whole>(rows, whole, weight_pair, width, out, prefix);
+      });
   _mm256_zeroupper();
   row_sums_of_bytes_from(i, rows, whole, weight_pair, width, out, prefix);
 }
@@ -587,21 +593,10 @@ template <int Most>
 [[gnu::target("avx2")]] void combine_near_columns_avx2(const std::uint32_t* sums, const ColumnLanes* columns,
                                                        const std::uint32_t* whole, std::size_t most, std::size_t count,
                                                        std::uint32_t* out) {
-  std::size_t j = 0;
-  switch (most) {
-    case 0:
-      j = combine_near_loop_avx2<0>(sums, columns, whole, most, count, out);
-      break;
-    case 1:
-      j = combine_near_loop_avx2<1>(sums, columns, whole, most, count, out);
-      break;
-    case 2:
-      j = combine_near_loop_avx2<2>(sums, columns, whole, most, count, out);
-      break;
-    default:
-      j = combine_near_loop_avx2<-1>(sums, columns, whole, most, count, out);
-      break;
-  }
+  const std::size_t j = with_small_count(
+      most, [&]<int Most>() __attribute__((target("avx2"))) {
+        return combine_near_loop_avx2<Most>(sums, columns, whole, most, count, out);
+      });
   _mm256_zeroupper();
   combine_near_columns_sse2(sums, columns + j, whole + j * most, most, count - j, out + 4 * j);
 }
