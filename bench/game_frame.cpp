@@ -300,27 +300,14 @@ void BM_SdlSpriteFrames(benchmark::State& state) {
   SDL_DestroyWindow(window);
 }
 
-BENCHMARK(BM_GameDemoFrames)
-    ->ArgName("full_screen")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameAutoFrames)
-    ->ArgName("full_screen")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlSpriteFrames)
-    ->ArgName("full_screen")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Each case once in a window and once full screen, timed by its own clock.
+void frame_cases(benchmark::internal::Benchmark* b) {
+  b->ArgName("full_screen")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_GameDemoFrames)->Apply(frame_cases);
+BENCHMARK(BM_GameAutoFrames)->Apply(frame_cases);
+BENCHMARK(BM_SdlSpriteFrames)->Apply(frame_cases);
 
 }  // namespace
 
