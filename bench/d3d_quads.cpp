@@ -16,6 +16,7 @@
 #include "platform/d3d9/direct3d.h"
 #include "platform/window/display.h"
 #include "platform/window/window.h"
+#include "sprite_pixels.h"
 
 namespace {
 
@@ -32,20 +33,6 @@ struct Vertex {
   float u, v, u2, v2;
 };
 constexpr DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2;
-
-// A soft disc: opaque in the middle, fading to transparent.
-std::vector<std::uint32_t> sprite() {
-  std::vector<std::uint32_t> pixels(image_side * image_side);
-  for (int y = 0; y < image_side; ++y) {
-    for (int x = 0; x < image_side; ++x) {
-      const int dx = x - image_side / 2;
-      const int dy = y - image_side / 2;
-      const int alpha = std::max(0, 255 - (dx * dx + dy * dy) * 255 / (image_side * image_side / 4));
-      pixels[static_cast<std::size_t>(y * image_side + x)] = (static_cast<std::uint32_t>(alpha) << 24) | 0x40C0FF;
-    }
-  }
-  return pixels;
-}
 
 // Quad positions that cover the screen the same way in both runs.
 std::pair<float, float> place(int i) {
@@ -90,7 +77,7 @@ void BM_Direct3DStandIn(benchmark::State& state) {
   device->CreateTexture(image_side, image_side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
   D3DLOCKED_RECT locked;
   texture->LockRect(0, &locked, nullptr, 0);
-  const auto pixels = sprite();
+  const auto pixels = SoftDiscPixels(image_side);
   for (int y = 0; y < image_side; ++y) {
     std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch,
                 &pixels[static_cast<std::size_t>(y * image_side)], image_side * 4);
@@ -168,7 +155,7 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_DestroyWindow(window);
     return;
   }
-  auto pixels = sprite();
+  auto pixels = SoftDiscPixels(image_side);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image_side, image_side, 32, image_side * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
