@@ -136,6 +136,13 @@ TEST(MemoryImageStretch, RowLoopsOnWiderVectorsGiveThePlainResults) {
   }
 }
 
+// A hash of an image's pixels, word by word, as the recorded ones were made.
+std::uint64_t PixelsHash(MemoryImage& image) {
+  std::uint64_t hash = 1469598103934665603u;
+  for (const std::uint32_t p : Pixels(image)) hash = (hash ^ p) * 1099511628211u;
+  return hash;
+}
+
 // Whole stretches against the hashes of their pixels as first recorded:
 // enlarging and shrinking on each axis, clipped and offset, stored and
 // blended over opaque, translucent and clear pixels; filtered, and by the
@@ -183,9 +190,7 @@ TEST(MemoryImageStretch, StretchesKeepTheirPixels) {
     auto source = ImageOf(c.width, c.height, pixels);
     auto dest = Filled(100, 100, c.background);
     dest->StretchBlt(source.get(), c.dest, c.src, c.clip, stretch_white, c.drawMode, c.fast);
-    std::uint64_t hash = 1469598103934665603u;
-    for (const std::uint32_t p : Pixels(*dest)) hash = (hash ^ p) * 1099511628211u;
-    EXPECT_EQ(hash, c.hash) << "case " << seed - 4;
+    EXPECT_EQ(PixelsHash(*dest), c.hash) << "case " << seed - 4;
   }
 }
 
@@ -197,9 +202,7 @@ TEST(MemoryImageStretch, NearestStretchOntoItselfReadsWhatItDrew) {
   for (std::uint32_t& p : pixels) p = static_cast<std::uint32_t>(random());
   auto image = ImageOf(40, 30, pixels);
   image->StretchBlt(image.get(), Rect(0, 0, 36, 27), Rect(2, 1, 20, 15), stretch_everywhere, stretch_white, 0, true);
-  std::uint64_t hash = 1469598103934665603u;
-  for (const std::uint32_t p : Pixels(*image)) hash = (hash ^ p) * 1099511628211u;
-  EXPECT_EQ(hash, 0x9dc06d8e9d25a1b1u);
+  EXPECT_EQ(PixelsHash(*image), 0x9dc06d8e9d25a1b1u);
 }
 
 TEST(MemoryImageStretch, EmptyRectanglesReturnAtOnce) {
