@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,14 +53,26 @@ struct PixmanImage {
 };
 
 // Scales source into destination with pixman: the transform maps
-// destination pixels to source pixels; edges pad, as mode 1 clamps.
-void pixman_scale(const Filter& filter, PixmanImage& source, const Size& from, PixmanImage& destination,
-                  const Size& to) {
+// destination pixels to source pixels; edges pad, as mode 1 clamps. With
+// `area`, each destination pixel averages the source pixels its footprint
+// covers, in part at the edges (box kernels), instead of the filter's own
+// sampling.
+void pixman_scale(const Filter& filter, PixmanImage& source, const Size& from, PixmanImage& destination, const Size& to,
+                  bool area = false) {
+  const pixman_fixed_t scale_x = pixman_double_to_fixed(double(from.width) / to.width);
+  const pixman_fixed_t scale_y = pixman_double_to_fixed(double(from.height) / to.height);
   pixman_transform_t transform;
-  pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(from.width) / to.width),
-                              pixman_double_to_fixed(double(from.height) / to.height));
+  pixman_transform_init_scale(&transform, scale_x, scale_y);
   pixman_image_set_transform(source.image, &transform);
-  pixman_image_set_filter(source.image, filter.pixman, nullptr, 0);
+  if (area) {
+    int count = 0;
+    pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
+        &count, scale_x, scale_y, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+    pixman_image_set_filter(source.image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, count);
+    std::free(parameters);
+  } else {
+    pixman_image_set_filter(source.image, filter.pixman, nullptr, 0);
+  }
   pixman_image_set_repeat(source.image, PIXMAN_REPEAT_PAD);
   pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, to.width,
                            to.height);
@@ -126,12 +139,12 @@ void scale_ours(benchmark::State& state, Format format, Filter filter, Size from
   set_pixels(state, std::int64_t{to.width} * to.height);
 }
 
-void scale_pixman(benchmark::State& state, Format format, Filter filter, Size from, Size to) {
+void scale_pixman(benchmark::State& state, Format format, Filter filter, Size from, Size to, bool area) {
   PixmanImage source(format, from), destination(format, to);
   std::mt19937 random(11);
   for (std::uint32_t& word : source.pixels) word = static_cast<std::uint32_t>(random());
   for (auto _ : state) {
-    pixman_scale(filter, source, from, destination, to);
+    pixman_scale(filter, source, from, destination, to, area);
     benchmark::ClobberMemory();
   }
   set_pixels(state, std::int64_t{to.width} * to.height);
@@ -153,7 +166,10 @@ const bool registered = [] {
       for (const auto& [from, to, what] : {std::tuple{down_from, down_to, "down"}, std::tuple{up_from, up_to, "up"}}) {
         const std::string name = std::string("scale_") + what + suffix + size_name(from) + "_to_" + size_name(to);
         benchmark::RegisterBenchmark((name + "/ours").c_str(), scale_ours, format, filter, from, to);
-        benchmark::RegisterBenchmark((name + "/pixman").c_str(), scale_pixman, format, filter, from, to);
+        benchmark::RegisterBenchmark((name + "/pixman").c_str(), scale_pixman, format, filter, from, to, false);
+        if (filter.mode != nearest.mode) {
+          benchmark::RegisterBenchmark((name + "/pixman_box").c_str(), scale_pixman, format, filter, from, to, true);
+        }
       }
     }
   }
@@ -162,4 +178,6 @@ const bool registered = [] {
 
 }  // namespace
 
-int main(int argc, char** argv) { return nurax::bench::run_with_pair_ratios(argc, argv, {{"/ours", "/pixman"}}); }
+int main(int argc, char** argv) {
+  return nurax::bench::run_with_pair_ratios(argc, argv, {{"/ours", "/pixman"}, {"/ours", "/pixman_box"}});
+}
