@@ -35,10 +35,15 @@ function(nurax_apply_policy target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
     -Wconversion -Wsign-conversion -Wold-style-cast -Wsuggest-override -Woverloaded-virtual
-    -Wimplicit-fallthrough -Wnull-dereference)
-  # Clang (the asan preset) has no "local" level of -Wshadow.
+    -Wimplicit-fallthrough)
+  # Clang (the asan preset) has no "local" level of -Wshadow. GCC's
+  # -Wnull-dereference, active only when optimising, reports paths through
+  # libstdc++'s own stream buffers and shared pointers that cannot be taken;
+  # Clang's, which gates the tests, reports no such paths.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wshadow=local)
+  else()
+    target_compile_options(${target} PRIVATE -Wnull-dereference)
   endif()
   # Crash reports find a frame's function and parameters through the table of address ranges, which Clang leaves
   # out unless asked.
@@ -52,11 +57,6 @@ function(nurax_apply_policy target)
     target_compile_options(${target} PRIVATE
       -fsanitize=${NURAX_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=${NURAX_SANITIZE})
-    # GCC's thread-sanitizer instrumentation makes -Wnull-dereference report
-    # libstdc++'s own stream buffers; the other builds keep the check.
-    if(NURAX_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-null-dereference)
-    endif()
   endif()
   if(NURAX_FUZZ AND target MATCHES "^nurax_")
     # Coverage for libFuzzer in the code the fuzz programs reach; only they link its driver, and the tests that

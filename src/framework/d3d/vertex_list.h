@@ -36,7 +36,8 @@ class VertexList {
   }
 
  private:
-  void Grow(int capacity) {
+  // Past the first 100 vertices only: kept out of the callers' loops.
+  [[gnu::noinline]] void Grow(int capacity) {
     auto grown = std::make_unique<Vertex[]>(static_cast<std::size_t>(capacity));
     std::copy_n(mElements, mCount, grown.get());
     mHeap = std::move(grown);

@@ -44,7 +44,11 @@ constexpr Row count_rows[] = {
 };
 constexpr const char* time_row_title = "/time_expend";
 
-std::string two_digits(std::uint32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two_digits(std::uint32_t n) {
+  std::string digits = std::to_string(n);
+  if (n < 10) digits.insert(digits.begin(), '0');
+  return digits;
+}
 
 // The skin text "/game-stage" of the stage.
 std::string stage_text(lark::Skin& skin, const core::Stage& stage) {

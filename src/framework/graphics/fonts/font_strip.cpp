@@ -10,7 +10,10 @@ namespace {
 std::string Quoted(wchar_t c) {
   if (c == L'\'') return "\"'\"";
   if (c == L'\\') return "'\\\\'";
-  return "'" + WStringToString(std::wstring(1, c)) + "'";
+  std::string quoted(1, '\'');
+  quoted += WStringToString(std::wstring(1, c));
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace
