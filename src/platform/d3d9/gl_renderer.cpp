@@ -177,6 +177,11 @@ constexpr UINT index_limit = 65536;
 // inputs.
 constexpr std::size_t max_waiting_batches = 16;
 
+// A batch this long is drawn and handed to the rasteriser at once: it shades
+// it while the frame's later draws are set up, rather than after them. A
+// frame of the game never makes one; thousands of sprites do.
+constexpr UINT rasterise_at_vertices = 8192;
+
 // The stream buffer's smallest storage: the vertices of a few frames of
 // sprites. Fresh storage is zeroed and faulted in on the drawing thread, so
 // it is no larger than it needs to be; buffers grow to hold a larger batch.
@@ -873,6 +878,10 @@ bool GlRenderer::batch_draw(const IDirect3DDevice9::State& state, const VertexLa
   batch->version = state.version;
   batch->area.add(area);
   batch->add(type, used, triangles, memory, stride);
+  if (batch->vertices >= rasterise_at_vertices) {
+    flush();
+    if (make_current()) glFlush();
+  }
   return true;
 }
 

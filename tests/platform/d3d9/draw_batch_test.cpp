@@ -336,5 +336,26 @@ TEST_F(DeviceTest, AlternatingTexturesJoinTheirBatchesUnlessTheyOverlap) {
   blue->Release();
 }
 
+// A batch of thousands of quads goes to OpenGL as soon as it is long enough,
+// so that the rasteriser shades it while the frame goes on; a short one
+// waits for the frame's end.
+TEST_F(DeviceTest, ALongBatchIsDrawnBeforeTheFrameEnds) {
+  IDirect3DTexture9* texture = make_texture(1, 1, {0xFF00FF00});
+  device_->SetTexture(0, texture);
+  device_->BeginScene();
+  draw_quad(0, 0, 1, 1, 0xFFFFFFFF);  // sends the texture's pixels
+  device_->EndScene();
+  for (const int quads : {100, 3000}) {
+    const std::uint64_t before = device_->renderer().counters().draws;
+    device_->BeginScene();
+    for (int i = 0; i < quads; ++i)
+      draw_quad(static_cast<float>(i % 300), static_cast<float>(i / 300), 2, 2, 0xFFFFFFFF);
+    EXPECT_EQ(device_->renderer().counters().draws - before, quads > 2048 ? 1u : 0u) << quads;
+    device_->EndScene();
+    EXPECT_EQ(pixel(50, 0), 0xFF00FF00u) << quads;
+  }
+  texture->Release();
+}
+
 }  // namespace
 }  // namespace nurax::platform::test
