@@ -763,7 +763,10 @@ void GlRenderer::next_stream_storage(std::size_t bytes) {
   storage.fence = nullptr;
   if (!done) {
     // Fresh storage; the draws made keep the old one until they are done.
-    storage.capacity = std::max({storage.capacity, stream_minimum, std::bit_ceil(bytes)});
+    // A storage the frame itself still uses is too small for the frame's
+    // vertices: it grows until the storages hold a frame between them.
+    const std::size_t grown = storage.used ? 2 * storage.capacity : storage.capacity;
+    storage.capacity = std::max({grown, stream_minimum, std::bit_ceil(bytes)});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(storage.capacity), nullptr, GL_STREAM_DRAW);
     ++counters_.stream_storage;
   }
