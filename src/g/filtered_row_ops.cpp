@@ -650,24 +650,16 @@ constexpr FilteredRowOps avx2_ops{prefix_of_bytes_sse2,
 
 #endif
 
+#ifdef NURAX_X86_VECTORS
+constexpr VectorFormTables<FilteredRowOps> filtered_forms{&plain_ops, &sse2_ops, &avx2_ops};
+#else
+constexpr VectorFormTables<FilteredRowOps> filtered_forms{&plain_ops, nullptr, nullptr};
+#endif
+
 }  // namespace
 
-std::vector<const FilteredRowOps*> filtered_row_ops_available() {
-  std::vector<const FilteredRowOps*> ops;
-#ifdef NURAX_X86_VECTORS
-  if (cpu_has_avx2()) ops.push_back(&avx2_ops);
-  ops.push_back(&sse2_ops);
-#endif
-  ops.push_back(&plain_ops);
-  return ops;
-}
+std::vector<const FilteredRowOps*> filtered_row_ops_available() { return filtered_forms.available(); }
 
-const FilteredRowOps& filtered_row_ops() {
-#ifdef NURAX_X86_VECTORS
-  return cpu_has_avx2() ? avx2_ops : sse2_ops;
-#else
-  return plain_ops;
-#endif
-}
+const FilteredRowOps& filtered_row_ops() { return filtered_forms.widest(); }
 
 }  // namespace nurax::g

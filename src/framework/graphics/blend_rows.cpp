@@ -5,8 +5,7 @@
 
 #include "g/cpu_features.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define LARK_HAS_SSE2_ROWS 1
+#ifdef NURAX_X86_VECTORS
 #include <immintrin.h>
 #endif
 
@@ -19,7 +18,7 @@ void ScalarRow(std::uint32_t* d, const std::uint32_t* s, int n, const Op& op) {
   for (int i = 0; i < n; ++i) d[i] = op(d[i], s[i]);
 }
 
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
 
 // Four pixels a step. Every channel product below stays under 2^16, so
 // 16-bit lanes hold them exactly; values under 2^8 in 32-bit lanes multiply
@@ -340,7 +339,7 @@ void EachRow(const RowBlock& block, Simd simd, const Op& op) {
 // No vectors: every pixel by op.
 constexpr auto no_simd = [](std::uint32_t*, const std::uint32_t*, int) { return 0; };
 
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
 // "Over" of eight pixels a step where the processor has AVX2, in 32-bit
 // lanes: red and blue share one product per pixel (each part stays below
 // 2^16, as wd + ws = 256), ws comes from the float division the four-pixel
@@ -393,31 +392,15 @@ using Floats8 = float __attribute__((vector_size(32)));
 
 }  // namespace
 
-namespace {
+std::vector<RowForm> RowFormsAvailable() { return nurax::g::vector_forms_available(); }
 
-RowForm WidestRowForm() {
-#ifdef LARK_HAS_SSE2_ROWS
-  return nurax::g::cpu_has_avx2() ? RowForm::avx2 : RowForm::sse2;
-#else
-  return RowForm::plain;
-#endif
-}
+RowLoops::RowLoops() : form_(nurax::g::widest_vector_form()) {}
 
-}  // namespace
-
-std::vector<RowForm> RowFormsAvailable() {
-  std::vector<RowForm> forms;
-  for (auto form = static_cast<int>(WidestRowForm()); form >= 0; --form) forms.push_back(static_cast<RowForm>(form));
-  return forms;
-}
-
-RowLoops::RowLoops() : form_(WidestRowForm()) {}
-
-RowLoops::RowLoops(RowForm form) : form_(std::min(form, WidestRowForm())) {}
+RowLoops::RowLoops(RowForm form) : form_(std::min(form, nurax::g::widest_vector_form())) {}
 
 void RowLoops::OverSourceRows(const RowBlock& block) const {
   const auto op = [](std::uint32_t dp, std::uint32_t sp) { return OverSource(dp, sp); };
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if (form_ == RowForm::avx2) return OverSourceRowsAvx2(block);
   if (form_ == RowForm::sse2) return EachRow(block, OverSourceSse2, op);
 #endif
@@ -425,7 +408,7 @@ void RowLoops::OverSourceRows(const RowBlock& block) const {
 }
 
 void RowLoops::OverGreyRows(const RowBlock& block, const OverGrey& op) const {
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if (form_ >= RowForm::sse2) {
     return EachRow(
         block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverGreySse2(d, s, n, op); }, op);
@@ -435,7 +418,7 @@ void RowLoops::OverGreyRows(const RowBlock& block, const OverGrey& op) const {
 }
 
 void RowLoops::OverColourRows(const RowBlock& block, const OverColour& op) const {
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if (form_ >= RowForm::sse2) {
     return EachRow(
         block, [&op](std::uint32_t* d, const std::uint32_t* s, int n) { return OverColourSse2(d, s, n, op); }, op);
@@ -446,7 +429,7 @@ void RowLoops::OverColourRows(const RowBlock& block, const OverColour& op) const
 
 template <bool ByAlpha, bool White>
 void RowLoops::AddScaledRows(const RowBlock& block, const AddScaled<ByAlpha, White>& op) const {
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if constexpr (ByAlpha && White) {
     if (form_ == RowForm::avx2) return AddWhiteByAlphaRowsAvx2(block, op);
   }
@@ -465,7 +448,7 @@ template void RowLoops::AddScaledRows(const RowBlock&, const AddScaled<false, fa
 
 void RowLoops::MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) const {
   int done = 0;
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if (form_ == RowForm::avx2) done = MixByAlphaAvx2(d, s, n);
   if (form_ >= RowForm::sse2) done += MixByAlphaSse2(d + done, s + done, n - done);
 #endif
@@ -474,7 +457,7 @@ void RowLoops::MixByAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) co
 
 void RowLoops::FillOverRow(std::uint32_t* d, int n, const FillOver& op) const {
   int done = 0;
-#ifdef LARK_HAS_SSE2_ROWS
+#ifdef NURAX_X86_VECTORS
   if (form_ >= RowForm::sse2) done = FillOverSse2(d, n, op);
 #endif
   for (int i = done; i < n; ++i) d[i] = op(d[i]);

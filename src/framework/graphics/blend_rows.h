@@ -9,6 +9,7 @@
 
 #include "framework/graphics/pixel_blend.h"
 #include "g/blend_channels.h"
+#include "g/cpu_features.h"
 #include "g/pixel_types.h"
 
 namespace Lark::pixel {
@@ -102,7 +103,7 @@ struct RowBlock {
 // The processor forms of the row loops: each pixel by its operation, four
 // pixels a step (SSE2), eight (AVX2). A loop without a step of some form
 // runs the next narrower one it has.
-enum class RowForm { plain, sse2, avx2 };
+using RowForm = nurax::g::VectorForm;
 
 // The forms this processor runs, widest first; the last is plain.
 std::vector<RowForm> RowFormsAvailable();

@@ -202,24 +202,16 @@ constexpr StretchRowOps avx2_ops{SumRowsAvx2, FilterColumnsSse2, FilterPairsAvx2
 
 #endif
 
+#ifdef NURAX_X86_VECTORS
+constexpr nurax::g::VectorFormTables<StretchRowOps> stretch_forms{&plain_ops, &sse2_ops, &avx2_ops};
+#else
+constexpr nurax::g::VectorFormTables<StretchRowOps> stretch_forms{&plain_ops, nullptr, nullptr};
+#endif
+
 }  // namespace
 
-std::vector<const StretchRowOps*> StretchRowOpsAvailable() {
-  std::vector<const StretchRowOps*> ops;
-#ifdef NURAX_X86_VECTORS
-  if (nurax::g::cpu_has_avx2()) ops.push_back(&avx2_ops);
-  ops.push_back(&sse2_ops);
-#endif
-  ops.push_back(&plain_ops);
-  return ops;
-}
+std::vector<const StretchRowOps*> StretchRowOpsAvailable() { return stretch_forms.available(); }
 
-const StretchRowOps& StretchRowOpsToUse() {
-#ifdef NURAX_X86_VECTORS
-  return nurax::g::cpu_has_avx2() ? avx2_ops : sse2_ops;
-#else
-  return plain_ops;
-#endif
-}
+const StretchRowOps& StretchRowOpsToUse() { return stretch_forms.widest(); }
 
 }  // namespace Lark
