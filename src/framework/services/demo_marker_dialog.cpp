@@ -9,14 +9,14 @@ namespace Lark {
 
 namespace {
 
-constexpr int list_height = 160;
+constexpr int list_height = 200;
 
 }  // namespace
 
 DemoMarkerDialog::DemoMarkerDialog(const std::vector<std::string>& lines, Answer answer)
     : DemoQuestionDialog(L"Marker List", list_height), mAnswer(std::move(answer)) {
-  auto list = std::make_unique<ListWidget>(0, TextFont(), this);
-  for (const std::string& line : lines) list->AddLine(StringToWString(line), false);
+  auto list = std::make_unique<ScrolledListWidget>(0, TextFont(), this);
+  for (const std::string& line : lines) list->AddLine(StringToWString(line));
   SetContent(std::move(list));
 }
 

@@ -1,5 +1,6 @@
 // Lark::DemoMarkerDialog: the "Marker List" question of a played demo: the
-// markers still ahead, one chosen by a double click, or selected and Ok.
+// markers still ahead in a list with both scroll bars, one chosen by a
+// double click, or selected and Ok.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "framework/services/demo_question_dialog.h"
 #include "framework/widget/list_widget.h"
+#include "framework/widget/scrolled_list_widget.h"
 
 namespace Lark {
 
@@ -22,7 +24,9 @@ class DemoMarkerDialog : public DemoQuestionDialog, public ListListener {
 
   void ListClicked(int id, int index, int clickCount) override;
 
-  ListWidget& List() const { return static_cast<ListWidget&>(*Content()); }
+  // The list with its scroll bars, which takes the keyboard and the wheel.
+  ScrolledListWidget& Box() const { return static_cast<ScrolledListWidget&>(*Content()); }
+  ListWidget& List() const { return Box().List(); }
 
  protected:
   // Ok without a selected line is Cancel.

@@ -262,7 +262,10 @@ void ListWidget::Draw(Graphics* g) {
     if (!mFont) continue;
     const std::wstring& line = mLines[Index(i)];
     const int textWidth = mFont->StringWidth(line);
-    const int x = mJustify == 0 ? 4 : mJustify == 1 ? (mWidth - textWidth) / 2 : mWidth - textWidth - 4;
+    const int x = (mJustify == 0   ? 4
+                   : mJustify == 1 ? (mWidth - textWidth) / 2
+                                   : mWidth - textWidth - 4) -
+                  mHorizontalOffset;
     text.SetColor(color);
     text.DrawString(line, x, mFont->GetAscent() + y + offsetY);
   }

@@ -93,6 +93,9 @@ class ListWidget : public Widget, public ScrollListener {
   std::int32_t mItemHeight;         // -1: the font's height
   bool mDrawSelectWhenHilited = false;
   bool mFingerWhenHilited = true;
+  // Pixels the text is moved left, for an owner that scrolls the lines
+  // sideways.
+  std::int32_t mHorizontalOffset = 0;
 
  private:
   // Every list of the chain, from the topmost.

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/app_test_support.h"
 #include "framework/graphics/font.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/image_files/image_lib_image.h"
+#include "framework/graphics/image_files/png_writer.h"
+#include "framework/graphics/memory_image.h"
 #include "framework/services/demo_jump_dialog.h"
 #include "framework/services/demo_marker_dialog.h"
 #include "framework/widget/dialog_button.h"
+#include "framework/widget/scrollbar_widget.h"
 #include "framework/widget/widget_manager.h"
 #include "platform/window/messages.h"
 #include "platform/window/virtual_keys.h"
@@ -81,7 +89,50 @@ class PlaybackApp : public LarkAppBase {
     }
     Step(3);
   }
-  void ClickOn(Widget* widget) { Click(widget->mX + 5, widget->mY + 5); }
+  void ClickOn(Widget* widget) {
+    const auto at = widget->GetAbsPos();
+    Click(at.x + 5, at.y + 5);
+  }
+  // A double click on a line of the list where it is drawn now.
+  void ChooseLine(ListWidget& list, int index) {
+    const auto at = LinePoint(list, index);
+    Click(at.x, at.y, true);
+  }
+  // A key held down: the window system repeats its key-down.
+  void Hold(int key, int repeats) {
+    for (int i = 0; i < repeats; ++i) WindowProc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    WindowProc(nullptr, WM_KEYUP, static_cast<WPARAM>(key), 0);
+    Step(3);
+  }
+  // Turned down by the notches, one message each.
+  void WheelDown(int notches) {
+    for (int i = 0; i < notches; ++i) {
+      WindowProc(nullptr, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(-WHEEL_DELTA)) << 16, 0);
+    }
+    Step(3);
+  }
+  void Drag(nurax::math::Point2<int> from, nurax::math::Point2<int> to) {
+    WindowProc(nullptr, WM_MOUSEMOVE, 0, Point(from.x, from.y));
+    WindowProc(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, Point(from.x, from.y));
+    WindowProc(nullptr, WM_MOUSEMOVE, MK_LBUTTON, Point(to.x, to.y));
+    WindowProc(nullptr, WM_LBUTTONUP, 0, Point(to.x, to.y));
+    Step(3);
+  }
+  // The middle of a line's left end, in window coordinates.
+  static nurax::math::Point2<int> LinePoint(ListWidget& list, int index) {
+    const int lineHeight = list.mFont->GetHeight();
+    const auto at = list.GetAbsPos();
+    return {at.x + 10, at.y + 4 + static_cast<int>((index - list.mPosition) * lineHeight) + lineHeight / 2};
+  }
+  // Everything the widgets show, as the screen would get it.
+  std::unique_ptr<MemoryImage> Picture() {
+    auto image = std::make_unique<MemoryImage>();
+    image->Create(mWidth, mHeight);
+    mManager->MarkAllDirty();
+    Graphics g(image.get());
+    mManager->DrawScreen(&g);
+    return image;
+  }
 
   test::TestClock* mTestClock;
   WidgetManager* mManager;
@@ -92,10 +143,14 @@ class DemoDialogsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    // Markers 1 and 3 seconds before the end; the first is passed by then.
+    RecordDemo({{"early", 100}, {"boss", 900}, {"late", 700}});
+  }
+
+  void RecordDemo(const std::vector<DemoMarker>& markers) {
     PlaybackApp recorder(mFile, false);
     recorder.RunUntil(recorded_updates);
-    // Markers 1 and 3 seconds before the end; the first is passed by then.
-    recorder.mRecorder->mMarkers = {{"early", 100}, {"boss", 900}, {"late", 700}};
+    recorder.mRecorder->mMarkers = markers;
     recorder.mDemo->WriteDemoFile();
     recorder.mRecording = false;
   }
@@ -178,8 +233,7 @@ TEST_F(DemoDialogsTest, MarkerListJumpsToTheChosenMarkerAhead) {
   EXPECT_EQ(list.GetStringAt(1), L"late (00:00:03)");
 
   // A double click on the second line chooses it.
-  const int lineHeight = list.mFont->GetHeight();
-  player->Click(list.mX + 10, list.mY + 4 + lineHeight + lineHeight / 2, true);
+  player->ChooseLine(list, 1);
   EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
   EXPECT_EQ(player->mDemoJumpTarget, 700);
   EXPECT_LT(player->RunUntil(700), 50);
@@ -196,11 +250,118 @@ TEST_F(DemoDialogsTest, MarkerListJumpsToTheChosenMarkerAhead) {
   player->Type('L', L'L');
   dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
   ASSERT_NE(dialog, nullptr);
-  player->Click(dialog->List().mX + 10, dialog->List().mY + 4 + lineHeight / 2);
+  const auto first = PlaybackApp::LinePoint(dialog->List(), 0);
+  player->Click(first.x, first.y);
   player->ClickOn(dialog->mYesButton);
   EXPECT_EQ(player->mDemoJumpTarget, 900);
   EXPECT_LT(player->RunUntil(900), 50);
   EXPECT_EQ(player->mUpdateCount, 900);
+}
+
+// Forty markers ahead, a dozen of them in view at once; the first has a name
+// far wider than the list.
+std::vector<DemoMarker> ManyMarkers() {
+  std::vector<DemoMarker> markers;
+  for (std::uint32_t i = 0; i < 40; ++i) markers.push_back({"marker " + std::to_string(i + 1), 300 + i * 10});
+  markers[0].mName += " " + std::string(80, 'W');
+  return markers;
+}
+
+TEST_F(DemoDialogsTest, TheLastOfFortyMarkersIsReachedByTheWheelTheKeysAndTheScrollBar) {
+  RecordDemo(ManyMarkers());
+  struct Way {
+    const char* name;
+    std::function<void(PlaybackApp&, DemoMarkerDialog&)> scroll;
+  };
+  const Way ways[] = {
+      {"wheel", [](PlaybackApp& player, DemoMarkerDialog&) { player.WheelDown(10); }},
+      // Past the last line: the selection stops there.
+      {"keys",
+       [](PlaybackApp& player, DemoMarkerDialog&) {
+         for (int i = 0; i < 45; ++i) player.Type(VK_DOWN, 0);
+       }},
+      {"bar",
+       [](PlaybackApp& player, DemoMarkerDialog& dialog) {
+         ScrollbarWidget& bar = dialog.Box().VerticalBar();
+         const auto at = bar.GetAbsPos();
+         const int x = at.x + bar.mWidth / 2;
+         player.Drag({x, at.y + bar.GetThumbPosition() + bar.GetThumbSize() / 2}, {x, at.y + bar.mHeight});
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto player = StartPlayer();
+    player->Type('L', L'l');
+    auto* dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+    ASSERT_NE(dialog, nullptr);
+    ListWidget& list = dialog->List();
+    ASSERT_EQ(list.GetLineCount(), 40);
+    ASSERT_LT(list.mPageSize, 20);
+    EXPECT_EQ(list.GetStringAt(39), L"marker 40 (00:00:03)");
+
+    way.scroll(*player, *dialog);
+    // The last line is whole in view at the bottom.
+    const int lineHeight = list.mFont->GetHeight();
+    const int bottom = list.GetAbsPos().y + list.mHeight - 4;
+    EXPECT_LE(PlaybackApp::LinePoint(list, 39).y + lineHeight / 2, bottom);
+    EXPECT_GT(PlaybackApp::LinePoint(list, 39).y + lineHeight, bottom);
+    player->ChooseLine(list, 39);
+    EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+    EXPECT_EQ(player->mDemoJumpTarget, 690);
+  }
+}
+
+// Whether any pixel of the area is dark, as text is on the list's white.
+bool HasInk(MemoryImage& image, int left, int top, int right, int bottom) {
+  const std::uint32_t* bits = image.GetBits();
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t pixel = bits[y * image.GetWidth() + x];
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(DemoDialogsTest, AMarkerWiderThanTheListScrollsIntoViewSideways) {
+  RecordDemo(ManyMarkers());
+  auto player = StartPlayer();
+  player->Type('L', L'l');
+  auto* dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+  ASSERT_NE(dialog, nullptr);
+  ListWidget& list = dialog->List();
+  const int average = list.mFont->CharWidth(L'x');
+  const auto at = list.GetAbsPos();
+  // The first line's row, and the right end of the list's text area.
+  const int top = at.y + 4;
+  const int bottom = top + list.mFont->GetHeight();
+  const int right = at.x + list.mWidth - 4;
+  ASSERT_GT(list.mFont->StringWidth(list.GetStringAt(0)), list.mWidth);
+
+  // Cut off at first: the name runs to the edge.
+  EXPECT_TRUE(HasInk(*player->Picture(), right - average, top, right, bottom));
+
+  // Right held down: the line's end comes into view with one average
+  // character to spare.
+  player->Hold(VK_RIGHT, 200);
+  const auto scrolled = player->Picture();
+  EXPECT_FALSE(HasInk(*scrolled, right - average + 1, top, right, bottom));
+  EXPECT_TRUE(HasInk(*scrolled, right - 4 * average, top, right - average, bottom));
+
+  // Kept for a look: a few characters in from the left, the wheel turned
+  // once, a line selected.
+  player->Hold(VK_LEFT, 200);
+  player->Hold(VK_RIGHT, 2);
+  player->WheelDown(1);
+  player->Type(VK_DOWN, 0);
+  player->Type(VK_DOWN, 0);
+  const auto picture = player->Picture();
+  ImageLib::Image png;
+  ASSERT_TRUE(png.Allocate(picture->GetWidth(), picture->GetHeight()));
+  for (int y = 0; y < png.mHeight; ++y) {
+    for (int x = 0; x < png.mWidth; ++x) png.Row(y)[x] = picture->GetBits()[y * png.mWidth + x] | 0xFF000000u;
+  }
+  EXPECT_TRUE(ImageLib::WritePNGImage("marker_list.png", png));
 }
 
 TEST_F(DemoDialogsTest, AQuestionLeftOpenIsTakenDownWithTheApplication) {
