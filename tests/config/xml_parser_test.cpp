@@ -258,7 +258,7 @@ TEST(XMLParser, WhiteSpaceIsTheCLibrarysInAUnicodeLocale) {
   }
 }
 
-// A character of each place a word can stand: a tag name, an attribute's
+// A word in each place a word can stand: a tag name, an attribute's
 // name and unquoted value, a text of two words, an end tag.
 std::string WordsInEveryPlace(const std::string& word, const std::string& blank) {
   return "<" + word + blank + word + "=" + word + ">" + word + blank + blank + word + "</" + word + ">";
