@@ -263,7 +263,9 @@ class OstrelRunTest : public ::testing::Test {
   }
 
   // The window offers the desktop the game's icon: a 64 x 64 red ball on
-  // a clear ground. It is kept beside the test, over grey, for a look.
+  // a clear ground. It is kept beside the test, over grey, for a look. The
+  // program's first window, made before the icon is read, may show for a
+  // moment without it: the window of a shown screen is the one to ask.
   void ExpectTheGamesIcon(const std::string& kept_as) {
     const WindowPicture icon = driver->icon();
     ASSERT_FALSE(icon.empty()) << "the window has no icon";
@@ -376,8 +378,8 @@ TEST_F(OstrelRunTest, RunsFromPackedData) {
   setup.packed_data = true;
   ASSERT_TRUE(Start());
   EXPECT_FALSE(fs::exists(run->folder() / "data"));
-  ExpectTheGamesIcon("ostrel_window_icon");
   ASSERT_TRUE(ReachMainMenu());
+  ExpectTheGamesIcon("ostrel_window_icon");
   CloseAndCheckTheLog();
 }
 
@@ -395,8 +397,8 @@ TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
   const auto [width, height] = GetParam();
   setup.full_screen = true;
   ASSERT_TRUE(Start(width, height));
-  ExpectTheGamesIcon("ostrel_window_icon_full_screen");
   ASSERT_TRUE(ReachMainMenu());
+  ExpectTheGamesIcon("ostrel_window_icon_full_screen");
 
   // The drawn picture fills exactly the 4:3 rectangle the scale gives; the
   // bars around it are black.
