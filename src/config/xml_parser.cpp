@@ -7,6 +7,7 @@
 
 #include "config/xml_entities.h"
 #include "config/xml_parser_scan.h"
+#include "config/xml_parser_space.h"
 #include "pak/pak_functions.h"
 
 namespace Lark {
@@ -15,18 +16,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// White space as Unicode's White_Space property has it, so that parsing does
-// not depend on the process's locale.
-bool IsSpace(wchar_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // Whether "</" + name + ">" reads as an end tag of that very name: no
 // character of the name is markup, white space or a control character.
 bool ReadsBackAsItIs(const std::wstring& name) {
   return std::all_of(name.begin(), name.end(), [](wchar_t c) {
-    return c > 0x20 && c != L'"' && c != L'<' && c != L'>' && (c < 0x7F || !IsSpace(c));
+    return c > 0x20 && c != L'"' && c != L'<' && c != L'>' && (c < 0x7F || !IsXmlSpace(c));
   });
 }
 
@@ -384,7 +378,7 @@ XMLParser::Step XMLParser::Consume(Scan& scan, wchar_t c) {
   } else if (c == L'?' && type == XMLElement::TYPE_START && scan.value().empty()) {
     scan.type() = XMLElement::TYPE_INSTRUCTION;
     return Step::more;
-  } else if (IsSpace(c)) {
+  } else if (IsXmlSpace(c)) {
     if (!scan.value().empty()) scan.has_space = true;
     if (type == XMLElement::TYPE_START && scan.value() == L"!--"sv) scan.type() = XMLElement::TYPE_COMMENT;
     return Step::more;
@@ -407,7 +401,7 @@ XMLParser::Step XMLParser::ScanComment(XMLElement& element, wchar_t c) {
 XMLParser::Step XMLParser::ScanInstruction(Scan& scan, wchar_t c) {
   XMLElement& element = scan.element;
   if (c == L'&') scan.value_ampersand = true;
-  std::wstring& target = element.mInstruction.empty() && !IsSpace(c) ? element.mValue : element.mInstruction;
+  std::wstring& target = element.mInstruction.empty() && !IsXmlSpace(c) ? element.mValue : element.mInstruction;
   target += c;
   if (c != L'>' || !EndsWith(target, L"?>", 2)) return Step::more;
   target.resize(target.size() - 2);

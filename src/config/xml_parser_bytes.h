@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 
+#include "config/xml_parser_space.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,12 +36,24 @@ enum ByteClass : std::uint8_t {
   byte_decoded,  // other control characters, bytes from 0x80
 };
 
+// The vector scans below take the tab to the carriage return and the blank
+// for all the white space below 0x80.
+constexpr bool ScansKnowTheWhiteSpace() {
+  for (int c = 0; c < 0x80; ++c) {
+    const bool scanned_as_space = (c >= '\t' && c <= '\r') || c == ' ';
+    if (IsXmlSpace(static_cast<wchar_t>(c)) != scanned_as_space) return false;
+  }
+  return true;
+}
+static_assert(ScansKnowTheWhiteSpace());
+
 constexpr ByteClass ClassOfByte(int c) {
   if (c == '"' || c == '<' || c == '>') return byte_markup;
   if (c == '/' || c == '?' || c == '=') return byte_sign;
   if (c == '\n') return byte_line;
   if (c == '\r') return byte_skipped;
-  if (c == '\t' || c == '\v' || c == '\f' || c == ' ') return byte_space;
+  // Bytes from 0x80 go to the decoders, whatever character they are part of.
+  if (c < 0x80 && IsXmlSpace(static_cast<wchar_t>(c))) return byte_space;
   if (c >= 0x21 && c < 0x80) return byte_plain;
   return byte_decoded;
 }

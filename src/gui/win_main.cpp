@@ -9,7 +9,9 @@
 #include "foundation/crash/error_box.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
+#include "gui/data_folder.h"
 #include "gui/game_app.h"
+#include "gui/window_icon.h"
 #include "lark/gui/skin.h"
 #include "lark/path_manager.h"
 #include "platform/file_system.h"
@@ -51,6 +53,9 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
       app.reset();
       return start_refused_status;
     }
+    // A class icon: the window made next, and again at each display mode
+    // change, shows it. Without one (logged) the window goes on.
+    static_cast<void>(set_window_icon(app->mHWnd, data_path(window_icon_file)));
     app->MakeWindow();
     set_title(*app);
     app->Start();

@@ -1,13 +1,18 @@
 #include "config/xml_parser.h"
 
+#include <locale.h>
 #include <sys/stat.h>
+#include <wctype.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "config/xml_parser_space.h"
 #include "foundation/text.h"
 #include "pak/pak_builder.h"
 #include "pak/pak_interface.h"
@@ -217,6 +222,8 @@ TEST(XMLParser, ByteRunsOfEveryLengthReadAsCharacterByCharacter) {
   odds.push_back({"&lt;", ""});
   odds.push_back({"a&amp;b\n", ""});
   odds.push_back({"\xC3\xA9", Bytes("\xE9\0")});
+  odds.push_back({"\xC2\xA0", Bytes("\xA0\0")});      // a no-break space, part of its word
+  odds.push_back({"\xE3\x80\x80", Bytes("\0\x30")});  // an ideographic space, white space
   const auto as_bytes = [](const std::string& ascii) { return ascii; };
   const auto as_units = [](const std::string& ascii) { return Utf16Of(ascii).substr(2); };
   for (const Odd& odd : odds) {
@@ -237,6 +244,70 @@ TEST(XMLParser, ByteRunsOfEveryLengthReadAsCharacterByCharacter) {
       EXPECT_EQ(DescribeBytes(bytes), DescribeBytes(units))
           << "odd " << +static_cast<unsigned char>(odd.bytes[0]) << " after " << at;
     }
+  }
+}
+
+// The parser's own table is the C library's classification in a Unicode
+// locale, asked here of a locale object so that the process's stays as it is.
+TEST(XMLParser, WhiteSpaceIsTheCLibrarysInAUnicodeLocale) {
+  const std::unique_ptr<std::remove_pointer_t<locale_t>, decltype(&::freelocale)> utf8(
+      ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{}), &::freelocale);
+  if (!utf8) GTEST_SKIP() << "no C.UTF-8 locale here";
+  for (wchar_t c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(IsXmlSpace(c), ::iswspace_l(static_cast<wint_t>(c), utf8.get()) != 0) << std::hex << "U+" << +c;
+  }
+}
+
+// A word in each place a word can stand: a tag name, an attribute's
+// name and unquoted value, a text of two words, an end tag.
+std::string WordsInEveryPlace(const std::string& word, const std::string& blank) {
+  return "<" + word + blank + word + "=" + word + ">" + word + blank + blank + word + "</" + word + ">";
+}
+
+// No-break spaces are no white space (as the C library's wide classification
+// has it): they stay in their words, wherever the words stand. A UTF-8 file
+// without a mark is read a byte at a time, and 0xA0 is the second byte of
+// many letters: "Р" (U+0420) is D0 A0.
+TEST(XMLParser, NoBreakSpacesStayInTheirWords) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::wstring word;
+  };
+  const std::string rim = "\xD0\xA0\xD0\xB8\xD0\xBC";  // "Рим"
+  std::wstring rim_bytes;
+  for (const char c : rim) rim_bytes += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : WordsInEveryPlace("a\x01", "\x02")) {
+    // Each \x01 is a word's no-break spaces, each \x02 a tab.
+    utf16 += c == '\x01' ? Bytes("\xA0\0\x07\x20\x2F\x20") : c == '\x02' ? Bytes("\t\0") : std::string{c, '\0'};
+  }
+  const Case cases[] = {
+      {"Cyrillic in UTF-8 without a mark", WordsInEveryPlace(rim, " "), rim_bytes},
+      {"single byte", WordsInEveryPlace("a\xA0\x85", "\t"), L"a\u00A0\x85"},
+      {"UTF-8", "\xEF\xBB\xBF" + WordsInEveryPlace("a\xC2\xA0\xC2\x85\xE2\x80\xAF", "\xE2\x80\x83"),
+       L"a\u00A0\x85\u202F"},
+      {"UTF-16", utf16, L"a\u00A0\u2007\u202F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenBytes("in.xml", c.bytes));
+    XMLElement item;
+    ASSERT_TRUE(parser.NextElement(&item));
+    EXPECT_EQ(item.mType, XMLElement::TYPE_START);
+    EXPECT_EQ(item.mValue, c.word);
+    ASSERT_EQ(item.mAttributes.size(), 1u);
+    EXPECT_EQ(item.mAttributes.begin()->first, c.word);
+    EXPECT_EQ(item.mAttributes.begin()->second, c.word);
+    ASSERT_TRUE(parser.NextElement(&item));
+    EXPECT_EQ(item.mType, XMLElement::TYPE_TEXT);
+    EXPECT_EQ(item.mValue, c.word + L" " + c.word);
+    ASSERT_TRUE(parser.NextElement(&item));
+    EXPECT_EQ(item.mType, XMLElement::TYPE_END);
+    EXPECT_EQ(item.mValue, c.word);
+    EXPECT_FALSE(parser.NextElement(&item));
+    EXPECT_FALSE(parser.mHasFailed) << Narrow(parser.mErrorText);
   }
 }
 

@@ -13,17 +13,6 @@ constexpr int ball_cel = 28;
 constexpr float ball_radius = 12.6f;
 constexpr int rolling_cels = 16;
 
-// An ordinary ball: its colour with a pale ring round it and two darker
-// spots, so that the rolling shows.
-Colour ball_surface(const Colour& base, float x, float y, float z) {
-  Colour c = base;
-  const float ring = std::fabs(y);
-  if (ring < 0.16f) c = mix(c, rgb(0xFFFFFF), 0.4f * (1 - ring / 0.16f));
-  if (std::hypot(x, y) < 0.3f && z > 0) c = shade(c, 0.75f);
-  if (std::hypot(x, y) < 0.3f && z < 0) c = shade(c, 0.8f);
-  return c;
-}
-
 struct Special {
   const char* name;
   unsigned body;
@@ -67,6 +56,15 @@ Colour wild_surface(float x, float y, float phase) {
 }
 
 }  // namespace
+
+Colour ball_surface(const Colour& base, float x, float y, float z) {
+  Colour c = base;
+  const float ring = std::fabs(y);
+  if (ring < 0.16f) c = mix(c, rgb(0xFFFFFF), 0.4f * (1 - ring / 0.16f));
+  if (std::hypot(x, y) < 0.3f && z > 0) c = shade(c, 0.75f);
+  if (std::hypot(x, y) < 0.3f && z < 0) c = shade(c, 0.8f);
+  return c;
+}
 
 Colour rainbow(float hue) {
   const auto channel = [hue](float offset) {

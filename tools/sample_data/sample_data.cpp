@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "effects.h"
 #include "fonts.h"
+#include "icon.h"
 #include "manifest.h"
 #include "medals.h"
 #include "menus.h"
@@ -26,6 +27,7 @@ bool make_sample_data(const std::filesystem::path& folder) {
       {"fonts", write_fonts},     {"balls", write_balls},   {"bonuses", write_bonuses},   {"pieces", write_pieces},
       {"effects", write_effects}, {"medals", write_medals}, {"controls", write_controls}, {"menus", write_menus},
       {"scenery", write_scenery}, {"sounds", write_sounds}, {"music", write_music},       {"ways", write_ways},
+      {"icon", write_icon},
   };
   for (const auto& step : steps) {
     if (!step.write(folder)) {

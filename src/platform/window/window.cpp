@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/window/display.h"
 #include "platform/window/message_queue.h"
@@ -18,9 +20,18 @@
 namespace nurax::platform {
 namespace {
 
+// 0xAARRGGBB pixels, rows top first.
+struct ClassIcon {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
 struct ClassRecord {
   UINT style = 0;
   WNDPROC procedure = nullptr;
+  // Shared with the windows being made while it is replaced.
+  std::shared_ptr<const ClassIcon> icon;
 };
 
 // Classes and windows are used by the main thread; the lock lets
@@ -62,6 +73,15 @@ SDL_Window* make_sdl_window(const std::wstring& title, DWORD style, bool full_sc
   if ((style & WS_MAXIMIZEBOX) != 0) flags |= SDL_WINDOW_RESIZABLE;
   if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   return SDL_CreateWindow(utf8_from_wide(title).c_str(), rect.left, rect.top, width_of(rect), height_of(rect), flags);
+}
+
+bool show_icon(SDL_Window* window, const ClassIcon& icon) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+  return true;
 }
 
 // Reads the SDL window's real position and size back into the record.
@@ -120,8 +140,8 @@ ATOM RegisterClassW(const WNDCLASSW* window_class) {
     return 0;
   }
   std::lock_guard lock(g_window_mutex);
-  auto [it, inserted] =
-      g_classes.emplace(window_class->lpszClassName, ClassRecord{window_class->style, window_class->lpfnWndProc});
+  auto [it, inserted] = g_classes.emplace(window_class->lpszClassName,
+                                          ClassRecord{window_class->style, window_class->lpfnWndProc, nullptr});
   if (!inserted) return 0;  // the class exists already
   return static_cast<ATOM>(0xC000 + g_classes.size());
 }
@@ -162,6 +182,7 @@ HWND CreateWindowExW(DWORD ex_style, const wchar_t* class_name, const wchar_t* t
     window->rect = {x, y, x + width, y + height};
     window->sdl = make_sdl_window(title != nullptr ? title : L"", style, window->full_screen, window->rect);
     if (window->sdl == nullptr) return nullptr;
+    if (record.icon != nullptr) static_cast<void>(show_icon(window->sdl, *record.icon));
     window->sdl_id = SDL_GetWindowID(window->sdl);
     sync_geometry(*window);
     window->normal_rect = window->rect;
@@ -394,15 +415,24 @@ BOOL SetWindowTextW(HWND window, const wchar_t* text) {
   return TRUE;
 }
 
-BOOL SetWindowIconPixels(HWND window, const std::uint32_t* pixels, int width, int height) {
+BOOL SetClassIconPixels(HWND window, const std::uint32_t* pixels, int width, int height) {
   const Window* w = live(window);
   if (w == nullptr || pixels == nullptr || width <= 0 || height <= 0) return FALSE;
-  if (w->sdl == nullptr) return TRUE;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
-                                                         width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (icon == nullptr) return FALSE;
-  SDL_SetWindowIcon(w->sdl, icon);
-  SDL_FreeSurface(icon);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const auto icon = std::make_shared<const ClassIcon>(ClassIcon{{pixels, pixels + count}, width, height});
+  std::vector<SDL_Window*> shown;
+  {
+    std::lock_guard lock(g_window_mutex);
+    const auto it = g_classes.find(w->class_name);
+    if (it == g_classes.end()) return FALSE;
+    it->second.icon = icon;
+    for (const auto& other : g_windows) {
+      if (other->class_name == w->class_name && other->sdl != nullptr) shown.push_back(other->sdl);
+    }
+  }
+  for (SDL_Window* sdl : shown) {
+    if (!show_icon(sdl, *icon)) return FALSE;
+  }
   return TRUE;
 }
 

@@ -119,8 +119,10 @@ BOOL IsZoomed(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL SetWindowTextW(HWND window, const wchar_t* text);
-// The window's icon from 0xAARRGGBB pixels, rows top first.
-BOOL SetWindowIconPixels(HWND window, const std::uint32_t* pixels, int width, int height);
+// The icon of the window's class from 0xAARRGGBB pixels, rows top first:
+// the class's windows show it, those made later too (the program makes its
+// main window again when it changes the display mode).
+BOOL SetClassIconPixels(HWND window, const std::uint32_t* pixels, int width, int height);
 
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);

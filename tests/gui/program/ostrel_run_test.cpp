@@ -4,7 +4,7 @@
 // the window closed; the program ends cleanly with no error in its log, and
 // its files are in the game's own folders only. It runs from its packed data
 // as well, ends by a signal saving the running level, and keeps the
-// picture's shape in full screen.
+// picture's shape in full screen; its window has the game's icon.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -262,6 +262,30 @@ class OstrelRunTest : public ::testing::Test {
     EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));
   }
 
+  // The window offers the desktop the game's icon: a 64 x 64 red ball on
+  // a clear ground. It is kept beside the test, over grey, for a look. The
+  // program's first window, made before the icon is read, may show for a
+  // moment without it: the window of a shown screen is the one to ask.
+  void ExpectTheGamesIcon(const std::string& kept_as) {
+    const WindowPicture icon = driver->icon();
+    ASSERT_FALSE(icon.empty()) << "the window has no icon";
+    ASSERT_EQ(icon.width, 64);
+    ASSERT_EQ(icon.height, 64);
+    WindowPicture shown = icon;
+    for (std::uint32_t& p : shown.pixels) {
+      const std::uint32_t alpha = p >> 24;
+      const auto over_grey = [&](int shift) { return ((p >> shift & 0xFF) * alpha + 0x80 * (255 - alpha)) / 255; };
+      p = over_grey(16) << 16 | over_grey(8) << 8 | over_grey(0);
+    }
+    EXPECT_TRUE(shown.write_ppm(fs::current_path() / (kept_as + ".ppm")));
+    const std::uint32_t centre = icon.at(32, 32);
+    EXPECT_EQ(centre >> 24, 0xFFu) << "the ball is not opaque";
+    EXPECT_GT(centre >> 16 & 0xFF, (centre >> 8 & 0xFF) + 40) << std::hex << centre;
+    EXPECT_GT(centre >> 16 & 0xFF, (centre & 0xFF) + 40) << std::hex << centre;
+    EXPECT_EQ(icon.at(0, 0) >> 24, 0u) << "the ground is not clear";
+    EXPECT_EQ(icon.at(63, 0) >> 24, 0u) << "the ground is not clear";
+  }
+
   std::unique_ptr<PrivateXServer> server;
   ProgramSetup setup;
   int window_width = 800;
@@ -348,18 +372,20 @@ TEST_F(OstrelRunTest, EndsBySignalKeepingTheRunningLevel) {
   EndBySignal(SIGINT, screen_limit);
 }
 
-// The same program with its data packed into "main.pak" and no data folder.
+// The same program with its data packed into "main.pak" and no data folder,
+// the window's icon read from there too.
 TEST_F(OstrelRunTest, RunsFromPackedData) {
   setup.packed_data = true;
   ASSERT_TRUE(Start());
   EXPECT_FALSE(fs::exists(run->folder() / "data"));
   ASSERT_TRUE(ReachMainMenu());
+  ExpectTheGamesIcon("ostrel_window_icon");
   CloseAndCheckTheLog();
 }
 
 // Full screen on screens of other shapes: the picture keeps its shape with
 // black bars, clicks land through the scale, and back in a window the
-// window has its size again.
+// window has its size again. The window made for each mode has the icon.
 class OstrelFullScreenTest : public OstrelRunTest, public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
   std::string screen() const override {
@@ -372,6 +398,7 @@ TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
   setup.full_screen = true;
   ASSERT_TRUE(Start(width, height));
   ASSERT_TRUE(ReachMainMenu());
+  ExpectTheGamesIcon("ostrel_window_icon_full_screen");
 
   // The drawn picture fills exactly the 4:3 rectangle the scale gives; the
   // bars around it are black.
@@ -411,6 +438,7 @@ TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
   // The device is made again, its pictures with it.
   ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, start_limit));
   ASSERT_TRUE(wait_for(campaign_map, "campaign map in the window"));
+  ExpectTheGamesIcon("ostrel_window_icon_after_full_screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::pair{1920, 1080}, std::pair{1280, 1024}),

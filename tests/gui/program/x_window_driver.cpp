@@ -1,5 +1,6 @@
 #include "gui/program/x_window_driver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -112,6 +113,32 @@ bool XWindowDriver::look_for_window() {
     XSync(display_, False);
   }
   return found != 0;
+}
+
+WindowPicture XWindowDriver::icon() {
+  WindowPicture icon;
+  if (display_ == nullptr || !look_for_window()) return icon;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  // Up to 4 MiB of 32-bit values: more than any icon takes.
+  if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return icon;
+  }
+  const std::unique_ptr<unsigned char, int (*)(void*)> held(data, XFree);
+  // Xlib hands 32-bit values out as longs: width, height, then the pixels.
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  if (format != 32 || count < 2) return icon;
+  const unsigned long pixels = values[0] * values[1];
+  if (values[0] == 0 || values[1] == 0 || pixels > count - 2) return icon;
+  icon.width = static_cast<int>(values[0]);
+  icon.height = static_cast<int>(values[1]);
+  for (unsigned long i = 0; i < pixels; ++i) icon.pixels.push_back(static_cast<std::uint32_t>(values[2 + i]));
+  return icon;
 }
 
 WindowPicture XWindowDriver::picture() {

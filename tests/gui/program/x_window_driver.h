@@ -42,6 +42,9 @@ class XWindowDriver {
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
 
   WindowPicture picture();
+  // The first icon the window offers the desktop (_NET_WM_ICON), its pixels
+  // as 0xAARRGGBB; empty when it has none.
+  WindowPicture icon();
   // Window coordinates; the pointer stays where it clicked.
   void click(int x, int y);
   // Puts the pointer outside the window, where the game draws no cursor.
