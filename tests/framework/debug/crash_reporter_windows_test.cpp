@@ -28,6 +28,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "testkit/x_close_request.h"
+
 namespace Lark {
 namespace {
 
@@ -93,15 +95,9 @@ class XUser {
     XDestroyImage(image);
     return pixels;
   }
+  // The window's close box.
   void Close() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = mWindow;
-    event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
-    XSendEvent(mDisplay, mWindow, False, NoEventMask, &event);
-    XSync(mDisplay, False);
+    nurax::test::request_window_close(mDisplay, mWindow);
     Pause();
   }
   void Click(int x, int y) {
