@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/debug/crash_reporter.h"
+#include "framework/debug/crash_reporter_dialog.h"
 #include "platform/message_box.h"
 #include "platform/window/requires_display.h"
 #include "testkit/http_test_server.h"
@@ -39,6 +40,32 @@ TEST(CrashReporterWindows, PleaseWaitGainsADotEachSecondAndStartsOverEveryTenth)
   EXPECT_EQ(PleaseWaitText(9), "Please Wait . . . . . . . . .");
   EXPECT_EQ(PleaseWaitText(10), "Please Wait");
   EXPECT_EQ(PleaseWaitText(23), "Please Wait . . .");
+}
+
+TEST(CrashReporterWindows, TheScrollBarKeepsTheReportInSight) {
+  // 30 lines, 14 in sight: the thumb is 61 of the track's 132 pixels (from y
+  // 110), the arrows sit above and below it.
+  CrashScrollBar bar;
+  bar.SetLines(30, 14);
+  EXPECT_FALSE(bar.Click(300, 150));  // the field, not the bar
+  EXPECT_TRUE(bar.Click(383, 101));   // up at the top stays there
+  EXPECT_EQ(bar.First(), 0u);
+  EXPECT_TRUE(bar.Click(383, 230));  // the track below the thumb: a field's worth
+  EXPECT_EQ(bar.First(), 14u);
+  EXPECT_TRUE(bar.Click(383, 238));  // again, stopping at the last line
+  EXPECT_EQ(bar.First(), 16u);
+  EXPECT_TRUE(bar.Click(383, 250));  // down at the end stays there
+  EXPECT_EQ(bar.First(), 16u);
+  EXPECT_TRUE(bar.Click(383, 101));
+  EXPECT_EQ(bar.First(), 15u);
+  EXPECT_TRUE(bar.Click(383, 115));  // the track above the thumb
+  EXPECT_EQ(bar.First(), 1u);
+  // A report that fits does not scroll.
+  bar.SetLines(10, 14);
+  EXPECT_EQ(bar.First(), 0u);
+  EXPECT_TRUE(bar.Click(383, 250));
+  EXPECT_TRUE(bar.Click(383, 230));
+  EXPECT_EQ(bar.First(), 0u);
 }
 
 // A user at the X display: finds the shown window of a title, types into it
