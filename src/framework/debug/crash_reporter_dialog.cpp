@@ -60,8 +60,7 @@ void DrawCrashDialog(CrashCanvas& canvas, const CrashFaces& faces, const std::ws
                      std::span<const CrashButton> buttons) {
   canvas.Fill(Rect(0, 0, crash_dialog_width, crash_dialog_height), crash_face_color);
   int y = crash_header_field.mY + field_margin;
-  for (const std::wstring& line :
-       WrapText(faces.header, header, crash_header_field.mWidth - 2 * field_margin)) {
+  for (const std::wstring& line : WrapText(faces.header, header, crash_header_field.mWidth - 2 * field_margin)) {
     canvas.Text(faces.header, crash_header_field.mX + field_margin, y, line, crash_text_color, crash_header_field);
     y += faces.header.Height() + 2;
   }
@@ -119,11 +118,10 @@ Rect CrashScrollBar::Track() const {
 
 Rect CrashScrollBar::Thumb() const {
   const Rect track = Track();
-  const auto height = std::max(smallest_thumb, static_cast<int>(static_cast<std::size_t>(track.mHeight) * mRows /
-                                                                 std::max(mLines, mRows)));
+  const auto height = std::max(
+      smallest_thumb, static_cast<int>(static_cast<std::size_t>(track.mHeight) * mRows / std::max(mLines, mRows)));
   const std::size_t last = Last();
-  const int top =
-      last == 0 ? 0 : static_cast<int>(static_cast<std::size_t>(track.mHeight - height) * mFirst / last);
+  const int top = last == 0 ? 0 : static_cast<int>(static_cast<std::size_t>(track.mHeight - height) * mFirst / last);
   return Rect(track.mX, track.mY + top, width, height);
 }
 
