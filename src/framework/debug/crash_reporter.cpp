@@ -19,7 +19,6 @@ namespace {
 namespace platform = nurax::platform;
 
 constexpr std::size_t max_dump_bytes = 4u << 20;
-constexpr const char* error_header_text = "An unexpected error has occured!";
 constexpr const char* connect_failure_text = "Failed to connect to server.";
 
 std::string JoinFolder(const std::string& folder, const char* name) {
@@ -133,19 +132,12 @@ int RunCrashReporter(const CrashReporterOptions& options, CrashReporterWindows& 
   if (!report) return 1;
   if (!options.mShowWindows) return 0;
 
-  const std::string shown = std::string(error_header_text) + "\n\n" + report->mText;
-  if (options.mServer.empty()) {
-    platform::MessageBoxRequest request;
-    request.title = "Fatal Error!";
-    request.text = shown;
-    request.icon = platform::MessageBoxIcon::error;
-    static_cast<void>(platform::show_message_box(request));
-    return 0;
-  }
+  // Without a server there is nothing to send, whatever the window answers.
+  const bool offerSend = !options.mServer.empty();
+  if (!windows.ShowError(report->mText, offerSend) || !offerSend) return 0;
   const HttpTarget target = SplitHttpUrl(options.mServer);
   const bool defaultPort = target.mPort == (target.mSecure ? 443 : 80);
   const std::string host = defaultPort ? target.mHost : target.mHost + ":" + std::to_string(target.mPort);
-  if (!Ask("Fatal Error!", shown + "\n\nSend this report to " + host + "?")) return 0;
   const std::optional<std::string> details = windows.AskDetails();
   if (!details) return 0;
 
@@ -157,9 +149,11 @@ int RunCrashReporter(const CrashReporterOptions& options, CrashReporterWindows& 
   content.mErrorText = report->mText;
   content.mDumpFile = options.mDumpPath.empty() ? JoinFolder(options.mFolder, crash_dump_file) : options.mDumpPath;
   content.mDemoFile = options.mDemoPath;
-  const bool withDump = Ask("Error Details",
-                            "Also send the crash dump? It holds the failing thread's registers and the top of "
-                            "its stack, which may contain pieces of your data.");
+  // The report's destination is told with the first question.
+  const bool withDump = Ask("Error Details", "The report goes to " + host +
+                                                 ". Also send the crash dump? It holds the failing thread's "
+                                                 "registers and the top of its stack, which may contain pieces "
+                                                 "of your data.");
   const bool withDemo = !content.mDemoFile.empty() &&
                         Ask("Error Details", "Also send the recording of this run? It holds everything you typed.");
 

@@ -46,9 +46,10 @@ struct CrashReporterOptions {
                                      const std::function<bool()>& retry,
                                      const std::function<bool(int elapsedMs)>& waiting = {});
 
-// The reporter's whole run: the report, then, with windows, the error box,
-// the details the user adds and the upload the user agrees to, watched in
-// the progress window. The process's exit status.
+// The reporter's whole run: the report, then, with windows, the error
+// window, where the user may choose to send it (only with a server), the
+// details the user adds, the parts the user agrees to send, and the upload,
+// watched in the progress window. The process's exit status.
 int RunCrashReporter(const CrashReporterOptions& options, CrashReporterWindows& windows);
 // With the windows of the display, when there is one.
 int RunCrashReporter(const CrashReporterOptions& options);

@@ -1,11 +1,10 @@
 #include "framework/debug/crash_reporter_windows.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "framework/app/string_conversion.h"
-#include "framework/debug/crash_reporter_canvas.h"
+#include "framework/debug/crash_reporter_dialog.h"
+#include "platform/message_box.h"
 #include "platform/window/display.h"
 #include "platform/window/pixel_window.h"
 
@@ -16,29 +15,13 @@ namespace {
 using nurax::platform::PixelWindow;
 using nurax::platform::PixelWindowEvent;
 
+constexpr const char* error_header_text = "An unexpected error has occured!";
 constexpr const char* details_header_text =
     "Please help out by providing as much information as you can about this crash.";
-constexpr std::uint32_t face_color = 0xFFF0F0F0;
-constexpr std::uint32_t field_color = 0xFFFFFFFF;
-constexpr std::uint32_t frame_color = 0xFF808080;
-constexpr std::uint32_t window_text_color = 0xFF000000;
-constexpr auto poll_period = std::chrono::milliseconds(20);
-
-// Font heights as the original's points give them at 96 dots an inch.
-struct Faces {
-  SysFontFace normal;  // Tahoma 8
-  SysFontFace bold;    // Tahoma 10 bold
-  SysFontFace header;  // Arial 9 bold
-  bool Open() {
-    // Only a face that fails to open is missing; fontconfig always offers one.
-    return normal.Open("Tahoma", 11, false, false, false) && bold.Open("Tahoma", 13, true, false, false) &&
-           header.Open("Arial", 12, true, false, false);
-  }
-};
-
-bool Inside(const Rect& rect, int x, int y) {
-  return x >= rect.mX && y >= rect.mY && x < rect.mX + rect.mWidth && y < rect.mY + rect.mHeight;
-}
+// The field's text stays clear of its frame; in the error window, of the
+// scroll bar too.
+constexpr int field_text_width = crash_text_field.mWidth - 12;
+constexpr int field_inside_width = crash_text_field.mWidth - 2;
 
 // The text without its last character (UTF-8); a line end goes whole.
 void EraseLastCharacter(std::string& text) {
@@ -61,82 +44,118 @@ std::size_t CharacterCount(const std::string& text) {
   return count;
 }
 
-class DetailsWindow {
+// "Fatal Error!": the report in a read-only field with a scroll bar, and
+// "Send Report" beside "Close Now" (or "Close Now" alone).
+class ErrorWindow {
  public:
-  DetailsWindow(PixelWindow& window, const Faces& faces) : mWindow(window), mFaces(faces) {}
+  ErrorWindow(PixelWindow& window, const CrashFaces& faces, const std::string& report, bool offerSend)
+      : mWindow(window),
+        mFaces(faces),
+        mLines(WrapText(faces.fixed, StringToWString(report), field_text_width - CrashScrollBar::width)),
+        mOfferSend(offerSend) {
+    mScroll.SetLines(mLines.size(), CrashFieldRows(faces.fixed));
+  }
 
-  std::optional<std::string> Run() {
+  // True on "Send Report".
+  bool Run() {
     Draw();
     for (;;) {
-      while (const std::optional<PixelWindowEvent> event = mWindow.poll()) {
-        switch (event->kind) {
-          case PixelWindowEvent::Kind::close:
-            return std::nullopt;
-          case PixelWindowEvent::Kind::text:
-            Add(event->text);
-            break;
-          case PixelWindowEvent::Kind::key:
-            if (event->key == PixelWindowEvent::Key::backspace) EraseLastCharacter(mText);
-            if (event->key == PixelWindowEvent::Key::enter) Add("\r\n");
-            break;
-          case PixelWindowEvent::Kind::click:
-            if (Inside(continue_button, event->x, event->y)) return mText;
-            if (Inside(abort_button, event->x, event->y)) return std::nullopt;
-            break;
-        }
-        Draw();
-      }
-      std::this_thread::sleep_for(poll_period);
+      const PixelWindowEvent event = WaitForEvent(mWindow);
+      if (event.kind == PixelWindowEvent::Kind::close) return false;
+      if (event.kind != PixelWindowEvent::Kind::click) continue;
+      if (mOfferSend && Inside(crash_left_button, event.x, event.y)) return true;
+      if (Inside(CloseButton(), event.x, event.y)) return false;
+      if (mScroll.Click(event.x, event.y)) Draw();
     }
   }
 
  private:
-  static constexpr Rect header_field{8, 8, 384, 84};
-  static constexpr Rect text_field{8, 92, 384, 168};
-  static constexpr Rect continue_button{8, 268, 188, 24};
-  static constexpr Rect abort_button{204, 268, 188, 24};
+  void Draw() {
+    CrashCanvas canvas(mWindow.pixels(), mWindow.width(), mWindow.height());
+    std::vector<CrashButton> buttons;
+    if (mOfferSend) buttons.push_back({crash_left_button, L"Send Report"});
+    buttons.push_back({CloseButton(), L"Close Now"});
+    DrawCrashDialog(canvas, mFaces, StringToWString(error_header_text), buttons);
+    DrawCrashFieldLines(canvas, mFaces.fixed, mLines, mScroll.First(), field_inside_width - CrashScrollBar::width);
+    mScroll.Draw(canvas, mFaces.header);
+    mWindow.present();
+  }
 
+  // Across the foot when it is the only button.
+  Rect CloseButton() const { return mOfferSend ? crash_right_button : crash_wide_button; }
+
+  PixelWindow& mWindow;
+  const CrashFaces& mFaces;
+  std::vector<std::wstring> mLines;
+  bool mOfferSend;
+  CrashScrollBar mScroll;
+};
+
+// "Error Details": the user's text, its end kept in sight, with "Continue"
+// and "Abort".
+class DetailsWindow {
+ public:
+  DetailsWindow(PixelWindow& window, const CrashFaces& faces) : mWindow(window), mFaces(faces) {}
+
+  std::optional<std::string> Run() {
+    Draw();
+    for (;;) {
+      const PixelWindowEvent event = WaitForEvent(mWindow);
+      switch (event.kind) {
+        case PixelWindowEvent::Kind::close:
+          return std::nullopt;
+        case PixelWindowEvent::Kind::text:
+          Add(event.text);
+          break;
+        case PixelWindowEvent::Kind::key:
+          if (event.key == PixelWindowEvent::Key::backspace) EraseLastCharacter(mText);
+          if (event.key == PixelWindowEvent::Key::enter) Add("\r\n");
+          break;
+        case PixelWindowEvent::Kind::click:
+          if (Inside(crash_left_button, event.x, event.y)) return mText;
+          if (Inside(crash_right_button, event.x, event.y)) return std::nullopt;
+          break;
+      }
+      Draw();
+    }
+  }
+
+ private:
   void Add(const std::string& text) {
     if (CharacterCount(mText) + CharacterCount(text) <= crash_user_text_limit) mText += text;
   }
 
   void Draw() {
+    const CrashButton buttons[] = {{crash_left_button, L"Continue"}, {crash_right_button, L"Abort"}};
     CrashCanvas canvas(mWindow.pixels(), mWindow.width(), mWindow.height());
-    canvas.Fill(Rect(0, 0, mWindow.width(), mWindow.height()), face_color);
-    int y = header_field.mY + 4;
-    for (const std::wstring& line : WrapText(mFaces.header, StringToWString(details_header_text), 376)) {
-      canvas.Text(mFaces.header, header_field.mX + 4, y, line, window_text_color, header_field);
-      y += mFaces.header.Height() + 2;
-    }
-    canvas.Fill(text_field, field_color);
-    canvas.Frame(text_field, frame_color);
+    DrawCrashDialog(canvas, mFaces, StringToWString(details_header_text), buttons);
     // The end of the text stays in sight, with the caret after it.
-    const std::vector<std::wstring> lines = WrapText(mFaces.normal, StringToWString(mText) + L"|", 372);
-    const int lineHeight = mFaces.normal.Height() + 1;
-    const auto shown = static_cast<std::size_t>((text_field.mHeight - 8) / lineHeight);
-    const std::size_t first = lines.size() > shown ? lines.size() - shown : 0;
-    const Rect inside(text_field.mX + 1, text_field.mY + 1, text_field.mWidth - 2, text_field.mHeight - 2);
-    y = text_field.mY + 4;
-    for (std::size_t i = first; i < lines.size(); ++i, y += lineHeight) {
-      canvas.Text(mFaces.normal, text_field.mX + 6, y, lines[i], window_text_color, inside);
-    }
-    canvas.Button(mFaces.header, continue_button, L"Continue");
-    canvas.Button(mFaces.header, abort_button, L"Abort");
+    const std::vector<std::wstring> lines = WrapText(mFaces.normal, StringToWString(mText) + L"|", field_text_width);
+    const std::size_t rows = CrashFieldRows(mFaces.normal);
+    DrawCrashFieldLines(canvas, mFaces.normal, lines, lines.size() > rows ? lines.size() - rows : 0,
+                        field_inside_width);
     mWindow.present();
   }
 
   PixelWindow& mWindow;
-  const Faces& mFaces;
+  const CrashFaces& mFaces;
   std::string mText;
 };
 
 class SdlCrashReporterWindows : public CrashReporterWindows {
  public:
-  explicit SdlCrashReporterWindows(std::unique_ptr<Faces> faces) : mFaces(std::move(faces)) {}
+  explicit SdlCrashReporterWindows(std::unique_ptr<CrashFaces> faces) : mFaces(std::move(faces)) {}
+
+  bool ShowError(const std::string& report, bool offerSend) override {
+    std::unique_ptr<PixelWindow> window = PixelWindow::open(crash_error_title, crash_dialog_width, crash_dialog_height);
+    // No window after all: as without a display.
+    if (!window) return CrashReporterWindows::ShowError(report, offerSend);
+    return ErrorWindow(*window, *mFaces, report, offerSend).Run();
+  }
 
   std::optional<std::string> AskDetails() override {
     std::unique_ptr<PixelWindow> window =
-        PixelWindow::open(crash_details_title, crash_details_width, crash_details_height);
+        PixelWindow::open(crash_details_title, crash_dialog_width, crash_dialog_height);
     // No window after all: as without a display.
     if (!window) return CrashReporterWindows::AskDetails();
     return DetailsWindow(*window, *mFaces).Run();
@@ -170,22 +189,31 @@ class SdlCrashReporterWindows : public CrashReporterWindows {
     if (seconds == mSeconds) return;
     mSeconds = seconds;
     CrashCanvas canvas(mProgress->pixels(), mProgress->width(), mProgress->height());
-    canvas.Fill(Rect(0, 0, mProgress->width(), mProgress->height()), face_color);
+    canvas.Fill(Rect(0, 0, mProgress->width(), mProgress->height()), crash_face_color);
     canvas.Text(mFaces->bold, progress_text.mX, progress_text.mY + 4, StringToWString(PleaseWaitText(seconds)),
-                window_text_color, progress_text);
+                crash_text_color, progress_text);
     canvas.Button(mFaces->normal, progress_abort_button, L"Abort");
     mProgress->present();
   }
 
-  std::unique_ptr<Faces> mFaces;
+  std::unique_ptr<CrashFaces> mFaces;
   std::unique_ptr<PixelWindow> mProgress;
   int mSeconds = -1;
 };
 
 }  // namespace
 
+bool CrashReporterWindows::ShowError(const std::string& report, bool /*offerSend*/) {
+  nurax::platform::MessageBoxRequest request;
+  request.title = crash_error_title;
+  request.text = std::string(error_header_text) + "\n\n" + report;
+  request.icon = nurax::platform::MessageBoxIcon::error;
+  static_cast<void>(nurax::platform::show_message_box(request));
+  return false;
+}
+
 std::unique_ptr<CrashReporterWindows> MakeCrashReporterWindows() {
-  auto faces = std::make_unique<Faces>();
+  auto faces = std::make_unique<CrashFaces>();
   if (!nurax::platform::video_available() || !faces->Open()) return std::make_unique<CrashReporterWindows>();
   return std::make_unique<SdlCrashReporterWindows>(std::move(faces));
 }

@@ -91,33 +91,14 @@ TEST(CrashUpload, SendsThroughTransferAndRetriesOnFailure) {
   EXPECT_EQ(retries, 2);  // one retry asked for, then cancelled
 }
 
-TEST(CrashReporter, EmptyServerOffersNoUpload) {
-  const nurax::test::TempDir dir;
-  dir.write("crash.dmp", "nurax crash dump 1\nreason signal\nsignal 11 code 1 address 0x0\nthread 1\nend\n");
-  std::vector<nurax::platform::MessageBoxRequest> shown;
-  nurax::platform::set_message_box_handler([&](const nurax::platform::MessageBoxRequest& box) {
-    shown.push_back(box);
-    return std::optional(nurax::platform::MessageBoxAnswer::yes);
-  });
-  const std::optional<CrashReporterOptions> options =
-      ParseCrashReporterArgs({"reporter", "--folder", dir.path().string(), "--server", "", "--product", "P"});
-  ASSERT_TRUE(options);
-  EXPECT_EQ(RunCrashReporter(*options), 0);
-  nurax::platform::set_message_box_handler({});
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].title, "Fatal Error!");
-  EXPECT_EQ(shown[0].buttons, nurax::platform::MessageBoxButtons::ok);
-  EXPECT_EQ(dir.read("crash.txt").rfind("Exception: Access Violation", 0), 0u);
-
-  EXPECT_EQ(ParseCrashReporterArgs({"reporter", "--folder", "f", "--demo", "d.dmo"})->mDemoPath, "d.dmo");
-  EXPECT_FALSE(ParseCrashReporterArgs({"reporter", "--server"}));
-  EXPECT_FALSE(ParseCrashReporterArgs({"reporter", "--product", "P"}));  // no folder
-}
-
 // The reporter's windows as a user fills them in.
 class ScriptedWindows : public CrashReporterWindows {
  public:
-  explicit ScriptedWindows(std::optional<std::string> details) : mDetails(std::move(details)) {}
+  ScriptedWindows(bool send, std::optional<std::string> details) : mSend(send), mDetails(std::move(details)) {}
+  bool ShowError(const std::string& /*report*/, bool offerSend) override {
+    mShown += offerSend ? "error " : "error without send ";
+    return mSend;
+  }
   std::optional<std::string> AskDetails() override {
     mShown += "details ";
     return mDetails;
@@ -125,9 +106,39 @@ class ScriptedWindows : public CrashReporterWindows {
   void ShowProgress() override { mShown += "progress "; }
   void HideProgress() override { mShown += "done"; }
 
+  bool mSend;
   std::optional<std::string> mDetails;
   std::string mShown;
 };
+
+TEST(CrashReporter, EmptyServerOffersNoUpload) {
+  const nurax::test::TempDir dir;
+  dir.write("crash.dmp", "nurax crash dump 1\nreason signal\nsignal 11 code 1 address 0x0\nthread 1\nend\n");
+  const std::optional<CrashReporterOptions> options =
+      ParseCrashReporterArgs({"reporter", "--folder", dir.path().string(), "--server", "", "--product", "P"});
+  ASSERT_TRUE(options);
+  ScriptedWindows windows(true, "unused");
+  EXPECT_EQ(RunCrashReporter(*options, windows), 0);
+  EXPECT_EQ(windows.mShown, "error without send ");
+  EXPECT_EQ(dir.read("crash.txt").rfind("Exception: Access Violation", 0), 0u);
+
+  // Without windows the report goes to a box, and nothing is sent.
+  std::vector<nurax::platform::MessageBoxRequest> shown;
+  nurax::platform::set_message_box_handler([&](const nurax::platform::MessageBoxRequest& box) {
+    shown.push_back(box);
+    return std::optional(nurax::platform::MessageBoxAnswer::ok);
+  });
+  EXPECT_FALSE(CrashReporterWindows().ShowError("Exception: Access Violation", true));
+  nurax::platform::set_message_box_handler({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Fatal Error!");
+  EXPECT_EQ(shown[0].buttons, nurax::platform::MessageBoxButtons::ok);
+  EXPECT_EQ(shown[0].text, "An unexpected error has occured!\n\nException: Access Violation");
+
+  EXPECT_EQ(ParseCrashReporterArgs({"reporter", "--folder", "f", "--demo", "d.dmo"})->mDemoPath, "d.dmo");
+  EXPECT_FALSE(ParseCrashReporterArgs({"reporter", "--server"}));
+  EXPECT_FALSE(ParseCrashReporterArgs({"reporter", "--product", "P"}));  // no folder
+}
 
 // The reporter with windows, answering every box with `answer`; the boxes'
 // titles in order.
@@ -150,30 +161,31 @@ std::vector<std::string> RunReporterAnswering(const nurax::test::TempDir& dir, c
 TEST(CrashReporter, UploadsOnlyWithTheUsersConsentAndCarriesTheirText) {
   const nurax::test::TempDir dir;
   {
+    // Close Now sends nothing and asks nothing more.
     test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    ScriptedWindows windows("unused");
+    ScriptedWindows windows(false, "unused");
     const std::vector<std::string> titles =
-        RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::no, windows);
-    EXPECT_EQ(titles, std::vector<std::string>{"Fatal Error!"});
-    EXPECT_EQ(windows.mShown, "");
+        RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes, windows);
+    EXPECT_EQ(titles, std::vector<std::string>{});
+    EXPECT_EQ(windows.mShown, "error ");
     EXPECT_FALSE(server.connected());
   }
   {
     // Abort in the details window sends nothing.
     test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    ScriptedWindows windows(std::nullopt);
+    ScriptedWindows windows(true, std::nullopt);
     const std::vector<std::string> titles =
         RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes, windows);
-    EXPECT_EQ(titles, std::vector<std::string>{"Fatal Error!"});
-    EXPECT_EQ(windows.mShown, "details ");
+    EXPECT_EQ(titles, std::vector<std::string>{});
+    EXPECT_EQ(windows.mShown, "error details ");
     EXPECT_FALSE(server.connected());
   }
   test::HttpTestServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-  ScriptedWindows windows("it froze\r\nafter the boss");
+  ScriptedWindows windows(true, "it froze\r\nafter the boss");
   const std::vector<std::string> titles =
       RunReporterAnswering(dir, server.url(), nurax::platform::MessageBoxAnswer::yes, windows);
-  EXPECT_EQ(titles, (std::vector<std::string>{"Fatal Error!", "Error Details", "Error Details"}));
-  EXPECT_EQ(windows.mShown, "details progress done");
+  EXPECT_EQ(titles, (std::vector<std::string>{"Error Details", "Error Details"}));
+  EXPECT_EQ(windows.mShown, "error details progress done");
   EXPECT_EQ(server.request().rfind("POST /dumps/dump.php HTTP/1.1\r\n", 0), 0u);
   EXPECT_NE(server.request().find("name=\"usertext\"\r\n\r\nit froze\r\nafter the boss\r\n--"), std::string::npos);
 }

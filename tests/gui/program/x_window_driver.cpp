@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+#include "testkit/x_close_request.h"
+
 namespace nurax::test {
 
 namespace {
@@ -243,15 +245,7 @@ void XWindowDriver::press(unsigned keycode, bool shifted, bool alt) {
 
 void XWindowDriver::request_close() {
   if (display_ == nullptr || !look_for_window()) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window_;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window_, False, NoEventMask, &event);
-  XSync(display_, False);
+  request_window_close(display_, window_);
 }
 
 void XWindowDriver::pause() const {
