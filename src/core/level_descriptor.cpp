@@ -29,8 +29,11 @@ struct LevelDescriptor::Impl {
       if (file.empty()) break;
       std::string path;
       auto sub_level = std::make_shared<SubLevelDescriptor>();
-      if (!resolve_level_path(folder, file, path) || !sub_level->load(path, graphics_folder)) {
-        throw_runtime_error(NURAX_HERE, ("Sub-level file " + path + " not found").c_str());
+      if (!resolve_level_path(folder, file, path)) {
+        throw_runtime_error(NURAX_HERE, ("Sub-level file " + path + " leaves its level folder").c_str());
+      }
+      if (!sub_level->load(path, graphics_folder)) {
+        throw_runtime_error(NURAX_HERE, ("Sub-level file " + path + sub_level->load_failure()).c_str());
       }
       d.sub_levels.push_back(std::move(sub_level));
     }

@@ -2,6 +2,7 @@
 
 #include "config/config_value.h"
 #include "foundation/files/path.h"
+#include "pak/pak_functions.h"
 #include "platform/file_system.h"
 
 namespace nurax::ob::core {
@@ -19,6 +20,14 @@ bool load_level_file(lark::XmlValueMap& map, const std::string& path) {
     return false;
   }
   return map.load(path.c_str());
+}
+
+bool level_file_exists(const std::string& path) {
+  return !platform::path_status(path).directory && Lark::PakFileExists(path.c_str());
+}
+
+std::string level_file_fault(const std::string& path) {
+  return level_file_exists(path) ? "cannot be read as XML" : "is missing";
 }
 
 std::string sublevels_graphics_settings_dir() { return graphics_settings_dir.value(); }

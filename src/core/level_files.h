@@ -24,6 +24,12 @@ T level_value(const lark::XmlValueMap& map, const std::string& key, T default_va
 // just the folder, and that must read as a missing file.
 bool load_level_file(lark::XmlValueMap& map, const std::string& path);
 
+// A file (not a folder) is at path, in the data folder or the archive.
+bool level_file_exists(const std::string& path);
+// Why a level file that did not load failed: "is missing" or "cannot be
+// read as XML" (it is there, but damaged or unreadable).
+std::string level_file_fault(const std::string& path);
+
 // The configured folder of the graphics settings and frame files
 // ("levels/@sublevels_graphics_settings_dir").
 std::string sublevels_graphics_settings_dir();

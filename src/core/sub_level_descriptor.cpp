@@ -9,6 +9,7 @@ struct SubLevelDescriptor::Impl {
   std::string id;
   SubLevelSettings settings;
   SubLevelGraphics graphics;
+  std::string load_failure;
 };
 
 SubLevelDescriptor::SubLevelDescriptor() : impl_(std::make_unique<Impl>()) {}
@@ -26,23 +27,39 @@ bool SubLevelDescriptor::load(const std::string& file) { return load(file, suble
 
 bool SubLevelDescriptor::load(const std::string& file, const std::string& graphics_folder) {
   lark::XmlValueMap sub_level;
-  if (!load_level_file(sub_level, file)) return false;
+  if (!load_level_file(sub_level, file)) {
+    impl_->load_failure = level_file_exists(file) ? " cannot be read as XML" : " not found";
+    return false;
+  }
 
-  // An absent attribute names the folder itself, which does not load.
   std::string graphics_path;
   lark::XmlValueMap graphics_map;
-  if (!resolve_level_path(graphics_folder, sub_level.get("sub-level/@graphics_settings"), graphics_path) ||
-      !load_level_file(graphics_map, graphics_path)) {
+  const std::string graphics_file = sub_level.get("sub-level/@graphics_settings");
+  if (graphics_file.empty()) {
+    impl_->load_failure = ": it names no graphics settings file";
+    return false;
+  }
+  if (!resolve_level_path(graphics_folder, graphics_file, graphics_path)) {
+    impl_->load_failure = ": its graphics settings file '" + graphics_file + "' leaves the graphics settings folder";
+    return false;
+  }
+  if (!load_level_file(graphics_map, graphics_path)) {
+    impl_->load_failure = ": its graphics settings file '" + graphics_path + "' " + level_file_fault(graphics_path);
     return false;
   }
 
   Impl d;
   d.id = sub_level.get("sub-level/@id");
   d.settings.read(sub_level);
-  if (!d.graphics.read(graphics_map, graphics_folder)) return false;
+  if (!d.graphics.read(graphics_map, graphics_folder)) {
+    impl_->load_failure = ": in its graphics settings file '" + graphics_path + "', " + d.graphics.read_failure();
+    return false;
+  }
   *impl_ = std::move(d);
   return true;
 }
+
+const std::string& SubLevelDescriptor::load_failure() const { return impl_->load_failure; }
 
 const std::string& SubLevelDescriptor::id() const { return impl_->id; }
 const SubLevelSettings& SubLevelDescriptor::settings() const { return impl_->settings; }

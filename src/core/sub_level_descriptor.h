@@ -25,6 +25,10 @@ class SubLevelDescriptor {
   // outside its folder; settings that do not convert raise.
   bool load(const std::string& file);
   bool load(const std::string& file, const std::string& graphics_folder);
+  // Why the last load answered false, to follow the sub-level file's name
+  // in an error: " not found" when that file is missing, else the file at
+  // fault and what is wrong with it. Empty after a load that succeeded.
+  const std::string& load_failure() const;
 
   const std::string& id() const;
   const SubLevelSettings& settings() const;

@@ -1,5 +1,6 @@
 #include "core/sub_level_graphics.h"
 
+#include <optional>
 #include <vector>
 
 #include "config/xml_value_map.h"
@@ -30,12 +31,19 @@ SpriteList read_sprites(const lark::XmlValueMap& map) {
   }
 }
 
-// Sprite ids name image files under the view's sprites folder.
-bool ids_contained(const SpriteList& sprites) {
-  for (const auto& sprite : sprites) {
-    if (!is_contained_path(sprite->id())) return false;
+// The first picture or way path that would leave the folder the view opens
+// it under (sprite ids name image files under its sprites folder).
+std::optional<std::string> path_leaving_folder(const SpriteList& frame_sprites, const SpriteList& sprites,
+                                               const std::vector<std::string>& files) {
+  for (const SpriteList* list : {&frame_sprites, &sprites}) {
+    for (const auto& sprite : *list) {
+      if (!is_contained_path(sprite->id())) return sprite->id();
+    }
   }
-  return true;
+  for (const std::string& file : files) {
+    if (!is_contained_path(file)) return file;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -53,6 +61,7 @@ struct SubLevelGraphics::Impl {
   float platform_position_y = 0.0f;
   float platform_limit_left = 0.0f;
   float platform_limit_right = 0.0f;
+  std::string read_failure;
 };
 
 SubLevelGraphics::SubLevelGraphics() : impl_(std::make_unique<Impl>()) {}
@@ -71,8 +80,13 @@ bool SubLevelGraphics::read(const lark::XmlValueMap& map) { return read(map, sub
 bool SubLevelGraphics::read(const lark::XmlValueMap& map, const std::string& graphics_folder) {
   std::string frame_path;
   lark::XmlValueMap frame;
-  if (!resolve_level_path(graphics_folder, map.get("sub-level/settings/frame/@file"), frame_path) ||
-      !load_level_file(frame, frame_path)) {
+  const std::string frame_file = map.get("sub-level/settings/frame/@file");
+  if (!resolve_level_path(graphics_folder, frame_file, frame_path)) {
+    impl_->read_failure = "its frame file '" + frame_file + "' leaves the graphics settings folder";
+    return false;
+  }
+  if (!load_level_file(frame, frame_path)) {
+    impl_->read_failure = "its frame file '" + frame_path + "' " + level_file_fault(frame_path);
     return false;
   }
 
@@ -101,13 +115,16 @@ bool SubLevelGraphics::read(const lark::XmlValueMap& map, const std::string& gra
   d.platform_limit_right = level_value<float>(map, "sub-level/settings/platform/@limit_right", 0.0f);
 
   // The view opens these under its own folders.
-  if (!ids_contained(d.frame_sprites) || !ids_contained(d.sprites) || !is_contained_path(d.background_image) ||
-      !is_contained_path(d.way_file) || !is_contained_path(d.contour_file)) {
+  if (const auto leaving =
+          path_leaving_folder(d.frame_sprites, d.sprites, {d.background_image, d.way_file, d.contour_file})) {
+    impl_->read_failure = "the path '" + *leaving + "' leaves the data folder";
     return false;
   }
   *impl_ = std::move(d);
   return true;
 }
+
+const std::string& SubLevelGraphics::read_failure() const { return impl_->read_failure; }
 
 unsigned SubLevelGraphics::frame_sprite_count() const { return static_cast<unsigned>(impl_->frame_sprites.size()); }
 

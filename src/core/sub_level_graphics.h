@@ -26,11 +26,14 @@ class SubLevelGraphics {
 
   // Reads the flattened graphics settings file; the frame file it names is
   // loaded from graphics_folder (the configured graphics settings folder by
-  // default). False, with nothing changed, when the frame file cannot be
+  // default). False, with nothing else changed, when the frame file cannot be
   // loaded or the file names a path that leaves its folder (absolute or
   // with ".."). A number that does not convert raises.
   bool read(const lark::XmlValueMap& map);
   bool read(const lark::XmlValueMap& map, const std::string& graphics_folder);
+  // Why the last read answered false, naming the file or path at fault;
+  // empty after a read that succeeded.
+  const std::string& read_failure() const;
 
   unsigned frame_sprite_count() const;
   const SubLevelSpriteDescriptor& frame_sprite(unsigned index) const;

@@ -54,7 +54,11 @@ std::string with_publisher(const std::string& folder) {
 GameApp::GameApp(gui::AppScreensFactory screens_factory)
     : screens_factory_(screens_factory ? std::move(screens_factory) : gui::make_screen_system) {
   set_config_name(internal_name);
-  if (const std::string folder = user_data_folder(); !folder.empty()) {
+  // Without the data the publisher's folder is unknown, so the players'
+  // file would be written to the wrong folder; Init refuses to start then.
+  if (!game_data_absence().empty()) {
+    default_error_log.message() << "No game data: the players are not kept";
+  } else if (const std::string folder = user_data_folder(); !folder.empty()) {
     profiles_.open(folder + profiles_file);
   } else {
     default_error_log.message() << "No user data folder: the players are not kept";
@@ -85,14 +89,24 @@ GameApp::~GameApp() {
 void GameApp::Init() {
   mWidth = 800;
   mHeight = 600;
+  // Without its data the game would show a black window for ever, and the
+  // publisher's folder, named by the data, would be missing from every
+  // path written: it stops before the configuration is read or written.
+  if (const std::string absence = game_data_absence(); !absence.empty()) {
+    refuse_start(absence);
+    return;
+  }
   App::Init();
   if (mShutdown) return;
 
   const std::string configured_data = gui::settings::data_path.value();
   set_data_path(configured_data);
-  // Without these nothing can be shown: the player learns which file is at
-  // fault instead of facing a black window.
-  if (const std::string damage = game_data_damage({skin_file, resources_file, data_path(common_skin_file)});
+  lark::set_localization(gui::settings::app_lang.value());
+  const std::string localized_skin_file = configured_data + lark::localization() + ".xml";
+  // Without these the screens cannot be shown or fail on the way: the
+  // player learns which file is at fault before anything is shown.
+  if (const std::string damage = game_data_damage(
+          {skin_file, resources_file, localized_skin_file, language_property_file()}, {data_path(common_skin_file)});
       !damage.empty()) {
     refuse_start(damage);
     return;
@@ -102,8 +116,7 @@ void GameApp::Init() {
 
   lark::set_skin_file(skin_file);
   lark::set_data_folder(configured_data);
-  lark::set_localization(gui::settings::app_lang.value());
-  lark::set_localized_skin_file(configured_data + lark::localization() + ".xml");
+  lark::set_localized_skin_file(localized_skin_file);
   lark::set_resources_file(resources_file);
   lark::set_screen_size(gui::settings::screen_lx.value(), gui::settings::screen_ly.value());
   lark::create_skin(resource_manager(), "Init");
@@ -225,9 +238,12 @@ void GameApp::save_stats() {
   }
 }
 
+std::string GameApp::language_property_file() {
+  return data_path("properties_" + lark::plain_localization(gui::settings::app_lang.value()) + ".xml");
+}
+
 void GameApp::load_properties() {
-  const std::string language_file =
-      data_path("properties_" + lark::plain_localization(gui::settings::app_lang.value()) + ".xml");
+  const std::string language_file = language_property_file();
   const std::string common_file = data_path("properties.xml");
   if (lark::LarkPropertyManager* manager = lark::lang_property_manager()) manager->load(language_file);
   if (lark::LarkPropertyManager* manager = lark::common_property_manager()) manager->load(common_file);

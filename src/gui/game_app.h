@@ -56,6 +56,8 @@ class GameApp : public lark::App {
   void save_stats();
   // The language's property file, then the common one, from the data folder.
   void load_properties();
+  // The language's property file in the data folder ("properties_en.xml").
+  static std::string language_property_file();
 
   // "path/@folder" of "Data/publisher.xml" when it is a plain folder name;
   // empty otherwise (and looked for again on the next call).

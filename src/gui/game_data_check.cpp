@@ -46,15 +46,18 @@ bool in_data_archive(const std::string& file) {
   return archive != nullptr && archive->IsInPak(file.c_str());
 }
 
-}  // namespace
-
-std::string game_data_damage(const std::vector<std::string>& required_files) {
-  for (const std::string& file : required_files) {
+// The first of the files that is missing (when it must be there) or
+// damaged, told to the player; empty when none is.
+std::string first_damage(const std::vector<std::string>& files, bool required) {
+  for (const std::string& file : files) {
     if (!Lark::PakFileExists(file.c_str())) {
-      if (!data_archive_refused()) continue;
-      return std::string("The game cannot start: its data archive '") + data_archive_file +
-             "' cannot be read (it is damaged, or others may change it: the log tells which), and the file '" + file +
-             "' is not found beside it either. Please install the game again.";
+      if (data_archive_refused()) {
+        return std::string("The game cannot start: its data archive '") + data_archive_file +
+               "' cannot be read (it is damaged, or others may change it: the log tells which), and the file '" + file +
+               "' is not found beside it either. Please install the game again.";
+      }
+      if (!required) continue;
+      return "The game cannot start: its data file '" + file + "' is missing. Please install the game again.";
     }
     const std::string damage = xml_file_damage(file);
     if (damage.empty()) continue;
@@ -63,6 +66,23 @@ std::string game_data_damage(const std::vector<std::string>& required_files) {
            ". Please install the game again.";
   }
   return {};
+}
+
+}  // namespace
+
+std::string game_data_absence() {
+  if (platform::path_status(platform::host_path(data_folder_name)).directory ||
+      platform::path_status(platform::host_path(data_archive_file)).exists) {
+    return {};
+  }
+  return std::string("The game cannot start: its data folder '") + data_folder_name + "' and its data archive '" +
+         data_archive_file + "' are both missing beside the program. Please install the game again.";
+}
+
+std::string game_data_damage(const std::vector<std::string>& required_files,
+                             const std::vector<std::string>& optional_files) {
+  std::string damage = first_damage(required_files, true);
+  return damage.empty() ? first_damage(optional_files, false) : damage;
 }
 
 }  // namespace nurax::ob

@@ -6,12 +6,12 @@
 #include <exception>
 #include <memory>
 
-#include "foundation/crash/error_box.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
 #include "gui/data_folder.h"
 #include "gui/game_app.h"
 #include "gui/window_icon.h"
+#include "lark/app/fatal_error.h"
 #include "lark/gui/skin.h"
 #include "lark/path_manager.h"
 #include "platform/file_system.h"
@@ -33,6 +33,13 @@ void set_title(GameApp& app) {
   if (app.mHWnd != nullptr) platform::SetWindowTextW(app.mHWnd, app.mTitle.c_str());
 }
 
+// What the player reads: the error names the file and what is wrong with
+// it; the game's files are put right by installing it again.
+std::string fatal_error_text(const std::exception& error, bool running) {
+  return std::string(running ? "The game has to close: " : "The game cannot start: ") + error.what() +
+         "\n\nWhere a file of the game is named, installing the game again puts it right.";
+}
+
 }  // namespace
 
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory) {
@@ -44,6 +51,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   }
 
   std::unique_ptr<GameApp> app;
+  bool running = false;
   try {
     app = std::make_unique<GameApp>(std::move(screens_factory));
     app->SetCommandLineArgs(args);
@@ -58,11 +66,13 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     static_cast<void>(set_window_icon(app->mHWnd, data_path(window_icon_file)));
     app->MakeWindow();
     set_title(*app);
+    running = true;
     app->Start();
   } catch (const std::exception& error) {
-    static_cast<void>(report_error(error, error_box_ok, nullptr, nullptr));
+    const std::string title = running ? GameApp::product_name : GameApp::product_name + std::string(" cannot start");
+    lark::show_fatal_error(title, fatal_error_text(error, running), app != nullptr ? app->mHWnd : nullptr);
     app.reset();
-    return -1;
+    return lark::fatal_error_status;
   }
   app.reset();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();

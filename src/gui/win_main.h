@@ -8,17 +8,19 @@
 
 #include "gui/app_screens.h"
 #include "gui/url_launcher.h"
+#include "lark/app/fatal_error.h"
 
 namespace nurax::ob {
 
 // The status of a run that did not start for want of a per-user folder or
-// of usable game data.
-inline constexpr int start_refused_status = 1;
+// of usable game data, or that ended with an error.
+inline constexpr int start_refused_status = lark::fatal_error_status;
 
 // args: the program's name first. 0 after a normal run (also one ended by a
-// signal); -1 when the run ended with an exception, which is reported (and
-// nothing is opened then); start_refused_status without a per-user folder
-// or with damaged data (the player was told which file).
+// signal); start_refused_status without a per-user folder, with unusable
+// data (the player was told which file) or when the run ended with an
+// exception, which is reported in a box titled with the game's name
+// (nothing is opened then).
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory = {});
 
 }  // namespace nurax::ob

@@ -106,27 +106,51 @@ TEST_F(LevelsFolder, ASubLevelThatCannotBeLoadedStopsTheLoad) {
   dir.write("levels/a/no_graphics_attribute.xml", xml("<s><sub-level id='x'/></s>"));
   WriteSubLevel("a/no_frame.xml", "x", "no_frame.xml");
   WriteSubLevel("a/escapes_graphics.xml", "x", "../GraphicsSettings/g.xml");
+  dir.write("levels/GraphicsSettings/far_picture.xml",
+            xml("<g><sub-level><settings background-image='../../x.jpg'><frame file='f.xml'/></settings>"
+                "</sub-level></g>"));
+  WriteSubLevel("a/far_picture.xml", "x", "far_picture.xml");
+  dir.write("levels/GraphicsSettings/far_frame.xml",
+            xml("<g><sub-level><settings><frame file='../f.xml'/></settings></sub-level></g>"));
+  WriteSubLevel("a/far_frame.xml", "x", "far_frame.xml");
+  dir.write("levels/GraphicsSettings/far_sprite.xml",
+            xml("<g><sub-level><settings><frame file='f.xml'/></settings>"
+                "<sprites><sprite0 id='/etc/x.png'/></sprites></sub-level></g>"));
+  WriteSubLevel("a/far_sprite.xml", "x", "far_sprite.xml");
   // Read at once, never waited on, and refused at once.
   ASSERT_EQ(::mkfifo((dir / "levels/a/fifo.xml").c_str(), 0600), 0);
   std::string nested;
   while (nested.size() < (1u << 20)) nested += "<sub-level id='x' graphics_settings='g.xml'>";
   dir.write("levels/a/nested.xml", xml(nested));
-  // As the description names them.
-  const std::string files[] = {
-      "fifo.xml",
-      "nested.xml",
-      "missing.xml",
-      "no_graphics.xml",
-      "no_graphics_attribute.xml",
-      "no_frame.xml",
-      "escapes_graphics.xml",
+  const std::string graphics = dir / "levels/GraphicsSettings/";
+  // The file as the description names it, and what the error says after
+  // the sub-level file's name: the file at fault and why.
+  const struct {
+    std::string file;
+    std::string why;
+  } cases[] = {
+      {"missing.xml", " not found"},
+      {"fifo.xml", " cannot be read as XML"},
+      {"nested.xml", " cannot be read as XML"},
+      {"no_graphics.xml", ": its graphics settings file '" + graphics + "gone.xml' is missing"},
+      {"no_graphics_attribute.xml", ": it names no graphics settings file"},
+      {"no_frame.xml", ": in its graphics settings file '" + graphics + "no_frame.xml', its frame file '" + graphics +
+                           "gone.xml' is missing"},
+      {"escapes_graphics.xml",
+       ": its graphics settings file '../GraphicsSettings/g.xml' leaves the graphics settings folder"},
+      {"far_frame.xml", ": in its graphics settings file '" + graphics +
+                            "far_frame.xml', its frame file '../f.xml' leaves the graphics settings folder"},
+      {"far_picture.xml", ": in its graphics settings file '" + graphics +
+                              "far_picture.xml', the path '../../x.jpg' leaves the data folder"},
+      {"far_sprite.xml", ": in its graphics settings file '" + graphics +
+                             "far_sprite.xml', the path '/etc/x.png' leaves the data folder"},
       // Files that exist, but outside the level folder.
-      "../../outside.xml",
-      dir / "outside.xml",
+      {"../../outside.xml", " leaves its level folder"},
+      {dir / "outside.xml", " leaves its level folder"},
   };
-  for (const std::string& file : files) {
-    WriteLevel("a", "a", {file});
-    EXPECT_EQ(LoadError(), "Sub-level file " + dir / "levels/a" + "/" + file + " not found") << file;
+  for (const auto& c : cases) {
+    WriteLevel("a", "a", {c.file});
+    EXPECT_EQ(LoadError(), "Sub-level file " + dir / "levels/a" + "/" + c.file + c.why) << c.file;
   }
 }
 

@@ -67,11 +67,22 @@ class GameAppTest : public Lark::test::AppWindowTest {
   }
 
   TestGameApp& Start(gui::AppScreensFactory factory = {}) {
+    WriteEmptyData();
     app = std::make_unique<TestGameApp>(std::move(factory));
     // After the constructor, which moved to the program's folder.
     std::filesystem::current_path(mTemp / "work");
     app->Init();
     return *app;
+  }
+  // The files the game does not start without, holding no values, where
+  // the test has not written its own.
+  void WriteEmptyData() {
+    std::filesystem::create_directories(mTemp / "work/data");
+    for (const auto& [name, root] : {std::pair{"Skin.xml", "menu"}, std::pair{"resources.xml", "ResourceManifest"},
+                                     std::pair{"en.xml", "menu"}, std::pair{"properties_en.xml", "menu"}}) {
+      const std::filesystem::path file = std::filesystem::path(mTemp / "work/data") / name;
+      if (!std::filesystem::exists(file)) std::ofstream(file) << "<" << root << "/>";
+    }
   }
   // A logo for the start-up logo screen to show: it then stays up for a while.
   void WriteLogo() {
@@ -357,17 +368,6 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
     ~Removed() { std::filesystem::remove(path); }
     std::string path;
   } removed{shortcut};
-  test::RecordingLauncher failed;
-  const int failed_code = win_main(
-      {"test_gui"}, failed, [](Lark::WidgetManager*, core::Profiles&, GameApp&) -> std::unique_ptr<gui::AppScreens> {
-        throw std::runtime_error("no screens");
-      });
-  std::filesystem::current_path(original_folder);
-  EXPECT_EQ(failed_code, -1);
-  EXPECT_TRUE(failed.opened.empty());
-  ASSERT_EQ(mBoxes.size(), 1u);
-  EXPECT_NE(mBoxes[0].text.find("no screens"), std::string::npos);
-
   bool screens_gone = false;
   struct Screens : gui::ScreenSystem {
     Screens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, bool& gone)
@@ -375,6 +375,40 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
     ~Screens() override { gone_ = true; }
     bool& gone_;
   };
+  // A screen step that fails: the game was running.
+  struct FailingScreens : Screens {
+    using Screens::Screens;
+    void on_calculated() override { throw std::runtime_error("Cannot load image data/Gui/Backgrounds/x.jpg"); }
+  };
+  // An error while starting, and one while running, end the run the same
+  // way: a box under the game's name, no type name of an exception.
+  const struct {
+    bool while_running;
+    const char* title;
+    const char* text;
+  } failures[] = {
+      {false, "Ostrel cannot start", "The game cannot start: no screens"},
+      {true, "Ostrel", "The game has to close: Cannot load image data/Gui/Backgrounds/x.jpg"},
+  };
+  for (const auto& failure : failures) {
+    mBoxes.clear();
+    test::RecordingLauncher failed;
+    const bool while_running = failure.while_running;
+    const int failed_code = win_main(
+        {"test_gui"}, failed,
+        [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
+          if (!while_running) throw std::runtime_error("no screens");
+          return std::make_unique<FailingScreens>(widgets, profiles, game, screens_gone);
+        });
+    std::filesystem::current_path(original_folder);
+    EXPECT_EQ(failed_code, start_refused_status) << failure.title;
+    EXPECT_TRUE(failed.opened.empty());
+    ASSERT_EQ(mBoxes.size(), 1u) << failure.title;
+    EXPECT_EQ(mBoxes[0].title, failure.title);
+    EXPECT_EQ(mBoxes[0].text.find(failure.text), 0u) << mBoxes[0].text;
+  }
+  screens_gone = false;
+
   test::RecordingLauncher launcher;
   bool gone_at_open = false;
   launcher.on_open = [&] { gone_at_open = screens_gone; };

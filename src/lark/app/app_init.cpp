@@ -13,6 +13,7 @@
 #include "lark/app/app.h"
 #include "lark/app/app_impl.h"
 #include "lark/app/config_file_names.h"
+#include "lark/app/fatal_error.h"
 #include "lark/app/publisher_file.h"
 #include "lark/app/screen_system.h"
 #include "lark/app/update_period.h"
@@ -24,7 +25,6 @@
 #include "lark/property_manager_selecter.h"
 #include "lark/resource/resource_a3d.h"
 #include "platform/folders.h"
-#include "platform/window/message_box_sdl.h"
 #include "platform/window/window.h"
 #include "resources/group_resource_manager.h"
 
@@ -85,10 +85,7 @@ void App::Init() {
 
 void App::refuse_start(const std::string& text) {
   impl_->start_refused = true;
-  default_error_log.message() << text;
-  // A window made already, full screen perhaps, would only hide the box.
-  if (mHWnd != nullptr) platform::ShowWindow(mHWnd, platform::SW_HIDE);
-  MsgBox(text, mProductName + " cannot start", platform::MB_OK | platform::MB_ICONERROR);
+  show_fatal_error(mProductName + " cannot start", text, mHWnd);
   Shutdown();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
@@ -32,8 +33,9 @@ using std::chrono::seconds;
 // program only tears down what it made.
 constexpr auto box_limit = seconds(90);
 constexpr auto exit_limit = seconds(30);
-constexpr const char* box_title = "Ostrel cannot start";
-// The status of a run that did not start.
+constexpr const char* game_name = "Ostrel";
+constexpr const char* start_box_title = "Ostrel cannot start";
+// The status of a run that did not start, or that ended on an error.
 constexpr int refused_status = 1;
 
 // Changes the bytes of a file of the run folder.
@@ -42,6 +44,67 @@ std::function<void(const fs::path&)> rewrite(const std::string& name,
   return [name, change](const fs::path& run) {
     if (!write_file(run / name, change(read_file(run / name)))) ADD_FAILURE() << "could not rewrite " << name;
   };
+}
+
+// The first half of the bytes: a file cut short.
+std::string first_half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+// The running program must show the box of the title, whose text the log
+// holds too, and end with the refused status once it is answered. A display
+// that cannot show the box has the program write its title and text to the
+// standard error and take the answer OK. The game's own window bears the
+// game's name: a box of that title is taken from the standard error only.
+void ExpectTheBox(ProgramRun& run, const std::string& display, const std::string& title, const std::string& text) {
+  XWindowDriver driver(display);
+  ASSERT_TRUE(driver.connected()) << "no XTest on " << display;
+  const std::string written = title + "\nThe game ";
+  const auto deadline = std::chrono::steady_clock::now() + box_limit;
+  bool shown = false;
+  while (!shown && run.running() && std::chrono::steady_clock::now() < deadline) {
+    if (title != game_name && driver.find_window(title, 0, 0, poll_gap)) {
+      driver.key("Return");
+      shown = true;
+    }
+    if (title == game_name) std::this_thread::sleep_for(poll_gap);
+    shown = shown || run.output().find(written) != std::string::npos;
+  }
+  const std::optional<int> status = run.wait_exit(exit_limit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
+  const std::string output = run.output();
+  EXPECT_TRUE(shown || output.find(written) != std::string::npos) << "no box titled " << title << "\n" << output;
+  // No box is titled with the type of an exception (the log's lines about
+  // one are indented or bracketed).
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("std::", 0), 0u) << line;
+  // The box's text is logged as it is shown.
+  EXPECT_NE(run.log().find(text), std::string::npos) << run.log();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status << "\n" << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+}
+
+// A data folder of the test's own in place of the generated one: each file
+// linked to the generated one, then changed by the test.
+fs::path OwnData(ProgramSetup& setup, const fs::path& folder, const std::function<void(const fs::path&)>& change) {
+  fs::create_directory(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(setup.data)) {
+    const fs::path mirrored = folder / fs::relative(entry.path(), setup.data);
+    if (entry.is_directory()) {
+      fs::create_directory(mirrored);
+    } else {
+      fs::create_symlink(entry.path(), mirrored);
+    }
+  }
+  change(folder);
+  setup.data = folder;
+  return folder;
+}
+
+// Replaces a linked file of the own data folder with changed bytes.
+void ChangeLinked(const fs::path& data, const std::string& name,
+                  const std::function<std::string(const std::string&)>& change) {
+  const std::string bytes = read_file(data / name);
+  fs::remove(data / name);
+  if (!write_file(data / name, change(bytes))) ADD_FAILURE() << "could not write " << name;
 }
 
 class OstrelBadDataTest : public ::testing::Test {
@@ -54,31 +117,11 @@ class OstrelBadDataTest : public ::testing::Test {
   }
 
   // Starts the program on the damaged data; the box must name the file, and
-  // once it is answered the program must end with the refused status. A
-  // display that cannot show the box has the program write its title and
-  // text to the standard error and take the answer OK.
+  // once it is answered the program must end with the refused status.
   void ExpectTheBoxNaming(const std::string& text) {
     ProgramRun run(temp.path() / "run", setup);
     ASSERT_EQ(run.failure(), "");
-    XWindowDriver driver(setup.display);
-    ASSERT_TRUE(driver.connected()) << "no XTest on " << setup.display;
-    const auto deadline = std::chrono::steady_clock::now() + box_limit;
-    bool shown = false;
-    while (!shown && run.running() && std::chrono::steady_clock::now() < deadline) {
-      if (driver.find_window(box_title, 0, 0, poll_gap)) {
-        driver.key("Return");
-        shown = true;
-      }
-      shown = shown || run.output().find(std::string(box_title) + "\n") != std::string::npos;
-    }
-    const std::optional<int> status = run.wait_exit(exit_limit);
-    ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
-    const std::string output = run.output();
-    EXPECT_TRUE(shown || output.find(std::string(box_title) + "\n") != std::string::npos) << "no box\n" << output;
-    // The box's text is logged as it is shown.
-    EXPECT_NE(run.log().find(text), std::string::npos) << run.log();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status << "\n" << output;
-    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    ExpectTheBox(run, setup.display, start_box_title, text);
   }
 
   // The data packed beside the program, then damaged; no data folder.
@@ -100,7 +143,7 @@ TEST_F(OstrelBadDataTest, EmptyPak) {
 }
 
 TEST_F(OstrelBadDataTest, TruncatedPak) {
-  DamagePak([](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); });
+  DamagePak(first_half);
   ExpectTheBoxNaming(damaged_pak_text);
 }
 
@@ -125,18 +168,71 @@ TEST_F(OstrelBadDataTest, PakOfRandomBytes) {
   ExpectTheBoxNaming(damaged_pak_text);
 }
 
-// A data folder of its own: the generated files linked, the skin file cut
-// in the middle of an element.
+// The skin file cut in the middle of an element.
 TEST_F(OstrelBadDataTest, SkinFileCutShort) {
-  const fs::path data = temp.path() / "data";
-  fs::create_directory(data);
-  for (const auto& entry : fs::directory_iterator(setup.data)) {
-    if (entry.path().filename() != "Skin.xml") fs::create_symlink(entry.path(), data / entry.path().filename());
-  }
-  const std::string skin = read_file(setup.data / "Skin.xml");
-  ASSERT_TRUE(write_file(data / "Skin.xml", skin.substr(0, skin.size() / 2)));
-  setup.data = data;
+  OwnData(setup, temp.path() / "data", [](const fs::path& data) { ChangeLinked(data, "Skin.xml", first_half); });
   ExpectTheBoxNaming("its data file 'data/Skin.xml' is damaged");
+}
+
+TEST_F(OstrelBadDataTest, SkinFileMissing) {
+  OwnData(setup, temp.path() / "data", [](const fs::path& data) { fs::remove(data / "Skin.xml"); });
+  ExpectTheBoxNaming("its data file 'data/Skin.xml' is missing");
+}
+
+// The texts of the screens, read only once a screen needs them.
+TEST_F(OstrelBadDataTest, TextFileCutShort) {
+  OwnData(setup, temp.path() / "data", [](const fs::path& data) { ChangeLinked(data, "en.xml", first_half); });
+  ExpectTheBoxNaming("its data file 'Data/en.xml' is damaged");
+}
+
+// A sub-level's picture named outside the data folder: the levels are read
+// whole at start, and the error names the files and the path at fault.
+TEST_F(OstrelBadDataTest, SubLevelPictureOutsideTheData) {
+  OwnData(setup, temp.path() / "data", [](const fs::path& data) {
+    ChangeLinked(data, "levels-xml/GraphicsSettings/meadow_1.xml", [](const std::string& bytes) {
+      std::string changed = bytes;
+      const std::string picture = "background-image=\"meadow_1.jpg\"";
+      const std::size_t at = changed.find(picture);
+      if (at == std::string::npos) ADD_FAILURE() << "the sub-level names another background";
+      return at == std::string::npos ? changed
+                                     : changed.replace(at, picture.size(), "background-image=\"../../x.jpg\"");
+    });
+  });
+  ExpectTheBoxNaming(
+      "Sub-level file data/levels-xml/01_meadow/sub_level_1.xml: in its graphics settings file "
+      "'data/levels-xml/GraphicsSettings/meadow_1.xml', the path '../../x.jpg' leaves the data folder");
+}
+
+// No data folder and no archive: the game stops before it writes anything
+// (without the data the publisher's folder is unknown, and every file
+// would land beside it).
+TEST_F(OstrelBadDataTest, NoDataAtAll) {
+  setup.before_start = [](const fs::path& run) { fs::remove(run / "data"); };
+  ProgramRun run(temp.path() / "run", setup);
+  ASSERT_EQ(run.failure(), "");
+  ExpectTheBox(run, setup.display, start_box_title,
+               "its data folder 'data' and its data archive 'main.pak' are both missing");
+  for (const auto& entry : fs::recursive_directory_iterator(run.folder() / "user/data_home")) {
+    // The graphics driver's report is the game's own and names no player.
+    EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "d3d.log") << entry.path();
+  }
+}
+
+// A picture that play needs and that is missing ends the run with the box
+// under the game's name: the player is in the middle of the game then.
+class OstrelBadPlayDataTest : public ProgramWindowTest {};
+
+TEST_F(OstrelBadPlayDataTest, MissingBackgroundEndsTheRunWithABox) {
+  OwnData(setup, temp.path() / "data", [](const fs::path& data) { fs::remove(data / "Gui/Backgrounds/meadow_1.jpg"); });
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  click(play_button);
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  click(start_button);
+  ASSERT_TRUE(wait_for(help, "help"));
+  click(help_ok);
+  ExpectTheBox(*run, setup.display, game_name,
+               "The game has to close: Cannot load image data/Gui/Backgrounds/meadow_1.jpg");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ class StartUpTest : public Lark::test::AppWindowTest {
     std::replace(skin.begin(), skin.end(), '\'', '"');
     mTemp.write("work/data/Skin.xml", skin);
     mTemp.write("work/data/en.xml", "<menu/>");
+    mTemp.write("work/data/properties_en.xml", "<menu/>");
     std::string manifest =
         "<?xml version='1.0'?>\n<ResourceManifest>"
         "<Resources id='Init'><Font id='menu/new-player/edit/font' path='!sys:DejaVu Sans' size='10'/></Resources>"
