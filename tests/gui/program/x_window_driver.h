@@ -42,6 +42,9 @@ class XWindowDriver {
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
 
   WindowPicture picture();
+  // Puts the pointer at the window coordinates, where a player rests the
+  // mouse; false without the window.
+  bool move(int x, int y);
   // Window coordinates; the pointer stays where it clicked.
   void click(int x, int y);
   // Puts the pointer outside the window, where the game draws no cursor.
