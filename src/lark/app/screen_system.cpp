@@ -63,6 +63,13 @@ struct ScreenSystem::Impl {
     if (alive) alive->on_hide();
     shown_tooltip.reset();
     if (widget_manager) widget_manager->RemovePopup();
+    // Out of the manager first: a made tooltip would take the popup with it.
+    made_tooltip.reset();
+  }
+
+  void forget_tooltip() {
+    shown_tooltip.reset();
+    made_tooltip.reset();
   }
 
   Lark::WidgetManager* widget_manager;
@@ -72,6 +79,9 @@ struct ScreenSystem::Impl {
   const events::Event* current_event = nullptr;
   int saved_cursor = 0;
   std::weak_ptr<Tooltip> shown_tooltip;
+  // The shown tooltip when nothing else holds it: a control may make its
+  // tooltip when asked, and the widget manager keeps only the widget.
+  std::shared_ptr<Tooltip> made_tooltip;
   std::shared_ptr<ChangeScreenEffect> change_effect;
   ScreenSystem& owner;
 };
@@ -89,7 +99,7 @@ ScreenSystem::~ScreenSystem() {
   Lark::WidgetManager* manager = impl_->widget_manager;
   if (manager && manager->mInputProcessor.get() == impl_->input_processor.get()) manager->SetInputProcessor(nullptr);
   impl_->change_effect.reset();
-  impl_->shown_tooltip.reset();
+  impl_->forget_tooltip();
   impl_->dispatch_list.clear();
   impl_->input_processor.reset();
   impl_.reset();
@@ -182,10 +192,17 @@ float ScreenSystem::frame_seconds() const {
 }
 
 void ScreenSystem::show_tooltip(const std::shared_ptr<Tooltip>& tooltip) {
+  // The caller's is the only hold: the tooltip was made for this showing
+  // and would take its popup with it when the caller lets it go. One that
+  // its control keeps stays weakly held, so that it hides when it goes.
+  std::shared_ptr<Tooltip> made = tooltip.use_count() == 1 || tooltip == impl_->made_tooltip ? tooltip : nullptr;
   impl_->shown_tooltip = tooltip;
-  if (!impl_->widget_manager) return;
-  impl_->widget_manager->RemovePopup();
-  impl_->widget_manager->AddPopup(tooltip->widget());
+  if (impl_->widget_manager) {
+    impl_->widget_manager->RemovePopup();
+    impl_->widget_manager->AddPopup(tooltip->widget());
+  }
+  // The one made before goes now that its popup has been replaced.
+  impl_->made_tooltip.swap(made);
 }
 
 void ScreenSystem::show_tooltip_at(const std::shared_ptr<Tooltip>& tooltip, int x, int y) {
@@ -216,7 +233,7 @@ void ScreenSystem::on_mouse_hover(int x, int y) {
   std::shared_ptr<Tooltip> shown = impl_->shown_tooltip.lock();
   // The framework drops a popup when the user clicks outside it.
   if (shown && manager && manager->mPopupWidget == nullptr) {
-    impl_->shown_tooltip.reset();
+    impl_->forget_tooltip();
     shown.reset();
   }
   if (shown && shown->hit_test({x, y})) return;

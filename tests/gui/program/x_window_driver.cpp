@@ -189,14 +189,19 @@ WindowPicture XWindowDriver::picture() {
   return picture;
 }
 
-void XWindowDriver::click(int x, int y) {
-  if (display_ == nullptr || !look_for_window()) return;
+bool XWindowDriver::move(int x, int y) {
+  if (display_ == nullptr || !look_for_window()) return false;
   int root_x = 0;
   int root_y = 0;
   Window child = 0;
   XTranslateCoordinates(display_, window_, XDefaultRootWindow(display_), x, y, &root_x, &root_y, &child);
   XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
   pause();
+  return true;
+}
+
+void XWindowDriver::click(int x, int y) {
+  if (!move(x, y)) return;
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   pause();
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);

@@ -45,6 +45,9 @@ class XWindowDriver {
   // The first icon the window offers the desktop (_NET_WM_ICON), its pixels
   // as 0xAARRGGBB; empty when it has none.
   WindowPicture icon();
+  // Puts the pointer at the window coordinates, where a player rests the
+  // mouse; false without the window.
+  bool move(int x, int y);
   // Window coordinates; the pointer stays where it clicked.
   void click(int x, int y);
   // Puts the pointer outside the window, where the game draws no cursor.

@@ -242,6 +242,54 @@ TEST_F(ScreenSystemTest, HoverShowsKeepsAndHidesTooltips) {
   EXPECT_EQ(take(), Strings{});
 }
 
+// A control may make its tooltip when asked; nothing but the screen system
+// holds it then, and it must stay while shown and go once hidden.
+TEST_F(ScreenSystemTest, ATooltipMadeWhenAskedStaysWhileShown) {
+  std::vector<std::weak_ptr<Tooltip>> made;
+  const auto maker = [this, &made] {
+    auto tooltip = std::make_shared<TestTooltip>(log);
+    tooltip->set_dimensions({40, 20});
+    made.push_back(tooltip);
+    return tooltip;
+  };
+  add("first", 0, 0, 100, 100).make_tooltip = maker;
+  add("second", 200, 200, 100, 100).make_tooltip = maker;
+
+  screens.on_mouse_hover(50, 50);
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_FALSE(made[0].expired());
+  EXPECT_EQ(screens.shown_tooltip(), made[0].lock());
+  EXPECT_EQ(manager.mPopupWidget, made[0].lock()->widget());
+  // On the tooltip itself it is neither asked for again nor hidden.
+  screens.on_mouse_hover(35, 40);
+  EXPECT_EQ(made.size(), 1u);
+  EXPECT_EQ(screens.shown_tooltip(), made[0].lock());
+  // Showing it again by hand keeps it too.
+  screens.show_tooltip(screens.shown_tooltip());
+  EXPECT_FALSE(made[0].expired());
+
+  // Another control's tooltip replaces it, and the first one goes.
+  screens.on_mouse_hover(250, 250);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_TRUE(made[0].expired());
+  EXPECT_EQ(manager.mPopupWidget, made[1].lock()->widget());
+
+  // Moving off hides it, and it goes.
+  screens.on_mouse_move(10, 10);
+  EXPECT_EQ(take(), (Strings{"tooltip hidden"}));
+  EXPECT_TRUE(made[1].expired());
+  EXPECT_EQ(manager.mPopupWidget, nullptr);
+
+  // The framework closes the popup on a click outside: the next hover lets
+  // the tooltip go.
+  screens.on_mouse_hover(50, 50);
+  manager.RemovePopup();
+  screens.on_mouse_hover(150, 150);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_TRUE(made[2].expired());
+  EXPECT_EQ(screens.shown_tooltip(), nullptr);
+}
+
 TEST_F(ScreenSystemTest, NoTooltipComesFromBelowTheFrontScreen) {
   LogControl& behind = add("behind", 0, 0, 100, 100);
   behind.set_tooltip(std::make_shared<Tooltip>());

@@ -31,6 +31,10 @@ class LogControl : public Control {
   bool wants = true;
   bool handles = false;
   std::function<void(const events::Event&)> on_event;
+  // Set: the tooltip is made afresh each time it is asked for.
+  std::function<std::shared_ptr<Tooltip>()> make_tooltip;
+
+  std::shared_ptr<Tooltip> tooltip() override { return make_tooltip ? make_tooltip() : Control::tooltip(); }
 
  protected:
   events::InterestFlag accepts_event(const events::Event&) override { return wants; }
