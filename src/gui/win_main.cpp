@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "foundation/crash/error_box.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
+#include "framework/debug/pixel_message_box.h"
 #include "gui/game_app.h"
 #include "lark/gui/skin.h"
 #include "lark/path_manager.h"
@@ -34,6 +36,8 @@ void set_title(GameApp& app) {
 }  // namespace
 
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory) {
+  // Before anything can show a box.
+  Lark::InstallMessageBoxes();
   limit_log(all_log_levels, log_detail_off);
   const std::string folder = lark::PathManager::process_path();
   ProfileScope scope("Main");
@@ -60,6 +64,8 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     return -1;
   }
   app.reset();
+  // The saves at exit are done: what failed is told now at the latest.
+  save_notice().show_pending();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 
