@@ -20,9 +20,15 @@ TEST(SaveNotice, RefusedAndFullFoldersAreToldTheRestIsNot) {
     SaveRefusal refusal;
   };
   const Case cases[] = {
-      {EACCES, SaveRefusal::not_writable}, {EPERM, SaveRefusal::not_writable}, {EROFS, SaveRefusal::not_writable},
-      {ENOSPC, SaveRefusal::disk_full},    {EDQUOT, SaveRefusal::disk_full},   {EFBIG, SaveRefusal::disk_full},
-      {EIO, SaveRefusal::none},            {ENOENT, SaveRefusal::none},        {0, SaveRefusal::none},
+      {EACCES, SaveRefusal::not_writable},
+      {EPERM, SaveRefusal::not_writable},
+      {EROFS, SaveRefusal::not_writable},
+      {ENOSPC, SaveRefusal::disk_full},
+      {EDQUOT, SaveRefusal::disk_full},
+      {EFBIG, SaveRefusal::disk_full},
+      {EIO, SaveRefusal::none},
+      {ENOENT, SaveRefusal::none},
+      {0, SaveRefusal::none},
   };
   for (const Case& c : cases) EXPECT_EQ(save_refusal(c.code), c.refusal) << c.code;
 }
@@ -56,12 +62,12 @@ TEST_F(SaveNoticeTest, OneBoxASessionNamesEveryFolderNotedByThen) {
     bool told;
   };
   const Case cases[] = {
-      {EIO, game + "profiles.dat", false},            // not the folder's fault
-      {EACCES, dir / "elsewhere/x.dat", false},       // not one of the game's folders
+      {EIO, game + "profiles.dat", false},       // not the folder's fault
+      {EACCES, dir / "elsewhere/x.dat", false},  // not one of the game's folders
       {EACCES, game + "saves/profiles.dat", true},
-      {EACCES, game + "saves/stats.dat", true},       // the same folder, named once
-      {EROFS, game + "saves/autosave/a_1.dat", true}, // another folder
-      {ENOSPC, machine + "saves/results.bin", true},  // a full disk, told in words
+      {EACCES, game + "saves/stats.dat", true},        // the same folder, named once
+      {EROFS, game + "saves/autosave/a_1.dat", true},  // another folder
+      {ENOSPC, machine + "saves/results.bin", true},   // a full disk, told in words
   };
   for (const Case& c : cases) EXPECT_EQ(notice.note(c.path, c.code), c.told) << c.path;
   EXPECT_TRUE(boxes.empty()) << "a save shows no box itself";

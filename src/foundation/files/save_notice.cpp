@@ -35,7 +35,8 @@ std::string notice_text(const std::vector<std::string>& not_writable, const std:
     remedies = std::string("make ") + (not_writable.size() == 1 ? "it" : "them") + " writable for your user";
   }
   if (!full.empty()) {
-    causes += (causes.empty() ? "" : ", and ") + std::string("the disk that holds ") + folders_phrase(full) + " is full";
+    causes +=
+        (causes.empty() ? "" : ", and ") + std::string("the disk that holds ") + folders_phrase(full) + " is full";
     remedies += (remedies.empty() ? "" : " and ") + std::string("free some space on it");
   }
   remedies[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedies[0])));

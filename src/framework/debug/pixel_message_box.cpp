@@ -97,7 +97,8 @@ void PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels) const {
   for (std::size_t i = 0; i < mButtons.size(); ++i) {
     const Rect& place = mButtonRects[i];
     canvas.Button(mFace, place, StringToWString(mButtons[i].label));
-    if (i == mFocus) canvas.Frame(Rect(place.mX - 1, place.mY - 1, place.mWidth + 2, place.mHeight + 2), box_focus_color);
+    if (i == mFocus)
+      canvas.Frame(Rect(place.mX - 1, place.mY - 1, place.mWidth + 2, place.mHeight + 2), box_focus_color);
   }
 }
 

@@ -47,8 +47,7 @@ class PixelMessageBox {
 
 // Shows the request in a window of its own and waits for the answer; none
 // without a display or a font.
-std::optional<nurax::platform::MessageBoxAnswer> ShowPixelMessageBox(
-    const nurax::platform::MessageBoxRequest& request);
+std::optional<nurax::platform::MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request);
 
 // Makes the program's boxes SDL's box, and this one where SDL's cannot show.
 void InstallMessageBoxes();

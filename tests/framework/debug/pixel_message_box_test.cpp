@@ -81,8 +81,9 @@ TEST_F(PixelMessageBoxTest, ClicksBesideTheButtonsAndTypingLeaveItOpenAndTabMove
   PixelWindowEvent typed;
   typed.kind = PixelWindowEvent::Kind::text;
   typed.text = "y";
-  for (const PixelWindowEvent& event : {BoxClick(5, 5), BoxClick(yes.mX + yes.mWidth, no.mY + 2), BoxClick(yes.mX - 1, yes.mY),
-                                        typed, BoxKey(Key::other), BoxKey(Key::backspace)}) {
+  for (const PixelWindowEvent& event :
+       {BoxClick(5, 5), BoxClick(yes.mX + yes.mWidth, no.mY + 2), BoxClick(yes.mX - 1, yes.mY), typed,
+        BoxKey(Key::other), BoxKey(Key::backspace)}) {
     EXPECT_EQ(box.Answer(event), std::nullopt) << event.x << "," << event.y;
   }
   EXPECT_EQ(box.Answer(BoxKey(Key::tab)), std::nullopt);
