@@ -9,10 +9,12 @@
 #include "config/pugi_xml_node_reader.h"
 #include "config/xml_parser.h"
 #include "foundation/files/file_functions.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "pak/replace_file.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 #include "platform/whole_file.h"
 
@@ -62,8 +64,11 @@ pugi::xml_node element_for(xml::PugiXmlNodeReader& document, const std::string& 
   return numbered ? document.make_indexed_node(steps) : document.make_node(path);
 }
 
-bool report_not_saved(const std::string& file_name, const std::string& reason) {
+// A refusal of the game's folders (code) is told with the session's one
+// notice; any other failure has its own box.
+bool report_not_saved(const std::string& file_name, const std::string& reason, std::uint32_t code) {
   io::log_error.message() << "Properties was not saved: " << file_name << ": " << reason;
+  if (save_notice().note(platform::host_path(file_name), code)) return false;
   platform::MessageBoxRequest box;
   box.title = "Error";
   box.text = "Properties was not saved: " + file_name;
@@ -138,7 +143,9 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
   try {
     std::string error;
     std::string kept;
-    if (!guard_.before_save(file_name, error, kept, steps_)) return report_not_saved(file_name, error);
+    if (!guard_.before_save(file_name, error, kept, steps_)) {
+      return report_not_saved(file_name, error, platform::last_error());
+    }
     if (!kept.empty()) {
       io::log_warning.message() << "'" << file_name << "' was not read whole; it is kept as '" << kept << "'";
     }
@@ -148,7 +155,9 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
       // replaces the link, not what it points to.
       static_cast<void>(platform::set_read_only(file_name, false));
     }
-    if (!create_directories_for(file_name)) return report_not_saved(file_name, "cannot create its folder");
+    if (!create_directories_for(file_name)) {
+      return report_not_saved(file_name, "cannot create its folder", platform::last_error());
+    }
 
     xml::PugiXmlNodeReader document;
     for (const auto& [path, node] : nodes()) {
@@ -166,7 +175,7 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
         status.exists && platform::read_whole_file(file_name, Lark::max_xml_file_size, previous, error,
                                                    platform::FileSteps::or_host(steps_)) == platform::WholeFile::done;
     if (!Lark::ReplaceFileContents(file_name, document.save_to_string(), error, steps_)) {
-      return report_not_saved(file_name, error);
+      return report_not_saved(file_name, error, platform::last_error());
     }
     // The new file is in place; a backup that cannot be written costs no data.
     if (had_previous && !Lark::ReplaceFileContents(file_name + ".bak", previous, error, steps_)) {
@@ -174,7 +183,7 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
     }
     return true;
   } catch (const std::exception& e) {
-    return report_not_saved(file_name, e.what());
+    return report_not_saved(file_name, e.what(), 0);
   }
 }
 

@@ -6,8 +6,10 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
+#include "framework/debug/pixel_message_box.h"
 #include "gui/data_folder.h"
 #include "gui/game_app.h"
 #include "gui/window_icon.h"
@@ -43,6 +45,8 @@ std::string fatal_error_text(const std::exception& error, bool running) {
 }  // namespace
 
 int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::AppScreensFactory screens_factory) {
+  // Before anything can show a box.
+  Lark::InstallMessageBoxes();
   limit_log(all_log_levels, log_detail_off);
   const std::string folder = lark::PathManager::process_path();
   ProfileScope scope("Main");
@@ -75,6 +79,8 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     return lark::fatal_error_status;
   }
   app.reset();
+  // The saves at exit are done: what failed is told now at the latest.
+  save_notice().show_pending();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 

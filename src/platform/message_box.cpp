@@ -1,8 +1,8 @@
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace nurax::platform {
 
@@ -12,6 +12,7 @@ struct HandlerSlot {
   std::mutex lock;
   MessageBoxHandler handler;
   MessageBoxHandler display_box;
+  MessageBoxHandler fallback_box;
 };
 
 HandlerSlot& handler_slot() {
@@ -19,54 +20,70 @@ HandlerSlot& handler_slot() {
   return slot;
 }
 
-std::vector<MessageBoxAnswer> answers_of(MessageBoxButtons buttons) {
-  using A = MessageBoxAnswer;
-  switch (buttons) {
-    case MessageBoxButtons::ok:
-      return {A::ok};
-    case MessageBoxButtons::ok_cancel:
-      return {A::ok, A::cancel};
-    case MessageBoxButtons::abort_retry_ignore:
-      return {A::abort, A::retry, A::ignore};
-    case MessageBoxButtons::yes_no_cancel:
-      return {A::yes, A::no, A::cancel};
-    case MessageBoxButtons::yes_no:
-      return {A::yes, A::no};
-    case MessageBoxButtons::retry_cancel:
-      return {A::retry, A::cancel};
-  }
-  return {A::ok};
+void install(MessageBoxHandler HandlerSlot::*place, MessageBoxHandler box) {
+  HandlerSlot& slot = handler_slot();
+  const std::lock_guard<std::mutex> guard(slot.lock);
+  slot.*place = std::move(box);
 }
 
 }  // namespace
 
-void set_message_box_handler(MessageBoxHandler handler) {
-  HandlerSlot& slot = handler_slot();
-  const std::lock_guard<std::mutex> guard(slot.lock);
-  slot.handler = std::move(handler);
+void set_message_box_handler(MessageBoxHandler handler) { install(&HandlerSlot::handler, std::move(handler)); }
+
+void set_display_message_box(MessageBoxHandler box) { install(&HandlerSlot::display_box, std::move(box)); }
+
+void set_fallback_message_box(MessageBoxHandler box) { install(&HandlerSlot::fallback_box, std::move(box)); }
+
+std::vector<MessageBoxButton> message_box_buttons(MessageBoxButtons buttons) {
+  using A = MessageBoxAnswer;
+  switch (buttons) {
+    case MessageBoxButtons::ok_cancel:
+      return {{"OK", A::ok}, {"Cancel", A::cancel}};
+    case MessageBoxButtons::abort_retry_ignore:
+      return {{"Abort", A::abort}, {"Retry", A::retry}, {"Ignore", A::ignore}};
+    case MessageBoxButtons::yes_no_cancel:
+      return {{"Yes", A::yes}, {"No", A::no}, {"Cancel", A::cancel}};
+    case MessageBoxButtons::yes_no:
+      return {{"Yes", A::yes}, {"No", A::no}};
+    case MessageBoxButtons::retry_cancel:
+      return {{"Retry", A::retry}, {"Cancel", A::cancel}};
+    case MessageBoxButtons::ok:
+      break;
+  }
+  return {{"OK", A::ok}};
 }
 
-void set_display_message_box(MessageBoxHandler box) {
-  HandlerSlot& slot = handler_slot();
-  const std::lock_guard<std::mutex> guard(slot.lock);
-  slot.display_box = std::move(box);
+std::size_t default_button_index(const MessageBoxRequest& request) {
+  const std::size_t count = message_box_buttons(request.buttons).size();
+  const bool valid = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < count;
+  return valid ? static_cast<std::size_t>(request.default_button) : 0;
 }
 
 MessageBoxAnswer default_answer(const MessageBoxRequest& request) {
-  const std::vector<MessageBoxAnswer> answers = answers_of(request.buttons);
-  const bool valid = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
-  return answers[valid ? static_cast<std::size_t>(request.default_button) : 0];
+  return message_box_buttons(request.buttons)[default_button_index(request)].answer;
+}
+
+MessageBoxAnswer escape_answer(const MessageBoxRequest& request) {
+  const std::vector<MessageBoxButton> buttons = message_box_buttons(request.buttons);
+  const bool cancels = std::any_of(buttons.begin(), buttons.end(),
+                                   [](const MessageBoxButton& b) { return b.answer == MessageBoxAnswer::cancel; });
+  return cancels ? MessageBoxAnswer::cancel : default_answer(request);
 }
 
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
-  MessageBoxHandler handler;
+  std::vector<MessageBoxHandler> boxes;
   {
     HandlerSlot& slot = handler_slot();
     const std::lock_guard<std::mutex> guard(slot.lock);
-    handler = slot.handler ? slot.handler : slot.display_box;
+    if (slot.handler) {
+      boxes = {slot.handler};
+    } else {
+      boxes = {slot.display_box, slot.fallback_box};
+    }
   }
-  if (handler) {
-    if (const std::optional<MessageBoxAnswer> answer = handler(request)) return *answer;
+  for (const MessageBoxHandler& box : boxes) {
+    if (!box) continue;
+    if (const std::optional<MessageBoxAnswer> answer = box(request)) return *answer;
   }
   std::fprintf(stderr, "%s\n%s\n", request.title.c_str(), request.text.c_str());
   std::fflush(stderr);

@@ -1,10 +1,12 @@
 // Modal message boxes. Without a display the text goes to stderr and the
-// default answer is taken; the window layer plugs in a real box.
+// default answer is taken; the window layer plugs in a real box, and a
+// higher layer may add one of its own for where that box cannot show.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nurax::platform {
 
@@ -22,20 +24,38 @@ struct MessageBoxRequest {
   bool top_most = false;
 };
 
+struct MessageBoxButton {
+  const char* label;
+  MessageBoxAnswer answer;
+};
+
 // A box the window layer can show; nullopt when it could not show one.
 using MessageBoxHandler = std::function<std::optional<MessageBoxAnswer>(const MessageBoxRequest&)>;
 
 // Installs the handler, which takes every box (an empty one puts back the
-// display's box, or the stderr stand-in without one).
+// display's box and the fallback, or the stderr stand-in without them).
 void set_message_box_handler(MessageBoxHandler handler);
 
 // The window layer's box, used while no handler is installed.
 void set_display_message_box(MessageBoxHandler box);
 
+// The box tried when the display's box could not show the request (or
+// there is none yet); the stderr stand-in comes after it.
+void set_fallback_message_box(MessageBoxHandler box);
+
 // Shows the box and waits for the answer.
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request);
 
-// The answer of the default button.
+// The buttons of a set, left to right.
+std::vector<MessageBoxButton> message_box_buttons(MessageBoxButtons buttons);
+
+// The index of the default button (the first when the request names none
+// of its buttons), and its answer.
+std::size_t default_button_index(const MessageBoxRequest& request);
 MessageBoxAnswer default_answer(const MessageBoxRequest& request);
+
+// What Escape and closing the box answer: Cancel where the box has it,
+// else the default answer.
+MessageBoxAnswer escape_answer(const MessageBoxRequest& request);
 
 }  // namespace nurax::platform

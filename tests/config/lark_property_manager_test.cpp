@@ -7,8 +7,10 @@
 
 #include "config/properties.h"
 #include "config/property.h"
+#include "foundation/files/save_notice.h"
 #include "platform/message_box.h"
 #include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {
@@ -168,6 +170,28 @@ TEST_F(PropertyFiles, RedirectedSavesLeaveTheLoadedFileAlone) {
   }
   EXPECT_EQ(dir.read("properties.xml"), menu_file);
   EXPECT_FALSE(std::filesystem::exists(elsewhere));
+}
+
+TEST_F(PropertyFiles, AFullGameFolderIsToldOnceWithTheOtherSavesNotInABoxOfItsOwn) {
+  // The property files kept in the player's folder.
+  const test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
+  path = dir / "data/Tavrisk/Ostrel/tavrisk/properties.xml";
+  test::FullDisk full;
+  for (const char* value : {"2", "3"}) {
+    LarkPropertyManager manager;
+    manager.set_file_steps(&full);
+    dir.write("data/Tavrisk/Ostrel/tavrisk/properties.xml", "<r><a x=\"1\"/></r>");
+    manager.load(path);
+    manager.find_properties("r/a")->property("x")->set_value(value);
+    EXPECT_FALSE(manager.save());
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  save_notice().show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Progress not saved: "), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("the disk that holds the folder '" + dir / "data/Tavrisk/Ostrel/tavrisk/" + "' is full"),
+            std::string::npos)
+      << boxes[0];
 }
 
 TEST_F(PropertyFiles, AReadOnlyFileIsSavedAndLeftWritable) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -12,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/files/save_notice.h"
 #include "foundation/stream/stream.h"
 #include "platform/message_box.h"
+#include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -178,11 +180,9 @@ class RefusedFiles : public platform::FileSteps {
   int code_;
 };
 
-TEST(AtomicFile, AGameFolderThatMayNotBeWrittenIsToldToThePlayerOnce) {
+TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) {
   nurax::test::TempDir dir;
-  const char* saved_home = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> previous = saved_home != nullptr ? std::optional(saved_home) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const nurax::test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
   std::vector<std::string> boxes;
   platform::set_message_box_handler([&](const platform::MessageBoxRequest& box) {
     boxes.push_back(box.text);
@@ -192,30 +192,32 @@ TEST(AtomicFile, AGameFolderThatMayNotBeWrittenIsToldToThePlayerOnce) {
   struct Case {
     int code;
     std::string path;
-    std::size_t boxes_after;
   };
   const Case cases[] = {
-      {EIO, game + "profiles.dat", 0},        // not the folder's fault
-      {EACCES, dir / "elsewhere/x.dat", 0},   // not one of the game's folders
-      {EACCES, game + "profiles.dat", 1},     // told
-      {EACCES, game + "stats.dat", 1},        // the same folder: once
-      {EROFS, game + "autosave/a_1.dat", 2},  // another folder
+      {EIO, game + "profiles.dat"},       // not the folder's fault
+      {EACCES, dir / "elsewhere/x.dat"},  // not one of the game's folders
+      {EACCES, game + "profiles.dat"},   {EACCES, game + "stats.dat"}, {EROFS, game + "autosave/a_1.dat"},
   };
   for (const Case& c : cases) {
     RefusedFiles steps(c.code);
     std::string error;
     EXPECT_FALSE(save_stream_file(c.path, [](io::OStream&) {}, error, {&steps})) << c.path;
-    EXPECT_EQ(boxes.size(), c.boxes_after) << c.path;
   }
+  nurax::test::FullDisk full;
+  std::string error;
+  EXPECT_FALSE(replace_file(game + "saves/ws.dat", "state", error, {&full}));
+  EXPECT_TRUE(boxes.empty()) << "the saves themselves show no box";
+
+  save_notice().show_pending();
+  save_notice().show_pending();
   platform::set_message_box_handler({});
-  if (previous) {
-    ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NE(boxes[0].find("'" + game + "'"), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[1].find("'" + game + "autosave/'"), std::string::npos) << boxes[1];
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("the folders '" + game + "' and '" + game + "autosave/' may not be written to"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[0].find("the disk that holds the folder '" + game + "saves/' is full"), std::string::npos)
+      << boxes[0];
+  EXPECT_EQ(boxes[0].find("elsewhere"), std::string::npos) << boxes[0];
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace nurax::platform {
 namespace {
 
@@ -36,6 +39,53 @@ TEST(MessageBox, AnInstalledBoxAnswersUnlessItCannotShow) {
   EXPECT_EQ(show_message_box(request), A::ok);
   testing::internal::GetCapturedStderr();
   set_message_box_handler(nullptr);
+}
+
+TEST(MessageBox, TheFallbackShowsWhatTheDisplaysBoxCannot) {
+  std::vector<std::string> shown;
+  const auto box = [&shown](const char* name, std::optional<A> answer) {
+    return [&shown, name, answer](const MessageBoxRequest&) {
+      shown.push_back(name);
+      return answer;
+    };
+  };
+  const MessageBoxRequest request{"t", "x", B::yes_no, 0};
+  set_display_message_box(box("display", std::nullopt));
+  set_fallback_message_box(box("fallback", A::no));
+  EXPECT_EQ(show_message_box(request), A::no);
+  EXPECT_EQ(shown, (std::vector<std::string>{"display", "fallback"}));
+
+  // The display's box that shows keeps the fallback away; a handler takes all.
+  shown.clear();
+  set_display_message_box(box("display", A::yes));
+  EXPECT_EQ(show_message_box(request), A::yes);
+  set_message_box_handler(box("handler", A::no));
+  EXPECT_EQ(show_message_box(request), A::no);
+  EXPECT_EQ(shown, (std::vector<std::string>{"display", "handler"}));
+  set_message_box_handler(nullptr);
+  set_display_message_box(nullptr);
+  set_fallback_message_box(nullptr);
+}
+
+TEST(MessageBox, EscapeTakesCancelWhereTheBoxHasItElseTheDefault) {
+  struct Case {
+    B buttons;
+    int default_button;
+    A answer;
+  };
+  const Case cases[] = {
+      {B::ok, 0, A::ok},
+      {B::ok_cancel, 0, A::cancel},
+      {B::yes_no_cancel, 1, A::cancel},
+      {B::retry_cancel, 0, A::cancel},
+      {B::yes_no, 1, A::no},
+      {B::abort_retry_ignore, 2, A::ignore},
+      {B::yes_no, 5, A::yes},  // no such button: the first
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escape_answer(MessageBoxRequest{"t", "x", c.buttons, c.default_button}), c.answer)
+        << static_cast<int>(c.buttons);
+  }
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "framework/debug/crash_reporter.h"
-#include "platform/window/message_box_sdl.h"
+#include "framework/debug/pixel_message_box.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   const std::optional<Lark::CrashReporterOptions> options = Lark::ParseCrashReporterArgs(args);
   if (!options) return 2;
   // Without a display the boxes fall back to the terminal and their defaults.
-  if (options->mShowWindows) nurax::platform::install_sdl_message_box();
+  if (options->mShowWindows) Lark::InstallMessageBoxes();
   return Lark::RunCrashReporter(*options);
 }

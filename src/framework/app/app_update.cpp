@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/files/save_notice.h"
 #include "foundation/profile/profile.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/rand.h"
@@ -81,6 +82,8 @@ bool LarkAppBase::UpdateAppStep(bool& updated) {
     }
     ProcessDemo();
     ProcessDeferredMessages(false);
+    // Saves that failed since, on any thread, are told on this one.
+    nurax::save_notice().show_pending();
     if (mDeferredMessages.empty()) mUpdateState = UPDATESTATE_PROCESS_1;
   } else if (mLoopMode == loop_mode_normal) {
     nurax::ProfileScope process("LarkAppBase::UpdateAppStep.Process");

@@ -42,34 +42,15 @@ MessageBoxIcon icon_of(UINT flags) {
   }
 }
 
-// The buttons of a set, left to right, with their answers.
-std::vector<std::pair<const char*, MessageBoxAnswer>> labels(MessageBoxButtons buttons) {
-  using A = MessageBoxAnswer;
-  switch (buttons) {
-    case MessageBoxButtons::ok_cancel:
-      return {{"OK", A::ok}, {"Cancel", A::cancel}};
-    case MessageBoxButtons::abort_retry_ignore:
-      return {{"Abort", A::abort}, {"Retry", A::retry}, {"Ignore", A::ignore}};
-    case MessageBoxButtons::yes_no_cancel:
-      return {{"Yes", A::yes}, {"No", A::no}, {"Cancel", A::cancel}};
-    case MessageBoxButtons::yes_no:
-      return {{"Yes", A::yes}, {"No", A::no}};
-    case MessageBoxButtons::retry_cancel:
-      return {{"Retry", A::retry}, {"Cancel", A::cancel}};
-    case MessageBoxButtons::ok:
-      break;
-  }
-  return {{"OK", A::ok}};
-}
-
 std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
-  const auto buttons = labels(request.buttons);
+  const std::vector<MessageBoxButton> buttons = message_box_buttons(request.buttons);
+  const MessageBoxAnswer on_escape = escape_answer(request);
   std::vector<SDL_MessageBoxButtonData> data;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
-    if (static_cast<int>(i) == request.default_button) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (buttons[i].second == MessageBoxAnswer::cancel) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back({flags, static_cast<int>(i), buttons[i].first});
+    if (i == default_button_index(request)) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (buttons[i].answer == on_escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({flags, static_cast<int>(i), buttons[i].label});
   }
   Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
   if (request.icon == MessageBoxIcon::error) kind = SDL_MESSAGEBOX_ERROR;
@@ -78,8 +59,9 @@ std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
       kind, nullptr, request.title.c_str(), request.text.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
-  if (chosen < 0 || chosen >= static_cast<int>(buttons.size())) return default_answer(request);
-  return buttons[static_cast<std::size_t>(chosen)].second;
+  // Closed without a button.
+  if (chosen < 0 || chosen >= static_cast<int>(buttons.size())) return on_escape;
+  return buttons[static_cast<std::size_t>(chosen)].answer;
 }
 
 }  // namespace

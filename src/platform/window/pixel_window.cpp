@@ -31,6 +31,10 @@ PixelWindowEvent::Key key_of(SDL_Keycode code) {
 
 std::unique_ptr<PixelWindow> PixelWindow::open(const std::string& title, int width, int height) {
   if (!video_available()) return nullptr;
+  // The picture goes to the window as it is, not through a renderer of its
+  // own: under Xvfb such a renderer's picture never reached the screen, and
+  // its OpenGL context would stand beside the game's.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   if (window == nullptr) {

@@ -109,6 +109,9 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
   set_message_box_handler(nullptr);
+  // The program's entry, run by a test, puts in a box that waits for a
+  // player; the next test has none.
+  nurax::platform::set_fallback_message_box(nullptr);
   SetAppDataDir(mSavedAppDataDir);
   for (auto it = mSavedEnvironment.rbegin(); it != mSavedEnvironment.rend(); ++it) {
     if (it->second) {

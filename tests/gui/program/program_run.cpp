@@ -4,6 +4,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <map>
@@ -25,6 +29,7 @@ namespace {
 // Every channel at every level.
 constexpr const char* log_everything = "[!] *\n[*] *\n";
 constexpr const char* output_name = "output.txt";
+constexpr const char* setpriv_program = "/usr/bin/setpriv";
 
 }  // namespace
 
@@ -150,7 +155,19 @@ void ProgramRun::start(const ProgramSetup& setup) {
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::string program = (folder_ / program_name_).string();
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> words = {program};
+  if (setup.run_as) {
+    if (!hand_over(setup.run_as->first, setup.run_as->second)) return;
+    words = {setpriv_program,
+             "--reuid=" + std::to_string(setup.run_as->first),
+             "--regid=" + std::to_string(setup.run_as->second),
+             "--clear-groups",
+             "--",
+             program};
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   const std::string output = (folder_ / output_name).string();
   posix_spawn_file_actions_t actions;
@@ -158,12 +175,31 @@ void ProgramRun::start(const ProgramSetup& setup) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     pid_ = -1;
-    failure_ = "cannot start " + program;
+    failure_ = "cannot start " + words[0];
   }
+}
+
+bool ProgramRun::hand_over(uid_t user, gid_t group) {
+  // The program reaches its folder through the test's own.
+  std::error_code error;
+  fs::permissions(folder_.parent_path(), fs::perms::others_exec, fs::perm_options::add, error);
+  if (!error && ::lchown(folder_.c_str(), user, group) == 0) {
+    for (auto entry = fs::recursive_directory_iterator(folder_, error); !error && entry != fs::end(entry);
+         entry.increment(error)) {
+      // The program is a link to the build's own file; the data a link out.
+      if (entry->path() == folder_ / program_name_) continue;
+      if (::lchown(entry->path().c_str(), user, group) != 0) {
+        error = std::error_code(errno, std::generic_category());
+      }
+    }
+    if (!error) return true;
+  }
+  failure_ = "cannot hand the run folder over: " + (error ? error.message() : std::string(std::strerror(errno)));
+  return false;
 }
 
 bool ProgramRun::start_again(const ProgramSetup& setup) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace nurax::test {
 
@@ -36,6 +37,10 @@ struct ProgramSetup {
   // The sanitizer's leak check at exit. It takes seconds on a loaded
   // machine: runs that time how fast the program ends turn it off.
   bool leak_check = true;
+  // The program runs as this user and group (through setpriv), with the run
+  // folder, less the program, made theirs; for tests that need the
+  // permissions to hold, which the superuser passes.
+  std::optional<std::pair<uid_t, gid_t>> run_as;
 };
 
 class ProgramRun {
@@ -65,6 +70,7 @@ class ProgramRun {
  private:
   [[nodiscard]] bool lay_out(const ProgramSetup& setup);
   [[nodiscard]] bool write_config(const ProgramSetup& setup);
+  [[nodiscard]] bool hand_over(uid_t user, gid_t group);
   void start(const ProgramSetup& setup);
 
   std::filesystem::path folder_;

@@ -1,0 +1,103 @@
+#include "foundation/files/save_notice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "foundation/log/log.h"
+#include "platform/app_data_folders.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+
+namespace nurax {
+
+namespace {
+
+bool lies_in(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+// "the folder 'a'", "the folders 'a' and 'b'", "the folders 'a', 'b' and 'c'".
+std::string folders_phrase(const std::vector<std::string>& folders) {
+  std::string phrase = folders.size() == 1 ? "the folder " : "the folders ";
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (i > 0) phrase += i + 1 == folders.size() ? " and " : ", ";
+    phrase += "'" + folders[i] + "'";
+  }
+  return phrase;
+}
+
+std::string notice_text(const std::vector<std::string>& not_writable, const std::vector<std::string>& full) {
+  std::string causes;
+  std::string remedies;
+  if (!not_writable.empty()) {
+    causes = folders_phrase(not_writable) + " may not be written to";
+    remedies = std::string("make ") + (not_writable.size() == 1 ? "it" : "them") + " writable for your user";
+  }
+  if (!full.empty()) {
+    causes +=
+        (causes.empty() ? "" : ", and ") + std::string("the disk that holds ") + folders_phrase(full) + " is full";
+    remedies += (remedies.empty() ? "" : " and ") + std::string("free some space on it");
+  }
+  remedies[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedies[0])));
+  return "Your progress cannot be saved: " + causes + ". " + remedies + " to keep your progress.";
+}
+
+}  // namespace
+
+SaveRefusal save_refusal(std::uint32_t code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return SaveRefusal::not_writable;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return SaveRefusal::disk_full;
+    default:
+      return SaveRefusal::none;
+  }
+}
+
+bool SaveNotice::note(const std::string& path, std::uint32_t code) {
+  const SaveRefusal refusal = save_refusal(code);
+  if (refusal == SaveRefusal::none) return false;
+  if (!lies_in(path, platform::host_path(Lark::GetAppDataFolder())) &&
+      !lies_in(path, platform::host_path(Lark::GetCommonAppDataFolder()))) {
+    return false;
+  }
+  const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return true;
+    folders.push_back(folder);
+  }
+  if (refusal == SaveRefusal::not_writable) {
+    io::log_error.message() << "the folder '" << folder << "' may not be written to; progress is not saved";
+  } else {
+    io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; progress is not saved";
+  }
+  return true;
+}
+
+void SaveNotice::show_pending() {
+  platform::MessageBoxRequest box;
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (told_ || (not_writable_.empty() && full_.empty())) return;
+    told_ = true;
+    box.text = notice_text(not_writable_, full_);
+  }
+  box.title = "Progress not saved";
+  box.icon = platform::MessageBoxIcon::warning;
+  static_cast<void>(platform::show_message_box(box));
+}
+
+SaveNotice& save_notice() {
+  static SaveNotice notice;
+  return notice;
+}
+
+}  // namespace nurax

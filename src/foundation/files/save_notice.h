@@ -1,0 +1,43 @@
+// The player is told once a session when their progress cannot be saved
+// because of where it is kept: a folder that may not be written to, or a
+// full disk. Saves note their failures from any thread; the box waits for
+// the main thread, which shows it at its next update or at exit, naming
+// every folder noted by then.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nurax {
+
+enum class SaveRefusal { none, not_writable, disk_full };
+
+// What the error code of a failed save means to the player: EACCES, EPERM
+// and EROFS a folder that may not be written to; ENOSPC, EDQUOT and EFBIG
+// (a write past the file size limit) a full disk.
+SaveRefusal save_refusal(std::uint32_t code);
+
+class SaveNotice {
+ public:
+  // Notes the failed save of path (a host path) with its error code. True
+  // when the player is told of it: a refusal of a file in one of the
+  // game's own folders, logged once for each folder.
+  bool note(const std::string& path, std::uint32_t code);
+
+  // The box of what was noted, unless one was shown this session already;
+  // main thread only, as boxes without a parent window are.
+  void show_pending();
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> not_writable_;
+  std::vector<std::string> full_;
+  bool told_ = false;
+};
+
+// The session's notice.
+SaveNotice& save_notice();
+
+}  // namespace nurax

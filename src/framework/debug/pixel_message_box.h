@@ -1,0 +1,55 @@
+// A message box drawn into a pixel window of its own, its text in an
+// installed font: shown where the display's own box cannot be (SDL's box
+// needs zenity or the X server's core fonts, which a minimal desktop lacks).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/fonts/sys_font_face.h"
+#include "framework/rect.h"
+#include "platform/message_box.h"
+#include "platform/window/pixel_window.h"
+
+namespace Lark {
+
+class PixelMessageBox {
+ public:
+  // Laid out for the request's text and buttons in the face.
+  PixelMessageBox(const nurax::platform::MessageBoxRequest& request, const SysFontFace& face);
+
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  // The buttons' places in the window, left to right.
+  const std::vector<Rect>& ButtonRects() const { return mButtonRects; }
+
+  // The answer an event gives: Enter the focused button's (the default one
+  // until Tab moves on), Escape and closing the window the cancel-like
+  // one, a click on a button that button's; none while the box stays.
+  std::optional<nurax::platform::MessageBoxAnswer> Answer(const nurax::platform::PixelWindowEvent& event);
+
+  // The whole picture into pixels of Width() x Height().
+  void Draw(std::vector<std::uint32_t>& pixels) const;
+
+ private:
+  nurax::platform::MessageBoxRequest mRequest;
+  const SysFontFace& mFace;
+  std::vector<nurax::platform::MessageBoxButton> mButtons;
+  std::vector<std::wstring> mLines;
+  std::vector<Rect> mButtonRects;
+  std::size_t mFocus;
+  int mWidth = 0;
+  int mHeight = 0;
+};
+
+// Shows the request in a window of its own and waits for the answer; none
+// without a display or a font.
+std::optional<nurax::platform::MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request);
+
+// Makes the program's boxes SDL's box, and this one where SDL's cannot show.
+void InstallMessageBoxes();
+
+}  // namespace Lark

@@ -1,0 +1,117 @@
+#include "foundation/files/save_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "testkit/scoped_env.h"
+#include "testkit/temp_dir.h"
+
+namespace nurax {
+namespace {
+
+TEST(SaveNotice, RefusedAndFullFoldersAreToldTheRestIsNot) {
+  struct Case {
+    std::uint32_t code;
+    SaveRefusal refusal;
+  };
+  const Case cases[] = {
+      {EACCES, SaveRefusal::not_writable},
+      {EPERM, SaveRefusal::not_writable},
+      {EROFS, SaveRefusal::not_writable},
+      {ENOSPC, SaveRefusal::disk_full},
+      {EDQUOT, SaveRefusal::disk_full},
+      {EFBIG, SaveRefusal::disk_full},
+      {EIO, SaveRefusal::none},
+      {ENOENT, SaveRefusal::none},
+      {0, SaveRefusal::none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(save_refusal(c.code), c.refusal) << c.code;
+}
+
+// The game's folders inside a fresh folder, and every box the notice shows.
+class SaveNoticeTest : public ::testing::Test {
+ protected:
+  SaveNoticeTest() {
+    platform::set_message_box_handler([this](const platform::MessageBoxRequest& box) {
+      boxes.push_back(box);
+      box_threads.push_back(std::this_thread::get_id());
+      return std::optional(platform::MessageBoxAnswer::ok);
+    });
+  }
+  ~SaveNoticeTest() override { platform::set_message_box_handler({}); }
+
+  test::TempDir dir;
+  test::ScopedEnv data_home{"XDG_DATA_HOME", dir / "data"};
+  test::ScopedEnv common{"NURAX_COMMON_DATA", dir / "common"};
+  const std::string game = dir / "data/Tavrisk/Ostrel/";
+  const std::string machine = dir / "common/Tavrisk/Ostrel/";
+  std::vector<platform::MessageBoxRequest> boxes;
+  std::vector<std::thread::id> box_threads;
+  SaveNotice notice;
+};
+
+TEST_F(SaveNoticeTest, OneBoxASessionNamesEveryFolderNotedByThen) {
+  struct Case {
+    std::uint32_t code;
+    std::string path;
+    bool told;
+  };
+  const Case cases[] = {
+      {EIO, game + "profiles.dat", false},       // not the folder's fault
+      {EACCES, dir / "elsewhere/x.dat", false},  // not one of the game's folders
+      {EACCES, game + "saves/profiles.dat", true},
+      {EACCES, game + "saves/stats.dat", true},        // the same folder, named once
+      {EROFS, game + "saves/autosave/a_1.dat", true},  // another folder
+      {ENOSPC, machine + "saves/results.bin", true},   // a full disk, told in words
+  };
+  for (const Case& c : cases) EXPECT_EQ(notice.note(c.path, c.code), c.told) << c.path;
+  EXPECT_TRUE(boxes.empty()) << "a save shows no box itself";
+
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Progress not saved");
+  EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the folders '" + game + "saves/' and '" + game +
+                               "saves/autosave/' may not be written to, and the disk that holds the folder '" +
+                               machine +
+                               "saves/' is full. Make them writable for your user and free some space on it to "
+                               "keep your progress.");
+
+  // Told once: later failures, of any kind and folder, show nothing.
+  EXPECT_TRUE(notice.note(game + "config/x.xml", ENOSPC));
+  notice.show_pending();
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(SaveNoticeTest, NothingNotedShowsNothing) {
+  notice.show_pending();
+  EXPECT_FALSE(notice.note(game + "ws.dat", EIO));
+  notice.show_pending();
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SaveNoticeTest, AFullDiskAloneIsToldInWords) {
+  EXPECT_TRUE(notice.note(game + "ws.dat", EDQUOT));
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the disk that holds the folder '" + game +
+                               "' is full. Free some space on it to keep your progress.");
+}
+
+TEST_F(SaveNoticeTest, AFailureOnAnotherThreadIsShownByTheThreadThatShowsPending) {
+  std::thread worker([this] { EXPECT_TRUE(notice.note(game + "ws.dat", EACCES)); });
+  worker.join();
+  EXPECT_TRUE(boxes.empty());
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(box_threads[0], std::this_thread::get_id());
+  EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the folder '" + game +
+                               "' may not be written to. Make it writable for your user to keep your progress.");
+}
+
+}  // namespace
+}  // namespace nurax

@@ -1,0 +1,160 @@
+// The built program where the player's folder keeps nothing: a folder the
+// player may not write to, and a disk that fills up while the game runs.
+// The game says so in one box, on the test's X server, which lacks what
+// SDL's own box needs (zenity, core fonts): the program's pixel box shows.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "gui/program/program_window_test.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+constexpr const char* notice_title = "Progress not saved";
+// Another user's ids for a test run by the superuser, who passes every
+// permission: those of "nobody" on Debian, or any unused pair elsewhere.
+constexpr uid_t other_user = 65534;
+constexpr gid_t other_group = 65534;
+constexpr const char* full_disk_size = "size=64m";
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class OstrelSaveNoticeTest : public ProgramWindowTest {
+ protected:
+  fs::path data_home() const { return temp.path() / "run/user/data_home"; }
+  fs::path game_folder() const { return data_home() / "Tavrisk/Ostrel/"; }
+
+  // The box, found by its title on the program's display: its picture,
+  // kept beside the test, shows the pixel box's white text area over its
+  // grey band of buttons, with dark text in it.
+  std::optional<WindowPicture> FindTheNotice(XWindowDriver& box, const std::string& what) {
+    if (!box.find_window(notice_title, 0, 0, screen_limit)) {
+      ADD_FAILURE() << "no box \"" << notice_title << "\" (" << what << ")\n" << run->output();
+      return std::nullopt;
+    }
+    // Its first picture comes a moment after the window.
+    std::this_thread::sleep_for(seconds(1));
+    const WindowPicture picture = box.picture();
+    const std::string kept = keep(picture, what);
+    EXPECT_GE(picture.width, 240) << kept;
+    int dark = 0;
+    for (int y = 0; y < picture.height - 50; ++y) {
+      for (int x = 0; x < picture.width; ++x) dark += (picture.at(x, y) & 0xFF) < 0x60 ? 1 : 0;
+    }
+    EXPECT_EQ(picture.at(2, 2), 0xFFFFFFu) << kept;
+    EXPECT_EQ(picture.at(2, picture.height - 2), 0xF0F0F0u) << kept;
+    EXPECT_GT(dark, 300) << "no text in the box: " << kept;
+    return picture;
+  }
+
+  void ExpectACleanEnd() {
+    const std::optional<int> status = run->wait_exit(screen_limit);
+    ASSERT_TRUE(status.has_value()) << "the program did not end: a box waits?\n" << run->output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+    // Every box was a window: none fell back to the text on stderr.
+    EXPECT_EQ(count_of(run->output(), std::string(notice_title) + "\nYour progress"), 0) << run->output();
+    EXPECT_EQ(count_of(run->output(), "Error\nProperties was not saved"), 0) << run->output();
+  }
+};
+
+TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+    setup.run_as = std::pair(other_user, other_group);
+  }
+  setup.before_start = [](const fs::path& folder) {
+    fs::permissions(folder / "user/data_home", fs::perms(0555));
+  };
+  ASSERT_TRUE(Start());
+
+  // The new player is the first save: the box comes as the game runs, and
+  // the keyboard answers it.
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  driver->type("Tester");
+  driver->key("Return");
+  XWindowDriver box(setup.display);
+  ASSERT_TRUE(FindTheNotice(box, "during_play"));
+  box.key("Return");
+  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+
+  // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
+  // and are not told again.
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectACleanEnd();
+  const std::string log = run->log();
+  EXPECT_NE(log.find("the folder '" + game_folder().string()), std::string::npos) << log;
+  EXPECT_NE(log.find("may not be written to"), std::string::npos) << log;
+}
+
+// A tmpfs of its own for the player's folder, unmounted at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(where) {
+    if (::mount("ostrel-test", where.c_str(), "tmpfs", 0, full_disk_size) != 0) error_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (error_.empty()) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Empty when mounted.
+  const std::string& error() const { return error_; }
+
+  // Writes a file until the disk is full.
+  void fill() const {
+    std::ofstream filler(where_ / "filler.bin", std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+
+ private:
+  fs::path where_;
+  std::string error_;
+};
+
+TEST_F(OstrelSaveNoticeTest, ADiskThatFillsUpIsToldInOneBoxAtExitNamingTheFolder) {
+  std::unique_ptr<SmallDisk> disk;
+  std::string not_mounted;
+  setup.before_start = [&](const fs::path& folder) {
+    disk = std::make_unique<SmallDisk>(folder / "user/data_home");
+    not_mounted = disk->error();
+  };
+  ASSERT_TRUE(Start());
+  if (!not_mounted.empty()) GTEST_SKIP() << "no small disk for the player's folder (mount: " << not_mounted << ")";
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+
+  disk->fill();
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  XWindowDriver box(setup.display);
+  const std::optional<WindowPicture> picture = FindTheNotice(box, "at_exit");
+  ASSERT_TRUE(picture);
+  // OK, at the right of the band at the bottom.
+  box.click(picture->width - 12 - 37, picture->height - 22);
+  ExpectACleanEnd();
+  const std::string log = run->log();
+  EXPECT_NE(log.find("the disk that holds the folder '" + game_folder().string()), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace nurax::test
