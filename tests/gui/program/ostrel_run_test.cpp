@@ -471,7 +471,14 @@ TEST_P(OstrelExactScreenTest, TheWindowComesBackInsideTheScreen) {
   ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, start_limit));
   ASSERT_TRUE(wait_for([this](const WindowPicture&) { return driver->full_screen(); }, "full screen"));
   driver->key("Return", true);
-  ASSERT_TRUE(wait_for([this](const WindowPicture&) { return !driver->full_screen(); }, "window"));
+  // While the window is made again there is none, which is no window either.
+  ASSERT_TRUE(wait_for(
+      [this](const WindowPicture&) {
+        int x = 0;
+        int y = 0;
+        return driver->origin(x, y) && !driver->full_screen();
+      },
+      "window"));
   ASSERT_TRUE(wait_for(main_menu, "main menu in the window"));
   ExpectAtTheScreensCorner();
   KeepPicture("exact_screen");
