@@ -20,8 +20,8 @@ void BrowserUrlLauncher::open(const std::string& address) {
 void open_play_url(const std::string& folder, UrlLauncher& launcher) {
   const std::string shortcut = folder + "play.url";
   if (file_exists(shortcut)) {
-    if (!platform::is_trusted_file(platform::host_path(shortcut))) {
-      default_log.message() << "'" << shortcut << "' is not read: others may change it or its folder";
+    if (const platform::FileTrust trust = platform::check_trusted_file(platform::host_path(shortcut)); !trust.trusted) {
+      default_log.message() << "'" << shortcut << "' is not read: " << trust.reason();
     } else if (const std::optional<std::string> address = platform::openable_url(shortcut)) {
       launcher.open(*address);
     } else {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace nurax::platform {
 
@@ -31,18 +34,10 @@ FileHandle refuse_open(FileHandle fd) {
   return invalid_file_handle;
 }
 
-// Who may own what passes a check.
-enum class Owners { this_user, this_user_or_superuser };
-
-bool passes_check(const struct stat& st, mode_t forbidden_bits, Owners owners) {
-  const bool owner = st.st_uid == ::geteuid() || (owners == Owners::this_user_or_superuser && st.st_uid == 0);
-  return owner && (st.st_mode & forbidden_bits) == 0;
-}
-
-bool passes_folder_check(FileHandle folder, mode_t forbidden_bits, Owners owners = Owners::this_user) {
+bool passes_folder_check(FileHandle folder, mode_t forbidden_bits) {
   struct stat st;
   if (::fstat(folder, &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || !passes_check(st, forbidden_bits, owners)) return fail(EACCES);
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & forbidden_bits) != 0) return fail(EACCES);
   return true;
 }
 
@@ -64,21 +59,73 @@ FileHandle open_private_folder(const char* path) { return open_folder(path, O_NO
 
 bool is_owned_folder(FileHandle folder) { return passes_folder_check(folder, S_IWGRP | S_IWOTH); }
 
-bool is_trusted_file(const std::string& path) {
+namespace {
+
+std::string mode_text(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Who besides its owner (this user or the superuser) may change what the
+// status describes; empty when nobody may.
+std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
+  if ((st.st_mode & S_IWOTH) != 0) return "every user (mode " + mode_text(st.st_mode) + ")";
+  if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid, accounts)) {
+    return "the members of group " + group_name(st.st_gid, accounts) + " (mode " + mode_text(st.st_mode) + ")";
+  }
+  return {};
+}
+
+// The folder as the player knows it: the current one by its full path.
+std::string shown_folder(const std::string& folder) {
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return folder;
+  std::string shown(resolved);
+  std::free(resolved);
+  return shown;
+}
+
+}  // namespace
+
+std::string FileTrust::reason() const {
+  if (trusted) return {};
+  if (what.empty()) return std::strerror(error);
+  return what + " can be changed by " + who;
+}
+
+FileTrust check_trusted_file(const std::string& path, const AccountFiles& accounts) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  FileTrust trust;
   const FileHandle held = open_retrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (held < 0) return false;
-  const bool trusted = passes_folder_check(held, S_IWGRP | S_IWOTH, Owners::this_user_or_superuser);
+  if (held < 0) {
+    trust.error = errno;
+    return trust;
+  }
   struct stat st;
-  const bool file_trusted = trusted &&
-                            ::fstatat(held, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), &st, 0) == 0 &&
-                            (passes_check(st, S_IWGRP | S_IWOTH, Owners::this_user_or_superuser) || fail(EACCES));
-  const int code = errno;
+  if (::fstat(held, &st) == 0) {
+    trust.who = other_writers(st, accounts);
+    if (!trust.who.empty()) {
+      trust.what = "the folder " + shown_folder(folder) + " of '" + name + "'";
+    } else if (::fstatat(held, name.c_str(), &st, 0) == 0) {
+      trust.who = other_writers(st, accounts);
+      if (trust.who.empty()) {
+        trust.trusted = true;
+      } else {
+        trust.what = "'" + name + "' in " + shown_folder(folder);
+      }
+    }
+  }
+  if (!trust.trusted) trust.error = trust.what.empty() ? errno : EACCES;
   ::close(held);
-  errno = code;
-  return file_trusted;
+  if (!trust.trusted) errno = trust.error;
+  return trust;
 }
+
+bool is_trusted_file(const std::string& path) { return check_trusted_file(path).trusted; }
 
 FileHandle create_exclusive(FileHandle folder, const char* name, int access) {
   const FileHandle fd = open_retrying(folder, name, access | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);

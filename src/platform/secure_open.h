@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/private_group.h"
 
 namespace nurax::platform {
 
@@ -23,10 +24,25 @@ namespace nurax::platform {
 [[nodiscard]] FileHandle open_private_folder(const char* path);
 // True while an open folder passes the checks of open_owned_folder.
 [[nodiscard]] bool is_owned_folder(FileHandle folder);
-// True for a file that nobody but this user or the superuser (who installs
-// programs) may change: it and its folder are owned by one of them, and
-// neither the group nor others may write to either. What the program takes
-// from its own folder must be no one else's to plant.
+// Whether nobody but this user or the superuser (who installs programs) may
+// change a file: it and its folder are owned by one of them, others may write
+// to neither, and a group that may write to either is its owner's private
+// group (is_private_group). What the program takes from its own folder must
+// be no one else's to plant.
+struct FileTrust {
+  bool trusted = false;
+  // When not trusted: what another user may change ("'main.pak' in /opt/ostrel"
+  // or "the folder /opt/ostrel of 'main.pak'") and who ("the members of group
+  // staff (mode 0664)"); both empty when the file or folder could not be
+  // examined, and then `error` tells why.
+  std::string what;
+  std::string who;
+  int error = 0;
+
+  // "<what> can be changed by <who>", or the error.
+  [[nodiscard]] std::string reason() const;
+};
+[[nodiscard]] FileTrust check_trusted_file(const std::string& path, const AccountFiles& accounts = {});
 [[nodiscard]] bool is_trusted_file(const std::string& path);
 
 // Creates `name` in the open folder with O_CREAT|O_EXCL|O_NOFOLLOW (an

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "platform/private_group.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -235,10 +236,18 @@ TEST(ReportFile, AFileOthersMayChangeIsNeverReadFrom) {
   std::vector<std::pair<const char*, std::function<void()>>> shares = {
       {"a folder writable by all", [&] { chmod((dir / "exe").c_str(), 0777); }},
       {"a folder shared with a sticky bit", [&] { chmod((dir / "exe").c_str(), 01777); }},
-      {"a folder writable by its group", [&] { chmod((dir / "exe").c_str(), 0775); }},
       {"a file writable by all", [&] { chmod((dir / "exe/game.log.ini").c_str(), 0666); }},
   };
+  // A group that may write is refused unless it is the owner's own.
+  if (!platform::is_private_group(::geteuid(), ::getegid())) {
+    shares.push_back({"a folder writable by its group", [&] { chmod((dir / "exe").c_str(), 0775); }});
+  }
   if (can_plant_other_users_files()) {
+    // In no group file: nothing shows that it is the owner's own.
+    shares.push_back({"a folder writable by a group of others", [&] {
+                        ASSERT_EQ(chown((dir / "exe").c_str(), static_cast<uid_t>(-1), 4242), 0);
+                        chmod((dir / "exe").c_str(), 0775);
+                      }});
     shares.push_back({"another user's folder", [&] { ASSERT_EQ(chown((dir / "exe").c_str(), other_user, 0), 0); }});
     shares.push_back(
         {"another user's file", [&] { ASSERT_EQ(chown((dir / "exe/game.log.ini").c_str(), other_user, 0), 0); }});
@@ -257,6 +266,20 @@ TEST(ReportFile, AFileOthersMayChangeIsNeverReadFrom) {
     File given;
     EXPECT_FALSE(open_with_fallbacks(given, (dir / "exe/game.log.ini").c_str(), m::in, folders));
   }
+}
+
+// As a build or an unpacked copy gets it under umask 002.
+TEST(ReportFile, AFileOnlyItsOwnersPrivateGroupMayChangeIsRead) {
+  if (!platform::is_private_group(::geteuid(), ::getegid())) {
+    GTEST_SKIP() << "this user's group is not the user's alone on this machine";
+  }
+  test::TempDir dir;
+  const ReportFolders folders{dir / "exe/", dir / "state"};
+  dir.write("exe/game.log.ini", "[!] *");
+  chmod((dir / "exe").c_str(), 0775);
+  chmod((dir / "exe/game.log.ini").c_str(), 0664);
+  File file;
+  EXPECT_TRUE(open_with_fallbacks(file, "game.log.ini", m::in, folders));
 }
 
 }  // namespace

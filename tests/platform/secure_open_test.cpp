@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,16 @@ TEST(SecureOpen, FoldersPassOnlyWhenTheUserOwnsThemAndNobodyElseMayWrite) {
   ::close(held);
 }
 
+// Account files naming this user, with the group of the files it makes
+// either its private group or one it shares with "mallory".
+AccountFiles accounts_of_this_user(const test::TempDir& dir, bool private_group) {
+  const std::string uid = std::to_string(::geteuid());
+  const std::string gid = std::to_string(::getegid());
+  dir.write("accounts/passwd", "me:x:" + uid + ":" + gid + "::/:/bin/sh\nmallory:x:4242:4242::/:/bin/sh\n");
+  dir.write("accounts/group", "crew:x:" + gid + ":" + (private_group ? "" : "mallory") + "\n");
+  return {dir / "accounts/passwd", dir / "accounts/group"};
+}
+
 TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
   test::TempDir dir;
   struct Case {
@@ -80,17 +91,22 @@ TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
     mode_t file_mode;
     bool foreign_folder;
     bool trusted;
+    bool trusted_with_private_group;  // the group that may write is the user's own
   };
   std::vector<Case> cases = {
-      {"readable", 0755, 0644, false, true},
-      {"private", 0700, 0600, false, true},
-      {"group-writable folder", 0775, 0644, false, false},
-      {"shared folder", 0777, 0644, false, false},
-      {"sticky folder", 01777, 0644, false, false},
-      {"file writable by all", 0755, 0666, false, false},
-      {"group-writable file", 0755, 0664, false, false},
+      {"readable", 0755, 0644, false, true, true},
+      {"private", 0700, 0600, false, true, true},
+      {"group-writable folder", 0775, 0644, false, false, true},
+      {"group-writable both", 02775, 0664, false, false, true},
+      {"shared folder", 0777, 0644, false, false, false},
+      {"sticky folder", 01777, 0644, false, false, false},
+      {"file writable by all", 0755, 0666, false, false, false},
+      {"group-writable file", 0755, 0664, false, false, true},
   };
-  if (can_plant_other_users_files()) cases.push_back({"foreign folder", 0755, 0644, true, false});
+  if (can_plant_other_users_files()) cases.push_back({"foreign folder", 0755, 0644, true, false, false});
+  const AccountFiles shared = accounts_of_this_user(dir, false);
+  test::TempDir private_dir;
+  const AccountFiles own = accounts_of_this_user(private_dir, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = dir / c.name;
@@ -98,7 +114,8 @@ TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
     ASSERT_EQ(::chmod((folder + "/main.pak").c_str(), c.file_mode), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
     if (c.foreign_folder) ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
-    EXPECT_EQ(is_trusted_file(folder + "/main.pak"), c.trusted);
+    EXPECT_EQ(check_trusted_file(folder + "/main.pak", shared).trusted, c.trusted);
+    EXPECT_EQ(check_trusted_file(folder + "/main.pak", own).trusted, c.trusted_with_private_group);
   }
   EXPECT_FALSE(is_trusted_file(dir / "readable/missing"));
   EXPECT_FALSE(is_trusted_file(dir / "missing/main.pak"));
@@ -108,6 +125,37 @@ TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
   EXPECT_TRUE(is_trusted_file("main.pak"));
   fs::current_path(dir / "shared folder");
   EXPECT_FALSE(is_trusted_file("main.pak"));
+  fs::current_path(here);
+}
+
+TEST(SecureOpen, ARefusalNamesWhatMayBeChangedAndByWhom) {
+  test::TempDir dir;
+  const AccountFiles shared = accounts_of_this_user(dir, false);
+  dir.write("game/main.pak", "x");
+  const std::string folder = fs::canonical(dir.path() / "game").string();
+  ASSERT_EQ(::chmod((folder + "/main.pak").c_str(), 0664), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  const struct {
+    const char* path;
+    mode_t folder_mode;
+    std::string reason;
+  } cases[] = {
+      {"game/main.pak", 0755, "'main.pak' in " + folder + " can be changed by the members of group crew (mode 0664)"},
+      {"game/main.pak", 0777, "the folder " + folder + " of 'main.pak' can be changed by every user (mode 0777)"},
+      {"game/missing", 0755, std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    const FileTrust trust = check_trusted_file(dir / c.path, shared);
+    EXPECT_FALSE(trust.trusted);
+    EXPECT_EQ(trust.reason(), c.reason);
+  }
+  // The current folder is named by its full path.
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  EXPECT_EQ(check_trusted_file("main.pak", shared).what, "'main.pak' in " + folder);
   fs::current_path(here);
 }
 

@@ -138,9 +138,11 @@ bool try_open_in_folder(File& file, std::string_view folder, std::string_view st
     // Read only from a folder nobody else may write to, as reports are
     // written only into one.
     const std::string path = join_path(folder, stem, extension);
-    if (platform::path_status(path).exists && !platform::is_trusted_file(path)) {
-      io::log_warning.message() << '\'' << path << "' is not read: others may change it or its folder" << '\n';
-      return false;
+    if (platform::path_status(path).exists) {
+      if (const platform::FileTrust trust = platform::check_trusted_file(path); !trust.trusted) {
+        io::log_warning.message() << '\'' << path << "' is not read: " << trust.reason() << '\n';
+        return false;
+      }
     }
     return file.open_path(path, mode);
   }

@@ -20,6 +20,8 @@
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
+#include "platform/window/display.h"
+#include "platform/window/message_box_sdl.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/single_instance.h"
 #include "platform/window/window.h"
@@ -80,10 +82,14 @@ void LarkAppBase::Init() {
   // Without an archive every data file comes from the disk. One that others
   // may change is not taken.
   if (PakInterface* pak = GetPakInterface(); pak != nullptr && path_status("main.pak").exists) {
-    if (is_trusted_file("main.pak")) {
+    if (const FileTrust trust = check_trusted_file("main.pak"); trust.trusted) {
       pak->AddPakFile("main.pak");
     } else {
-      app_warning_log.message() << "'main.pak' is not read: others may change it or its folder";
+      const std::string text = trust.reason() + ": the game does not read 'main.pak'.";
+      app_warning_log.message() << text;
+      // The display, which shows boxes, is otherwise opened with the window.
+      static_cast<void>(video_available());
+      MessageBoxA(nullptr, text.c_str(), mProductName.c_str(), MB_OK | MB_ICONWARNING);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
+#include "platform/window/window_placement.h"
 
 namespace Lark {
 
@@ -81,14 +82,23 @@ void LarkAppBase::MakeWindow() {
     mHeight = mGameAreaHeight;
   }
 
-  if (mWindowed || mPlaying) {
-    DWORD style = WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    if (mAllowMaximizeBox) style |= WS_MAXIMIZEBOX;
-    RECT outer{0, 0, mWidth, mHeight};
-    AdjustWindowRect(&outer, style, FALSE);
-    const int outerWidth = outer.right - outer.left;
-    const int outerHeight = outer.bottom - outer.top;
-    const RECT area = WorkArea();
+  DWORD style = WS_POPUP | WS_BORDER | WS_DLGFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  if (mAllowMaximizeBox) style |= WS_MAXIMIZEBOX;
+  RECT outer{0, 0, mWidth, mHeight};
+  AdjustWindowRect(&outer, style, FALSE);
+  const int outerWidth = outer.right - outer.left;
+  const int outerHeight = outer.bottom - outer.top;
+  const RECT area = WorkArea();
+  // A window larger than the screen would run off it: full screen scales the
+  // picture to fit instead. The player's choice of a window stays for a
+  // larger screen. A played demo keeps its window whatever the screen.
+  const bool fits = window_fits(area, outerWidth, outerHeight);
+  if (mWindowed && !fits && !mPlaying) {
+    nurax::default_log.message() << "The window of " << outerWidth << "x" << outerHeight
+                                 << " does not fit the screen's work area of " << area.right - area.left << "x"
+                                 << area.bottom - area.top << ": full screen";
+  }
+  if ((mWindowed && fits) || mPlaying) {
     if (mPreferredX == -1) {
       mHWnd = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, 64, 64, outerWidth, outerHeight, nullptr,
                               nullptr, nullptr, nullptr);
@@ -96,12 +106,10 @@ void LarkAppBase::MakeWindow() {
       const int y = area.top + static_cast<int>(0.382 * (area.bottom - area.top - outerHeight));
       MoveWindow(mHWnd, x, y, outerWidth, outerHeight, FALSE);
     } else {
-      int x = std::max(mPreferredX, area.left + 4);
-      int y = std::max(mPreferredY, area.top + 4);
-      if (x + outerWidth >= area.right - 4) x = area.right - 4 - outerWidth;
-      if (y + outerHeight >= area.bottom - 4) y = area.bottom - 4 - outerHeight;
-      mHWnd = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, x, y, outerWidth, outerHeight, nullptr, nullptr,
-                              nullptr, nullptr);
+      // The remembered place may lie on a screen that is gone or was larger.
+      const POINT at = place_inside(area, outerWidth, outerHeight, {mPreferredX, mPreferredY});
+      mHWnd = CreateWindowExW(0, L"MainWindow", mTitle.c_str(), style, at.x, at.y, outerWidth, outerHeight, nullptr,
+                              nullptr, nullptr, nullptr);
     }
     mWindowIsWindowed = true;
   } else {

@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "platform/window/display.h"
 #include "platform/window/window.h"
+#include "platform/window/window_placement.h"
 
 namespace nurax::lark {
 
@@ -119,7 +120,14 @@ void App::restore_window_position(platform::HWND window) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (!position_may_be_restored(position->x, position->y, width, height)) return;
-  platform::MoveWindow(window, position->x, position->y, width, height, platform::TRUE);
+  // Taken on another screen, the position may lie off this one.
+  platform::POINT at = *position;
+  platform::RECT work;
+  if (platform::SystemParametersInfoA(platform::SPI_GETWORKAREA, 0, &work, 0) &&
+      platform::window_fits(work, width, height)) {
+    at = platform::place_inside(work, width, height, at);
+  }
+  platform::MoveWindow(window, at.x, at.y, width, height, platform::TRUE);
 }
 
 void App_Impl_::fit_window() {

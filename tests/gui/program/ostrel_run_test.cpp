@@ -446,5 +446,73 @@ INSTANTIATE_TEST_SUITE_P(Screens, OstrelFullScreenTest, ::testing::Values(std::p
                            return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
                          });
 
+// A screen of a given size ("<width>x<height>x24").
+class OstrelScreenTest : public OstrelRunTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string screen() const override { return GetParam(); }
+  // On these screens a window or full screen lies at the top-left corner.
+  void ExpectAtTheScreensCorner() {
+    int x = -1;
+    int y = -1;
+    ASSERT_TRUE(driver->origin(x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+  }
+  // Keeps the window's picture beside the test, to look at.
+  void KeepPicture(const std::string& what) {
+    const WindowPicture picture = driver->picture();
+    EXPECT_TRUE(!picture.empty() && picture.write_ppm(fs::current_path() / ("ostrel_" + what + ".ppm"))) << what;
+  }
+};
+
+// A screen smaller than the window: the game starts in full screen, its
+// picture scaled to fit, though the player's setting asks for a window; and
+// Alt+Enter makes no window that would run off the screen.
+TEST_P(OstrelScreenTest, TooSmallForTheWindowStartsInFullScreen) {
+  ASSERT_TRUE(Start(640, 480));
+  EXPECT_TRUE(driver->full_screen());
+  ASSERT_TRUE(ReachMainMenu());
+  ExpectAtTheScreensCorner();
+  KeepPicture("small_screen");
+  driver->key("Return", true);
+  std::this_thread::sleep_for(seconds(2));
+  ASSERT_TRUE(driver->find_window("Ostrel", 640, 480, screen_limit));
+  EXPECT_TRUE(driver->full_screen());
+  ASSERT_TRUE(wait_for(main_menu, "main menu after Alt+Enter"));
+  CloseAndCheckTheLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, OstrelScreenTest, ::testing::Values("640x480x24"));
+
+// A screen the window just fits: back from full screen the window returns to
+// the place it remembers, kept inside the screen, not pushed past its edges
+// to keep a margin there is no room for.
+class OstrelExactScreenTest : public OstrelScreenTest {};
+
+TEST_P(OstrelExactScreenTest, TheWindowComesBackInsideTheScreen) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenu());
+  EXPECT_FALSE(driver->full_screen());
+  driver->key("Return", true);
+  window_width = 800;
+  window_height = 600;
+  ASSERT_TRUE(driver->find_window("Ostrel", 800, 600, start_limit));
+  ASSERT_TRUE(wait_for([this](const WindowPicture&) { return driver->full_screen(); }, "full screen"));
+  driver->key("Return", true);
+  // While the window is made again there is none, which is no window either.
+  ASSERT_TRUE(wait_for(
+      [this](const WindowPicture&) {
+        int x = 0;
+        int y = 0;
+        return driver->origin(x, y) && !driver->full_screen();
+      },
+      "window"));
+  ASSERT_TRUE(wait_for(main_menu, "main menu in the window"));
+  ExpectAtTheScreensCorner();
+  KeepPicture("exact_screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exact, OstrelExactScreenTest, ::testing::Values("800x600x24"));
+
 }  // namespace
 }  // namespace nurax::test

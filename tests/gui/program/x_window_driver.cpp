@@ -235,6 +235,16 @@ bool XWindowDriver::origin(int& x, int& y) {
   return XTranslateCoordinates(display_, window_, XDefaultRootWindow(display_), 0, 0, &x, &y, &child) != 0;
 }
 
+bool XWindowDriver::full_screen() {
+  if (display_ == nullptr || !look_for_window()) return false;
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window_, &hints, &supplied) == 0) return false;
+  const bool fixed = (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0 &&
+                     hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+  return !fixed;
+}
+
 void XWindowDriver::press(unsigned keycode, bool shifted, bool alt) {
   if (display_ == nullptr || keycode == 0 || !look_for_window()) return;
   const unsigned shift = XKeysymToKeycode(display_, XK_Shift_L);

@@ -59,6 +59,10 @@ class XWindowDriver {
   void key(const std::string& name, bool alt = false);
   // The window's top-left corner on the screen; false without the window.
   bool origin(int& x, int& y);
+  // Whether the window is the program's full-screen one. Without a window
+  // manager nothing on the window says so itself: the program's windows fix
+  // their size in their size hints, its full-screen window leaves it open.
+  bool full_screen();
   // What a window manager sends when the player closes the window.
   void request_close();
 

@@ -290,11 +290,18 @@ TEST_F(LarkWindowTest, AStoredPositionIsRestoredWithinItsBounds) {
     const char* stored;
     POINT expected;
   };
+  RECT work;
+  ASSERT_TRUE(platform::SystemParametersInfoA(platform::SPI_GETWORKAREA, 0, &work, 0));
+  // A position within the bounds but off this screen is brought inside it.
+  const POINT low_on_screen{30, work.bottom - 4 - 600};
   const Case cases[] = {
-      {"100,200", {100, 200}},  {"30; 2499", {30, 2499}}, {"5000; 10", {30, 2499}},  // too far right: stays
-      {"40; 2500", {30, 2499}},                                                      // too far down: stays
-      {"-900; 10", {30, 2499}},  // wholly left of the desktop: stays
-      {"nonsense", {30, 2499}},  // no position: stays
+      {"100,150", {100, 150}},
+      {"30; 2499", low_on_screen},
+      {"5000; 10", low_on_screen},  // too far right: stays
+      {"40; 2500", low_on_screen},  // too far down: stays
+      {"-900; 10", low_on_screen},  // wholly left of the desktop: stays
+      {"nonsense", low_on_screen},  // no position: stays
+      {"-700; -500", {work.left + 4, work.top + 4}},
       {"120; 64", {120, 64}},
   };
   for (const Case& c : cases) {
