@@ -95,6 +95,14 @@ bool ProgramRun::write_config(const ProgramSetup& setup) {
       }
       text.insert(debug + 7, setup.debug_attributes + " ");
     }
+    if (entry.path().filename() == "Rokul.cfg.xml" && !setup.config_elements.empty()) {
+      const std::size_t end = text.rfind("</root>");
+      if (end == std::string::npos) {
+        failure_ = "the shipped configuration has no root element";
+        return false;
+      }
+      text.insert(end, setup.config_elements);
+    }
     if (entry.path().filename() == "Rokul_user.cfg.xml" && setup.full_screen) {
       const std::size_t windowed = text.find("full_screen=\"0\"");
       if (windowed == std::string::npos) {
@@ -150,7 +158,10 @@ void ProgramRun::start(const ProgramSetup& setup) {
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::string program = (folder_ / program_name_).string();
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> arguments = setup.arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   const std::string output = (folder_ / output_name).string();
   posix_spawn_file_actions_t actions;
