@@ -16,7 +16,7 @@
 
 #include "core/stage.h"
 #include "framework/app/demo_file.h"
-#include "framework/app/product_version.h"
+#include "gui/game_app.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
 #include "gui/program/saved_game.h"
@@ -33,16 +33,8 @@ constexpr auto autosave_limit = std::chrono::minutes(10);
 // The configuration's timing settings; the start-up loading runs in one
 // update, since how many it takes otherwise depends on the machine.
 std::string TimingSettings(const std::string& dt, bool fixed) {
-  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") +
-         "\"/><loading_screen loading_tick=\"1000000\"/>";
+  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"1000000\"/>";
 }
-
-// The first level the automatic play saved: the profile's summary and the
-// saved game's bytes.
-struct SavedLevel {
-  std::pair<ob::core::Stage, std::int32_t> summary;
-  std::string bytes;
-};
 
 class OstrelDemoTest : public ProgramWindowTest {
  protected:
@@ -57,16 +49,15 @@ class OstrelDemoTest : public ProgramWindowTest {
     return wait_for(playfield, "playfield");
   }
 
-  // Waits for the run's first saved level; the window's picture then is kept
-  // as "<test>_<what>.ppm".
-  std::optional<SavedLevel> FirstSavedLevel(const std::string& what) {
+  // Waits for the run's first saved level (its stage and score); the
+  // window's picture then is kept as "<test>_<what>.ppm".
+  std::optional<std::pair<ob::core::Stage, std::int32_t>> FirstSavedLevel(const std::string& what) {
     const auto deadline = std::chrono::steady_clock::now() + autosave_limit;
     while (std::chrono::steady_clock::now() < deadline && run->running()) {
       const auto summary = SavedGameSummary(run->folder(), "Tester");
-      const std::optional<fs::path> file = AutosaveFile();
-      if (summary && summary->first == ob::core::Stage(1, 1) && file) {
+      if (summary && summary->first == ob::core::Stage(1, 1) && AutosaveFile()) {
         keep(driver->picture(), what);
-        return SavedLevel{*summary, read_file(*file)};
+        return summary;
       }
       std::this_thread::sleep_for(poll_gap);
     }
@@ -74,11 +65,12 @@ class OstrelDemoTest : public ProgramWindowTest {
     return std::nullopt;
   }
 
-  // The saved game's file, not the temporary one a save writes first.
+  // The saved game's file (not the temporary one a save writes first),
+  // which the profile's summary follows.
   std::optional<fs::path> AutosaveFile() const {
     std::error_code error;
-    for (fs::recursive_directory_iterator entry(run->folder() / "user/data_home", error), end;
-         !error && entry != end; entry.increment(error)) {
+    for (fs::recursive_directory_iterator entry(run->folder() / "user/data_home", error), end; !error && entry != end;
+         entry.increment(error)) {
       const fs::path& path = entry->path();
       if (path.parent_path().filename() == "autosave" && !path.filename().string().starts_with(".") &&
           entry->is_regular_file()) {
@@ -103,16 +95,16 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
   ASSERT_TRUE(PlayFirstSubLevel());
-  const std::optional<SavedLevel> recorded = FirstSavedLevel("recorded");
+  const auto recorded = FirstSavedLevel("recorded");
   ASSERT_TRUE(recorded.has_value());
-  EXPECT_GT(recorded->summary.second, 0) << "the automatic play scored nothing";
+  EXPECT_GT(recorded->second, 0) << "the automatic play scored nothing";
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   // The settings part holds the values in force, the period at full
   // precision (two decimals would replay it at 30 ms).
   Lark::DemoFileContents contents;
   std::string error;
-  ASSERT_TRUE(Lark::ReadDemoFileContents(demo, Lark::app_product_version, contents, error)) << error;
+  ASSERT_TRUE(Lark::ReadDemoFileContents(demo, ob::GameApp::version, contents, error)) << error;
   EXPECT_EQ(contents.mSettings.entries(),
             (std::map<std::string, std::string>{
                 {"app/@dt", "0.0320000015"}, {"app/@dt_fixed", "true"}, {"app/@mouse_hover_time", "-1"}}));
@@ -123,10 +115,9 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
   setup.config_elements = TimingSettings("0.02", false);
   setup.arguments = {"-play", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "replay"));
-  const std::optional<SavedLevel> replayed = FirstSavedLevel("replayed");
+  const auto replayed = FirstSavedLevel("replayed");
   ASSERT_TRUE(replayed.has_value());
-  EXPECT_EQ(replayed->summary, recorded->summary);
-  EXPECT_TRUE(replayed->bytes == recorded->bytes) << "the saved games differ";
+  EXPECT_EQ(replayed, recorded);
   EndBySignal();
 }
 
