@@ -110,6 +110,13 @@ class DemoConfigValueReadOnly : public detail::CachedConfigValue<T> {
   DemoConfigValueReadOnly(Config& store, const char* key, const T& default_value)
       : detail::CachedConfigValue<T>(store, key, default_value) {}
 
+  // A value taken afresh from the store is resolved again at its next read
+  // (another application of the same process records or plays its own demo).
+  bool load() override {
+    mResolved = false;
+    return detail::CachedConfigValue<T>::load();
+  }
+
   // Resolved against the application's demo state on the first call.
   T value() {
     if (!mResolved) {

@@ -121,6 +121,23 @@ TEST_F(DemoValue, ARecordingCarriesTheExactValueIntoThePlayback) {
   EXPECT_TRUE(replayed_help.value());
 }
 
+// A second application of the process loads the store again and plays its
+// own demo: the value is resolved again, against that demo.
+TEST_F(DemoValue, AValueLoadedAgainIsResolvedAgainAtItsNextRead) {
+  DemoConfigValueReadOnly<int> hover(mStore, "app/@mouse_hover_time", -1);
+  mStore.load_values();
+  mDemo.mRecording = true;
+  Lark::SetDemoState(&mDemo);
+  EXPECT_EQ(hover.value(), -1);
+  Lark::DemoState playing;
+  playing.mPlaying = true;
+  playing.mDemoValues["app/@mouse_hover_time"] = "250";
+  Lark::SetDemoState(&playing);
+  EXPECT_EQ(hover.value(), -1);
+  mStore.load_values();
+  EXPECT_EQ(hover.value(), 250);
+}
+
 TEST_F(DemoValue, PlaybackReadsOldTwoDecimalRecordingsAndKeepsUnreadableOnes) {
   DemoConfigValueReadOnly<float> dt(mStore, "app/@dt", 0.032f);
   DemoConfigValueReadOnly<int> lives(mStore, "game/@lives", 3);

@@ -8,7 +8,6 @@
 #include "foundation/math/matrix33.h"
 #include "foundation/profile/profile.h"
 #include "framework/app/rand.h"
-#include "platform/random.h"
 
 namespace nurax::lark::a3d {
 
@@ -97,7 +96,7 @@ void AnimationRender::set_time(float t) {
   AnimationSounds* sounds = animation_sounds();
   for (const boost::shared_ptr<SoundInfo>& event : animation_->get_sounds()) {
     if (!event || !(event->start_time < t) || event->sounds.empty()) continue;
-    const std::int32_t id = sound_id(event->sounds[pick(platform::rand(), event->sounds.size())]);
+    const std::int32_t id = sound_id(event->sounds[pick(Lark::Rand(), event->sounds.size())]);
     const float duration = sounds != nullptr ? sounds->duration(id) : 0;
     const float elapsed = t - event->start_time;
     if (!(t < event->start_time + duration) && !event->loop) continue;

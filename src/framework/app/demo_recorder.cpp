@@ -251,12 +251,22 @@ DemoFileContents DemoRecorder::FileContentsWithoutStream() const {
   contents.mProductVersion = mApp.mProductVersion;
   contents.mMarkers = mMarkers;
   contents.mDataBlocks = mDataBlocks;
-  contents.mSettings = mSettings;
-  if (mSharedSettings != nullptr) {
-    for (const auto& [key, value] : *mSharedSettings) contents.mSettings.set(key.c_str(), value);
-  }
+  contents.mSettings = SettingsWithShared();
   contents.mEndUpdate = static_cast<std::uint32_t>(mApp.mUpdateCount);
   return contents;
+}
+
+nurax::StrMap DemoRecorder::SettingsWithShared() const {
+  nurax::StrMap settings = mSettings;
+  if (mSharedSettings != nullptr) {
+    for (const auto& [key, value] : *mSharedSettings) settings.set(key.c_str(), value);
+  }
+  return settings;
+}
+
+void DemoRecorder::UnshareSettings() {
+  mSettings = SettingsWithShared();
+  mSharedSettings = nullptr;
 }
 
 void DemoRecorder::WriteDemoFile() {

@@ -115,6 +115,9 @@ class DemoRecorder : public AppDemo {
   // The demo values of the program's settings, kept in the file's settings
   // part: filled when a file is read and stored when one is written.
   void ShareSettings(std::map<std::string, std::string>* values) { mSharedSettings = values; }
+  // Their owner goes before the recording is written (the application's
+  // destructor writes it last): the values are kept here from now on.
+  void UnshareSettings();
 
   std::vector<DemoMarker> mMarkers;
   std::map<std::string, std::vector<std::uint8_t>> mDataBlocks;
@@ -133,6 +136,8 @@ class DemoRecorder : public AppDemo {
   void WriteShortRecordHeader(int kind);
   // Everything the file holds but the stream.
   DemoFileContents FileContentsWithoutStream() const;
+  // The file's settings with the shared values over them.
+  nurax::StrMap SettingsWithShared() const;
   void Replay(bool shortRecord, int kind);
   void ReplayMouseMove(int x, int y);
   void SkipPayload(int kind);

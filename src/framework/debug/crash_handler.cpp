@@ -244,6 +244,9 @@ void SetCrashInfoText(std::string_view text) {
 
 void SetCrashDemoBytes(std::string_view bytes) {
   if (state == nullptr) return;
+  // No recording (a demo plays) is an empty view with no address, which the
+  // copies below must not be given.
+  if (bytes.data() == nullptr) bytes = std::string_view("", 0);
   const std::lock_guard<std::mutex> lock(state->mUpdateLock);
   Published* current = state->mDemo.load();
   const std::size_t had = current != nullptr ? current->mLength.load() : 0;

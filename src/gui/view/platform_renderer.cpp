@@ -1,6 +1,7 @@
 #include "gui/view/platform_renderer.h"
 
 #include "foundation/log/log.h"
+#include "framework/app/rand.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "gui/settings.h"
@@ -12,7 +13,6 @@
 #include "logic/ball/ball.h"
 #include "logic/ball/ball_colour.h"
 #include "logic/launcher/platform.h"
-#include "platform/random.h"
 
 namespace nurax::ob::gui {
 
@@ -72,7 +72,7 @@ std::optional<std::size_t> LightningSchedule::due(bool intensifier_active, float
   }
   if (next_time_ != std::numeric_limits<float>::infinity() && game_time < next_time_) return std::nullopt;
   if (idle == 0) return std::nullopt;
-  const auto k = static_cast<std::size_t>(platform::rand()) % idle;
+  const auto k = static_cast<std::size_t>(Lark::Rand()) % idle;
   next_time_ = game_time + uniform(min_gap, max_gap);
   return k;
 }

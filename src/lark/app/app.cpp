@@ -62,7 +62,9 @@ App::App(bool pin_main_thread) : impl_(std::make_unique<App_Impl_>(*this)) {
   // The developer aids, and the crash handler in place of the foundation's
   // once the framework starts.
   SetDebug(std::make_unique<Lark::AppDebugTools>());
-  SetDemo(std::make_unique<Lark::DemoDialogRecorder>(*this));
+  auto demo = std::make_unique<Lark::DemoDialogRecorder>(*this);
+  demo->ShareSettings(&impl_->demo_state.mDemoValues);
+  SetDemo(std::move(demo));
   SetRenderer(std::make_unique<Lark::D3DInterface>(this));
   auto widgets = std::make_unique<Lark::WidgetManager>(this);
   Lark::WidgetManager& manager_of_widgets = *widgets;
@@ -117,6 +119,9 @@ App::~App() {
       group->shutdown();
     }
   }
+  // The demo file is written after this object is gone.
+  if (Lark::GetDemoState() == &impl_->demo_state) Lark::SetDemoState(nullptr);
+  if (auto* recorder = dynamic_cast<Lark::DemoRecorder*>(mDemo.get())) recorder->UnshareSettings();
   ProfileScope scope("lark::~App() delete impl");
   impl_.reset();
 }

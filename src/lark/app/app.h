@@ -46,6 +46,11 @@ class App : public Lark::LarkAppBase {
   void CreateResourceManager() override;
   // Animations, sounds, the language's path localizer, then images and fonts.
   void RegisterResourceLoaders() override;
+  // The framework's Init has settled whether a demo records or plays (and
+  // read the demo file): the settings that demos carry are taken now, the
+  // update period and the loop mode first. Derived applications that
+  // replace it call it.
+  void BeforeMakeWindow() override;
   // Derived applications call it from their own Init. Without a per-user
   // folder it tells the user what to set and shuts down, having written
   // nothing: the files would otherwise land in the installation.
@@ -101,6 +106,8 @@ class App : public Lark::LarkAppBase {
 
  private:
   void load_config();
+  // The update period and the loop mode, which demos carry.
+  void take_timing_settings();
 
   std::unique_ptr<App_Impl_> impl_;
 };

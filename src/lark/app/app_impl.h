@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "config/demo_state.h"
 #include "foundation/profile/stopwatch.h"
 #include "framework/widget/widget.h"
 #include "lark/lark_visual_holders_manager.h"
@@ -67,6 +68,9 @@ class App_Impl_ {
   bool start_refused = false;  // no folder of the user's to keep files in
   bool window_placed = false;  // a windowed main window was placed in this run
   std::unique_ptr<DummyWidget> hidden_widget;
+  // What the settings that demos carry see of the application's demo: its
+  // values live here and in the demo file's settings part.
+  Lark::DemoState demo_state;
   std::optional<std::string> application_config_path;
   std::optional<std::string> user_config_path;
   std::optional<std::string> user_config_fallback_path;

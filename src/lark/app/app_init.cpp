@@ -57,10 +57,8 @@ void App::Init() {
   PropertyManagerSelecter::install(create_property_manager_selecter());
   load_config();
 
-  const std::int64_t period = update_period_ms(app_options::dt());
-  impl_->frame_ms = period;
-  mFrameTime = static_cast<int>(period);
-  mVariableStep = !app_options::dt_fixed();
+  // The update period and the loop mode travel in demos: they are taken in
+  // BeforeMakeWindow, once the command line and the demo file are read.
   mAllowSleep = app_options::allow_sleep();
   mRegKey = mCompanyName + "\\" + mProductName;
   if (auto* diagnostics = dynamic_cast<Lark::AppDebugTools*>(mDebug.get())) {
@@ -81,6 +79,22 @@ void App::Init() {
     sounds->SetCacheFolder(PathManager::product_path("cached"));
   }
   Lark::SWTriInitTable();
+}
+
+void App::BeforeMakeWindow() {
+  impl_->demo_state.mRecording = mRecording;
+  // A demo played to its end keeps its settings for the live play after it.
+  impl_->demo_state.mPlaying = mPlaying;
+  Lark::SetDemoState(&impl_->demo_state);
+  take_timing_settings();
+  LarkAppBase::BeforeMakeWindow();
+}
+
+void App::take_timing_settings() {
+  const std::int64_t period = update_period_ms(app_options::dt());
+  impl_->frame_ms = period;
+  mFrameTime = static_cast<int>(period);
+  mVariableStep = !app_options::dt_fixed();
 }
 
 void App::refuse_start(const std::string& text) {

@@ -22,10 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/campaign_player.h"
-#include "core/profiles.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
+#include "gui/program/saved_game.h"
 #include "gui/program/x_window_driver.h"
 #include "lark/path_manager.h"
 #include "testkit/private_x_server.h"
@@ -99,29 +98,6 @@ std::vector<std::string> ExpectFilesOnlyInTheGamesFolders(const fs::path& run_fo
     EXPECT_TRUE(placed) << "written into the installation: " << path;
   }
   return files;
-}
-
-// The campaign state of the player as the run left it on disk (read from a
-// copy: the store writes its file back when it goes).
-std::optional<std::pair<core::Stage, std::int32_t>> SavedGameSummary(const fs::path& run_folder,
-                                                                     const std::string& player) {
-  std::optional<fs::path> file;
-  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
-    if (entry.path().filename() == "profiles.dat") file = entry.path();
-  }
-  if (!file) return std::nullopt;
-  const fs::path copy = run_folder / "profiles_copy.dat";
-  fs::copy_file(*file, copy, fs::copy_options::overwrite_existing);
-  std::optional<std::pair<core::Stage, std::int32_t>> summary;
-  {
-    core::Profiles profiles;
-    profiles.open(copy.string());
-    const auto profile = profiles.find(player);
-    const auto campaign = profile ? profile->property<core::CampaignPlayer>() : nullptr;
-    if (campaign) summary = std::pair{campaign->saved_stage(), campaign->saved_score()};
-  }
-  fs::remove(copy);
-  return summary;
 }
 
 class OstrelRunTest : public ::testing::Test {

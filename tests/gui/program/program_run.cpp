@@ -100,6 +100,14 @@ bool ProgramRun::write_config(const ProgramSetup& setup) {
       }
       text.insert(debug + 7, setup.debug_attributes + " ");
     }
+    if (entry.path().filename() == "Rokul.cfg.xml" && !setup.config_elements.empty()) {
+      const std::size_t end = text.rfind("</root>");
+      if (end == std::string::npos) {
+        failure_ = "the shipped configuration has no root element";
+        return false;
+      }
+      text.insert(end, setup.config_elements);
+    }
     if (entry.path().filename() == "Rokul_user.cfg.xml" && setup.full_screen) {
       const std::size_t windowed = text.find("full_screen=\"0\"");
       if (windowed == std::string::npos) {
@@ -165,6 +173,7 @@ void ProgramRun::start(const ProgramSetup& setup) {
              "--",
              program};
   }
+  words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

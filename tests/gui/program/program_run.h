@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace nurax::test {
 
@@ -26,6 +27,10 @@ struct ProgramSetup {
   std::string display;            // DISPLAY for the program
   // Attributes added to the shipped configuration's <debug> element.
   std::string debug_attributes;
+  // Elements added to the shipped configuration's root.
+  std::string config_elements;
+  // The command line after the program's name.
+  std::vector<std::string> arguments;
   // The data packed into "main.pak" beside the program in place of the
   // data folder.
   bool packed_data = false;

@@ -70,8 +70,10 @@ void ProgramWindowTest::SetUp() {
   setup.debug_attributes = "auto_testing=\"1\"";
 }
 
-bool ProgramWindowTest::Start() {
-  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+bool ProgramWindowTest::Start() { return StartIn(temp.path() / "run"); }
+
+bool ProgramWindowTest::StartIn(const fs::path& folder) {
+  run = std::make_unique<ProgramRun>(folder, setup);
   EXPECT_EQ(run->failure(), "");
   return run->failure().empty() && FindWindow();
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ class ProgramWindowTest : public ::testing::Test {
 
   // The program started, its window found and given the keyboard.
   bool Start();
+  // The same from a folder of its own (which must not exist).
+  bool StartIn(const std::filesystem::path& folder);
   // Once it has ended: started again in the same folder.
   bool StartAgain();
   // Polls the window's picture until the condition holds; on a timeout the

@@ -10,13 +10,16 @@
 #include <memory>
 
 #include "config/config.h"
+#include "config/demo_state.h"
 #include "foundation/log_capture.h"
 #include "foundation/profile/profile_clock.h"
 #include "framework/app/app_test_support.h"
+#include "framework/app/demo_file.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/swtri/sw_tri_table.h"
 #include "framework/widget/widget_manager.h"
 #include "lark/app/screen_system.h"
+#include "lark/app_options.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/lark_visual_holders_manager.h"
 #include "lark/path_manager.h"
@@ -138,8 +141,9 @@ class LarkAppTest : public Lark::test::AppWindowTest {
   }
   void WriteAppConfig(const std::string& text) { WriteFile(config_file, text); }
 
-  TestApp& Start() {
+  TestApp& Start(std::vector<std::string> args = {"lark_app_test"}) {
     app = std::make_unique<TestApp>(time, config_name, screens);
+    app->SetCommandLineArgs(std::move(args));
     // After the constructor, which moved to the program's folder.
     std::filesystem::current_path(mTemp / "work");
     app->Init();
@@ -249,6 +253,38 @@ TEST_F(LarkAppTest, PeriodAndLoopModeComeFromTheConfiguration) {
   EXPECT_FALSE(started.mVariableStep);
   EXPECT_FALSE(started.mAllowSleep);
   EXPECT_NE(LarkVisualHoldersManager::instance(), nullptr);
+}
+
+// A demo played where the configuration differs (one sent with a crash
+// report) runs with the period, the loop mode and the hover time it was
+// recorded with.
+TEST_F(LarkAppTest, ADemoCarriesTheTimingAndHoverSettingsIntoItsPlayback) {
+  const std::string demo = mTemp / "settings.dmo";
+  WriteAppConfig(
+      "<?xml version=\"1.0\"?>\n<root><app dt=\"0.03125\" dt_fixed=\"1\" mouse_hover_time=\"250\"/></root>\n");
+  TestApp& recording = Start({"lark_app_test", "-record", "-demofile=" + demo});
+  ASSERT_TRUE(recording.mRecording);
+  EXPECT_EQ(recording.mFrameTime, 31);
+  ASSERT_NE(recording.screen_system(), nullptr);
+  static_cast<void>(recording.screen_system()->track_mouse_hover());
+  const std::string version = recording.mProductVersion;
+  app.reset();
+  EXPECT_EQ(Lark::GetDemoState(), nullptr);
+
+  Lark::DemoFileContents contents;
+  std::string error;
+  ASSERT_TRUE(Lark::ReadDemoFileContents(demo, version, contents, error)) << error;
+  EXPECT_EQ(contents.mSettings.entries(),
+            (std::map<std::string, std::string>{
+                {"app/@dt", "0.03125"}, {"app/@dt_fixed", "true"}, {"app/@mouse_hover_time", "250"}}));
+
+  WriteAppConfig("<?xml version=\"1.0\"?>\n<root><app dt=\"0.05\" dt_fixed=\"0\" mouse_hover_time=\"400\"/></root>\n");
+  TestApp& playing = Start({"lark_app_test", "-play", "-demofile=" + demo});
+  ASSERT_TRUE(playing.mPlaying);
+  EXPECT_EQ(playing.mFrameTime, 31);
+  EXPECT_EQ(playing.frame_time(), 31);
+  EXPECT_FALSE(playing.mVariableStep);
+  EXPECT_EQ(app_options::mouse_hover_time(), 250);
 }
 
 TEST_F(LarkAppTest, EveryUpdateRunsTheScreensAndTakesItsLength) {

@@ -1,0 +1,125 @@
+// A demo recorded by the built program replays, in a fresh run whose
+// configuration asks for another update period and loop mode, the very game
+// that was recorded: the demo carries its timing settings and imposes them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "core/stage.h"
+#include "framework/app/demo_file.h"
+#include "gui/game_app.h"
+#include "gui/program/program_run.h"
+#include "gui/program/program_window_test.h"
+#include "gui/program/saved_game.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The automatic play saves the level every 1000 updates: at 32 ms an update
+// that is half a minute of play, slower on a loaded machine.
+constexpr auto autosave_limit = std::chrono::minutes(10);
+
+// The configuration's timing settings; the start-up loading runs in one
+// update, since how many it takes otherwise depends on the machine.
+std::string TimingSettings(const std::string& dt, bool fixed) {
+  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"1000000\"/>";
+}
+
+class OstrelDemoTest : public ProgramWindowTest {
+ protected:
+  // The player "Tester" through the menus into the first sub-level.
+  bool PlayFirstSubLevel() {
+    if (!ReachMainMenuAsANewPlayer()) return false;
+    click(play_button);
+    if (!wait_for(campaign_map, "campaign map")) return false;
+    click(start_button);
+    if (!wait_for(help, "help")) return false;
+    click(help_ok);
+    return wait_for(playfield, "playfield");
+  }
+
+  // Waits for the run's first saved level (its stage and score); the
+  // window's picture then is kept as "<test>_<what>.ppm".
+  std::optional<std::pair<ob::core::Stage, std::int32_t>> FirstSavedLevel(const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + autosave_limit;
+    while (std::chrono::steady_clock::now() < deadline && run->running()) {
+      const auto summary = SavedGameSummary(run->folder(), "Tester");
+      if (summary && summary->first == ob::core::Stage(1, 1) && AutosaveFile()) {
+        keep(driver->picture(), what);
+        return summary;
+      }
+      std::this_thread::sleep_for(poll_gap);
+    }
+    ADD_FAILURE() << "no saved level in the " << what << " run:\n" << run->output();
+    return std::nullopt;
+  }
+
+  // The saved game's file (not the temporary one a save writes first),
+  // which the profile's summary follows.
+  std::optional<fs::path> AutosaveFile() const {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(run->folder() / "user/data_home", error), end; !error && entry != end;
+         entry.increment(error)) {
+      const fs::path& path = entry->path();
+      if (path.parent_path().filename() == "autosave" && !path.filename().string().starts_with(".") &&
+          entry->is_regular_file()) {
+        return path;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // As a desktop session ends a program: it saves and ends by itself.
+  void EndBySignal() {
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    const std::optional<int> status = run->wait_exit(screen_limit);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  }
+};
+
+TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
+  const std::string demo = (temp.path() / "stage.dmo").string();
+  setup.config_elements = TimingSettings("0.032", true);
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(PlayFirstSubLevel());
+  const auto recorded = FirstSavedLevel("recorded");
+  ASSERT_TRUE(recorded.has_value());
+  EXPECT_GT(recorded->second, 0) << "the automatic play scored nothing";
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  // The settings part holds the values in force, the period at full
+  // precision (two decimals would replay it at 30 ms).
+  Lark::DemoFileContents contents;
+  std::string error;
+  ASSERT_TRUE(Lark::ReadDemoFileContents(demo, ob::GameApp::version, contents, error)) << error;
+  EXPECT_EQ(contents.mSettings.entries(),
+            (std::map<std::string, std::string>{
+                {"app/@dt", "0.0320000015"}, {"app/@dt_fixed", "true"}, {"app/@mouse_hover_time", "-1"}}));
+
+  // A fresh run (no player yet) configured for 20 ms and the variable-step
+  // loop plays the demo: without any input of the test's, it reaches the
+  // same saved level.
+  setup.config_elements = TimingSettings("0.02", false);
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  const auto replayed = FirstSavedLevel("replayed");
+  ASSERT_TRUE(replayed.has_value());
+  EXPECT_EQ(replayed, recorded);
+  EndBySignal();
+}
+
+}  // namespace
+}  // namespace nurax::test
