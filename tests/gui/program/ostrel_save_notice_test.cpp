@@ -81,9 +81,7 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
     setup.run_as = std::pair(other_user, other_group);
   }
-  setup.before_start = [](const fs::path& folder) {
-    fs::permissions(folder / "user/data_home", fs::perms(0555));
-  };
+  setup.before_start = [](const fs::path& folder) { fs::permissions(folder / "user/data_home", fs::perms(0555)); };
   ASSERT_TRUE(Start());
 
   // The new player is the first save: the box comes as the game runs, and
