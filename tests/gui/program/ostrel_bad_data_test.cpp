@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
@@ -50,28 +49,25 @@ std::function<void(const fs::path&)> rewrite(const std::string& name,
 std::string first_half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
 // The running program must show the box of the title, whose text the log
-// holds too, and end with the refused status once it is answered. A display
-// that cannot show the box has the program write its title and text to the
-// standard error and take the answer OK. The game's own window bears the
-// game's name: a box of that title is taken from the standard error only.
-void ExpectTheBox(ProgramRun& run, const std::string& display, const std::string& title, const std::string& text) {
+// holds too, and end with the refused status once it is answered. The test's
+// X server lacks what SDL's own box needs (zenity, core fonts), so the box is
+// the program's own pixel box, in a window of its own; the one under the
+// game's name is told from the game's window, hidden by then, by its size
+// and picture. Its picture is kept beside the test as "<kept_as>.ppm".
+void ExpectTheBox(ProgramRun& run, const std::string& display, const std::string& title, const std::string& text,
+                  const std::string& kept_as = "box") {
   XWindowDriver driver(display);
   ASSERT_TRUE(driver.connected()) << "no XTest on " << display;
-  const std::string written = title + "\nThe game ";
-  const auto deadline = std::chrono::steady_clock::now() + box_limit;
-  bool shown = false;
-  while (!shown && run.running() && std::chrono::steady_clock::now() < deadline) {
-    if (title != game_name && driver.find_window(title, 0, 0, poll_gap)) {
-      driver.key("Return");
-      shown = true;
-    }
-    if (title == game_name) std::this_thread::sleep_for(poll_gap);
-    shown = shown || run.output().find(written) != std::string::npos;
-  }
+  WindowPicture picture;
+  const bool shown = wait_for_box(driver, run, title, box_limit, picture);
+  const std::string kept = keep(picture, kept_as);
+  if (shown) driver.key("Return");
   const std::optional<int> status = run.wait_exit(exit_limit);
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
   const std::string output = run.output();
-  EXPECT_TRUE(shown || output.find(written) != std::string::npos) << "no box titled " << title << "\n" << output;
+  EXPECT_TRUE(shown) << "no box titled " << title << "; the last picture is " << kept << "\n" << output;
+  // Nor did it fall back to writing the box on the standard error.
+  EXPECT_EQ(output.find(title + "\nThe game "), std::string::npos) << output;
   // No box is titled with the type of an exception (the log's lines about
   // one are indented or bracketed).
   std::istringstream lines(output);
@@ -121,7 +117,7 @@ class OstrelBadDataTest : public ::testing::Test {
   void ExpectTheBoxNaming(const std::string& text) {
     ProgramRun run(temp.path() / "run", setup);
     ASSERT_EQ(run.failure(), "");
-    ExpectTheBox(run, setup.display, start_box_title, text);
+    ExpectTheBox(run, setup.display, start_box_title, text, "start_box");
   }
 
   // The data packed beside the program, then damaged; no data folder.
@@ -226,13 +222,9 @@ TEST_F(OstrelBadPlayDataTest, MissingBackgroundEndsTheRunWithABox) {
   OwnData(setup, temp.path() / "data", [](const fs::path& data) { fs::remove(data / "Gui/Backgrounds/meadow_1.jpg"); });
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
-  click(start_button);
-  ASSERT_TRUE(wait_for(help, "help"));
-  click(help_ok);
+  ASSERT_TRUE(EnterTheFirstSubLevel(hands()));
   ExpectTheBox(*run, setup.display, game_name,
-               "The game has to close: Cannot load image data/Gui/Backgrounds/meadow_1.jpg");
+               "The game has to close: Cannot load image data/Gui/Backgrounds/meadow_1.jpg", "in_play_box");
 }
 
 }  // namespace

@@ -191,6 +191,13 @@ class OstrelRunTest : public ::testing::Test {
         << "status " << *status << " after " << taken.count() << " ms\n"
         << run->output();
   }
+  // The shared steps click and look through the scale of a full-screen window.
+  ScreenHands hands() {
+    return {[this](Spot spot) { click(spot); },
+            [this](const std::function<bool(const WindowPicture&)>& shows, const std::string& what) {
+              return wait_for(shows, what.c_str());
+            }};
+  }
   // The logo and the loading end in the main menu of the known player.
   bool ReachMainMenuAgain() { return wait_for(main_menu, "main menu", start_limit); }
 
@@ -277,11 +284,7 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
 
   // Play leads to the campaign map; its start shows the help before the
   // first game, and the help's OK starts it.
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
-  click(start_button);
-  ASSERT_TRUE(wait_for(help, "help"));
-  click(help_ok);
+  ASSERT_TRUE(EnterTheFirstSubLevel(hands()));
   ASSERT_TRUE(wait_for(playfield, "playfield"));
 
   // Automatic play to the statistics. A life lost is continued through the

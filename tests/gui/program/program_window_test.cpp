@@ -49,6 +49,47 @@ bool main_menu(const WindowPicture& picture) {
 }
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
+bool message_box(const WindowPicture& picture) {
+  // The band of buttons, 45 pixels high, holds no text.
+  constexpr int band_height = 50;
+  if (picture.width < 240 || picture.height <= band_height) return false;
+  int dark = 0;
+  for (int y = 0; y < picture.height - band_height; ++y) {
+    for (int x = 0; x < picture.width; ++x) dark += blue(picture.at(x, y)) < 0x60 ? 1 : 0;
+  }
+  return picture.at(2, 2) == 0xFFFFFFu && picture.at(2, picture.height - 2) == 0xF0F0F0u && dark > 300;
+}
+
+bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
+                  std::chrono::steady_clock::duration limit, WindowPicture& last) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline && run.running()) {
+    // Its first picture comes a moment after the window.
+    if (driver.find_window(title, 0, 0, poll_gap)) {
+      last = driver.picture();
+      const bool game_window = last.width == 800 && last.height == 600;
+      if (!game_window && message_box(last)) return true;
+    }
+    std::this_thread::sleep_for(poll_gap);
+  }
+  return false;
+}
+
+std::string keep(const WindowPicture& picture, const std::string& what) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path path =
+      fs::current_path() / (std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm");
+  return !picture.empty() && picture.write_ppm(path) ? path.string() : std::string();
+}
+
+bool EnterTheFirstSubLevel(const ScreenHands& hands) {
+  hands.click(play_button);
+  if (!hands.wait_for(campaign_map, "campaign map")) return false;
+  hands.click(start_button);
+  if (!hands.wait_for(help, "help")) return false;
+  hands.click(help_ok);
+  return true;
+}
 
 std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server) {
   const fs::path built = lark::PathManager::process_path();
@@ -109,13 +150,6 @@ bool ProgramWindowTest::wait_for(const std::function<bool(const WindowPicture&)>
   return false;
 }
 
-std::string ProgramWindowTest::keep(const WindowPicture& picture, const std::string& what) const {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path path =
-      fs::current_path() / (std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm");
-  return !picture.empty() && picture.write_ppm(path) ? path.string() : std::string();
-}
-
 void ProgramWindowTest::click(Spot spot) {
   driver->click(spot.x, spot.y);
   driver->park_pointer();
@@ -126,6 +160,11 @@ bool ProgramWindowTest::ReachMainMenuAsANewPlayer() {
   driver->type("Tester");
   driver->key("Return");
   return wait_for(main_menu, "main menu");
+}
+
+ScreenHands ProgramWindowTest::hands() {
+  return {[this](Spot spot) { click(spot); }, [this](const std::function<bool(const WindowPicture&)>& shows,
+                                                     const std::string& what) { return wait_for(shows, what); }};
 }
 
 }  // namespace nurax::test

@@ -37,6 +37,21 @@ bool main_menu(const WindowPicture& picture);
 // The statistics and the help reach further out than the small dialogs.
 bool large_dialog(const WindowPicture& picture);
 bool small_dialog(const WindowPicture& picture);
+// The box the program draws in a window of its own when SDL's cannot show
+// (as on the test's X server): a white text area holding dark text over a
+// grey band of buttons.
+bool message_box(const WindowPicture& picture);
+
+// Waits, while the program runs, for a shown window of the title whose
+// picture is the box, and gives it the keyboard. The game's own 800×600
+// window, which bears the game's name too, is never taken for it. `last`
+// is the last picture looked at.
+bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
+                  std::chrono::steady_clock::duration limit, WindowPicture& last);
+
+// Keeps the picture as "<suite>_<test>_<what>.ppm" in the current folder;
+// the path, or empty when it could not be written.
+std::string keep(const WindowPicture& picture, const std::string& what);
 
 // Centres of buttons, in window coordinates.
 struct Spot {
@@ -51,6 +66,17 @@ inline constexpr Spot normal_dialog_left{243, 408};
 inline constexpr Spot normal_dialog_right{557, 408};
 inline constexpr Spot first_player{380, 190};
 inline constexpr Spot player_list_ok{243, 458};
+
+// How a fixture clicks a spot of the game's picture and waits for a screen
+// (false, with a failure, when it does not come).
+struct ScreenHands {
+  std::function<void(Spot)> click;
+  std::function<bool(const std::function<bool(const WindowPicture&)>&, const std::string&)> wait_for;
+};
+// A player's steps from the main menu into the first sub-level: Play, the
+// campaign map's start and OK on the help shown before the first game.
+// What follows that OK is the caller's to wait for.
+bool EnterTheFirstSubLevel(const ScreenHands& hands);
 
 // Points `setup` at the built program, its data and the configuration, shown
 // on `server`; the reason to skip the test when they are not built, else empty.
@@ -78,9 +104,7 @@ class ProgramWindowTest : public ::testing::Test {
   // The logo and the loading end in the main menu, which asks a first
   // start for a player's name.
   bool ReachMainMenuAsANewPlayer();
-  // Keeps the picture as "<test>_<what>.ppm" in the current folder; the
-  // path, or empty when it could not be written.
-  std::string keep(const WindowPicture& picture, const std::string& what) const;
+  ScreenHands hands();
 
   std::unique_ptr<PrivateXServer> server;
   ProgramSetup setup;
