@@ -72,24 +72,21 @@ TEST_F(OstrelPakOwnerTest, RefusesAnArchiveThatAGroupOfOthersMayChange) {
   const std::string text = "'main.pak' in " + fs::canonical(run->folder()).string() +
                            " can be changed by the members of group 4242 (mode 0664): the game does not read "
                            "'main.pak'.";
-  // Without data the program cannot go on, and says so in a box of its own:
-  // every box it shows is answered. A display that cannot show a box has the
-  // program write its title and text to the standard error instead.
+  // The refusal is told in a box titled with the game's name; without data
+  // the program cannot go on and says so in a second box. Both are the
+  // program's own windows on this display, which cannot show SDL's.
   XWindowDriver box(setup.display);
   ASSERT_TRUE(box.connected());
-  bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + screen_limit;
-  while (run->running() && std::chrono::steady_clock::now() < deadline) {
-    if (!shown && box.find_window("Ostrel", 0, 0, poll_gap)) {
-      // Drawn a moment after it is mapped.
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      shown = !keep(box.picture(), "box").empty();
-      box.key("Return");
-    }
-    if (box.find_window("Ostrel cannot start", 0, 0, poll_gap)) box.key("Return");
-  }
+  WindowPicture last;
+  ASSERT_TRUE(wait_for_box(box, *run, "Ostrel", screen_limit, last)) << keep(last, "no_refusal_box") << "\n"
+                                                                     << run->output();
+  keep(last, "refusal_box");
+  box.key("Return");
+  ASSERT_TRUE(wait_for_box(box, *run, "Ostrel cannot start", screen_limit, last)) << keep(last, "no_start_box") << "\n"
+                                                                                  << run->output();
+  box.key("Return");
   ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << run->output();
-  EXPECT_TRUE(shown || run->output().find("Ostrel\n" + text + "\n") != std::string::npos) << run->output();
+  EXPECT_EQ(run->output().find("Ostrel\n" + text + "\n"), std::string::npos) << "told on stderr only";
   EXPECT_NE(any_log(run->folder()).find(text), std::string::npos) << any_log(run->folder());
 }
 
