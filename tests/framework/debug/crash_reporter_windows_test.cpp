@@ -98,6 +98,18 @@ class XUser {
     }
     return false;
   }
+  // Whether the window of the title stays shown for the whole `span`
+  // (false as soon as it is gone or `stop` is set). A reporter behind on
+  // queued input takes a while to act on it on a loaded machine: only a
+  // window that outlasts that is one waiting for more.
+  bool StaysShown(const std::string& title, std::chrono::milliseconds span, const std::atomic<bool>& stop) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (!stop && mDisplay != nullptr && Search(DefaultRootWindow(mDisplay), title)) {
+      if (std::chrono::steady_clock::now() >= until) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   // Lower-case letters, digits and blanks.
   void Type(const std::string& text) {
     for (const char c : text) Key(c == ' ' ? "space" : std::string(1, c));
@@ -238,18 +250,19 @@ class CrashReporterOnDisplay : public ::testing::Test {
   }
 
   // The reporter's exit status, the user's `act` run beside it. A window
-  // that waits for the user and is still shown after that is closed (and
-  // named in left_open), so that a reporter waiting for more fails the test
-  // instead of holding it.
+  // that waits for the user and is still shown a good while after that is
+  // closed (and named in left_open), so that a reporter waiting for more
+  // fails the test instead of holding it.
   int Run(const std::string& serverUrl, const std::function<void(XUser&)>& act) {
     std::atomic<bool> finished{false};
     std::thread user([&] {
       XUser x;
       act(x);
       while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // The progress window goes by itself when the upload ends.
         for (const char* title : {crash_error_title, crash_details_title}) {
-          if (!finished && x.FindWindow(title, 8)) {
+          if (x.StaysShown(title, std::chrono::seconds(5), finished)) {
             left_open.emplace_back(title);
             x.Close();
           }
@@ -326,7 +339,7 @@ TEST_F(CrashReporterOnDisplay, SendReportLeadsOnToTheDetailsAndTheUpload) {
     if (!x.FindWindow(crash_error_title)) return;
     first = KeepPicture(x, "first_window");
     x.Click(send_report.x, send_report.y);
-    if (!x.FindWindow(crash_details_title)) return;
+    if (!x.FindWindow(crash_details_title) || Drawn(x).empty()) return;
     x.Type("stuck on level 3");
     x.Key("BackSpace");
     x.Key("Return");
