@@ -28,6 +28,8 @@ class Rect {
   // The overlap; (0, 0, 0, 0) when there is none. Rectangles that only touch
   // overlap in a rectangle of width or height 0.
   constexpr Rect Intersection(const Rect& other) const { return rect_detail::intersect(*this, other); }
+  // Whether the pixel (x, y) lies inside.
+  constexpr bool Contains(int x, int y) const { return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight; }
 
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 

@@ -74,6 +74,7 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code) {
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return true;
     folders.push_back(folder);
   }
+  noted_.store(true, std::memory_order_release);
   if (refusal == SaveRefusal::not_writable) {
     io::log_error.message() << "the folder '" << folder << "' may not be written to; progress is not saved";
   } else {
@@ -83,6 +84,7 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code) {
 }
 
 void SaveNotice::show_pending() {
+  if (!noted_.load(std::memory_order_acquire)) return;
   platform::MessageBoxRequest box;
   {
     const std::lock_guard<std::mutex> guard(lock_);

@@ -5,6 +5,7 @@
 // every folder noted by then.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,10 +28,13 @@ class SaveNotice {
   bool note(const std::string& path, std::uint32_t code);
 
   // The box of what was noted, unless one was shown this session already;
-  // main thread only, as boxes without a parent window are.
+  // main thread only, as boxes without a parent window are. Called at every
+  // step of the main loop: without a note it costs one atomic read.
   void show_pending();
 
  private:
+  // Set by the first note of the session, before it is logged.
+  std::atomic<bool> noted_{false};
   std::mutex lock_;
   std::vector<std::string> not_writable_;
   std::vector<std::string> full_;

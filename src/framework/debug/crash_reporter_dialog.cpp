@@ -1,8 +1,6 @@
 #include "framework/debug/crash_reporter_dialog.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "framework/debug/crash_reporter_windows.h"
 
@@ -10,13 +8,10 @@ namespace Lark {
 
 namespace {
 
-using nurax::platform::PixelWindowEvent;
-
 constexpr std::uint32_t field_color = 0xFFFFFFFF;
 constexpr std::uint32_t frame_color = 0xFF808080;
 constexpr std::uint32_t track_color = 0xFFF8F8F8;
 constexpr std::uint32_t arrow_off_color = 0xFFA0A0A0;
-constexpr auto event_poll_period = std::chrono::milliseconds(20);
 constexpr int field_margin = 4;
 constexpr int text_indent = 6;
 constexpr int smallest_thumb = 8;
@@ -48,10 +43,6 @@ bool CrashFaces::Open() {
          header.Open("Arial", 12, true, false, false) && fixed.Open("Courier New", 11, false, false, false);
 }
 
-bool Inside(const Rect& rect, int x, int y) {
-  return x >= rect.mX && y >= rect.mY && x < rect.mX + rect.mWidth && y < rect.mY + rect.mHeight;
-}
-
 std::size_t CrashFieldRows(const SysFontFace& face) {
   return static_cast<std::size_t>(std::max(1, (crash_text_field.mHeight - 2 * field_margin) / FieldLineHeight(face)));
 }
@@ -79,13 +70,6 @@ void DrawCrashFieldLines(CrashCanvas& canvas, const SysFontFace& face, const std
   }
 }
 
-PixelWindowEvent WaitForEvent(nurax::platform::PixelWindow& window) {
-  for (;;) {
-    if (const std::optional<PixelWindowEvent> event = window.poll()) return *event;
-    std::this_thread::sleep_for(event_poll_period);
-  }
-}
-
 void CrashScrollBar::SetLines(std::size_t lines, std::size_t rows) {
   mLines = lines;
   mRows = std::max<std::size_t>(rows, 1);
@@ -98,11 +82,11 @@ void CrashScrollBar::ScrollBy(std::ptrdiff_t lines) {
 }
 
 bool CrashScrollBar::Click(int x, int y) {
-  if (!Inside(scroll_bar, x, y)) return false;
+  if (!scroll_bar.Contains(x, y)) return false;
   const auto page = static_cast<std::ptrdiff_t>(mRows);
-  if (Inside(up_arrow, x, y)) {
+  if (up_arrow.Contains(x, y)) {
     ScrollBy(-1);
-  } else if (Inside(down_arrow, x, y)) {
+  } else if (down_arrow.Contains(x, y)) {
     ScrollBy(1);
   } else if (Last() > 0) {
     const Rect thumb = Thumb();

@@ -1,7 +1,6 @@
 // What the reporter's two 400 x 300 windows ("Fatal Error!" and "Error
 // Details") share: their fonts, their layout (a header text on top, a framed
-// text field, a row of buttons at the foot), their drawing and the wait for
-// the user's next input.
+// text field, a row of buttons at the foot) and their drawing.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +11,6 @@
 #include "framework/debug/crash_reporter_canvas.h"
 #include "framework/graphics/fonts/sys_font_face.h"
 #include "framework/rect.h"
-#include "platform/window/pixel_window.h"
 
 namespace Lark {
 
@@ -41,8 +39,6 @@ struct CrashButton {
   std::wstring mLabel;
 };
 
-bool Inside(const Rect& rect, int x, int y);
-
 // The lines of the text field that fit in it, in the face.
 std::size_t CrashFieldRows(const SysFontFace& face);
 
@@ -54,9 +50,6 @@ void DrawCrashDialog(CrashCanvas& canvas, const CrashFaces& faces, const std::ws
 // its left edge.
 void DrawCrashFieldLines(CrashCanvas& canvas, const SysFontFace& face, const std::vector<std::wstring>& lines,
                          std::size_t first, int width);
-
-// The window's next event, waiting for it.
-nurax::platform::PixelWindowEvent WaitForEvent(nurax::platform::PixelWindow& window);
 
 // The vertical scroll bar at the right edge of the text field: arrows that
 // move one line, and the track beside the thumb, which moves a field's

@@ -60,11 +60,11 @@ class ErrorWindow {
   bool Run() {
     Draw();
     for (;;) {
-      const PixelWindowEvent event = WaitForEvent(mWindow);
+      const PixelWindowEvent event = mWindow.wait();
       if (event.kind == PixelWindowEvent::Kind::close) return false;
       if (event.kind != PixelWindowEvent::Kind::click) continue;
-      if (mOfferSend && Inside(crash_left_button, event.x, event.y)) return true;
-      if (Inside(CloseButton(), event.x, event.y)) return false;
+      if (mOfferSend && crash_left_button.Contains(event.x, event.y)) return true;
+      if (CloseButton().Contains(event.x, event.y)) return false;
       if (mScroll.Click(event.x, event.y)) Draw();
     }
   }
@@ -100,7 +100,7 @@ class DetailsWindow {
   std::optional<std::string> Run() {
     Draw();
     for (;;) {
-      const PixelWindowEvent event = WaitForEvent(mWindow);
+      const PixelWindowEvent event = mWindow.wait();
       switch (event.kind) {
         case PixelWindowEvent::Kind::close:
           return std::nullopt;
@@ -112,8 +112,8 @@ class DetailsWindow {
           if (event.key == PixelWindowEvent::Key::enter) Add("\r\n");
           break;
         case PixelWindowEvent::Kind::click:
-          if (Inside(crash_left_button, event.x, event.y)) return mText;
-          if (Inside(crash_right_button, event.x, event.y)) return std::nullopt;
+          if (crash_left_button.Contains(event.x, event.y)) return mText;
+          if (crash_right_button.Contains(event.x, event.y)) return std::nullopt;
           break;
       }
       Draw();
@@ -173,7 +173,7 @@ class SdlCrashReporterWindows : public CrashReporterWindows {
     if (!mProgress) return true;
     while (const std::optional<PixelWindowEvent> event = mProgress->poll()) {
       if (event->kind == PixelWindowEvent::Kind::close) return false;
-      if (event->kind == PixelWindowEvent::Kind::click && Inside(progress_abort_button, event->x, event->y)) {
+      if (event->kind == PixelWindowEvent::Kind::click && progress_abort_button.Contains(event->x, event->y)) {
         return false;
       }
     }

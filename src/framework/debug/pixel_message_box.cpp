@@ -1,8 +1,6 @@
 #include "framework/debug/pixel_message_box.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "framework/app/string_conversion.h"
 #include "framework/debug/crash_reporter_canvas.h"
@@ -30,11 +28,6 @@ constexpr std::uint32_t box_text_area_color = 0xFFFFFFFF;
 constexpr std::uint32_t box_band_color = 0xFFF0F0F0;
 constexpr std::uint32_t box_text_color = 0xFF000000;
 constexpr std::uint32_t box_focus_color = 0xFF0078D7;
-constexpr auto box_poll_period = std::chrono::milliseconds(20);
-
-bool InsideRect(const Rect& rect, int x, int y) {
-  return x >= rect.mX && y >= rect.mY && x < rect.mX + rect.mWidth && y < rect.mY + rect.mHeight;
-}
 
 int LineHeight(const SysFontFace& face) { return face.Height() + 2; }
 
@@ -73,7 +66,7 @@ std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& 
       return std::nullopt;
     case PixelWindowEvent::Kind::click:
       for (std::size_t i = 0; i < mButtonRects.size(); ++i) {
-        if (InsideRect(mButtonRects[i], event.x, event.y)) return mButtons[i].answer;
+        if (mButtonRects[i].Contains(event.x, event.y)) return mButtons[i].answer;
       }
       return std::nullopt;
     case PixelWindowEvent::Kind::text:
@@ -111,12 +104,9 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
   box.Draw(window->pixels());
   window->present();
   for (;;) {
-    while (const std::optional<PixelWindowEvent> event = window->poll()) {
-      if (const std::optional<MessageBoxAnswer> answer = box.Answer(*event)) return answer;
-      box.Draw(window->pixels());
-      window->present();
-    }
-    std::this_thread::sleep_for(box_poll_period);
+    if (const std::optional<MessageBoxAnswer> answer = box.Answer(window->wait())) return answer;
+    box.Draw(window->pixels());
+    window->present();
   }
 }
 

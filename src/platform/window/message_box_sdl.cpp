@@ -45,10 +45,11 @@ MessageBoxIcon icon_of(UINT flags) {
 std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
   const std::vector<MessageBoxButton> buttons = message_box_buttons(request.buttons);
   const MessageBoxAnswer on_escape = escape_answer(request);
+  const std::size_t default_index = default_button_index(request);
   std::vector<SDL_MessageBoxButtonData> data;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
-    if (i == default_button_index(request)) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i == default_index) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     if (buttons[i].answer == on_escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back({flags, static_cast<int>(i), buttons[i].label});
   }

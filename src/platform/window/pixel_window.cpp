@@ -2,14 +2,19 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/window/display.h"
 
 namespace nurax::platform {
 
 namespace {
+
+// How often a waiting window looks for input: far below what a person notices.
+constexpr auto wait_poll_period = std::chrono::milliseconds(20);
 
 PixelWindowEvent::Key key_of(SDL_Keycode code) {
   switch (code) {
@@ -103,6 +108,13 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
     }
   }
   return std::nullopt;
+}
+
+PixelWindowEvent PixelWindow::wait() {
+  for (;;) {
+    if (std::optional<PixelWindowEvent> event = poll()) return *std::move(event);
+    std::this_thread::sleep_for(wait_poll_period);
+  }
 }
 
 }  // namespace nurax::platform

@@ -36,6 +36,8 @@ class PixelWindow {
   void present();
   // The next event of this window, without waiting.
   std::optional<PixelWindowEvent> poll();
+  // The next event of this window, waiting for it.
+  PixelWindowEvent wait();
 
  private:
   PixelWindow(void* window, int width, int height);
