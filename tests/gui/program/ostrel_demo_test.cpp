@@ -36,6 +36,18 @@ std::string TimingSettings(const std::string& dt, bool fixed) {
   return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"1000000\"/>";
 }
 
+// The marker list: white lines right of the text at its top and bottom.
+// Its last visible line is the bottom one, drawn dark blue when selected.
+constexpr Spot last_marker_line{330, 350};
+bool white_at(const WindowPicture& picture, int x, int y) { return picture.at(x, y) == 0xFFFFFFu; }
+bool marker_list(const WindowPicture& picture) {
+  return covered(picture) && white_at(picture, 510, 197) &&
+         (white_at(picture, 510, last_marker_line.y) || (picture.at(510, last_marker_line.y) & 0xFFFF00u) == 0);
+}
+bool marker_list_ends_selected(const WindowPicture& picture) {
+  return marker_list(picture) && !white_at(picture, 510, last_marker_line.y);
+}
+
 class OstrelDemoTest : public ProgramWindowTest {
  protected:
   // The player "Tester" through the menus into the first sub-level.
@@ -118,6 +130,71 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
   const auto replayed = FirstSavedLevel("replayed");
   ASSERT_TRUE(replayed.has_value());
   EXPECT_EQ(replayed, recorded);
+  EndBySignal();
+}
+
+// The "Marker List" of a played demo: opened by 'L' over the paused replay,
+// scrolled to its last line by the keyboard, which a double click chooses;
+// the replay then runs ahead to that marker's update.
+TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
+  const std::string demo = (temp.path() / "menus.dmo").string();
+  setup.config_elements = TimingSettings("0.032", true);
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // Long enough on the new-player dialog that the replay, paused there,
+  // is still well before every marker.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  driver->type("Tester");
+  driver->key("Return");
+  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  click(play_button);
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  // Markers a few seconds before the end, the last of them on the campaign
+  // map, which leaves the resumed replay time to go on before its end.
+  Lark::DemoFileContents contents;
+  std::string error;
+  ASSERT_TRUE(Lark::ReadDemoFileContents(demo, ob::GameApp::version, contents, error)) << error;
+  constexpr std::uint32_t markers = 40;
+  constexpr std::uint32_t before_end = 200;
+  ASSERT_GT(contents.mEndUpdate, before_end + markers);
+  for (std::uint32_t i = 0; i < markers; ++i) {
+    contents.mMarkers.push_back({"Marker " + std::to_string(i + 1), contents.mEndUpdate - before_end - markers + i});
+  }
+  ASSERT_TRUE(Lark::WriteDemoFileContents(demo, contents));
+
+  // The replay paused early, with the list over it.
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
+  driver->type("P");
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list, "marker list"));
+  EXPECT_FALSE(marker_list_ends_selected(driver->picture()));
+  keep(driver->picture(), "list");
+
+  // End selects the last marker and scrolls it into view at the bottom,
+  // where the double click finds it.
+  driver->key("End");
+  ASSERT_TRUE(wait_for(marker_list_ends_selected, "last marker selected"));
+  keep(driver->picture(), "last");
+  driver->double_click(last_marker_line.x, last_marker_line.y);
+  driver->park_pointer();
+
+  // Still paused, the replay runs ahead to the marker, on the campaign map;
+  // it draws that only about once a second meanwhile, so once it is surely
+  // there one single step ('N', which draws) shows where it stands.
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "list closed"));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  driver->type("N");
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map of the chosen marker", std::chrono::seconds(20)));
+  driver->type("P");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(campaign_map(driver->picture()));
+  keep(driver->picture(), "jumped");
   EndBySignal();
 }
 

@@ -208,6 +208,15 @@ void XWindowDriver::click(int x, int y) {
   pause();
 }
 
+void XWindowDriver::double_click(int x, int y) {
+  if (!move(x, y)) return;
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  }
+  pause();
+}
+
 void XWindowDriver::park_pointer() {
   if (display_ == nullptr) return;
   XTestFakeMotionEvent(display_, -1, XDisplayWidth(display_, XDefaultScreen(display_)) - 1,

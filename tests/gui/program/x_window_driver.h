@@ -50,6 +50,8 @@ class XWindowDriver {
   bool move(int x, int y);
   // Window coordinates; the pointer stays where it clicked.
   void click(int x, int y);
+  // Two clicks in quick succession, which the program takes for a double click.
+  void double_click(int x, int y);
   // Puts the pointer outside the window, where the game draws no cursor.
   void park_pointer();
   // Letters, digits and blanks.
