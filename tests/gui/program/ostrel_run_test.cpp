@@ -430,17 +430,19 @@ class OstrelScreenTest : public OstrelRunTest, public ::testing::WithParamInterf
  protected:
   std::string screen() const override { return GetParam(); }
   // On these screens a window or full screen lies at the top-left corner.
+  // The window is looked for again while the program may still be making it
+  // anew after a change of screen mode, when for a moment there is none.
   void ExpectAtTheScreensCorner() {
     int x = -1;
     int y = -1;
-    ASSERT_TRUE(driver->origin(x, y));
+    ASSERT_TRUE(wait_for([&](const WindowPicture&) { return driver->origin(x, y); }, "the window's place"));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
   }
   // Keeps the window's picture beside the test, to look at.
   void KeepPicture(const std::string& what) {
-    const WindowPicture picture = driver->picture();
-    EXPECT_TRUE(!picture.empty() && picture.write_ppm(fs::current_path() / ("ostrel_" + what + ".ppm"))) << what;
+    const fs::path path = fs::current_path() / ("ostrel_" + what + ".ppm");
+    EXPECT_TRUE(wait_for([&](const WindowPicture& picture) { return picture.write_ppm(path); }, what.c_str()));
   }
 };
 
