@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -472,6 +473,35 @@ TEST_F(SampleData, EveryTextShownIsInTheTextFile) {
   const std::string first_default = "menu/best-results/default/player1";
   EXPECT_GT(mSkin->int_value(first_default, "score"), 0);
   expect_text(first_default);
+}
+
+// "1 creatures": a count of one names its thing in the singular, in every
+// grade's text; the two words after a lone "1" end in no plural "s".
+TEST_F(SampleData, NoMedalTextCountsOneInThePlural) {
+  const auto plural = [](const std::string& word) {
+    return word.size() > 2 && word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("us");
+  };
+  pugi::xml_document texts;
+  ASSERT_TRUE(texts.load_file((sData / "en.xml").c_str()));
+  int ones = 0;
+  for (const pugi::xml_node medal : texts.first_element_by_path("menu/trophy-room/medals").children()) {
+    for (const pugi::xml_attribute attribute : medal.attributes()) {
+      const std::string text = attribute.value();
+      for (std::size_t at = text.find("1 "); at != std::string::npos; at = text.find("1 ", at + 1)) {
+        if (at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1])) != 0) continue;
+        ++ones;
+        std::size_t start = at + 2;
+        for (int word = 0; word < 2 && start < text.size(); ++word) {
+          std::size_t end = start;
+          while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])) != 0) ++end;
+          EXPECT_FALSE(plural(text.substr(start, end - start))) << medal.name() << ": " << text;
+          if (end >= text.size() || text[end] != ' ') break;
+          start = end + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(ones, 0);
 }
 
 TEST_F(SampleData, SoundsMusicLogoAndPublisherFilesExist) {
