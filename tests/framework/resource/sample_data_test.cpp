@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/app/string_conversion.h"
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/image_files/get_image.h"
@@ -73,6 +74,10 @@ TEST_F(SampleData, EveryResourceOfTheManifestLoadsThroughItsReader) {
   for (const auto& [id, res] : manifest.GetFontMap()) {
     const boost::shared_ptr<Font> font = manifest.GetFontThrow(id);
     EXPECT_GT(font->StringWidth(L"Score 2026"), 0) << id;
+    // Players' names and texts in other languages: Latin-1 and Cyrillic.
+    for (const wchar_t* letter : {L"ë", L"é", L"ß", L"Ж", L"ї", L"Ґ"}) {
+      EXPECT_GT(font->StringWidth(letter), 0) << id << " " << WStringToString(letter);
+    }
   }
   // Sounds are played by file name: each decodes through the WAV reader.
   int sounds = 0;

@@ -1,5 +1,8 @@
 #include "framework/graphics/fonts/font_strip.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/app/string_conversion.h"
 
 namespace Lark {
@@ -18,28 +21,44 @@ std::string Quoted(wchar_t c) {
 
 }  // namespace
 
-FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, int cellPad) {
+FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, int cellPad, int maxWidth) {
   FontStrip strip;
-  for (const wchar_t c : glyphs) strip.mWidth += face.Advance(c) + 2 * cellPad;
-  strip.mHeight = face.Height();
+  const int rowHeight = face.Height();
+  strip.mRowHeight = rowHeight;
   strip.mAscent = face.Ascent();
+  // Each glyph's cell: x, then its row.
+  std::vector<std::pair<int, int>> places;
+  int x = 0;
+  int row = 0;
+  for (const wchar_t c : glyphs) {
+    const int cell = face.Advance(c) + 2 * cellPad;
+    if (maxWidth > 0 && x > 0 && x + cell > maxWidth) {
+      x = 0;
+      ++row;
+    }
+    places.emplace_back(x, row);
+    x += cell;
+    strip.mWidth = std::max(strip.mWidth, x);
+  }
+  strip.mHeight = rowHeight * (row + 1);
   strip.mPixels.assign(static_cast<std::size_t>(strip.mWidth) * static_cast<std::size_t>(strip.mHeight), 0);
 
   std::string chars;
   std::string rects;
   std::string widths = std::to_string(face.Advance(L' '));
   std::string offsets;
-  int x = 0;
-  for (const wchar_t c : glyphs) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const wchar_t c = glyphs[i];
     const int cell = face.Advance(c) + 2 * cellPad;
-    face.Render(c, strip.mPixels.data(), strip.mWidth, x + cellPad, strip.mAscent, x, 0, cell, strip.mHeight);
+    const int left = places[i].first;
+    const int top = places[i].second * rowHeight;
+    face.Render(c, strip.mPixels.data(), strip.mWidth, left + cellPad, top + strip.mAscent, left, top, cell, rowHeight);
     const std::string separator = chars.empty() ? "" : ", ";
     chars += separator + Quoted(c);
-    rects += separator + "(" + std::to_string(x) + ", 0, " + std::to_string(cell) + ", " +
-             std::to_string(strip.mHeight) + ")";
+    rects += separator + "(" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(cell) + ", " +
+             std::to_string(rowHeight) + ")";
     widths += ", " + std::to_string(face.Advance(c));
     offsets += separator + "(" + std::to_string(-cellPad) + ", 0)";
-    x += cell;
   }
   strip.mGlyphChars = "(" + chars + ")";
   strip.mRects = "(" + rects + ")";
@@ -54,7 +73,7 @@ std::string FontStripLayer(const FontStrip& strip, const std::string& layer, con
   const std::string size = std::to_string(pointSize);
   return "CreateLayer " + layer + "; LayerSetImage " + layer + " '" + imageName + "'; LayerSetPointSize " + layer +
          " " + size + ";\nLayerSetAscent " + layer + " " + std::to_string(strip.mAscent) + "; LayerSetDefaultHeight " +
-         layer + " " + std::to_string(strip.mHeight) + ";\nLayerSetImageMap " + layer + " " + strip.mGlyphChars +
+         layer + " " + std::to_string(strip.mRowHeight) + ";\nLayerSetImageMap " + layer + " " + strip.mGlyphChars +
          "\n  " + strip.mRects + ";\nLayerSetCharWidths " + layer + " " + strip.mAllChars + " " + strip.mWidths +
          ";\nLayerSetCharOffsets " + layer + " " + strip.mGlyphChars + " " + strip.mOffsets + ";\n";
 }

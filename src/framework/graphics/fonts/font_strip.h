@@ -10,12 +10,13 @@
 
 namespace Lark {
 
-// The glyphs side by side in one row of cells, white with coverage as alpha;
+// The glyphs side by side in rows of cells, white with coverage as alpha;
 // each cell is the advance plus the padding on both sides, so overhangs stay
 // in it.
 struct FontStrip {
   int mWidth = 0;
   int mHeight = 0;
+  int mRowHeight = 0;  // the face's height
   int mAscent = 0;
   std::vector<std::uint32_t> mPixels;  // 0xAARRGGBB, mWidth x mHeight
   // Descriptor lists: the glyphs, their cells, and with the space first their
@@ -27,8 +28,10 @@ struct FontStrip {
   std::string mOffsets;
 };
 
-// glyphs must not hold the space, which gets a width but no cell.
-FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, int cellPad);
+// glyphs must not hold the space, which gets a width but no cell. A row
+// ends before a cell that would reach past maxWidth (0: one row), so that a
+// face with many scripts still fits one texture.
+FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, int cellPad, int maxWidth = 0);
 
 // "CreateLayer" up to "LayerSetCharOffsets": a layer whose image is the strip
 // saved under imageName.
