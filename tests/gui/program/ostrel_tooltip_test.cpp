@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "framework/graphics/fonts/font_test_support.h"
-#include "framework/graphics/fonts/golden_font.h"
+#include "gui/program/drawn_line.h"
 #include "gui/program/program_window_test.h"
 
 namespace nurax::test {
@@ -53,11 +52,6 @@ constexpr const wchar_t* empty_champion_text = L"Champion (Silver): not won yet.
 // score; the best score is the first of the data's default results.
 constexpr const wchar_t* opened_stage_text = L"Your score: 0\nBest score: 10400 (Tavrik)";
 
-// Room left and right of a drawn line in which the picture must show no
-// text, so that the line is known to end (and start) there.
-constexpr int side_band = 4;
-constexpr int band_top = 2;
-
 bool bright(std::uint32_t p) { return std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) >= 170; }
 
 std::vector<std::wstring> lines_of(const std::wstring& text) {
@@ -72,99 +66,10 @@ std::vector<std::wstring> lines_of(const std::wstring& text) {
   return lines;
 }
 
-// One line drawn white on black with the tooltips' font: the places where
-// the face is bright must be text in the picture, those where nothing was
-// drawn (the side bands among them) must not.
-struct LineMask {
-  int width = 0;
-  int height = 0;
-  std::vector<std::pair<int, int>> ink;
-  std::vector<std::pair<int, int>> clear;
-  std::vector<std::pair<int, int>> sides;
-  // A few places sure to be face and sure to be empty, looked at first:
-  // most places of a picture fail on one of them.
-  std::vector<std::pair<int, int>> face_probes;
-  std::vector<std::pair<int, int>> empty_probes;
-};
-
-constexpr std::size_t probe_count = 8;
-
-void add_probes(const std::vector<std::pair<int, int>>& from, std::vector<std::pair<int, int>>& probes) {
-  const std::size_t step = std::max<std::size_t>(1, from.size() / probe_count);
-  for (std::size_t i = step / 2; i < from.size(); i += step) probes.push_back(from[i]);
-}
-
-LineMask line_mask(Lark::ImageFont& font, const std::wstring& line) {
-  LineMask mask;
-  mask.width = font.StringWidth(line) + 2 * side_band;
-  mask.height = font.GetHeight() + 2 * band_top;
-  const auto image = Lark::test::Filled(mask.width, mask.height, 0xFF000000u);
-  Lark::Graphics g(image.get());
-  font.DrawString(&g, side_band, band_top + font.GetAscent(), line, Lark::Color(255, 255, 255),
-                  Lark::Rect(0, 0, mask.width, mask.height));
-  const std::uint32_t* bits = image->GetBits();
-  const auto level = [&](int x, int y) {
-    return x < 0 || y < 0 || x >= mask.width || y >= mask.height ? 0u : bits[y * mask.width + x] >> 8 & 0xFF;
-  };
-  std::vector<std::pair<int, int>> core;
-  std::vector<std::pair<int, int>> far;
-  for (int y = 0; y < mask.height; ++y) {
-    for (int x = 0; x < mask.width; ++x) {
-      if (level(x, y) == 255) core.emplace_back(x, y);
-      if (level(x, y) >= 200) mask.ink.emplace_back(x, y);
-      if (level(x, y) != 0) continue;
-      mask.clear.emplace_back(x, y);
-      if (x < side_band || x >= mask.width - side_band) mask.sides.emplace_back(x, y);
-      bool alone = true;
-      for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) alone = alone && level(x + dx, y + dy) == 0;
-      }
-      if (alone) far.emplace_back(x, y);
-    }
-  }
-  add_probes(core, mask.face_probes);
-  add_probes(far, mask.empty_probes);
-  return mask;
-}
-
-bool matches_at(const WindowPicture& picture, const LineMask& mask, int left, int top) {
-  for (const auto& [x, y] : mask.face_probes) {
-    if (!bright(picture.at(left + x, top + y))) return false;
-  }
-  for (const auto& [x, y] : mask.empty_probes) {
-    if (bright(picture.at(left + x, top + y))) return false;
-  }
-  // Nine tenths of the face: software GL may round a glyph's edge otherwise.
-  const std::size_t misses_allowed = mask.ink.size() / 10;
-  std::size_t misses = 0;
-  for (const auto& [x, y] : mask.ink) {
-    if (!bright(picture.at(left + x, top + y)) && ++misses > misses_allowed) return false;
-  }
-  std::size_t stray = 0;
-  for (const auto& [x, y] : mask.sides) {
-    if (bright(picture.at(left + x, top + y)) && ++stray > 1) return false;
-  }
-  stray = 0;
-  const std::size_t stray_allowed = mask.clear.size() / 50;
-  for (const auto& [x, y] : mask.clear) {
-    if (bright(picture.at(left + x, top + y)) && ++stray > stray_allowed) return false;
-  }
-  return !mask.ink.empty();
-}
-
 // Where the line stands in the picture, within the area that a tooltip for
-// the pointer at `near` can cover; none when it is not there whole.
-std::optional<Spot> find_line(const WindowPicture& picture, const LineMask& mask, Spot near) {
-  const int first_x = std::max(0, near.x - 400);
-  const int last_x = std::min(picture.width - mask.width, near.x + 400);
-  const int first_y = std::max(0, near.y - 200);
-  const int last_y = std::min(picture.height - mask.height, near.y + 10);
-  for (int y = first_y; y <= last_y; ++y) {
-    for (int x = first_x; x <= last_x; ++x) {
-      if (matches_at(picture, mask, x, y)) return Spot{x, y};
-    }
-  }
-  return std::nullopt;
+// the pointer at `near` can cover.
+std::optional<Spot> find_tooltip_line(const WindowPicture& picture, const LineMask& mask, Spot near) {
+  return find_line(picture, mask, {near.x - 400, near.x + 400, near.y - 200, near.y + 10}, bright);
 }
 
 class OstrelTooltipTest : public ProgramWindowTest {
@@ -175,13 +80,13 @@ class OstrelTooltipTest : public ProgramWindowTest {
     // Every medal shows in the trophy room and every level is open on the
     // map, so that a new player has earned cells and completed stages.
     setup.debug_attributes += " show_all_medals=\"1\" open_all_levels=\"1\"";
-    font = std::make_unique<Lark::ImageFont>(&hooks, (setup.data / "fonts" / "sans12.txt").string());
-    ASSERT_TRUE(font->mData->mLoaded) << (hooks.mPopups.empty() ? "" : hooks.mPopups.front());
+    font = std::make_unique<GameFont>(setup.data / "fonts" / "sans12.txt");
+    ASSERT_TRUE(font->loaded()) << font->error();
   }
 
   std::vector<LineMask> masks_of(const std::wstring& text) {
     std::vector<LineMask> masks;
-    for (const std::wstring& line : lines_of(text)) masks.push_back(line_mask(*font, line));
+    for (const std::wstring& line : lines_of(text)) masks.push_back(line_mask(font->font(), line));
     return masks;
   }
 
@@ -189,7 +94,7 @@ class OstrelTooltipTest : public ProgramWindowTest {
   static bool shows_lines(const WindowPicture& picture, const std::vector<LineMask>& masks, Spot near) {
     int below = -1;
     for (const LineMask& mask : masks) {
-      const std::optional<Spot> at = find_line(picture, mask, near);
+      const std::optional<Spot> at = find_tooltip_line(picture, mask, near);
       if (!at || at->y <= below) return false;
       below = at->y;
     }
@@ -229,9 +134,7 @@ class OstrelTooltipTest : public ProgramWindowTest {
     return hover_until_shown(spot, {text}, what).has_value();
   }
 
-  Lark::test::PopupRecorder hooks;
-  Lark::test::FileImageLoader loader;
-  std::unique_ptr<Lark::ImageFont> font;
+  std::unique_ptr<GameFont> font;
 };
 
 // What every medal's earned description says before its last line, which
