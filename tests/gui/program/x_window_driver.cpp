@@ -1,5 +1,6 @@
 #include "gui/program/x_window_driver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,13 +8,13 @@
 #include <X11/keysym.h>
 
 #include <bit>
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <thread>
 
+#include "foundation/text.h"
 #include "testkit/x_close_request.h"
 
 namespace nurax::test {
@@ -225,12 +226,42 @@ void XWindowDriver::park_pointer() {
 }
 
 void XWindowDriver::type(const std::string& text) {
-  for (const char c : text) {
-    const std::string name = c == ' ' ? "space" : std::string(1, c);
-    const KeySym symbol = XStringToKeysym(name.c_str());
-    if (symbol == NoSymbol) continue;
-    press(XKeysymToKeycode(display_, symbol), std::isupper(static_cast<unsigned char>(c)) != 0);
+  for (const wchar_t c : to_wide(text)) {
+    const auto code = static_cast<unsigned long>(c);
+    // Latin-1 keysyms are their code points; every other letter has the
+    // Unicode keysym of its code point.
+    const KeySym symbol = c == L' ' ? XK_space : code < 0x100 ? code : 0x01000000ul | code;
+    const KeyCode mapped = XKeysymToKeycode(display_, symbol);
+    if (mapped != 0) {
+      // Upper case is the shifted symbol of a key.
+      press(mapped, XkbKeycodeToKeysym(display_, mapped, 0, 0) != symbol);
+    } else if (const unsigned spare = spare_keycode(); spare != 0) {
+      // A letter the keyboard has not: on a free key of its own, alone.
+      KeySym symbols[] = {symbol, symbol};
+      XChangeKeyboardMapping(display_, static_cast<int>(spare), 2, symbols, 1);
+      XSync(display_, False);
+      press(spare, false);
+    }
   }
+}
+
+unsigned XWindowDriver::spare_keycode() {
+  if (display_ == nullptr) return 0;
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(display_, &first, &last);
+  int per_code = 0;
+  KeySym* symbols = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &per_code);
+  if (symbols == nullptr) return 0;
+  unsigned spare = 0;
+  // The last free key: the first ones are taken by the server's own keys.
+  for (int code = last; code >= first && spare == 0; --code) {
+    bool free = true;
+    for (int i = 0; i < per_code; ++i) free = free && symbols[(code - first) * per_code + i] == NoSymbol;
+    if (free) spare = static_cast<unsigned>(code);
+  }
+  XFree(symbols);
+  return spare;
 }
 
 void XWindowDriver::key(const std::string& name, bool alt) {

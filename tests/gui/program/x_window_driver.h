@@ -54,7 +54,7 @@ class XWindowDriver {
   void double_click(int x, int y);
   // Puts the pointer outside the window, where the game draws no cursor.
   void park_pointer();
-  // Letters, digits and blanks.
+  // Letters (UTF-8, any script), digits and blanks.
   void type(const std::string& text);
   // A key by its X name ("Return", "Escape", "BackSpace"), with Alt held
   // when asked.
@@ -73,6 +73,9 @@ class XWindowDriver {
   // when it is new; false when there is none.
   bool look_for_window();
   void press(unsigned keycode, bool shifted, bool alt = false);
+  // A keycode with no symbol, for a letter the keyboard map lacks; 0 when
+  // every key has one.
+  unsigned spare_keycode();
   void pause() const;
 
   _XDisplay* display_ = nullptr;
