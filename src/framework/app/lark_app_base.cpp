@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/thread.h"
 #include "platform/window/display.h"
+#include "platform/window/message_box_sdl.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
@@ -135,8 +136,20 @@ void LarkAppBase::Shutdown() {
 void LarkAppBase::SignalRunningInstanceAndExit() {
   // A screen saver's new instance goes on beside the running one.
   if (!mMaySignalOtherInstance) return;
-  if (mNotifyMessage != 0) PostMessageW(HWND_BROADCAST, mNotifyMessage, 0, 0);
-  std::exit(0);
+  // This process has no window yet: the broadcast reaches only the running
+  // copy, which comes forward when it runs in this session.
+  if (mNotifyMessage != 0 && post_to_other_instances(mNotifyMessage, 0, 0)) std::exit(0);
+  // It plays on the same saves from another session (another runtime
+  // folder): ending without a word would look like a start that failed.
+  const std::string text = mProductName +
+                           " is already running for this user, possibly in another session. Close it there "
+                           "first, then start the game again.";
+  app_warning_log.message() << text;
+  // The display, which shows boxes, is otherwise opened with the window.
+  static_cast<void>(video_available());
+  const std::string title = mProductName + " is already running";
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+  std::exit(already_running_status);
 }
 
 void LarkAppBase::RestoreAndActivate(WPARAM first, LPARAM /*second*/) {

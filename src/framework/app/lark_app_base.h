@@ -40,6 +40,12 @@ inline constexpr int UPDATESTATE_PROCESS_1 = 1;  // the next step may run the fi
 inline constexpr int UPDATESTATE_PROCESS_2 = 2;  // the next step runs that pass's fractional extras
 inline constexpr int UPDATESTATE_DONE = 3;       // the pass is over; messages come next
 
+// The exit status of a second copy that could not bring the running one
+// forward (it runs in another session) and said so in a box: the game did
+// not start, as when a start is refused. A copy that brought it forward
+// ends with 0.
+inline constexpr int already_running_status = 1;
+
 // Loop modes (the developer keys switch them).
 inline constexpr int loop_mode_normal = 0;
 inline constexpr int loop_mode_single_step = 1;  // one update, then paused

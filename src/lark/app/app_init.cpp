@@ -66,6 +66,9 @@ void App::Init() {
   }
 
   LarkAppBase::Init();
+  // Only the copy that holds the lock gets here: a second one, ended in
+  // Init, would write its copy over the running one's.
+  save_with_folders(Config::user(), user_config_path());
 
   impl_->screen_system = create_screen_system();
   // Screens that name resource groups wait for them on the loading screen.
@@ -129,7 +132,6 @@ void App::load_config() {
     default_log.message() << "Cannot load user configuration file";
   }
   static_cast<void>(user.load_values());
-  save_with_folders(user, user_config_path());
 
   on_config_loaded();
 }

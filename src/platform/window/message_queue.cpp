@@ -288,18 +288,25 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
   }
 }
 
+bool post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {
+  std::wstring registered_name;
+  {
+    std::lock_guard lock(g_mutex);
+    for (const auto& [name, number] : g_registered) {
+      if (number == message) registered_name = name;
+    }
+  }
+  return !registered_name.empty() && send_to_instances(registered_name, wparam, lparam);
+}
+
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (window == HWND_BROADCAST) {
-    std::wstring registered_name;
     {
       std::lock_guard lock(g_mutex);
       for (HWND handle : window_list::all())
         g_queue.push_back(MSG{handle, message, wparam, lparam, message_clock(), {}});
-      for (const auto& [name, number] : g_registered) {
-        if (number == message) registered_name = name;
-      }
     }
-    if (!registered_name.empty()) send_to_instances(registered_name, wparam, lparam);
+    static_cast<void>(post_to_other_instances(message, wparam, lparam));
   } else {
     if (window != nullptr && !window_list::alive(window)) return FALSE;
     std::lock_guard lock(g_mutex);

@@ -23,6 +23,11 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 // Waits for a message; FALSE for WM_QUIT.
 BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last);
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The half of a broadcast that leaves this process: a registered message
+// posted to the running copy of the program that listens for its name in
+// this session (single_instance.h). False when none took it: no copy runs,
+// or it runs in another session, where its window cannot be reached.
+[[nodiscard]] bool post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam);
 // Calls the window's procedure at once.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Character messages come from the text input itself, so nothing is added here.

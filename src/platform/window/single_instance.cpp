@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/app_data_folders.h"
 #include "platform/folders.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
@@ -57,8 +58,8 @@ std::string socket_name_of(const std::wstring& name) {
   return out;
 }
 
-// The folder of the lock files and the socket, held open: checked once, then
-// used through its handle.
+// The folder of the sockets, held open: checked once, then used through its
+// handle.
 class RuntimeFolder {
  public:
   RuntimeFolder() {
@@ -107,18 +108,28 @@ class RuntimeFolder {
 
 // Opens the lock file `name` in the folder, creating it: never through a
 // link, and only a regular file of this user with one link. Anything else
-// under the name (only root could have put it into a private folder) is
-// removed and the file made anew.
-int open_lock_file(const RuntimeFolder& folder, const std::string& name) {
-  const int fd = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+// under the name (only root could have put it into a folder that nobody else
+// may write to) is removed and the file made anew.
+int open_lock_file(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd >= 0 && is_own_single_file(fd)) return fd;
   if (fd >= 0) {
     ::close(fd);
   } else if (errno != ELOOP) {
     return -1;
   }
-  if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) return -1;
-  return create_exclusive(folder.fd(), name.c_str(), O_RDWR);
+  if (::unlinkat(folder, name.c_str(), 0) != 0) return -1;
+  return create_exclusive(folder, name.c_str(), O_RDWR);
+}
+
+// The folder of the mutexes' lock files, opened: the game's per-user data
+// folder, which holds the saves one running copy at a time may write. A
+// session's runtime folder would not do: two sessions of one user (one
+// without XDG_RUNTIME_DIR) would each find their own lock and both play.
+int open_lock_folder() {
+  const std::string folder = Lark::GetAppDataFolder();
+  if (folder.empty() || !make_private_folders(folder)) return -1;
+  return open_owned_folder(folder.c_str());
 }
 
 // True when `name` in the folder is a socket of this user (not a link).
@@ -155,9 +166,10 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(0);
     return new NamedMutex{};  // unnamed: never shared
   }
-  const RuntimeFolder folder;
-  if (!folder) return nullptr;
+  const int folder = open_lock_folder();
+  if (folder < 0) return nullptr;
   const int fd = open_lock_file(folder, hex_of(name) + ".lock");
+  ::close(folder);
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
@@ -188,7 +200,7 @@ void listen_for_instances(const std::wstring& name, UINT message) {
   if (!folder.address_of(socket_name, address, length)) return;
   // The first process to hold this lock listens; a socket file left behind
   // by one that has ended is replaced.
-  const int held = open_lock_file(folder, socket_name + ".lock");
+  const int held = open_lock_file(folder.fd(), socket_name + ".lock");
   if (held < 0) return;
   if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
     ::close(held);  // another process listens already

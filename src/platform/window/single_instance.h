@@ -1,6 +1,7 @@
-// One running copy of the program: a named mutex held as a lock file in the
-// user's private runtime folder, and the socket there through which a second
-// copy's broadcast of a registered message reaches the running one.
+// One running copy of the program: a named mutex held as a lock file beside
+// the user's saves, and a socket in the user's private runtime folder through
+// which a second copy's broadcast of a registered message reaches the running
+// one in the same session.
 #pragma once
 
 #include <string>
@@ -15,17 +16,21 @@ inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 struct NamedMutex;
 using HMUTEX = NamedMutex*;
 
-// Creates the named mutex for this user. When another process holds it, a
-// handle is still given and the last error (platform/system_error.h) is
-// ERROR_ALREADY_EXISTS; otherwise it is 0. Null when the lock file cannot
-// be made (the last error then tells why; never ERROR_ALREADY_EXISTS). The
-// lock file is opened without following a link, and anything but a regular
-// file of this user with one link under its name is replaced. The mutex is
-// always owned by its first creator.
+// Creates the named mutex for this user and save set. When another process
+// holds it, a handle is still given and the last error
+// (platform/system_error.h) is ERROR_ALREADY_EXISTS; otherwise it is 0. Null
+// when the lock file cannot be made (the last error then tells why; never
+// ERROR_ALREADY_EXISTS). The lock file lies in the game's per-user data
+// folder (Lark::GetAppDataFolder, made when missing, used only when this
+// user owns it and nobody else may write to it), so that every session of
+// the user that plays on those saves meets it, whatever its runtime folder.
+// It is opened without following a link, and anything but a regular file of
+// this user with one link under its name is replaced. The mutex is always
+// owned by its first creator.
 HMUTEX CreateMutexW(const void* security, BOOL initial_owner, const wchar_t* name);
 BOOL CloseHandle(HMUTEX mutex);
 
-// The folder of the lock files and sockets: $XDG_RUNTIME_DIR when it is a
+// The folder of the sockets: $XDG_RUNTIME_DIR when it is a
 // private folder of this user (a directory it owns, without group or other
 // permission bits, not a link), else the folder "run" in the per-user state
 // folder (platform/folders.h), made private when missing and checked the
@@ -34,8 +39,10 @@ std::string runtime_folder();
 
 // For the message queue: the registered message of the name is received
 // from other processes of this user (the first process to register it
-// listens, on a socket in the runtime folder); sends reach that process;
-// received messages are appended, at most 16 datagrams per listener and call.
+// listens, on a socket in the runtime folder); sends reach that process, and
+// only from the same runtime folder, the same session, where its window can
+// be raised; received messages are appended, at most 16 datagrams per
+// listener and call.
 void listen_for_instances(const std::wstring& name, UINT message);
 bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam);
 void receive_from_instances(std::vector<MSG>& out);

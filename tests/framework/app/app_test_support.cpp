@@ -98,6 +98,8 @@ void AppTest::SetUp() {
   set_registry_file(mTemp / "registry.dat");
   SaveAndSet(mSavedEnvironment, "NURAX_COMMON_DATA", mTemp / "common");
   SaveAndSet(mSavedEnvironment, "XDG_RUNTIME_DIR", mTemp.path().string());
+  // The lock of the running copy lies beside the user's saves.
+  SaveAndSet(mSavedEnvironment, "XDG_DATA_HOME", mTemp / "data");
   mSavedAppDataDir = GetAppDataDir();
   set_message_box_handler([this](const MessageBoxRequest& request) -> std::optional<MessageBoxAnswer> {
     mBoxes.push_back(request);

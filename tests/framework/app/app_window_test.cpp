@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -408,6 +409,33 @@ TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(first.mRestoreRequests, 1);
+}
+
+TEST_F(AppWindowTest, ASecondInstanceInAnotherSessionSaysTheGameRunsAndEnds) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::string product = test::AppTest::ProductName() + "Elsewhere";
+  TestApp first;
+  first.mProductName = product;
+  first.Init();
+  ASSERT_TRUE(first.mInitialized);
+  // The same user's saves, but a runtime folder of its own: the first
+  // copy's window cannot be reached from there.
+  const std::string other_runtime = mTemp / "other_runtime";
+  ASSERT_EQ(::mkdir(other_runtime.c_str(), 0700), 0);
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_RUNTIME_DIR", other_runtime.c_str(), 1);
+        TestApp second;
+        second.mProductName = product;
+        second.Init();
+        std::fprintf(stderr, "second instance went on\n");
+      },
+      ::testing::ExitedWithCode(already_running_status),
+      "message box: " + product + " is already running \\| .*another session");
+  first.ProcessDeferredMessages(false);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(first.mRestoreRequests, 0);
 }
 
 TEST_F(AppWindowTest, InitReadsTheArchiveAndInstallsTheCrashHandler) {

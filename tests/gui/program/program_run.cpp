@@ -129,8 +129,8 @@ bool ProgramRun::write_config(const ProgramSetup& setup) {
 }
 
 void ProgramRun::start(const ProgramSetup& setup) {
-  const fs::path user = folder_ / "user";
-  const std::map<std::string, std::string> own = {
+  const fs::path user = setup.user_folders.empty() ? folder_ / "user" : setup.user_folders;
+  std::map<std::string, std::string> own = {
       {"HOME", (user / "home").string()},
       {"XDG_CONFIG_HOME", (user / "config_home").string()},
       {"XDG_DATA_HOME", (user / "data_home").string()},
@@ -158,6 +158,8 @@ void ProgramRun::start(const ProgramSetup& setup) {
   // The last setting of an option counts.
   if (!setup.leak_check) sanitizer_options += sanitizer_options.empty() ? "detect_leaks=0" : ":detect_leaks=0";
   if (!sanitizer_options.empty()) variables.push_back("ASAN_OPTIONS=" + sanitizer_options);
+  // Left out, not inherited either.
+  if (!setup.runtime_folder) own.erase("XDG_RUNTIME_DIR");
   for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());

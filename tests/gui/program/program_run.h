@@ -46,6 +46,13 @@ struct ProgramSetup {
   // folder, less the program, made theirs; for tests that need the
   // permissions to hold, which the superuser passes.
   std::optional<std::pair<uid_t, gid_t>> run_as;
+  // The per-user folders (home, data, configuration, state, runtime) of
+  // another run in place of the run folder's own: the same user's second
+  // copy of the game.
+  std::filesystem::path user_folders;
+  // Started without XDG_RUNTIME_DIR, as a login without a session manager,
+  // `su -` or a remote shell leaves it.
+  bool runtime_folder = true;
 };
 
 class ProgramRun {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,19 +53,25 @@ std::vector<MSG> receive(UINT message) {
   return out;
 }
 
-// Every test gets a runtime folder of its own and a state folder for the
-// fallback, both in a fresh folder.
+// Every test gets a runtime folder of its own, a state folder for the
+// fallback and a data folder for the saves, all in a fresh folder.
 class SingleInstance : public ::testing::Test {
  protected:
-  SingleInstance() : runtime_env("XDG_RUNTIME_DIR", dir / "runtime"), state_env("XDG_STATE_HOME", dir / "state") {
+  SingleInstance()
+      : runtime_env("XDG_RUNTIME_DIR", dir / "runtime"),
+        state_env("XDG_STATE_HOME", dir / "state"),
+        data_env("XDG_DATA_HOME", dir / "data") {
     mkdir((dir / "runtime").c_str(), 0700);
   }
 
   std::string fallback() const { return dir / "state/Tavrisk/Ostrel/run"; }
+  // The game's data folder, where the locks lie beside the saves.
+  std::string saves() const { return dir / "data/Tavrisk/Ostrel"; }
 
   test::TempDir dir;
   test::ScopedEnv runtime_env;
   test::ScopedEnv state_env;
+  test::ScopedEnv data_env;
 };
 
 TEST_F(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
@@ -81,7 +88,49 @@ TEST_F(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
   EXPECT_EQ(last_error(), 0u);
   CloseHandle(third);
   // The name stays inside the folder.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "runtime"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(saves()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SingleInstance, ADataFolderOthersMayWriteToHoldsNoLock) {
+  fs::create_directories(saves());
+  chmod(saves().c_str(), 0777);
+  // No lock, but no sign of another copy either: the game starts.
+  HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Open");
+  EXPECT_EQ(mutex, nullptr);
+  EXPECT_NE(last_error(), ERROR_ALREADY_EXISTS);
+  CloseHandle(mutex);
+  EXPECT_TRUE(fs::is_empty(saves()));
+}
+
+TEST_F(SingleInstance, OneUsersSessionsShareTheLockOfTheirSaves) {
+  // Sessions of one user differ in their runtime folders, or lack one (su -,
+  // a remote shell); where the saves are the same, so is the lock.
+  mkdir((dir / "other_runtime").c_str(), 0700);
+  HMUTEX held = CreateMutexW(nullptr, TRUE, L"OstrelSessions");
+  ASSERT_NE(held, nullptr);
+  struct Session {
+    const char* what;
+    std::optional<std::string> runtime;
+    std::string data;
+    bool conflicts;
+  };
+  const std::vector<Session> sessions = {
+      {"another runtime folder", dir / "other_runtime", dir / "data", true},
+      {"no runtime folder", std::nullopt, dir / "data", true},
+      {"other saves", dir / "runtime", dir / "other_data", false},
+  };
+  for (const Session& s : sessions) {
+    SCOPED_TRACE(s.what);
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", s.runtime ? s.runtime->c_str() : nullptr);
+    const test::ScopedEnv data("XDG_DATA_HOME", s.data);
+    const DWORD expected = s.conflicts ? ERROR_ALREADY_EXISTS : 0;
+    EXPECT_EQ(in_child([expected] {
+                HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"OstrelSessions");
+                return mutex != nullptr && last_error() == expected ? 0 : 1;
+              }),
+              0);
+  }
+  CloseHandle(held);
 }
 
 TEST_F(SingleInstance, WithoutAPrivateRuntimeFolderTheStateFolderServes) {
@@ -103,10 +152,6 @@ TEST_F(SingleInstance, WithoutAPrivateRuntimeFolderTheStateFolderServes) {
     const test::ScopedEnv env("XDG_RUNTIME_DIR", value.empty() ? nullptr : value.c_str());
     EXPECT_EQ(runtime_folder(), fallback());
     EXPECT_EQ(mode_of(fallback()), 0700u);
-    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Fallback");
-    ASSERT_NE(mutex, nullptr);
-    EXPECT_EQ(last_error(), 0u);
-    CloseHandle(mutex);
   }
   EXPECT_TRUE(fs::is_empty(dir.path() / "shared"));
 }
@@ -139,11 +184,6 @@ TEST_F(SingleInstance, APlantedFallbackIsNeitherFollowedNorTakenForARunningCopy)
     fs::remove_all(fallback());
     p.plant();
     EXPECT_EQ(runtime_folder(), "");
-    // No lock, but no sign of another copy either: the game starts.
-    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Planted");
-    EXPECT_EQ(mutex, nullptr);
-    EXPECT_NE(last_error(), ERROR_ALREADY_EXISTS);
-    CloseHandle(mutex);
     EXPECT_FALSE(send_to_instances(L"Planted", 1, 2));
     EXPECT_TRUE(fs::is_empty(victim));
     if (!fs::is_symlink(fallback())) {
@@ -154,13 +194,16 @@ TEST_F(SingleInstance, APlantedFallbackIsNeitherFollowedNorTakenForARunningCopy)
 
 TEST_F(SingleInstance, APlantedLockFileIsReplacedNotFollowed) {
   dir.write("victim", "precious");
+  fs::create_directories(saves());
+  fs::permissions(saves(), fs::perms::owner_all);
+  const fs::path folder = saves();
   // The names' UTF-8 bytes in hex: "Lock", "Held", "Their".
-  fs::create_symlink(dir.path() / "victim", dir.path() / "runtime/4c6f636b.lock");
-  fs::create_hard_link(dir.path() / "victim", dir.path() / "runtime/48656c64.lock");
+  fs::create_symlink(dir.path() / "victim", folder / "4c6f636b.lock");
+  fs::create_hard_link(dir.path() / "victim", folder / "48656c64.lock");
   std::vector<const wchar_t*> names = {L"Lock", L"Held"};
   if (can_plant_other_users_files()) {
-    dir.write("runtime/5468656972.lock", "theirs");
-    ASSERT_EQ(chown((dir / "runtime/5468656972.lock").c_str(), other_user, other_user), 0);
+    dir.write("data/Tavrisk/Ostrel/5468656972.lock", "theirs");
+    ASSERT_EQ(chown((folder / "5468656972.lock").c_str(), other_user, other_user), 0);
     names.push_back(L"Their");
   }
   for (const wchar_t* name : names) {
@@ -174,7 +217,7 @@ TEST_F(SingleInstance, APlantedLockFileIsReplacedNotFollowed) {
   }
   EXPECT_EQ(dir.read("victim"), "precious");
   EXPECT_EQ(fs::hard_link_count(dir.path() / "victim"), 1u);
-  EXPECT_EQ(mode_of(dir / "runtime/4c6f636b.lock"), 0600u);
+  EXPECT_EQ(mode_of(folder / "4c6f636b.lock"), 0600u);
 }
 
 TEST_F(SingleInstance, MessagesComeFromThisUsersProcessesOnly) {

@@ -1,0 +1,75 @@
+// The built program started a second time for the same user and saves from
+// another session, whose runtime folder differs (here: none at all): the
+// first copy plays on, the second says in a box that the game runs and ends
+// without touching the first one's saves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "gui/program/program_window_test.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* running_box_title = "Ostrel is already running";
+// A copy that did not start ends as a refused start does.
+constexpr int second_copy_status = 1;
+constexpr auto second_copy_exit_limit = std::chrono::seconds(30);
+
+// Every file below the folder with its bytes, but for the logs, which grow
+// while the game runs.
+std::map<fs::path, std::string> files_below(const fs::path& folder) {
+  std::map<fs::path, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".log") {
+      files[fs::relative(entry.path(), folder)] = read_file(entry.path());
+    }
+  }
+  return files;
+}
+
+class OstrelSecondCopyTest : public ProgramWindowTest {};
+
+TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheSavesAlone) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  const fs::path data_home = run->folder() / "user/data_home";
+  const std::map<fs::path, std::string> saves = files_below(data_home);
+  ASSERT_TRUE(std::any_of(saves.begin(), saves.end(),
+                          [](const auto& file) { return file.first.filename() == "profiles.dat"; }))
+      << "the new player was not saved";
+
+  ProgramSetup second = setup;
+  second.user_folders = run->folder() / "user";
+  second.runtime_folder = false;
+  ProgramRun other(temp.path() / "second", second);
+  ASSERT_EQ(other.failure(), "");
+  XWindowDriver box(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, other, running_box_title, screen_limit, picture);
+  const std::string kept = keep(picture, "box");
+  ASSERT_TRUE(shown) << "no box \"" << running_box_title << "\"; the last picture is " << kept << "\n"
+                     << other.output();
+  box.key("Return");
+  const std::optional<int> status = other.wait_exit(second_copy_exit_limit);
+  ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == second_copy_status) << "status " << *status;
+  EXPECT_NE(other.log().find("is already running for this user"), std::string::npos) << other.log();
+
+  // The first copy's window is still there, in the menu, and its saves are
+  // as it left them.
+  EXPECT_TRUE(run->running());
+  EXPECT_TRUE(wait_for(main_menu, "main menu of the first copy"));
+  EXPECT_EQ(files_below(data_home), saves);
+}
+
+}  // namespace
+}  // namespace nurax::test
