@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/registry/registry_store.h"
@@ -30,6 +31,17 @@ class RegistryTest : public ::testing::Test {
                               KEY_ALL_ACCESS, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     return key;
+  }
+
+  // A DWORD value of the key; nullopt when it cannot be read.
+  static std::optional<std::uint32_t> read_dword(HKEY key, const char* name) {
+    std::uint32_t value = 0;
+    std::uint32_t size = sizeof value;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&value), &size) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return value;
   }
 
   test::TempDir dir_;
@@ -164,11 +176,7 @@ TEST_F(RegistryTest, OnlyChangesAreWrittenAndABatchWritesOnceAtItsEnd) {
 
   restart();
   key = open_app_key();
-  std::uint32_t read = 0;
-  std::uint32_t size = 4;
-  EXPECT_EQ(RegQueryValueExA(key, "PreferredY", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&read), &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(read, 2u);
+  EXPECT_EQ(read_dword(key, "PreferredY"), 2u);
   RegCloseKey(key);
 }
 
@@ -296,11 +304,7 @@ TEST_F(RegistryTest, AStoreWithoutAFileLastsForTheRunOnly) {
   const std::uint32_t volume = 7;
   EXPECT_EQ(RegSetValueExA(key, "MusicVolume", 0, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&volume), 4),
             ERROR_SUCCESS);
-  std::uint32_t read = 0;
-  std::uint32_t size = 4;
-  EXPECT_EQ(RegQueryValueExA(key, "MusicVolume", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&read), &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(read, 7u);
+  EXPECT_EQ(read_dword(key, "MusicVolume"), 7u);
   RegCloseKey(key);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
   set_registry_file(file());
