@@ -21,8 +21,8 @@ class LarkPropertyManager : public properties::PropertyManager {
   void set_file_steps(platform::FileSteps* steps) { steps_ = steps; }
 
  protected:
-  // A missing file gives an empty tree, and so does one of text without
-  // any XML (kept aside as "<file>.damaged" before a save replaces it); a
+  // A missing file gives an empty tree, and so does one of text or NUL
+  // bytes without any XML (kept aside as "<file>.damaged" before a save replaces it); a
   // malformed one, one that cannot be read and one over the XML limits raise
   // the node reader's loading error.
   void load_file(const std::string& file_name) override;

@@ -115,6 +115,22 @@ bool holds_text_outside_markup(const std::string& buffer) {
   return false;
 }
 
+// Whether the text holds a NUL character, where the parser stops reading:
+// what a crash can leave in a file's first block hides whatever follows.
+// UTF-16 and UTF-32 text holds zero bytes of its own, so whole units count.
+bool holds_nul_character(const std::string& buffer, pugi::xml_encoding encoding) {
+  std::size_t unit = 1;
+  if (encoding == pugi::encoding_utf16_le || encoding == pugi::encoding_utf16_be) unit = 2;
+  if (encoding == pugi::encoding_utf32_le || encoding == pugi::encoding_utf32_be) unit = 4;
+  for (std::size_t at = 0; at + unit <= buffer.size(); at += unit) {
+    if (std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                    buffer.begin() + static_cast<std::ptrdiff_t>(at + unit), [](char c) { return c == '\0'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 struct StringWriter : pugi::xml_writer {
   void write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   std::string bytes;
@@ -158,8 +174,12 @@ pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_doc
     }
   }
   result = document.load_buffer(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
-  if (result.status == pugi::status_no_document_element && holds_text_outside_markup(buffer)) {
-    error = "no XML: text outside any element";
+  if (result.status == pugi::status_no_document_element) {
+    if (holds_text_outside_markup(buffer)) {
+      error = "no XML: text outside any element";
+    } else if (holds_nul_character(buffer, result.encoding)) {
+      error = "no XML: NUL bytes";
+    }
   }
   if (result) {
     const std::ptrdiff_t deep = too_deep_offset(document);

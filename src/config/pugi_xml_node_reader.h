@@ -23,9 +23,9 @@ namespace nurax::lark::xml {
 // missing file gives status_file_not_found and leaves the document alone;
 // one that cannot be read gives status_io_error, one over a limit
 // status_internal_error and an empty document, each with the reason in
-// error. A file of text without any element (no XML at all) gives
-// status_no_document_element with the reason in error; a document that
-// only lacks elements gives it with no error.
+// error. A file of text or NUL bytes without any element (no XML at all)
+// gives status_no_document_element with the reason in error; a document
+// that only lacks elements gives it with no error.
 pugi::xml_parse_result read_xml_file(const std::string& file_name, pugi::xml_document& document, std::string& error,
                                      platform::FileSteps* steps = nullptr);
 
@@ -53,8 +53,8 @@ class PugiXmlNodeReader : public pugi::xml_document {
   bool load(const std::string& file_name, platform::FileSteps* steps = nullptr);
   // What the last load found.
   pugi::xml_parse_status last_status() const { return status_; }
-  // Whether the last load found text without any element: a file that is
-  // no XML at all, read as an empty document.
+  // Whether the last load found text or NUL bytes without any element: a
+  // file that is no XML at all, read as an empty document.
   bool not_xml() const { return not_xml_; }
   // Writes the document whole (two-blank indentation, a byte-order mark,
   // the encoding it was read in) through a temporary file; false, logged,

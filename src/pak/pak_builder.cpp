@@ -106,7 +106,8 @@ std::string PakBuilder::Build() const {
 }
 
 bool PakBuilder::Write(const std::string& path, std::string& error) const {
-  return ReplaceFileContents(path, Build(), error);
+  // The archive is the game's data, readable by every user of the machine.
+  return ReplaceFileContents(path, Build(), error, nullptr, 0666);
 }
 
 }  // namespace Lark

@@ -6,7 +6,7 @@
 namespace Lark {
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
-                         nurax::platform::FileSteps* steps) {
+                         nurax::platform::FileSteps* steps, unsigned mode) {
   const std::string target = nurax::platform::host_path(path);
   // These files are written only into folders that exist, as before.
   const std::size_t slash = target.find_last_of('/');
@@ -15,7 +15,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     error = "no folder for '" + target + "'";
     return false;
   }
-  return nurax::platform::replace_whole_file(target, bytes, error, nurax::platform::FileSteps::or_host(steps));
+  return nurax::platform::replace_whole_file(target, bytes, error, nurax::platform::FileSteps::or_host(steps), mode);
 }
 
 }  // namespace Lark

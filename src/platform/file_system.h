@@ -71,8 +71,9 @@ PathStatus path_status(const std::string& path);
 
 bool remove_file(const std::string& path);
 bool rename_path(const std::string& from, const std::string& to);
-// Creates one folder (its parent must exist); `mode` as for mkdir.
-bool make_directory(const std::string& path, unsigned mode = 0777);
+// Creates one folder (its parent must exist); `mode` as for mkdir. The
+// folders the game makes hold the player's files: theirs alone by default.
+bool make_directory(const std::string& path, unsigned mode = 0700);
 // Never follows a symbolic link: a link gives false (ELOOP).
 bool set_read_only(const std::string& path, bool read_only);
 // True when new files can be made in the folder.

@@ -266,6 +266,11 @@ TEST_F(PropertyFiles, TextWithoutXmlLoadsEmptyAndOutlivesTwoSavesAsDamaged) {
   const Case cases[] = {
       {"these are no settings\n", true},
       {"\x01\x02\xfe\xff\x80 bytes", true},
+      // What a crash can leave in a file's first block: the parser stops at a NUL.
+      {std::string(512, '\0'), true},
+      {std::string(512, '\0') + "<r><a x=\"1\"/></r>", true},
+      // UTF-16 text holds NUL bytes of its own.
+      {std::string("\xFF\xFE<\0!\0-\0-\0 \0-\0-\0>\0", 18), false},
       // What an emptied tree saves, with a comment: a document, only empty.
       {std::string(bom) + "<?xml version=\"1.0\"?>\n<!-- nothing -->\n", false},
   };

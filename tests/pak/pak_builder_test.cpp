@@ -1,6 +1,7 @@
 #include "pak/pak_builder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "pak/pak_functions.h"
 #include "pak/pak_test_support.h"
@@ -25,6 +26,12 @@ TEST(PakBuilder, PacksATreeThatReadsBackByteForByte) {
   EXPECT_FALSE(builder.Write(dir / "out/main.pak", error));  // no such folder
   EXPECT_FALSE(error.empty());
   ASSERT_TRUE(builder.Write(dir / "main.pak", error)) << error;
+  // The archive is the game's, readable by every user of the machine.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "main.pak").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 
   PakInterface pak;
   ASSERT_TRUE(pak.AddPakFile(dir / "main.pak"));

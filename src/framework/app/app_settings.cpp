@@ -4,6 +4,7 @@
 
 #include "framework/app/lark_app_base.h"
 #include "framework/app/string_conversion.h"
+#include "platform/registry/registry_store.h"
 
 namespace Lark {
 
@@ -152,6 +153,9 @@ void LarkAppBase::ReadFromRegistry() {
 }
 
 void LarkAppBase::WriteToRegistry() {
+  // One write of the store for all of them, and none when nothing changed:
+  // this runs twice at every exit.
+  RegistryBatch batch;
   WriteRegistryDword("MusicVolume", static_cast<std::int32_t>(mMusicVolume * 100));
   WriteRegistryDword("SfxVolume", static_cast<std::int32_t>(mSfxVolume * 100));
   WriteRegistryDword("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);

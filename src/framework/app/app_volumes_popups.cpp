@@ -1,9 +1,9 @@
 // The volumes and mute count of LarkAppBase, and the popups (message boxes
 // and fatal errors) that stop its loop.
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 
+#include "foundation/files/file_functions.h"
 #include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/str_format.h"
@@ -97,10 +97,8 @@ void LarkAppBase::PopupFatalErrorW(const std::wstring& text) {
 
 // A screen saver shows no boxes: its errors go to a file of the user's.
 void LarkAppBase::LogScreenSaverError(const std::string& text) {
-  const std::string folder = user_state_folder();
-  std::error_code ignored;  // a folder that cannot be made shows in the open below
-  std::filesystem::create_directories(folder, ignored);
-  const std::string path = folder + "/ScrError.txt";
+  const std::string path = user_state_folder() + "/ScrError.txt";
+  static_cast<void>(nurax::create_directories_for(path));  // a folder that cannot be made shows in the open below
   std::ofstream out(path, mScrErrorStarted ? std::ios::app : std::ios::trunc);
   mScrErrorStarted = true;
   const std::time_t now = std::time(nullptr);

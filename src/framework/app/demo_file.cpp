@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files/file_functions.h"
 #include "foundation/stream/file_stream.h"
 #include "foundation/stream/stream_buf_ex.h"
 #include "framework/app/app_log.h"
@@ -117,7 +118,7 @@ bool WriteDemoFileContents(const std::string& path, const DemoFileContents& cont
   std::string bytes = DemoFileHead(contents, static_cast<std::uint32_t>(contents.mStream.size()));
   bytes.append(contents.mStream.begin(), contents.mStream.end());
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  static_cast<void>(nurax::create_directories_for(path));  // a folder that cannot be made fails the write below
   if (std::filesystem::exists(path, error)) {
     const std::string previous = PreviousDemoPath(path);
     std::filesystem::remove(previous, error);

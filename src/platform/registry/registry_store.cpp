@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "platform/file_system.h"
 #include "platform/folders.h"
+#include "platform/secure_open.h"
 #include "platform/temporary_files.h"
 #include "platform/whole_file.h"
 
@@ -199,13 +199,40 @@ bool RegistryStore::save_locked(const Keys& keys) {
   if (!kept.empty()) {
     std::fprintf(stderr, "registry: the settings store \"%s\" was kept as \"%s\"\n", file_path_.c_str(), kept.c_str());
   }
-  const std::filesystem::path target(file_path_);
-  std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  // A folder that cannot be made shows as the failed write below.
+  if (const std::size_t slash = file_path_.rfind('/'); slash != std::string::npos && slash > 0) {
+    static_cast<void>(make_private_folders(file_path_.substr(0, slash)));
+  }
   if (!replace_whole_file(file_path_, encode(keys), error, steps_, 0600)) {
     std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
     return false;
   }
+  return true;
+}
+
+bool RegistryStore::change_locked(Keys next) {
+  if (batch_depth_ == 0) {
+    if (!save_locked(next)) return false;
+    unsaved_ = false;
+  } else {
+    unsaved_ = true;
+  }
+  keys_ = std::move(next);
+  return true;
+}
+
+void RegistryStore::begin_batch() {
+  std::lock_guard lock(mutex_);
+  ++batch_depth_;
+}
+
+bool RegistryStore::end_batch() {
+  std::lock_guard lock(mutex_);
+  if (batch_depth_ == 0 || --batch_depth_ > 0 || !unsaved_) return true;
+  // The file is flushed before the batch ends: what it set outlives a crash
+  // from here on.
+  if (!save_locked(keys_)) return false;
+  unsaved_ = false;
   return true;
 }
 
@@ -230,9 +257,7 @@ bool RegistryStore::create_key(std::uint32_t root, const std::string& path) {
   if (keys_.count(key) != 0) return true;
   Keys next = keys_;
   next[key];
-  if (!save_locked(next)) return false;
-  keys_ = std::move(next);
-  return true;
+  return change_locked(std::move(next));
 }
 
 std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::string& path, const std::string& name) {
@@ -248,11 +273,15 @@ std::optional<RegistryValue> RegistryStore::get(std::uint32_t root, const std::s
 bool RegistryStore::set(std::uint32_t root, const std::string& path, const std::string& name, RegistryValue value) {
   std::lock_guard lock(mutex_);
   load_locked();
+  const std::string key = normalise(root, path);
+  // Writing a value it already holds leaves the file alone.
+  if (const auto found = keys_.find(key); found != keys_.end()) {
+    const auto held = found->second.find(name);
+    if (held != found->second.end() && held->second == value) return true;
+  }
   Keys next = keys_;
-  next[normalise(root, path)][name] = std::move(value);
-  if (!save_locked(next)) return false;
-  keys_ = std::move(next);
-  return true;
+  next[key][name] = std::move(value);
+  return change_locked(std::move(next));
 }
 
 bool RegistryStore::erase(std::uint32_t root, const std::string& path, const std::string& name) {
@@ -263,9 +292,7 @@ bool RegistryStore::erase(std::uint32_t root, const std::string& path, const std
   if (it == keys_.end() || it->second.count(name) == 0) return false;
   Keys next = keys_;
   next[key].erase(name);
-  if (!save_locked(next)) return false;
-  keys_ = std::move(next);
-  return true;
+  return change_locked(std::move(next));
 }
 
 std::string registry_folder() {

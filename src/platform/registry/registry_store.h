@@ -1,5 +1,6 @@
 // The settings store behind the registry calls: typed values under key
-// paths, kept per user in one file that is rewritten whole on every change.
+// paths, kept per user in one file that is rewritten whole on every change,
+// or once at the end of a batch of changes.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,13 @@ class RegistryStore {
   // False when the value does not exist or the file cannot be written.
   bool erase(std::uint32_t root, const std::string& path, const std::string& name);
 
+  // While a batch is open (RegistryBatch) changes are kept in memory and
+  // succeed; the end of the outermost batch writes them in one go, or
+  // nothing when none changed the store. A batch whose write fails says so
+  // and keeps its changes for the next write.
+  void begin_batch();
+  bool end_batch();
+
   // Encoding of the whole tree (exposed for tests of damaged files).
   using Values = std::map<std::string, RegistryValue, RegistryNameLess>;
   using Keys = std::map<std::string, Values, RegistryNameLess>;
@@ -61,6 +69,8 @@ class RegistryStore {
  private:
   void load_locked();
   bool save_locked(const Keys& keys);
+  // Makes next the store's content, written now or at the end of the batch.
+  bool change_locked(Keys next);
   static std::string normalise(std::uint32_t root, const std::string& path);
 
   std::string file_path_;
@@ -68,6 +78,9 @@ class RegistryStore {
   std::mutex mutex_;
   bool loaded_ = false;
   Keys keys_;
+  int batch_depth_ = 0;
+  // Changes not yet in the file.
+  bool unsaved_ = false;
   // A store file that is damaged or cannot be read is kept aside before the
   // first write replaces it, or is not replaced at all.
   StoredFileGuard guard_;
@@ -80,6 +93,20 @@ std::string registry_folder();
 // The process-wide store the registry calls use; its file is
 // registry_folder() + "/registry.dat" unless replaced.
 RegistryStore& registry_store();
+// Holds back the writes of a store while it lives: the changes made
+// meanwhile reach the file together when the last batch ends. The store must
+// outlive the batch.
+class RegistryBatch {
+ public:
+  explicit RegistryBatch(RegistryStore& store = registry_store()) : store_(store) { store_.begin_batch(); }
+  ~RegistryBatch() { static_cast<void>(store_.end_batch()); }  // a failed write is reported by the store
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+ private:
+  RegistryStore& store_;
+};
+
 // Points the process-wide store at another file (tests, portable runs);
 // null steps are the host's.
 void set_registry_file(const std::string& file_path, FileSteps* steps = nullptr);

@@ -6,6 +6,7 @@
 #include "framework/app/app_test_support.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
+#include "testkit/counting_file_steps.h"
 
 namespace Lark {
 namespace {
@@ -67,6 +68,34 @@ TEST_F(AppTest, SettingsSurviveARun) {
   TestApp next;
   next.ReadFromRegistry();
   EXPECT_FALSE(next.mLastRunEndedCleanly);
+}
+
+// The settings are written at the exit twice (at shutdown and after the main
+// loop): the store's file is replaced once for a batch that changed
+// something, and not at all for one that changed nothing.
+TEST_F(AppTest, SettingsAreWrittenOncePerChangedBatch) {
+  nurax::test::CountingFileSteps counted;
+  set_registry_file(mTemp / "registry.dat", &counted);
+  {
+    TestApp app;
+    app.WriteToRegistry();  // a new store: the key and every value
+    EXPECT_EQ(counted.flushes, 1);
+    app.ReadFromRegistry();  // marks the run as in progress
+    EXPECT_EQ(counted.flushes, 2);
+    app.mMusicVolume = 0.5;
+    app.mPreferredX = 40;
+    app.WriteToRegistry();
+    EXPECT_EQ(counted.flushes, 3);
+    app.WriteToRegistry();
+    EXPECT_EQ(counted.flushes, 3);
+  }
+  // What the batch wrote is in the file as soon as it ends.
+  set_registry_file(mTemp / "registry.dat");
+  TestApp next;
+  next.ReadFromRegistry();
+  EXPECT_DOUBLE_EQ(next.mMusicVolume, 0.5);
+  EXPECT_EQ(next.mPreferredX, 40);
+  EXPECT_TRUE(next.mLastRunEndedCleanly);
 }
 
 TEST_F(AppTest, OnlyAutomaticMutesAreNotStored) {

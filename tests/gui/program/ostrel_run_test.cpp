@@ -3,8 +3,9 @@
 // the help, the first sub-level played automatically to its statistics, and
 // the window closed; the program ends cleanly with no error in its log, and
 // its files are in the game's own folders only. It runs from its packed data
-// as well, ends by a signal saving the running level, and keeps the
-// picture's shape in full screen; its window has the game's icon.
+// as well, keeping the player's settings theirs alone, ends by a signal
+// saving the running level, and keeps the picture's shape in full screen;
+// its window has the game's icon.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -98,6 +99,40 @@ std::vector<std::string> ExpectFilesOnlyInTheGamesFolders(const fs::path& run_fo
     EXPECT_TRUE(placed) << "written into the installation: " << path;
   }
   return files;
+}
+
+// What the run kept of the player's in the game's per-user folders is
+// theirs alone: its folders are 0700, and its settings and choices (the
+// configuration, the publisher file, property files and their backups, the
+// registry store) 0600.
+void ExpectThePlayersFilesAreTheirsAlone(const fs::path& run_folder) {
+  std::string listing;
+  bool private_only = true;
+  int settings_files = 0;
+  const auto check = [&](const fs::path& path, fs::perms wanted) {
+    const fs::perms mode = fs::status(path).permissions() & fs::perms::mask;
+    if (mode == wanted) return;
+    private_only = false;
+    std::ostringstream line;
+    line << "\n  " << std::oct << static_cast<unsigned>(mode) << " " << path.lexically_relative(run_folder).string();
+    listing += line.str();
+  };
+  for (const char* home : {"user/data_home/Tavrisk", "user/config_home/Tavrisk"}) {
+    ASSERT_TRUE(fs::is_directory(run_folder / home)) << home;
+    check(run_folder / home, fs::perms::owner_all);
+    for (const auto& entry : fs::recursive_directory_iterator(run_folder / home)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_directory()) {
+        check(entry.path(), fs::perms::owner_all);
+      } else if (name.ends_with(".xml") || name.ends_with(".bak") || name == "registry.dat") {
+        ++settings_files;
+        check(entry.path(), fs::perms::owner_read | fs::perms::owner_write);
+      }
+    }
+  }
+  EXPECT_TRUE(private_only) << "open to others:" << listing;
+  // At least the configuration, the publisher file and the registry store.
+  EXPECT_GE(settings_files, 3);
 }
 
 class OstrelRunTest : public ::testing::Test {
@@ -360,6 +395,7 @@ TEST_F(OstrelRunTest, RunsFromPackedData) {
   ASSERT_TRUE(ReachMainMenu());
   ExpectTheGamesIcon("ostrel_window_icon");
   CloseAndCheckTheLog();
+  ExpectThePlayersFilesAreTheirsAlone(run->folder());
 }
 
 // Full screen on screens of other shapes: the picture keeps its shape with

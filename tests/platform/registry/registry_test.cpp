@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/registry/registry_store.h"
 #include "platform/whole_file.h"
+#include "testkit/counting_file_steps.h"
 #include "testkit/failing_file_steps.h"
 #include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
@@ -29,6 +31,17 @@ class RegistryTest : public ::testing::Test {
                               KEY_ALL_ACCESS, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     return key;
+  }
+
+  // A DWORD value of the key; nullopt when it cannot be read.
+  static std::optional<std::uint32_t> read_dword(HKEY key, const char* name) {
+    std::uint32_t value = 0;
+    std::uint32_t size = sizeof value;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&value), &size) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return value;
   }
 
   test::TempDir dir_;
@@ -126,6 +139,45 @@ TEST_F(RegistryTest, WritesLeaveOnlyTheStoreFile) {
     names.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::vector<std::string>{"registry.dat"});
+}
+
+TEST_F(RegistryTest, OnlyChangesAreWrittenAndABatchWritesOnceAtItsEnd) {
+  test::CountingFileSteps counted;
+  set_registry_file(file(), &counted);
+  HKEY key = open_app_key();
+  const std::uint32_t one = 1;
+  const std::uint32_t two = 2;
+  const auto set = [&](const char* name, const std::uint32_t& value) {
+    EXPECT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&value), 4), ERROR_SUCCESS);
+  };
+  set("Muted", one);
+  EXPECT_EQ(counted.flushes, 2);  // the key, then the value
+  set("muted", one);
+  EXPECT_EQ(RegSetValueA(key, "Sub", REG_SZ, "text", 4), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueA(key, "Sub", REG_SZ, "text", 4), ERROR_SUCCESS);
+  EXPECT_EQ(counted.flushes, 3);
+  {
+    RegistryBatch outer;
+    {
+      RegistryBatch inner;
+      set("Muted", two);
+      set("PreferredX", two);
+    }
+    set("PreferredY", two);
+    EXPECT_EQ(counted.flushes, 3);
+  }
+  EXPECT_EQ(counted.flushes, 4);
+  {
+    RegistryBatch unchanged;
+    set("Muted", two);
+  }
+  EXPECT_EQ(counted.flushes, 4);
+  RegCloseKey(key);
+
+  restart();
+  key = open_app_key();
+  EXPECT_EQ(read_dword(key, "PreferredY"), 2u);
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, AnUnwritableStoreKeepsNothingAndSaysSo) {
@@ -252,11 +304,7 @@ TEST_F(RegistryTest, AStoreWithoutAFileLastsForTheRunOnly) {
   const std::uint32_t volume = 7;
   EXPECT_EQ(RegSetValueExA(key, "MusicVolume", 0, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&volume), 4),
             ERROR_SUCCESS);
-  std::uint32_t read = 0;
-  std::uint32_t size = 4;
-  EXPECT_EQ(RegQueryValueExA(key, "MusicVolume", nullptr, nullptr, reinterpret_cast<std::uint8_t*>(&read), &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(read, 7u);
+  EXPECT_EQ(read_dword(key, "MusicVolume"), 7u);
   RegCloseKey(key);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
   set_registry_file(file());
