@@ -17,6 +17,7 @@
 #include "foundation/crash/crash_report.h"
 #include "foundation/files/report_file.h"
 #include "foundation/log/log.h"
+#include "platform/child_process.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 
@@ -50,6 +51,7 @@ struct CrashState {
   std::size_t mFixedArguments = 0;
   std::string mDemoPath;
   std::string mReporterPath;
+  int mDescriptorLimit = 0;
   // Two blocks each, taken in turn, so that the one being filled is never
   // the one a crash may read.
   Published mInfo[2];
@@ -93,23 +95,13 @@ void WriteBlock(const char* name, const char* previous, const char* data, std::s
   ::close(fd);
 }
 
-// The reporter starts as any program does: the crash signal, blocked while
-// its handler runs, and whatever this process ignores would otherwise pass
-// on through the exec. Async-signal-safe.
-void ResetSignalsForExec() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) sigaction(signalNumber, &action, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 void RunReporter() {
   const pid_t child = _Fork();
   if (child == 0) {
-    ResetSignalsForExec();
+    // The crash signal, blocked while its handler runs, and whatever the
+    // game ignores or inherited (a pipe of the shell that started it, say)
+    // would otherwise pass on to the reporter through the exec.
+    nurax::platform::reset_child_for_exec(state->mDescriptorLimit);
     execve(state->mReporterPath.c_str(), state->mArguments.data(), environ);
     _exit(127);
   }
@@ -208,6 +200,7 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
     return false;
   }
   made->mReporterPath = settings.mReporterPath;
+  made->mDescriptorLimit = nurax::platform::child_descriptor_limit();
   made->mArgumentTexts = {settings.mReporterPath, "--folder",  settings.mReportFolder, "--server",
                           settings.mReportServer, "--product", settings.mProduct,      "--version",
                           settings.mVersion};

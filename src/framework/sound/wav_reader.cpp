@@ -1,14 +1,14 @@
 #include "framework/sound/wav_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "framework/sound/sound_log.h"
+#include "platform/sound/wav_header.h"
 
 namespace Lark {
 namespace {
 
-constexpr std::uint16_t wave_format_pcm = 1;
 // A "dep " record's source path is at most this long.
 constexpr std::uint16_t max_source_path = 255;
 
@@ -27,9 +27,11 @@ bool ReadU32(SoundByteSource& file, std::uint32_t& value) {
   return true;
 }
 
-bool ReadTag(SoundByteSource& file, char (&tag)[4]) { return file.Read(tag, 4) == 4; }
-
-bool Is(const char (&tag)[4], const char* text) { return std::memcmp(tag, text, 4) == 0; }
+// Up to count bytes; fewer at the end of the file.
+template <std::size_t count>
+std::string_view ReadBytes(SoundByteSource& file, char (&buffer)[count]) {
+  return {buffer, file.Read(buffer, count)};
+}
 
 bool Refuse(const std::string& name, const char* why) {
   sound_warning_log.message() << "not a usable WAV file: " << name << " (" << why << ")";
@@ -40,30 +42,28 @@ bool Refuse(const std::string& name, const char* why) {
 
 bool ReadWavSound(SoundByteSource& file, const PcmSink& sink, const SourceTimeCheck& sourceCheck,
                   const std::string& name) {
-  char tag[4];
-  std::uint32_t ignored = 0;
-  if (!ReadTag(file, tag) || !Is(tag, "RIFF") || !ReadU32(file, ignored) || !ReadTag(file, tag) || !Is(tag, "WAVE")) {
-    return Refuse(name, "no RIFF WAVE header");
-  }
+  char header[nurax::platform::wav_file_header_bytes];
+  if (!nurax::platform::is_wav_file_header(ReadBytes(file, header))) return Refuse(name, "no RIFF WAVE header");
   SoundFormat format;  // a file without "fmt " is 22050 Hz mono 16-bit
   std::uint8_t key = 0;
   for (;;) {
-    std::uint32_t size = 0;
-    if (!ReadTag(file, tag) || !ReadU32(file, size)) break;
+    char chunkHeader[nurax::platform::wav_chunk_header_bytes];
+    const auto chunk = nurax::platform::wav_chunk_header(ReadBytes(file, chunkHeader));
+    if (!chunk) break;
+    const std::uint32_t size = chunk->size;
     const std::uint32_t body = file.Tell();
     // Sizes are bounded by what the file holds.
     const std::uint32_t left = file.Size() - std::min(body, file.Size());
-    if (Is(tag, "fmt ")) {
-      std::uint16_t formatTag = 0;
-      std::uint32_t bytesPerSecond = 0;
-      std::uint16_t blockAlign = 0;
-      if (size < 16 || !ReadU16(file, formatTag) || !ReadU16(file, format.channels) || !ReadU32(file, format.rate) ||
-          !ReadU32(file, bytesPerSecond) || !ReadU16(file, blockAlign) || !ReadU16(file, format.bits)) {
-        return Refuse(name, "short format chunk");
-      }
-      if (formatTag != wave_format_pcm) return Refuse(name, "not PCM");
+    if (chunk->id == "fmt ") {
+      char fields[nurax::platform::wav_format_bytes];
+      const auto read = size < sizeof fields ? std::nullopt : nurax::platform::wav_format(ReadBytes(file, fields));
+      if (!read) return Refuse(name, "short format chunk");
+      if (read->tag != nurax::platform::wav_format_pcm) return Refuse(name, "not PCM");
+      format.channels = read->channels;
+      format.rate = read->rate;
+      format.bits = read->bits;
       if (!IsPlayableFormat(format)) return Refuse(name, "unsupported channels, bits or rate");
-    } else if (Is(tag, "dep ")) {
+    } else if (chunk->id == "dep ") {
       std::uint16_t length = 0;
       if (!ReadU16(file, length)) break;
       length = std::min(length, max_source_path);
@@ -72,11 +72,10 @@ bool ReadWavSound(SoundByteSource& file, const PcmSink& sink, const SourceTimeCh
       if (file.Read(path.data(), length) != length || !ReadU32(file, time.low) || !ReadU32(file, time.high)) break;
       // A changed source is decoded again: not an error.
       if (!sourceCheck || !sourceCheck(path, time)) return false;
-    } else if (Is(tag, "xor ")) {
+    } else if (chunk->id == "xor ") {
       if (size < 1 || file.Read(&key, 1) != 1) break;
-    } else if (Is(tag, "data")) {
-      // Whole sample blocks within the file.
-      const std::uint32_t bytes = std::min(size, left) / format.BlockAlign() * format.BlockAlign();
+    } else if (chunk->id == "data") {
+      const std::uint32_t bytes = nurax::platform::wav_data_bytes(size, left, format.BlockAlign());
       if (bytes == 0) return Refuse(name, "no samples");
       if (bytes > max_sound_bytes) return Refuse(name, "too long");
       std::uint8_t* pcm = sink(format, bytes);

@@ -5,21 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/sound/mixer.h"
+#include "platform/sound/wav_header.h"
 
 namespace nurax::platform {
 namespace {
-
-std::uint32_t u32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + i])) << (8 * i);
-  return v;
-}
-
-std::uint16_t u16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8));
-}
 
 // Ogg Vorbis from memory through vorbisfile's callbacks.
 class OggSource : public FrameSource {
@@ -97,33 +89,35 @@ class OggSource : public FrameSource {
 }  // namespace
 
 std::shared_ptr<PcmData> read_wav(const std::string& bytes) {
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return nullptr;
+  const std::string_view file(bytes);
+  if (!is_wav_file_header(file)) return nullptr;
   auto data = std::make_shared<PcmData>();
   bool have_format = false;
-  std::size_t at = 12;
-  while (bytes.size() - at >= 8) {
-    const std::string id = bytes.substr(at, 4);
-    const std::uint32_t size = u32(bytes, at + 4);
-    at += 8;
-    if (size > bytes.size() - at) return nullptr;  // a chunk past the end of the file
-    if (id == "fmt ") {
-      if (size < 16 || u16(bytes, at) != 1) return nullptr;  // PCM only
-      data->channels = u16(bytes, at + 2);
-      data->rate = u32(bytes, at + 4);
-      data->bits = u16(bytes, at + 14);
+  std::size_t at = wav_file_header_bytes;
+  while (const auto chunk = wav_chunk_header(file.substr(at))) {
+    at += wav_chunk_header_bytes;
+    const std::size_t left = file.size() - at;
+    if (chunk->id == "data") {
+      if (!have_format) return nullptr;
+      const std::uint32_t size = wav_data_bytes(chunk->size, left, data->block_align());
+      data->bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
+                         file.begin() + static_cast<std::ptrdiff_t>(at + size));
+      return data;
+    }
+    if (chunk->size > left) return nullptr;  // a chunk past the end of the file
+    if (chunk->id == "fmt ") {
+      const auto format = wav_format(file.substr(at, chunk->size));
+      if (!format || format->tag != wav_format_pcm) return nullptr;  // PCM only
+      data->channels = format->channels;
+      data->rate = format->rate;
+      data->bits = format->bits;
       if ((data->channels != 1 && data->channels != 2) || (data->bits != 8 && data->bits != 16) || data->rate == 0) {
         return nullptr;
       }
       have_format = true;
-    } else if (id == "data") {
-      if (!have_format) return nullptr;
-      data->bytes.assign(
-          bytes.begin() + static_cast<std::ptrdiff_t>(at),
-          bytes.begin() + static_cast<std::ptrdiff_t>(at + size / data->block_align() * data->block_align()));
-      return data;
     }
-    at += size + (size & 1);  // chunks are padded to even sizes
-    if (at > bytes.size()) break;
+    at += chunk->size + (chunk->size & 1);  // chunks are padded to even sizes
+    if (at > file.size()) break;
   }
   return nullptr;
 }

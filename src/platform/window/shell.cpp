@@ -1,12 +1,9 @@
 #include "platform/window/shell.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
 #include "platform/window/utf8.h"
@@ -24,8 +22,6 @@ namespace {
 
 // An Internet shortcut is a few short lines; anything larger is none.
 constexpr std::uint64_t max_shortcut_bytes = 64 * 1024;
-// Descriptors closed one by one at most where the system cannot close a range.
-constexpr rlim_t max_descriptors_closed = 1 << 16;
 
 std::mutex g_shell_mutex;
 std::string g_opener = "xdg-open";
@@ -126,36 +122,15 @@ std::string resolve(const std::string& program) {
   return "";
 }
 
-// In the forked child, so async-signal-safe calls only: the opener starts
-// without the game's descriptors beyond 0-2 (its files, sockets and locks),
-// with every signal at its default action and none blocked.
-void reset_child(int max_descriptor) {
-  if (::close_range(3, ~0U, 0) != 0) {
-    for (int fd = 3; fd < max_descriptor; ++fd) ::close(fd);
-  }
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int s = 1; s < NSIG; ++s) {
-    if (s != SIGKILL && s != SIGSTOP) ::sigaction(s, &action, nullptr);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 // Runs the opener on the address in a grandchild, so nothing waits for the
 // browser and no zombie stays behind.
 bool launch(const std::string& program, const std::string& address) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
-  rlimit limit{};
-  const rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                                 ? std::min(limit.rlim_cur, max_descriptors_closed)
-                                 : max_descriptors_closed;
+  const int descriptors = child_descriptor_limit();
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    reset_child(static_cast<int>(descriptors));
+    reset_child_for_exec(descriptors);
     if (fork() == 0) {
       execv(argv[0], argv.data());
       _exit(127);

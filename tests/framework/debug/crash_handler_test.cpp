@@ -88,20 +88,41 @@ TEST(CrashHandler, TheDumpGoesBesideTheProgramAndTheCallStackIntoItsLog) {
   EXPECT_EQ(dir.read("reports/crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }
 
-TEST(CrashHandler, TheReporterStartsWithNoSignalBlockedOrIgnored) {
-  const nurax::test::TempDir dir;
-  // Stands in for the reporter: notes the signal state it was started with.
-  dir.write("reporter", "#!/bin/sh\nexec cat /proc/self/status > \"$2/status\"\n");
+// A shell script in place of the reporter that runs the command with the
+// report folder as $2; its path.
+std::string StandInReporter(const nurax::test::TempDir& dir, const std::string& command) {
+  dir.write("reporter", "#!/bin/sh\n" + command + "\n");
   fs::permissions(dir.path() / "reporter", fs::perms::owner_all, fs::perm_options::replace);
   fs::create_directories(dir.path() / "reports");
+  return dir / "reporter";
+}
+
+TEST(CrashHandler, TheReporterStartsWithNoSignalBlockedOrIgnored) {
+  const nurax::test::TempDir dir;
+  // Notes the signal state it was started with.
+  const std::string reporter = StandInReporter(dir, "exec cat /proc/self/status > \"$2/status\"");
   for (const char* how : {"segv", "abort"}) {
-    const int status = RunChild(dir, {how}, dir / "reporter");
+    const int status = RunChild(dir, {how}, reporter);
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
     const std::string state = dir.read("reports/status");
     EXPECT_NE(state.find("\nSigBlk:\t0000000000000000\n"), std::string::npos) << how << "\n" << state;
     EXPECT_NE(state.find("\nSigIgn:\t0000000000000000\n"), std::string::npos) << how << "\n" << state;
     fs::remove(dir.path() / "reports/status");
   }
+}
+
+TEST(CrashHandler, TheReporterStartsWithOnlyTheStandardDescriptors) {
+  const nurax::test::TempDir dir;
+  // ls's own look at the folder takes the lowest free descriptor, 3.
+  const std::string reporter = StandInReporter(dir, "exec ls /proc/self/fd > \"$2/descriptors\"");
+  // The game inherits a descriptor, as a pipe of the shell that started it.
+  int inherited[2];
+  ASSERT_EQ(pipe(inherited), 0);
+  const int status = RunChild(dir, {"segv"}, reporter);
+  close(inherited[0]);
+  close(inherited[1]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(dir.read("reports/descriptors"), "0\n1\n2\n3\n");
 }
 
 TEST(CrashHandler, AbortIsUnknownExceptionAndLeavesNoDemoWhenNoneRecords) {

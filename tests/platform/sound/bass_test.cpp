@@ -137,18 +137,25 @@ TEST_F(BassTest, FilesTheLibraryCannotReadAreRefused) {
   EXPECT_NE(bass_entry_point("BASS_SampleLoad"), nullptr);  // looked up, never called
 }
 
-TEST_F(BassTest, AWavStreamLoops) {
-  // 100 frames of 8-bit mono at 11025 Hz, a square wave.
-  std::string wav = "RIFF";
+// A PCM WAV file whose "data" chunk declares `declared` bytes and holds `samples`.
+std::string pcm_wav(std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, std::uint32_t declared,
+                    const std::string& samples) {
   const auto u32 = [](std::uint32_t v) {
     return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 24)};
   };
   const auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+  const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
+  return "RIFF" + u32(static_cast<std::uint32_t>(4 + 8 + 16 + 8 + samples.size())) + "WAVE" + "fmt " + u32(16) +
+         u16(1) + u16(channels) + u32(rate) + u32(rate * block) + u16(block) + u16(bits) + "data" + u32(declared) +
+         samples;
+}
+
+TEST_F(BassTest, AWavStreamLoops) {
+  // 100 frames of 8-bit mono at 11025 Hz, a square wave.
   std::string samples;
   for (int i = 0; i < 100; ++i) samples += static_cast<char>(i % 10 < 5 ? 228 : 28);
-  wav += u32(4 + 8 + 16 + 8 + 100) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(11025) + u32(11025) + u16(1) +
-         u16(8) + "data" + u32(100) + samples;
+  const std::string wav = pcm_wav(11025, 1, 8, 100, samples);
   const DWORD stream = bass_.stream_create(TRUE, wav.data(), 0, wav.size(), BASS_SAMPLE_LOOP);
   ASSERT_NE(stream, 0u) << bass_.error();
   bass_.set_attributes(stream, -1, 100, -101);
@@ -156,10 +163,36 @@ TEST_F(BassTest, AWavStreamLoops) {
   const auto out = render(44100);  // a second: 110 times the sound
   EXPECT_GT(peak(out, 0, 40000), 20000);
   EXPECT_EQ(bass_.is_active(stream), BASS_ACTIVE_PLAYING);
-  // A chunk that claims more bytes than the file has is refused.
-  std::string truncated = wav.substr(0, wav.size() - 10);
-  EXPECT_EQ(bass_.stream_create(TRUE, truncated.data(), 0, truncated.size(), 0), 0u);
   bass_.stream_free(stream);
+}
+
+// A streaming encoder that cannot seek back leaves the data size at
+// 0xFFFFFFFF; a cut file claims more than it has. Either plays the whole
+// frames it holds, and not one more.
+TEST_F(BassTest, AWavStreamPlaysTheFramesItHoldsWhateverItsDataSizeClaims) {
+  struct Case {
+    std::uint32_t declared;
+    std::size_t extra_bytes;  // a frame cut short at the end
+  };
+  constexpr std::size_t frames = 1000;
+  for (const Case c : {Case{0xFFFFFFFFu, 0}, Case{0xFFFFFFFFu, 3}, Case{frames * 4 + 40, 1}}) {
+    SCOPED_TRACE(c.declared);
+    // 16-bit stereo at the mixer's rate, so that each frame is one frame out.
+    std::string samples;
+    for (std::size_t i = 0; i < frames * 2; ++i) samples += std::string{'\x00', '\x40'};
+    samples += std::string(c.extra_bytes, '\x40');
+    const std::string wav = pcm_wav(44100, 2, 16, c.declared, samples);
+    const DWORD stream = bass_.stream_create(TRUE, wav.data(), 0, wav.size(), 0);
+    ASSERT_NE(stream, 0u) << bass_.error();
+    bass_.set_attributes(stream, -1, 100, 0);
+    bass_.play(stream, TRUE);
+    const auto out = render(frames - 1);
+    EXPECT_GT(peak(out, 0), 8000);
+    EXPECT_EQ(bass_.is_active(stream), BASS_ACTIVE_PLAYING);
+    render(1);
+    EXPECT_EQ(bass_.is_active(stream), BASS_ACTIVE_STOPPED);
+    bass_.stream_free(stream);
+  }
 }
 
 }  // namespace
