@@ -18,9 +18,8 @@ void SetAsideNotice::show_pending() {
   box_.show_pending([this] {
     std::string text;
     for (const Noted& noted : noted_) {
-      text += (text.empty() ? "" : "\n") + std::string("The saved players could not all be read from '") +
-              noted.path + "': those that could be read are kept, and the file itself is kept as '" + noted.kept_as +
-              "'.";
+      text += (text.empty() ? "" : "\n") + std::string("The saved players could not all be read from '") + noted.path +
+              "': those that could be read are kept, and the file itself is kept as '" + noted.kept_as + "'.";
     }
     return text;
   });
