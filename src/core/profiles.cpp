@@ -6,6 +6,7 @@
 
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/load_stream_file.h"
+#include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/shared_io.h"
 #include "platform/file_system.h"
@@ -21,6 +22,12 @@ const LogChannel profiles_log("Core.Profiles", log_warning_flag, 0);
 // Failures of the stream (bad, fail and skipped records) raise.
 constexpr int failure_mask = io::bad_bit | io::fail_bit | io::skipped_bit;
 constexpr std::uint32_t long_count_mark = 0xFFFFFFFEu;
+
+// The log is not enough: the player would meet a store without them.
+void tell_set_aside(const std::string& path) {
+  const std::string file = platform::host_path(path);
+  set_aside_notice().note(file, platform::StoredFileGuard::damaged_path(file));
+}
 
 }  // namespace
 
@@ -125,6 +132,11 @@ void Profiles::load() {
         loss = "an empty profile record";
       }
     }
+    // A count that reads too low would otherwise lose every record after
+    // it at the next save.
+    if (const std::uint64_t left = in.bytes_known_left(); left != 0 && loss.empty()) {
+      loss = std::to_string(left) + " bytes after the last profile";
+    }
   };
   std::string error;
   const StreamFileLoad loaded = load_stream_file(path, failure_mask, read, error, impl_->steps);
@@ -135,6 +147,7 @@ void Profiles::load() {
     case StreamFileLoad::unreadable:
       profiles_log.message() << error << "; it is not replaced unless it can be kept as '"
                              << platform::StoredFileGuard::damaged_path(path) << "'";
+      tell_set_aside(path);
       return;
     case StreamFileLoad::damaged:
       loss = error;
@@ -147,6 +160,7 @@ void Profiles::load() {
   profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of " << count
                          << " profiles kept: " << loss << "); it is kept as '"
                          << platform::StoredFileGuard::damaged_path(path) << "' before the next save";
+  tell_set_aside(path);
 }
 
 }  // namespace nurax::ob::core

@@ -43,8 +43,9 @@ class Profiles {
   // first kept as "profiles.dat.damaged"; when that fails the save raises.
   void save();
   // Reads the file: a missing one leaves the store as it is; a damaged or
-  // newer one keeps the profiles read before the damage, and the loss is
-  // logged, as is a file that cannot be read.
+  // newer one, or one with bytes after its last profile, keeps the profiles
+  // read before the damage. The loss, as a file that cannot be read, is
+  // logged and told to the player (set_aside_notice).
   void load();
 
  private:

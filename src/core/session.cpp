@@ -13,6 +13,7 @@
 #include "foundation/stream/stream.h"
 #include "foundation/text.h"
 #include "platform/file_system.h"
+#include "platform/stored_file_guard.h"
 #include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
@@ -89,6 +90,20 @@ bool Session::has_saved_game() const {
 void Session::delete_saved_game() {
   const std::string path = saved_game_path();
   if (!path.empty() && file_exists(path)) delete_file(path);
+}
+
+void Session::set_aside_saved_game() {
+  const std::string path = saved_game_path();
+  if (path.empty() || !file_exists(path)) return;
+  const std::string kept = platform::StoredFileGuard::damaged_path(path);
+  if (move_file(path, kept)) {
+    io::log_warning.message() << "the saved game '" << path << "' could not be restored; it is kept as '" << kept
+                              << "'";
+    return;
+  }
+  io::log_warning.message() << "the saved game '" << path << "' could not be restored nor kept as '" << kept
+                            << "', so it is deleted";
+  delete_file(path);
 }
 
 void Session::save_records(io::OStream& out) const {

@@ -94,6 +94,10 @@ class Session {
   bool has_saved_game() const;
   // A failed delete is ignored.
   void delete_saved_game();
+  // For a saved game that could not be restored: its bytes are kept as
+  // "<file>.damaged" (an older one replaced); when that fails it is deleted.
+  // Logged either way.
+  void set_aside_saved_game();
   // Empty without a current player. A saved-game id made here is stored
   // with the profiles at once: a file named by an id that only memory
   // knows is lost to the player with the next crash.

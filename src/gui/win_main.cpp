@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/files/save_notice.h"
+#include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
 #include "framework/debug/pixel_message_box.h"
@@ -81,6 +82,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   app.reset();
   // The saves at exit are done: what failed is told now at the latest.
   save_notice().show_pending();
+  set_aside_notice().show_pending();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 

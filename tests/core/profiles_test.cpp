@@ -8,9 +8,11 @@
 
 #include "core/campaign_player.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/set_aside_notice.h"
 #include "foundation/log_capture.h"
 #include "foundation/stream/factory.h"
 #include "foundation/stream/shared_io.h"
+#include "platform/message_box.h"
 #include "stored_bytes.h"
 #include "testkit/failing_file_steps.h"
 #include "testkit/temp_dir.h"
@@ -105,6 +107,7 @@ TEST_F(ProfilesFile, AStoredFileReadsBack) {
     EXPECT_EQ(store.at(0)->property<CampaignPlayer>()->stage(), Stage(2, 1));
   }
   EXPECT_EQ(dir.read("saves/profiles.dat"), stored);
+  EXPECT_FALSE(fs::exists(backup()));
 }
 
 TEST_F(ProfilesFile, CountForms) {
@@ -130,6 +133,38 @@ TEST_F(ProfilesFile, CountForms) {
   EXPECT_FALSE(fs::exists(backup()));
 }
 
+// A count that reads too low would lose every record after it at the next
+// save: the file is damaged, kept aside before that save.
+TEST_F(ProfilesFile, BytesAfterTheLastDeclaredProfileMakeTheFileDamaged) {
+  const struct {
+    std::uint32_t count;
+    std::vector<std::string> kept;
+    bool damaged;
+  } cases[] = {{0, {}, true}, {1, {"ann"}, true}, {2, {"ann", "bob"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    fs::remove(backup());
+    std::string error;
+    ASSERT_TRUE(save_stream_file(
+        path(),
+        [&c](io::OStream& out) {
+          out.write_int32(std::int32_t{0}).write_int32(c.count);
+          io::write_shared(out, player("ann"));
+          io::write_shared(out, player("bob"));
+        },
+        error))
+        << error;
+    const std::string stored = dir.read("saves/profiles.dat");
+    nurax::test::LogCapture log(nurax::test::log_everything);
+    Profiles store;
+    store.open(path());
+    EXPECT_EQ(names(store), c.kept);
+    EXPECT_EQ(log.text().find("bytes after the last profile") != std::string::npos, c.damaged) << log.text();
+    store.save();
+    EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), c.damaged ? stored : "");
+  }
+}
+
 TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
   write_store({"ann", "bob", "cid"}, {"ann", "bob", "cid"});
   const std::string whole = dir.read("saves/profiles.dat");
@@ -151,6 +186,25 @@ TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
   again.open(path());
   EXPECT_EQ(names(again), (std::vector<std::string>{"ann", "bob"}));
   EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
+}
+
+// The log alone would leave the player before a store that lacks them.
+TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayer) {
+  write_store({"ann", "bob"});
+  const std::string whole = dir.read("saves/profiles.dat");
+  dir.write("saves/profiles.dat", whole.substr(0, whole.size() - 10));
+  Profiles store;
+  store.open(path());
+
+  std::vector<platform::MessageBoxRequest> boxes;
+  platform::set_message_box_handler([&boxes](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box);
+    return std::optional(platform::MessageBoxAnswer::ok);
+  });
+  set_aside_notice().show_pending();
+  platform::set_message_box_handler({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("'" + backup() + "'"), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(ProfilesFile, ANewerCampaignStateKeepsTheProfilesBeforeIt) {

@@ -7,7 +7,6 @@
 #include "foundation/log/log.h"
 #include "platform/app_data_folders.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 
 namespace nurax {
 
@@ -68,13 +67,13 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code) {
     return false;
   }
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-  {
-    const std::lock_guard<std::mutex> guard(lock_);
+  const bool first = box_.note([&] {
     std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
-    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return true;
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return false;
     folders.push_back(folder);
-  }
-  noted_.store(true, std::memory_order_release);
+    return true;
+  });
+  if (!first) return true;
   if (refusal == SaveRefusal::not_writable) {
     io::log_error.message() << "the folder '" << folder << "' may not be written to; progress is not saved";
   } else {
@@ -84,17 +83,8 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code) {
 }
 
 void SaveNotice::show_pending() {
-  if (!noted_.load(std::memory_order_acquire)) return;
-  platform::MessageBoxRequest box;
-  {
-    const std::lock_guard<std::mutex> guard(lock_);
-    if (told_ || (not_writable_.empty() && full_.empty())) return;
-    told_ = true;
-    box.text = notice_text(not_writable_, full_);
-  }
-  box.title = "Progress not saved";
-  box.icon = platform::MessageBoxIcon::warning;
-  static_cast<void>(platform::show_message_box(box));
+  box_.show_pending(
+      [this] { return not_writable_.empty() && full_.empty() ? std::string() : notice_text(not_writable_, full_); });
 }
 
 SaveNotice& save_notice() {

@@ -5,11 +5,11 @@
 // every folder noted by then.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "foundation/files/told_once_box.h"
 
 namespace nurax {
 
@@ -33,12 +33,10 @@ class SaveNotice {
   void show_pending();
 
  private:
-  // Set by the first note of the session, before it is logged.
-  std::atomic<bool> noted_{false};
-  std::mutex lock_;
+  ToldOnceBox box_{"Progress not saved"};
+  // Guarded by the box's lock.
   std::vector<std::string> not_writable_;
   std::vector<std::string> full_;
-  bool told_ = false;
 };
 
 // The session's notice.

@@ -29,6 +29,7 @@
 #include "gui/session_controller.h"
 #include "gui/settings.h"
 #include "gui/skin_bridges.h"
+#include "gui/view/autosave.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
@@ -234,7 +235,7 @@ void MainMenuScreen::play_in_mode() {
   core::CampaignPlayer* cp = player();
   screens::ScreenSystem* stack = screens::Screen::screen_system();
   if (current == nullptr || cp == nullptr || stack == nullptr) return;
-  const bool saved = current->has_saved_game();
+  const bool saved = can_continue_autosave(*current);
   if (!saved && (cp->mode() != core::campaign_mode || cp->stage() == core::Stage(0, 0))) {
     show_campaign(false, false);
     return;
@@ -262,7 +263,7 @@ void MainMenuScreen::on_continue_result(ContinueSavedGameScreen::ButtonId id) {
   if (current == nullptr || cp == nullptr) return;
   switch (id) {
     case ContinueSavedGameScreen::ButtonId::load_saved_game: {
-      const bool saved = current->has_saved_game();
+      const bool saved = can_continue_autosave(*current);
       if (saved) {
         const core::Stage stage = cp->saved_stage(cp->mode());
         cp->set_stage(core::Stage(std::max(stage.level(), 1) - 1, std::max(stage.sub_level(), 1) - 1));

@@ -49,6 +49,17 @@ core::Stage stage_of_sub_level(const core::Levels& levels, const std::string& id
                      static_cast<std::int32_t>(level.sub_level_index(sub_level)));
 }
 
+// This version would read the file of a newer one wrongly: it is left as
+// it is, for the version that wrote it. Bytes without the stream header
+// (read as a legacy stream, which has no body lengths) are no autosave of
+// any version: they fail as damage.
+bool written_by_newer(const io::IStream& in, std::uint8_t version, const std::string& path) {
+  if (version <= autosave_version || !in.has_body_lengths()) return false;
+  autosave_log.message() << "autosave '" << path << "' was written by a newer version of the game (version "
+                         << std::to_string(version) << "); it is left as it is and not continued";
+  return true;
+}
+
 }  // namespace
 
 AutosaveHead read_autosave_head(io::IStream& in) {
@@ -115,14 +126,27 @@ bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options) {
   return true;
 }
 
-bool read_autosave(GameDesktop& desktop) {
+bool can_continue_autosave(core::Session& session) {
+  if (!session.has_saved_game()) return false;
+  const std::string path = session.saved_game_path();
+  io::IFStream in(path);
+  std::uint8_t version = 0;
+  io::read_byte(in, version);
+  // A file that cannot be read is offered: the level builder sets it aside.
+  return !in.good() || !written_by_newer(in, version, path);
+}
+
+AutosaveRead read_autosave(GameDesktop& desktop) {
   core::Session* session = desktop.session();
   core::CampaignPlayer* player = campaign_of(session);
-  if (player == nullptr) return false;
+  if (player == nullptr) return AutosaveRead::absent;
   const std::string path = autosave_path(*session);
-  if (path.empty() || !file_exists(path)) return false;
+  if (path.empty() || !file_exists(path)) return AutosaveRead::absent;
   io::IFStream in(path);
-  if (!in.is_open() || !in.good()) return false;
+  if (!in.is_open() || !in.good()) {
+    autosave_log.message() << "autosave '" << path << "' cannot be read";
+    return AutosaveRead::failed;
+  }
 
   logic::Game& game = desktop.game();
   const core::Stage kept = player->stage();
@@ -136,8 +160,9 @@ bool read_autosave(GameDesktop& desktop) {
   };
   try {
     in.exceptions(io::bad_bit | io::short_bit | io::fail_bit);
-    desktop.clear_renderers();
     const AutosaveHead head = read_autosave_head(in);
+    if (written_by_newer(in, head.version, path)) return AutosaveRead::newer;
+    desktop.clear_renderers();
     const core::Levels& levels = session->levels();
     const core::Stage stage = head.version == 0 ? stage_of_sub_level(levels, head.sub_level_id) : head.stage;
     if (!levels.contains(stage)) throw_runtime_error(NURAX_HERE, "Incorrect stage in save file");
@@ -151,15 +176,15 @@ bool read_autosave(GameDesktop& desktop) {
     // Logged here; the player sees the sub-level start afresh.
     autosave_log.message() << "autosave '" << path << "' not restored: " << e.what();
     roll_back();
-    return false;
+    return AutosaveRead::failed;
   } catch (...) {
     // Logged here, as above.
     autosave_log.message() << "autosave '" << path << "' not restored";
     roll_back();
-    return false;
+    return AutosaveRead::failed;
   }
   if (!settings::debug_auto_testing.value()) desktop.raise_on_pause();
-  return true;
+  return AutosaveRead::restored;
 }
 
 }  // namespace nurax::ob::gui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/stage.h"
+#include "gui/view/autosave_seam.h"
 
 namespace nurax::io {
 class IStream;
@@ -55,9 +56,14 @@ std::string autosave_path(core::Session& session);
 // file and the summary as they were.
 [[nodiscard]] bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options = {});
 
-// True when the Game was restored; the pause callback is then raised unless
-// auto-testing. No file or a bad header changes nothing; any other error
-// puts the campaign stage back and empties the Game and the medal row.
-[[nodiscard]] bool read_autosave(GameDesktop& desktop);
+// Restored: the pause callback is then raised unless auto-testing. No file,
+// a bad header or a file of a newer version (logged) changes nothing; any
+// other error puts the campaign stage back and empties the Game and the
+// medal row.
+[[nodiscard]] AutosaveRead read_autosave(GameDesktop& desktop);
+
+// True when the player's autosave exists and this version can continue it:
+// a file of a newer version is not offered (logged).
+[[nodiscard]] bool can_continue_autosave(core::Session& session);
 
 }  // namespace nurax::ob::gui

@@ -7,6 +7,6 @@ namespace nurax::ob::gui {
 // write_autosave logs its failures.
 void save_game(GameDesktop& desktop) { static_cast<void>(write_autosave(desktop)); }
 
-bool load_game(GameDesktop& desktop) { return read_autosave(desktop); }
+AutosaveRead load_game(GameDesktop& desktop) { return read_autosave(desktop); }
 
 }  // namespace nurax::ob::gui

@@ -6,9 +6,12 @@ namespace nurax::ob::gui {
 
 class GameDesktop;
 
+// How a reading of the autosave ended: restored; no file; a file a newer
+// version of the game wrote, left as it is; or a file that failed.
+enum class AutosaveRead { restored, absent, newer, failed };
+
 // Failures are logged, never raised; the previous file stays.
 void save_game(GameDesktop& desktop);
-// True when the Game was restored from the file.
-[[nodiscard]] bool load_game(GameDesktop& desktop);
+[[nodiscard]] AutosaveRead load_game(GameDesktop& desktop);
 
 }  // namespace nurax::ob::gui

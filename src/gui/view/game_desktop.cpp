@@ -88,7 +88,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     return *current_session();
   }
   logic::Game& game() override { return game_; }
-  bool load_game() override { return gui::load_game(desktop_); }
+  AutosaveRead load_game() override { return gui::load_game(desktop_); }
   void show_background(boost::shared_ptr<Lark::Image> image) override {
     background_ = std::make_shared<ImageRenderer>(&desktop_, std::move(image), background_layer, background_position);
   }
@@ -387,7 +387,7 @@ void GameDesktop::resume() { impl_->resume(); }
 bool GameDesktop::is_paused() const { return impl_->is_paused(); }
 void GameDesktop::stop() { impl_->stop(); }
 void GameDesktop::save_if_running() { impl_->save_if_running(); }
-bool GameDesktop::load_game() { return impl_->load_game(); }
+bool GameDesktop::load_game() { return impl_->load_game() == AutosaveRead::restored; }
 void GameDesktop::raise_on_pause() {
   if (impl_->on_pause_) impl_->on_pause_();
 }

@@ -223,10 +223,21 @@ void SimpleGameCreator::create(logic::GameSetup& setup) {
   game.reset();
   core::Session& session = impl.host.session();
   if (session.has_saved_game()) {
-    // A restored autosave stays until a newer one replaces it or the
-    // sub-level ends: a crash before the next write must not lose it.
-    if (impl.host.load_game()) return;
-    session.delete_saved_game();
+    switch (impl.host.load_game()) {
+      case AutosaveRead::restored:
+        // A restored autosave stays until a newer one replaces it or the
+        // sub-level ends: a crash before the next write must not lose it.
+        return;
+      case AutosaveRead::newer:
+        // Left for the version that wrote it; the reader logged it.
+        break;
+      case AutosaveRead::failed:
+        session.set_aside_saved_game();
+        break;
+      case AutosaveRead::absent:
+        session.delete_saved_game();
+        break;
+    }
   }
   game.reset();
   const boost::shared_ptr<core::CampaignPlayer> player = impl.current_player();

@@ -12,6 +12,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "foundation/point2.h"
+#include "gui/view/autosave_seam.h"
 #include "logic/game/game_creator.h"
 
 namespace Lark {
@@ -49,8 +50,8 @@ class LevelBuilderHost {
   // The Game the builder's setup fills (reset and started through it).
   virtual logic::Game& game() = 0;
   // Restores the player's autosave over the Game (wiring it first through
-  // SimpleGameCreator::wire); true when it was restored.
-  virtual bool load_game() = 0;
+  // SimpleGameCreator::wire).
+  virtual AutosaveRead load_game() = 0;
   // The desktop makes an ImageRenderer of the image at (0, 0) and keeps it
   // apart from the render list as its background renderer.
   virtual void show_background(boost::shared_ptr<Lark::Image> image) = 0;

@@ -9,6 +9,9 @@
 
 #include "core/campaign_player.h"
 #include "core/stage.h"
+#include "foundation/files/atomic_file.h"
+#include "foundation/files/file_functions.h"
+#include "foundation/stream/stream.h"
 #include "gui/recording_launcher.h"
 #include "gui/screens/campaign_screen.h"
 #include "gui/screens/confirm_close_game_screen.h"
@@ -19,6 +22,7 @@
 #include "gui/screens/new_player_screen.h"
 #include "gui/screens/select_game_mode_screen.h"
 #include "gui/screens/select_player_screen.h"
+#include "gui/view/autosave.h"
 #include "lark/gui/image_check_button.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/image_text_push_button.h"
@@ -159,6 +163,27 @@ TEST_F(MainMenuTest, AFinishedCampaignAsksForTheModeFirst) {
   Click(Button<SelectGameModeScreen>("/single"));
   EXPECT_NE(Top<CampaignScreen>(), nullptr);
   EXPECT_EQ(player.mode(), core::single_mode);
+}
+
+// This version would read a newer version's autosave wrongly: it is neither
+// offered nor touched.
+TEST_F(MainMenuTest, AnAutosaveOfANewerVersionIsNotOffered) {
+  LogIn("Ann");
+  const std::string path = session().saved_game_path();
+  std::string error;
+  ASSERT_TRUE(save_stream_file(
+      path,
+      [](io::OStream& out) {
+        io::write_byte(out, std::uint8_t{autosave_version + 1});
+        core::write_stage(out, core::Stage());
+      },
+      error))
+      << error;
+  OpenMenu();
+  Click(menu->play_button());
+  EXPECT_EQ(Top<ContinueSavedGameScreen>(), nullptr);
+  EXPECT_NE(Top<CampaignScreen>(), nullptr);
+  EXPECT_TRUE(file_exists(path));
 }
 
 TEST_F(MainMenuTest, ExitEndsOnlyWhenConfirmed) {

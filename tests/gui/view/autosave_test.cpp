@@ -12,6 +12,7 @@
 #include "core/profiles.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
+#include "foundation/log_capture.h"
 #include "foundation/stream/stream.h"
 #include "gui/view/desktop_input.h"
 #include "gui/view/game_desktop.h"
@@ -220,6 +221,28 @@ TEST_F(AutosaveTest, LoadOutcomesByFileFormAndAFailureRestoresTheStageAndEmpties
     }
     desktop.stop();
   }
+}
+
+// Read as one of this version, a newer file would be read wrongly: it is
+// refused, left as it is, and the running game goes on.
+TEST_F(AutosaveTest, AFileOfANewerVersionIsRefusedAndLeftAsItIs) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  ASSERT_TRUE(write_autosave(desktop));
+  std::string bytes = file_bytes(path());
+  // The version byte follows the 21 bytes of the stream header.
+  ASSERT_EQ(bytes.at(21), static_cast<char>(autosave_version));
+  bytes[21] = static_cast<char>(autosave_version + 1);
+  std::ofstream(platform::host_path(path()), std::ios::binary) << bytes;
+  desktop.game().add_score(40);
+
+  nurax::test::LogCapture log(nurax::test::log_everything);
+  EXPECT_FALSE(desktop.load_game());
+  EXPECT_NE(log.text().find("newer version"), std::string::npos) << log.text();
+  EXPECT_EQ(file_bytes(path()), bytes);
+  EXPECT_EQ(desktop.game().score(), 40);
+  EXPECT_EQ(desktop.game().ways().size(), 2u);
+  desktop.stop();
 }
 
 TEST_F(AutosaveTest, NoFileChangesNothingAndBytesThatAreNoSaveRollBack) {

@@ -46,7 +46,7 @@ TEST(RollingVolumeTest, FollowsTheFastestSpeedBetweenSilentAndReference) {
       {90, 100, 80, 0.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fastest << " " << c.silent << " " << c.reference);
+    SCOPED_TRACE(::testing::Message() << c.fastest << " " << c.silent << " " << c.reference);
     EXPECT_FLOAT_EQ(rolling_volume(c.fastest, c.silent, c.reference), c.volume);
   }
 }

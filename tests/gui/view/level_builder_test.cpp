@@ -40,9 +40,9 @@ class FakeHost : public LevelBuilderHost {
   GameDesktop* renderer_desktop() override { return nullptr; }
   core::Session& session() override { return *session_; }
   logic::Game& game() override { return game_; }
-  bool load_game() override {
+  AutosaveRead load_game() override {
     ++loads;
-    return restores;
+    return read;
   }
   void show_background(boost::shared_ptr<Lark::Image> image) override {
     background = std::make_shared<ImageRenderer>(nullptr, std::move(image), 0, Point2<std::int32_t>{});
@@ -64,7 +64,7 @@ class FakeHost : public LevelBuilderHost {
 
   core::Session* session_ = nullptr;
   logic::Game game_;
-  bool restores = false;
+  AutosaveRead read = AutosaveRead::failed;
   int loads = 0;
   std::shared_ptr<ImageRenderer> background;
   std::vector<std::shared_ptr<BasicRenderer>> renderers;
@@ -257,7 +257,7 @@ TEST_F(LevelBuilderTest, ARestoredAutosaveReadsNoWayFileAndStays) {
   fs::remove(mDir / "ways/w.way");
   open();
   save_a_game();
-  host.restores = true;
+  host.read = AutosaveRead::restored;
   create();
   EXPECT_EQ(host.loads, 1);
   // Kept until a newer one replaces it: a crash now must not lose the game.
@@ -265,13 +265,24 @@ TEST_F(LevelBuilderTest, ARestoredAutosaveReadsNoWayFileAndStays) {
   EXPECT_TRUE(host.game_.ways().empty());
 }
 
-TEST_F(LevelBuilderTest, AnAutosaveThatFailsIsDeletedAndTheSubLevelBuilt) {
+// A failed autosave is kept aside; one of a newer version is left for it.
+TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBuilt) {
   open();
-  save_a_game();
-  create();
-  EXPECT_EQ(host.loads, 1);
-  EXPECT_FALSE(session->has_saved_game());
-  EXPECT_EQ(host.game_.ways().size(), 3u);
+  std::string path = session->saved_game_path();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  for (const AutosaveRead read : {AutosaveRead::failed, AutosaveRead::newer}) {
+    const bool failed = read == AutosaveRead::failed;
+    SCOPED_TRACE(failed ? "failed" : "newer");
+    fs::remove(path + ".damaged");
+    save_a_game();
+    host.read = read;
+    host.loads = 0;
+    create();
+    EXPECT_EQ(host.loads, 1);
+    EXPECT_EQ(mDir.read(path), failed ? "" : "saved");
+    EXPECT_EQ(mDir.read(path + ".damaged"), failed ? "saved" : "");
+    EXPECT_EQ(host.game_.ways().size(), 3u);
+  }
 }
 
 // fill_white_from_background on its own.

@@ -1,0 +1,33 @@
+// A warning box the player is shown once a session: notes arrive from any
+// thread, and the main thread shows what they gathered at its next update
+// step (boxes without a parent window belong to the main thread).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace nurax {
+
+class ToldOnceBox {
+ public:
+  explicit ToldOnceBox(std::string title) : title_(std::move(title)) {}
+
+  // Runs add under the box's lock; when it adds something to tell (true),
+  // the box is pending. Answers what add answered.
+  bool note(const std::function<bool()>& add);
+
+  // Shows the text that `text` makes under the lock, unless the box was
+  // shown this session already or the text is empty. Main thread only;
+  // without a note it costs one atomic read.
+  void show_pending(const std::function<std::string()>& text);
+
+ private:
+  std::string title_;
+  std::atomic<bool> noted_{false};
+  std::mutex lock_;
+  bool told_ = false;
+};
+
+}  // namespace nurax

@@ -1,0 +1,71 @@
+// The built program over a players' file whose count reads 0 while the
+// records follow: the player is told in a box on the program's display (the
+// program's own pixel box, as SDL's cannot show on the test's X server),
+// meets the new-player dialog, and the old records are kept aside at the
+// next save rather than lost.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gui/program/program_window_test.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* players_notice_title = "Players not read";
+// The stream header (21 bytes), then the store's version, then its count.
+constexpr std::size_t count_at = 25;
+
+std::optional<fs::path> players_file(const fs::path& run_folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
+    if (entry.path().filename() == "profiles.dat") return entry.path();
+  }
+  return std::nullopt;
+}
+
+class OstrelDamagedPlayersTest : public ProgramWindowTest {};
+
+TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAside) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  ASSERT_EQ(::kill(run->pid(), SIGKILL), 0);
+  ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << "the killed program did not end";
+
+  const std::optional<fs::path> file = players_file(run->folder());
+  ASSERT_TRUE(file) << "the new player was not stored";
+  std::string bytes = read_file(*file);
+  ASSERT_GT(bytes.size(), count_at + 4);
+  ASSERT_EQ(bytes.substr(count_at, 4), std::string("\x01\0\0\0", 4));
+  bytes.replace(count_at, 4, std::string(4, '\0'));
+  ASSERT_TRUE(write_file(*file, bytes));
+
+  ASSERT_TRUE(StartAgain());
+  XWindowDriver box(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, *run, players_notice_title, screen_limit, picture);
+  const std::string kept = keep(picture, "notice");
+  ASSERT_TRUE(shown) << "no box \"" << players_notice_title << "\"; the last picture is " << kept << "\n"
+                     << run->output();
+  box.key("Return");
+  EXPECT_NE(run->log().find("bytes after the last profile"), std::string::npos) << run->log();
+
+  // Nobody was read: a name is asked for, and the save at exit keeps the
+  // old records aside.
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  keep(driver->picture(), "new_player");
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  const std::optional<int> status = run->wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  EXPECT_EQ(read_file(file->string() + ".damaged"), bytes);
+}
+
+}  // namespace
+}  // namespace nurax::test
