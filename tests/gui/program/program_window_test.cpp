@@ -49,6 +49,20 @@ bool main_menu(const WindowPicture& picture) {
 }
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
+std::optional<PanelBox> panel_box(const WindowPicture& picture) {
+  std::optional<PanelBox> box;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!panel(picture.at(x, y))) continue;
+      if (!box) box = PanelBox{x, y, x, y};
+      box->left = std::min(box->left, x);
+      box->top = std::min(box->top, y);
+      box->right = std::max(box->right, x);
+      box->bottom = std::max(box->bottom, y);
+    }
+  }
+  return box;
+}
 bool message_box(const WindowPicture& picture) {
   // The band of buttons, 45 pixels high, holds no text.
   constexpr int band_height = 50;
