@@ -67,9 +67,9 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
   ASSERT_TRUE(wait_for(normal_dialog, "offer to continue"));
   click(normal_dialog_left);
   // The offer gone, and the game dimmed under a dialog.
-  ASSERT_TRUE(wait_for(
-      [](const WindowPicture& p) { return !normal_dialog(p) && !playfield(p) && panel_box(p).has_value(); },
-      "continued game under its pause dialog"));
+  ASSERT_TRUE(
+      wait_for([](const WindowPicture& p) { return !normal_dialog(p) && !playfield(p) && panel_box(p).has_value(); },
+               "continued game under its pause dialog"));
   const WindowPicture paused = driver->picture();
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(paused, "continued_paused"));
   EXPECT_TRUE(DialogInside(paused) != DialogInside(life_lost)) << "the life-lost dialog shows before the pause";
