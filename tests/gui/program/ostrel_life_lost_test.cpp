@@ -66,9 +66,9 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
   click(play_button);
   ASSERT_TRUE(wait_for(normal_dialog, "offer to continue"));
   click(normal_dialog_left);
-  // The offer gone, and the game dimmed under a dialog.
+  // The offer gone, and the game turned grey under a dialog.
   ASSERT_TRUE(
-      wait_for([](const WindowPicture& p) { return !normal_dialog(p) && !playfield(p) && panel_box(p).has_value(); },
+      wait_for([](const WindowPicture& p) { return !normal_dialog(p) && covered_below(p) && panel_box(p).has_value(); },
                "continued game under its pause dialog"));
   const WindowPicture paused = driver->picture();
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(paused, "continued_paused"));

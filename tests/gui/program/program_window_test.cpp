@@ -27,6 +27,7 @@ bool sandy(std::uint32_t p) { return red(p) > blue(p) + 60; }
 bool covered(const WindowPicture& picture) {
   return grey(picture.at(5, 5)) && grey(picture.at(795, 5)) && grey(picture.at(5, 595));
 }
+bool covered_below(const WindowPicture& picture) { return grey(picture.at(5, 595)) && grey(picture.at(795, 595)); }
 bool name_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(220, 330)); }
 // (160, 300) lies left of a small dialog; (160, 120) above a normal one.
 bool normal_dialog(const WindowPicture& picture) {

@@ -28,6 +28,8 @@ inline constexpr auto poll_gap = std::chrono::milliseconds(250);
 // in the middle of the window: small 420×220, normal 520×300, the player
 // list 520×400, the statistics 560×500, the help 640×480.
 bool covered(const WindowPicture& picture);
+// Grey at the bottom corners only: a dialog may stand in a top one.
+bool covered_below(const WindowPicture& picture);
 bool name_dialog(const WindowPicture& picture);
 bool normal_dialog(const WindowPicture& picture);
 bool player_list(const WindowPicture& picture);
