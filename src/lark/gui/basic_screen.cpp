@@ -176,6 +176,9 @@ void BasicScreen::on_popped() { impl_->pop_group(); }
 
 void BasicScreen::on_show() {
   control().widget()->mWidgetFlagsMod = tree_on;
+  // The focus centres a modal root, but only the top screen gets it: a
+  // dialog shown under another in the same step would sit at the corner.
+  if (is_modal()) layout();
   resources::GroupResourceManager* manager = group_resource_manager();
   if (manager == nullptr) return;
   // A group touched recently counts as in use.

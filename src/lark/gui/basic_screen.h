@@ -46,6 +46,7 @@ class BasicScreen : public screens::Screen {
   void stop() override;
   void on_pushed() override;
   void on_popped() override;
+  // Switches the root's tree on; a modal root is centred.
   void on_show() override;
   void on_hide() override;
   void on_focus() override;

@@ -27,6 +27,7 @@ bool sandy(std::uint32_t p) { return red(p) > blue(p) + 60; }
 bool covered(const WindowPicture& picture) {
   return grey(picture.at(5, 5)) && grey(picture.at(795, 5)) && grey(picture.at(5, 595));
 }
+bool covered_below(const WindowPicture& picture) { return grey(picture.at(5, 595)) && grey(picture.at(795, 595)); }
 bool name_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(220, 330)); }
 // (160, 300) lies left of a small dialog; (160, 120) above a normal one.
 bool normal_dialog(const WindowPicture& picture) {
@@ -49,6 +50,20 @@ bool main_menu(const WindowPicture& picture) {
 }
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
+std::optional<PanelBox> panel_box(const WindowPicture& picture) {
+  std::optional<PanelBox> box;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!panel(picture.at(x, y))) continue;
+      if (!box) box = PanelBox{x, y, x, y};
+      box->left = std::min(box->left, x);
+      box->top = std::min(box->top, y);
+      box->right = std::max(box->right, x);
+      box->bottom = std::max(box->bottom, y);
+    }
+  }
+  return box;
+}
 bool message_box(const WindowPicture& picture) {
   // The band of buttons, 45 pixels high, holds no text.
   constexpr int band_height = 50;

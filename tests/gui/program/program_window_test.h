@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui/program/program_run.h"
@@ -27,6 +28,8 @@ inline constexpr auto poll_gap = std::chrono::milliseconds(250);
 // in the middle of the window: small 420×220, normal 520×300, the player
 // list 520×400, the statistics 560×500, the help 640×480.
 bool covered(const WindowPicture& picture);
+// Grey at the bottom corners only: a dialog may stand in a top one.
+bool covered_below(const WindowPicture& picture);
 bool name_dialog(const WindowPicture& picture);
 bool normal_dialog(const WindowPicture& picture);
 bool player_list(const WindowPicture& picture);
@@ -37,6 +40,15 @@ bool main_menu(const WindowPicture& picture);
 // The statistics and the help reach further out than the small dialogs.
 bool large_dialog(const WindowPicture& picture);
 bool small_dialog(const WindowPicture& picture);
+// Where the dialog panels show: the smallest box holding every panel
+// pixel, right and bottom inclusive; none when no panel shows.
+struct PanelBox {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+std::optional<PanelBox> panel_box(const WindowPicture& picture);
 // The box the program draws in a window of its own when SDL's cannot show
 // (as on the test's X server): a white text area holding dark text over a
 // grey band of buttons.
@@ -66,6 +78,8 @@ inline constexpr Spot normal_dialog_left{243, 408};
 inline constexpr Spot normal_dialog_right{557, 408};
 inline constexpr Spot first_player{380, 190};
 inline constexpr Spot player_list_ok{243, 458};
+// The one button of the life-lost dialog.
+inline constexpr Spot lose_life_continue{398, 369};
 
 // How a fixture clicks a spot of the game's picture and waits for a screen
 // (false, with a failure, when it does not come).

@@ -25,6 +25,7 @@
 #include "gui/screens/game_break_screen.h"
 #include "gui/screens/game_pause_screen.h"
 #include "gui/screens/logo_screen.h"
+#include "gui/screens/lose_life_screen.h"
 #include "gui/screens/menu_screens_fixture.h"
 #include "gui/screens/mission_failed_screen.h"
 #include "gui/screens/options_screen.h"
@@ -286,6 +287,8 @@ class GameScreenTest : protected GameSession, public lark::test::SkinnedTest {
         names.push_back("break");
       else if (dynamic_cast<GamePauseScreen*>(screen.get()))
         names.push_back("pause");
+      else if (dynamic_cast<LoseLifeScreen*>(screen.get()))
+        names.push_back("lost");
       else if (dynamic_cast<StatsScreen*>(screen.get()))
         names.push_back("stats");
       else if (dynamic_cast<MissionFailedScreen*>(screen.get()))
@@ -533,6 +536,50 @@ TEST_F(GameScreenTest, AFailedMissionRestartsTheStageOrQuits) {
       EXPECT_FALSE(game->desktop().started());
     }
   }
+}
+
+// The program ended while the life-lost dialog was up; continued, the
+// restored game shows its pause screen over the life-lost dialog made again,
+// both centred in the same place, so one dialog shows at a time.
+TEST_F(GameScreenTest, AGameSavedUnderTheLifeLostDialogComesBackWithOneCentredDialogAtATime) {
+  auto game = Play();
+  logic::Game& lost = game->desktop().game();
+  logic::GameStats stats = lost.game_stats();
+  stats.lives = 3;
+  lost.set_game_stats(stats);
+  lost.lose_life();
+  for (int i = 0; i < 400 && !lost.life_reported(); ++i) lost.update(0.05f);
+  ASSERT_TRUE(lost.life_reported());
+  Steps(2);
+  ASSERT_EQ(Stack(), (Names{"menu", "campaign", "game", "lost"}));
+  // The program ends: the game screen goes with the dialog up.
+  system->reset();
+  game.reset();
+  controller().release_game_screen();
+  ASSERT_TRUE(session->has_saved_game());
+
+  system->show(menu);
+  system->show(campaign);
+  game = Play();
+  ASSERT_EQ(Stack(), (Names{"menu", "campaign", "game", "lost", "pause"}));
+  // The dialogs are 300 x 200 on the 800 x 600 screen.
+  const math::Point2<int> centred{250, 200};
+  const auto position = [&](std::size_t index) {
+    return dynamic_cast<lark::BasicScreen&>(*system->stack().at(index)).control().position();
+  };
+  EXPECT_EQ(position(3), centred) << "the life-lost dialog under the pause screen";
+  EXPECT_EQ(position(4), centred) << "the pause screen";
+
+  Press(test::key_space);
+  Steps(2);
+  ASSERT_EQ(Stack(), (Names{"menu", "campaign", "game", "lost"}));
+  EXPECT_EQ(position(3), centred);
+  EXPECT_TRUE(game->desktop().is_paused());
+  Click(*Top<LoseLifeScreen>()->buttons().find("/continue"));
+  Steps(2);
+  EXPECT_EQ(Stack(), (Names{"menu", "campaign", "game"}));
+  EXPECT_FALSE(game->desktop().game().life_reported());
+  EXPECT_FALSE(game->desktop().is_paused());
 }
 
 }  // namespace

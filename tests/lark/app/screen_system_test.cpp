@@ -102,7 +102,9 @@ TEST_F(ScreenSystemTest, ShownScreensAreAttachedAndClosedOnesDetached) {
   screens.calculate();
   screens.show_modal(dialog);
   screens.calculate();
-  EXPECT_EQ(take(), (Strings{"menu before out", "menu added in", "dialog before out", "dialog added in"}));
+  // A modal dialog is laid out (centred) when it shows.
+  EXPECT_EQ(take(),
+            (Strings{"menu before out", "menu added in", "dialog before out", "dialog added in", "dialog layout"}));
   EXPECT_EQ(manager.mWidgets.back(), dialog->control().widget());
 
   // The modal dialog's root counts every event handled for the menu below.

@@ -148,6 +148,23 @@ TEST_F(BasicScreenTest, ModalScreensAreCentredOthersSitAtTheOrigin) {
   }
 }
 
+// Only the top screen takes the focus, which centres a modal root: a modal
+// shown under another in the same step is placed when it shows.
+TEST_F(BasicScreenTest, AModalShownUnderAnotherInOneStepIsCentredToo) {
+  auto lower = std::make_shared<BasicScreen>();
+  auto upper = std::make_shared<BasicScreen>();
+  lower->control().set_dimensions({400, 300});
+  upper->control().set_dimensions({200, 100});
+  system.show_modal(lower);
+  system.show_modal(upper);
+  system.calculate();
+  EXPECT_TRUE(lower->is_shown());
+  EXPECT_FALSE(lower->is_focused());
+  EXPECT_EQ(lower->control().position(), (math::Point2<int>{200, 150}));
+  EXPECT_EQ(upper->control().position(), (math::Point2<int>{300, 250}));
+  system.reset();
+}
+
 TEST_F(BasicScreenTest, TheWidgetTreeIsOffUntilShownAndWhileHidden) {
   auto menu = std::make_shared<TestScreen>();
   EXPECT_EQ(root_flags(*menu), 0);
