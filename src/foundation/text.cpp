@@ -143,6 +143,8 @@ std::wstring to_wide(const std::string& text) {
   return out;
 }
 
+wchar_t next_wide_char(std::string_view text, std::size_t& at) { return static_cast<wchar_t>(next_utf8(text, at)); }
+
 std::wstring to_wide_keeping_bytes(std::string_view text) {
   std::wstring result;
   result.reserve(text.size());

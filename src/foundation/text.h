@@ -3,6 +3,7 @@
 // locale, and the UTF-16 little-endian form that stored wide texts keep.
 #pragma once
 
+#include <cstddef>
 #include <locale>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ int to_wide(const char* text, int length, std::wstring& out);
 // Whole-string forms on the ANSI code page; empty when the conversion fails.
 std::wstring to_wide(const std::string& text);
 std::string to_narrow(const std::wstring& text);
+// The character at text[at] as to_wide decodes it; at moves past its bytes.
+// at must lie inside the text.
+wchar_t next_wide_char(std::string_view text, std::size_t& at);
 // As to_wide, but a byte that begins no well-formed sequence becomes the
 // wide character of the same value, so that no byte is lost.
 std::wstring to_wide_keeping_bytes(std::string_view text);

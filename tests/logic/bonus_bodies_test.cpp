@@ -40,7 +40,7 @@ std::vector<boost::shared_ptr<Base>> through_stream(const std::vector<boost::sha
 }
 
 TEST(BonusBodies, EveryFallingKindComesBackAsItsOwnClass) {
-  test::ScopedSkin skin(std::map<std::string, std::string>{{"menu/bonus_word", "AB"}, {"menu/bonuses/bomb", "Bomb"}});
+  test::ScopedSkin skin(std::map<std::string, std::string>{{"menu/bonus_word", "Ж"}, {"menu/bonuses/bomb", "Bomb"}});
   GameFixture f;
   f.start();
   BonusManager& bonuses = f.game().bonus_manager();
@@ -68,7 +68,11 @@ TEST(BonusBodies, EveryFallingKindComesBackAsItsOwnClass) {
   const auto jewel_body = test::save_body(*originals[jewel - 1]);
   EXPECT_EQ(jewel_body.substr(0, 2), std::string(2, '\0'));
   EXPECT_EQ(jewel_body.size(), 1u + 1u + 21u + 8u + 4u + 4u + 4u + 4u);
-  EXPECT_EQ(test::save_body(*originals[letter - 1]).size(), 1u + 1u + 21u + 8u + 4u + 4u + 4u + 1u);
+  // The letter body: version 1, the base, then the character as a u32.
+  const auto letter_body = test::save_body(*originals[letter - 1]);
+  EXPECT_EQ(letter_body.size(), 1u + 1u + 21u + 8u + 4u + 4u + 4u + 4u);
+  EXPECT_EQ(letter_body[0], '\1');
+  EXPECT_EQ(letter_body.substr(letter_body.size() - 4), std::string("\x16\x04\0\0", 4));
 }
 
 TEST(BonusBodies, EffectsKeepTheirTimesAndCount) {

@@ -100,7 +100,7 @@ TEST(BonusFall, CaughtLetterLightsItInTheWord) {
   GameFixture f;
   f.start();
   BonusLetter(f.game().bonus_manager(), {1, 1}, 'B').apply();
-  EXPECT_EQ(f.game().bonus_manager().active_letters(), std::vector<char>{'B'});
+  EXPECT_EQ(f.game().bonus_manager().active_letters(), std::vector<wchar_t>{L'B'});
   EXPECT_EQ(f.action_types(),
             (std::vector<std::int32_t>{GameAction::CatchBonus, GameAction::MedalsStats, GameAction::LetterActivate}));
 }

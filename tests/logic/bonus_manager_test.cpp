@@ -297,7 +297,7 @@ TEST(BonusManager, StreamBringsTheManagerBackIntoAnotherGame) {
   ASSERT_TRUE(read.slowing_active());
   EXPECT_EQ(read.effects()[0]->game(), &other.game());
   EXPECT_EQ(read.probabilities(), bonuses.probabilities());
-  EXPECT_EQ(read.active_letters(), std::vector<char>{'T'});
+  EXPECT_EQ(read.active_letters(), std::vector<wchar_t>{L'T'});
   EXPECT_EQ(read.words().at(0)->game(), &other.game());
   EXPECT_EQ(read.chain_count(), 2);
   EXPECT_EQ(read.combo_count(), 1);

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "foundation/stream/stream.h"
+#include "foundation/text.h"
 #include "logic/ball/ball.h"
 #include "logic/ball/ball_free.h"
 #include "logic/chain/sequence.h"
@@ -32,7 +33,8 @@ class MapSkin final : public SkinValues {
   }
   std::wstring text(const std::string& path) const override {
     const auto it = values_->find(path);
-    return it != values_->end() ? std::wstring(it->second.begin(), it->second.end()) : std::wstring();
+    // The texts are UTF-8, as the skin's are once read.
+    return it != values_->end() ? to_wide(it->second) : std::wstring();
   }
 
  private:

@@ -96,11 +96,12 @@ std::vector<std::uint64_t> play_spirals() {
 }
 
 TEST(GameResults, ABusyGameGivesTheSameSavedGamesAsEver) {
-  // Taken before the step was last reworked for speed.
-  const std::vector<std::uint64_t> expected{17766310471427437616ull, 9444238726626352039ull, 2943872215076162624ull,
-                                            7694981160961327823ull,  7057500542070411919ull, 3825266566403370322ull,
-                                            17014953610019876900ull, 2820874622964097893ull, 98779203024947675ull,
-                                            3280066188855972223ull,  3658429457633809274ull, 70399239724178815ull};
+  // Taken before the step was last reworked for speed, and again when the
+  // bonus word's version byte became 1 (the only byte that changed).
+  const std::vector<std::uint64_t> expected{5248640067238544291ull,  3040924177063382804ull,  13320709916140558571ull,
+                                            18332224601058639832ull, 12284729078063558896ull, 15117016206865720965ull,
+                                            1371961531199866095ull,  12405569654498877574ull, 8036304645369719720ull,
+                                            313681521080776592ull,   4225562649920443089ull,  2803032919283185024ull};
   const std::vector<std::uint64_t> digests = play_spirals();
   std::string printed;
   for (const std::uint64_t d : digests) printed += std::to_string(d) + "ull, ";

@@ -11,6 +11,10 @@
 #include "game_fixture.h"
 #include "logic/ball/ball.h"
 #include "logic/ball/ball_free.h"
+#include "logic/bonus/bonus_fall_kinds.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_type.h"
+#include "logic/bonus/bonus_word.h"
 #include "logic/chain/sequence.h"
 #include "logic/game/game_setup.h"
 #include "logic/game/medals_stats.h"
@@ -202,6 +206,33 @@ TEST(GameSave, SavedFilesLoadOrFailWithoutHarm) {
     if (c.loads) restored.step(5);
     restored.game().reset();
   }
+}
+
+// Written when the bonus word was kept a byte at a time: "ЖИЗНЬ" with the
+// bytes of Ж and И lit and the lead byte of Ь lit, and a letter bonus in
+// flight carrying that lead byte.
+TEST(GameSave, AWordSavedByteByByteLoadsByCharacter) {
+  GameFixture restored(fixture_stream("saved_game_old_bonus_word.bin"), {}, true);
+  ASSERT_EQ(restored.load_state(), 0);
+  BonusManager& bonuses = restored.game().bonus_manager();
+  ASSERT_EQ(bonuses.words().size(), 1u);
+  std::vector<bool> lit;
+  for (const auto& entry : bonuses.words().front()->letters()) lit.push_back(entry.active);
+  // A character is lit when its last byte was.
+  EXPECT_EQ(lit, (std::vector<bool>{true, true, false, false, false}));
+  ASSERT_EQ(bonuses.falling().size(), 1u);
+  const auto* in_flight = dynamic_cast<const BonusLetter*>(bonuses.falling().front().get());
+  ASSERT_NE(in_flight, nullptr);
+  // A lone byte reads as the character of its value, which no word holds.
+  EXPECT_EQ(in_flight->letter(), L'\u00D0');
+
+  bonuses.set_probabilities({{BonusType::letter, 1.0f}});
+  for (int i = 0; i < 3; ++i) {
+    bonuses.spawn_bonus({475.0f, 520.0f});
+    restored.step();
+  }
+  EXPECT_EQ(restored.count(GameAction::BonusWordComplete), 1u);
+  restored.game().reset();
 }
 
 }  // namespace

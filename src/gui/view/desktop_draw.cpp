@@ -127,7 +127,7 @@ void draw_game_stats(Lark::Graphics& graphics, const logic::Game& game) {
     int x = 30;
     for (const auto& letter : word->letters()) {
       graphics.SetColor(letter.active ? white : Lark::Color(100, 100, 100));
-      graphics.DrawString(std::wstring(1, static_cast<wchar_t>(static_cast<unsigned char>(letter.letter))), x, y);
+      graphics.DrawString(std::wstring(1, letter.letter), x, y);
       x += 15;
     }
     y += 20;

@@ -34,6 +34,8 @@
 #include "gui/view/portal_seam.h"
 #include "lark/gui/skin.h"
 #include "logic/ball/ball.h"
+#include "logic/bonus/bonus_manager.h"
+#include "logic/bonus/bonus_word.h"
 #include "logic/game/game.h"
 #include "logic/game/game_setup.h"
 #include "logic/game/medal_id.h"
@@ -143,6 +145,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     // A continued game opens paused, and the HUD is refreshed only by
     // running frames: show what was restored from the first frame.
     refresh_hud();
+    show_lit_letters();
     reference_roll_speed_ = reference_roll_speed(campaign);
   }
 
@@ -188,6 +191,17 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
       shown_score_ += game_.score() - last_score_;
       last_score_ = game_.score();
       hud_->set_score(shown_score_);
+    }
+  }
+
+  // A restored game lights its letters without telling the view: the HUD
+  // shows the word's lit letters by their place.
+  void show_lit_letters() {
+    const auto& words = game_.bonus_manager().words();
+    if (words.empty() || !words.front()) return;
+    const auto& letters = words.front()->letters();
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      if (letters[i].active) hud_->activate_letter(i);
     }
   }
 

@@ -6,7 +6,6 @@
 #include "framework/graphics/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
-#include "gui/view/bonus_word_letters.h"
 #include "lark/gui/image_spot.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin.h"
@@ -82,10 +81,8 @@ class Interface::Impl_ {
     letters_.assign(characters_.size(), false);
   }
 
-  void activate_letter(std::size_t byte_index) {
-    if (byte_index >= word_.size()) return;
-    const std::size_t at = character_of_byte(word_, byte_index);
-    if (at < letters_.size()) letters_[at] = true;
+  void activate_letter(std::size_t index) {
+    if (index < letters_.size()) letters_[index] = true;
   }
 
   void on_menu_clicked() {

@@ -36,8 +36,8 @@ class Interface : public lark::Control {
   void set_progress(std::uint32_t percent);
   // UTF-8; one letter per character, every letter dark again.
   void set_word(const std::string& word);
-  // The simulation's letter position, a byte of the word: lights the
-  // character holding it. An index beyond the word is ignored.
+  // Lights the character at the simulation's letter position. An index
+  // beyond the word is ignored.
   void activate_letter(std::size_t index);
   void reset_letters();
   // Raised by the menu button; empty does nothing.

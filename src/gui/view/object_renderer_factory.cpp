@@ -6,9 +6,7 @@
 #include <boost/make_shared.hpp>
 
 #include "foundation/log/log.h"
-#include "foundation/text.h"
 #include "gui/settings.h"
-#include "gui/view/bonus_word_letters.h"
 #include "gui/view/creature_renderers.h"
 #include "gui/view/game_action_seam.h"
 #include "gui/view/game_desktop.h"
@@ -182,12 +180,10 @@ std::string ball_image_name(const logic::Ball& ball) {
 
 std::string colorbomb_image_name(std::int32_t colour) { return std::string("colorbomb-") + picture_colour(colour); }
 
-std::optional<std::size_t> letter_index(const std::wstring& word, char letter) {
-  // The simulation spells the word's UTF-8 form, a byte per letter.
-  const std::string bytes = to_narrow(word);
-  const auto at = bytes.find(letter);
-  if (at == std::string::npos) return std::nullopt;
-  return character_of_byte(bytes, at);
+std::optional<std::size_t> letter_index(const std::wstring& word, wchar_t letter) {
+  const auto at = word.find(letter);
+  if (at == std::wstring::npos) return std::nullopt;
+  return at;
 }
 
 void create_object_renderer(GameDesktop& desktop, const boost::weak_ptr<logic::Obj>& object) {

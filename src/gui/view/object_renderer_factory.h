@@ -22,10 +22,9 @@ class GameDesktop;
 std::string ball_image_name(const logic::Ball& ball);
 // "colorbomb-red" ... "colorbomb-white"; red for any other colour.
 std::string colorbomb_image_name(std::int32_t colour);
-// The place, counted in characters, of the character that holds the
-// letter's byte in the word's UTF-8 form (its first occurrence); none for a
-// letter outside it.
-std::optional<std::size_t> letter_index(const std::wstring& word, char letter);
+// The place of the letter's first occurrence in the word (its picture is
+// "letter_" and that place); none for a letter outside it.
+std::optional<std::size_t> letter_index(const std::wstring& word, wchar_t letter);
 
 // Makes the renderers of an object that entered the scene. An empty object
 // gets none; so does an object of a class without a picture (logged).

@@ -42,6 +42,8 @@ NURAX_REGISTER_FACTORY(BonusSequenceAcceleration);
 namespace {
 
 constexpr std::uint8_t bonus_fall_kinds_version = 0;
+// Version 0 carried a byte of the word's UTF-8 text; 1 carries a character.
+constexpr std::uint8_t bonus_letter_version = 1;
 constexpr std::int32_t held_layer = 3000;
 
 // The text the view shows for a named kind: the skin's bonus names.
@@ -196,7 +198,7 @@ void BonusCoin::apply() {
   game.add_coin();
 }
 
-BonusLetter::BonusLetter(BonusManager& manager, math::Point2<float> position, char letter)
+BonusLetter::BonusLetter(BonusManager& manager, math::Point2<float> position, wchar_t letter)
     : BonusFall(manager, position, BonusType::letter, std::to_string(settings::bonuses_points_for_letter.value())),
       letter_(letter) {}
 
@@ -208,16 +210,27 @@ void BonusLetter::apply() {
 }
 
 void BonusLetter::save(io::OStream& out) const {
-  io::write_byte(out, bonus_fall_kinds_version);
+  io::write_byte(out, bonus_letter_version);
   BonusFall::save(out);
-  io::write_byte(out, letter_);
+  out.write_int32(static_cast<std::uint32_t>(letter_));
 }
 
 void BonusLetter::load(io::IStream& in) {
   std::uint8_t version = 0;
   io::read_byte(in, version);
   BonusFall::load(in);
-  io::read_byte(in, letter_);
+  if (version == 0) {
+    // A byte of the word's UTF-8 text: an ASCII letter as it was; a byte
+    // of a longer character becomes the character of its value, which the
+    // word does not hold.
+    std::uint8_t byte = 0;
+    io::read_byte(in, byte);
+    letter_ = static_cast<wchar_t>(byte);
+    return;
+  }
+  std::uint32_t letter = 0;
+  in.read_int32(letter);
+  letter_ = static_cast<wchar_t>(letter);
 }
 
 BonusAimingHit::BonusAimingHit(BonusManager& manager, math::Point2<float> position)
@@ -276,7 +289,7 @@ boost::shared_ptr<BonusFall> make_falling_bonus(BonusManager& manager, std::int3
     case coin:
       return boost::make_shared<BonusCoin>(manager, position);
     case letter: {
-      const std::optional<char> drawn = draw_inactive_letter(manager);
+      const std::optional<wchar_t> drawn = draw_inactive_letter(manager);
       if (!drawn) return {};
       return boost::make_shared<BonusLetter>(manager, position, *drawn);
     }

@@ -137,14 +137,14 @@ class BonusLetter : public BonusFall {
  public:
   static constexpr const char* stream_name = "class nurax::ob::logic::BonusLetter";
   BonusLetter() = default;
-  BonusLetter(BonusManager& manager, math::Point2<float> position, char letter);
+  BonusLetter(BonusManager& manager, math::Point2<float> position, wchar_t letter);
   void save(io::OStream& out) const override;
   void load(io::IStream& in) override;
   void apply() override;
-  char letter() const { return letter_; }
+  wchar_t letter() const { return letter_; }
 
  private:
-  char letter_ = 0;
+  wchar_t letter_ = 0;
 };
 
 // Loads an aiming hit into the launcher (or intensifies the one it holds).

@@ -258,14 +258,14 @@ void BonusManager::end_go_back_and_stop() {
 
 void BonusManager::end_intensifier() { effects_[BonusBase::intensifier].reset(); }
 
-void BonusManager::activate_letter(char letter) {
+void BonusManager::activate_letter(wchar_t letter) {
   for (const boost::shared_ptr<BonusWord>& word : words_) {
     if (word->activate_letter(letter)) return;
   }
 }
 
-std::vector<char> BonusManager::active_letters() const {
-  std::vector<char> letters;
+std::vector<wchar_t> BonusManager::active_letters() const {
+  std::vector<wchar_t> letters;
   for (const boost::shared_ptr<BonusWord>& word : words_) {
     for (const BonusWord::Letter& entry : word->letters()) {
       if (entry.active) letters.push_back(entry.letter);

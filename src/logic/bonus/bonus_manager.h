@@ -100,9 +100,9 @@ class BonusManager {
   const std::vector<boost::shared_ptr<BonusBase>>& effects() const { return effects_; }
 
   // Offers the letter to each word in order until one takes it.
-  void activate_letter(char letter);
+  void activate_letter(wchar_t letter);
   // The lit letters of every word, word by word in letter order.
-  std::vector<char> active_letters() const;
+  std::vector<wchar_t> active_letters() const;
   const std::vector<boost::shared_ptr<BonusWord>>& words() const { return words_; }
 
   // The completion sweep: once started, a row of explosions walks back from

@@ -4,6 +4,7 @@
 
 #include "foundation/stream/factory.h"
 #include "foundation/stream/stream.h"
+#include "foundation/text.h"
 #include "logic/bonus/bonus_manager.h"
 #include "logic/counted_io.h"
 #include "logic/game/game.h"
@@ -18,20 +19,63 @@ NURAX_REGISTER_FACTORY(BonusWordLife);
 
 namespace {
 
-constexpr std::uint8_t bonus_word_version = 0;
+// Version 0 kept a letter per byte of the UTF-8 text; 1 keeps a character.
+constexpr std::uint8_t bonus_word_version = 1;
+
+// A stored entry: the letter is a byte in version 0, a character after.
+struct StoredLetter {
+  std::uint32_t letter = 0;
+  bool active = false;
+};
+
+// Nothing is reserved ahead of the bytes: a damaged count stops at the end
+// of the stream.
+std::vector<StoredLetter> read_stored_letters(io::IStream& in, std::uint32_t count, bool by_character) {
+  std::vector<StoredLetter> entries;
+  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
+    std::uint8_t entry_version = 0;
+    StoredLetter entry;
+    io::read_byte(in, entry_version);
+    if (by_character) {
+      in.read_int32(entry.letter);
+    } else {
+      std::uint8_t byte = 0;
+      io::read_byte(in, byte);
+      entry.letter = byte;
+    }
+    io::read_byte(in, entry.active);
+    if (in.good()) entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The byte entries of version 0 become the characters of their bytes, each
+// lit when its last byte was: that byte is the one set apart from the
+// word's other letters (the lead bytes of one script repeat).
+std::vector<BonusWord::Letter> characters_of_stored_bytes(const std::vector<StoredLetter>& entries) {
+  std::string bytes;
+  for (const StoredLetter& entry : entries) bytes += static_cast<char>(entry.letter);
+  std::vector<BonusWord::Letter> letters;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const wchar_t letter = next_wide_char(bytes, at);
+    letters.push_back({letter, entries[at - 1].active});
+  }
+  return letters;
+}
 
 }  // namespace
 
 BonusWord::BonusWord(Game* game, const std::string& text) : game_(game) {
-  letters_.reserve(text.size());
-  for (const char c : text) {
+  const std::wstring characters = to_wide(text);
+  letters_.reserve(characters.size());
+  for (const wchar_t c : characters) {
     // The word ends at its terminating zero.
-    if (c == '\0') break;
+    if (c == L'\0') break;
     letters_.push_back({c, false});
   }
 }
 
-bool BonusWord::activate_letter(char letter) {
+bool BonusWord::activate_letter(wchar_t letter) {
   for (std::size_t i = letters_.size(); i-- > 0;) {
     if (letters_[i].letter != letter) continue;
     letters_[i].active = true;
@@ -57,7 +101,7 @@ void BonusWord::save(io::OStream& out) const {
   write_count(out, letters_.size());
   for (const Letter& entry : letters_) {
     io::write_byte(out, bonus_word_version);
-    io::write_byte(out, entry.letter);
+    out.write_int32(static_cast<std::uint32_t>(entry.letter));
     io::write_byte(out, entry.active);
   }
 }
@@ -69,24 +113,20 @@ void BonusWord::load(io::IStream& in) {
   letters_.clear();
   std::uint32_t count = 0;
   if (!read_count(in, count)) return;
-  // Nothing is reserved ahead of the bytes: a damaged count stops at the
-  // end of the stream.
-  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
-    std::uint8_t entry_version = 0;
-    Letter entry;
-    io::read_byte(in, entry_version);
-    io::read_byte(in, entry.letter);
-    io::read_byte(in, entry.active);
-    if (in.good()) letters_.push_back(entry);
+  const std::vector<StoredLetter> entries = read_stored_letters(in, count, version != 0);
+  if (version == 0) {
+    letters_ = characters_of_stored_bytes(entries);
+    return;
   }
+  for (const StoredLetter& entry : entries) letters_.push_back({static_cast<wchar_t>(entry.letter), entry.active});
 }
 
 void BonusWordLife::reward() { game()->add_life(); }
 
 void BonusWordBonus::reward() { game()->add_score(settings::bonus_word_points_for_word.value()); }
 
-std::optional<char> draw_inactive_letter(const BonusManager& manager) {
-  std::vector<char> dark;
+std::optional<wchar_t> draw_inactive_letter(const BonusManager& manager) {
+  std::vector<wchar_t> dark;
   for (const boost::shared_ptr<BonusWord>& word : manager.words()) {
     for (const BonusWord::Letter& entry : word->letters()) {
       if (!entry.active) dark.push_back(entry.letter);

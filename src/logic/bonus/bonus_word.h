@@ -20,26 +20,31 @@ class BonusWord : public io::Object {
  public:
   static constexpr const char* stream_name = "class nurax::ob::logic::BonusWord";
 
+  // One character of the word: the letters a word is spelt in and a letter
+  // bonus carries are whole characters (code points), so a word beyond ASCII
+  // has as many letters as it shows.
   struct Letter {
-    char letter = 0;
+    wchar_t letter = 0;
     bool active = false;
 
     friend bool operator==(const Letter&, const Letter&) = default;
   };
 
-  // One dark letter per byte of the text.
+  // One dark letter per character of the text (UTF-8).
   BonusWord(Game* game, const std::string& text);
 
-  // Version byte 0, then the letters: u32 count and three bytes each (a
-  // version byte 0, the letter, the lit flag). Loading leaves the word
-  // unbound.
+  // Version byte 1, then the letters: u32 count and per letter a version
+  // byte 1, the character as a u32 and the lit flag. Version 0 kept one
+  // letter per byte of the UTF-8 text (three bytes each: a version byte, the
+  // byte, the lit flag); it loads as the characters of those bytes, each lit
+  // when its last byte was. Loading leaves the word unbound.
   void save(io::OStream& out) const override;
   void load(io::IStream& in) override;
 
   // Lights the last entry holding the letter (lit or not), posts
   // LetterActivate with its index and checks for completion. False when
   // the word does not hold the letter.
-  bool activate_letter(char letter);
+  bool activate_letter(wchar_t letter);
   // With every letter lit: posts BonusWordComplete, rewards, darkens all.
   void check_complete();
   virtual void reward() = 0;
@@ -79,7 +84,7 @@ class BonusWordBonus : public BonusWord {
 
 // The letter a new letter bonus carries: one of the dark letters of all the
 // manager's words, each entry equally likely; nothing when no letter is dark.
-std::optional<char> draw_inactive_letter(const BonusManager& manager);
+std::optional<wchar_t> draw_inactive_letter(const BonusManager& manager);
 // Whether some word of the manager has a dark letter (draws nothing).
 bool any_inactive_letter(const BonusManager& manager);
 

@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include "foundation/exception.h"
+#include "foundation/text.h"
 #include "logic/ball/ball.h"
 #include "logic/ball/ball_free.h"
 #include "logic/chain/sequence.h"
@@ -141,7 +142,9 @@ GameStats Game::game_stats() const {
   stats.lives = lives_;
   stats.coins = coins_;
   stats.score = score_;
-  for (const char letter : bonus_manager_.active_letters()) stats.letters.push_back(static_cast<std::uint8_t>(letter));
+  const std::vector<wchar_t> lit = bonus_manager_.active_letters();
+  const std::string bytes = to_narrow(std::wstring(lit.begin(), lit.end()));
+  stats.letters.assign(bytes.begin(), bytes.end());
   return stats;
 }
 
@@ -149,7 +152,10 @@ void Game::set_game_stats(const GameStats& stats) {
   lives_ = stats.lives;
   coins_ = stats.coins;
   score_ = stats.score;
-  for (const std::uint8_t letter : stats.letters) bonus_manager_.activate_letter(static_cast<char>(letter));
+  // Profiles written while words were kept by the byte may hold a lone
+  // byte of a character: it stays a character of its own that no word has.
+  const std::string bytes(stats.letters.begin(), stats.letters.end());
+  for (const wchar_t letter : to_wide_keeping_bytes(bytes)) bonus_manager_.activate_letter(letter);
 }
 
 float Game::mission_progress() const { return mission_ ? mission_->progress() : 0.0f; }

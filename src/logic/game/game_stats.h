@@ -17,13 +17,13 @@ struct GameStats {
   std::int32_t lives = 0;
   std::int32_t coins = 0;
   std::int32_t score = 0;
-  // The lit letters of the bonus words (the letter characters), word by
-  // word in letter order.
+  // The lit letters of the bonus words, word by word in letter order, as
+  // UTF-8 text: an ASCII letter is one byte, as it always was.
   std::vector<std::uint8_t> letters;
 };
 
 // The stored form, as profiles keep it: uint8 version 0, int32 lives, coins
-// and score, then the lit letters (u32 count, one byte each).
+// and score, then the lit letters (u32 count of bytes, then the bytes).
 io::OStream& write_game_stats(io::OStream& out, const GameStats& stats);
 // The version is read and not checked; the count word 0xFFFFFFFE means that
 // the real count follows. Stops with the stream's failure.

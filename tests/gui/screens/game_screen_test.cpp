@@ -33,11 +33,14 @@
 #include "gui/screens/stats_screen.h"
 #include "gui/session_controller.h"
 #include "gui/view/game_desktop.h"
+#include "gui/view/hud.h"
+#include "gui/view/medal_skin.h"
 #include "gui/view/way_file_bytes.h"
 #include "lark/gui/basic_screen.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/gui/skinned_fixture.h"
+#include "logic/bonus/bonus_manager.h"
 #include "logic/game/game.h"
 #include "logic/game/mission.h"
 
@@ -408,6 +411,22 @@ TEST_F(GameScreenTest, AGameScreenDroppedWhileItsSubLevelRunsLeavesAnAutosave) {
   system->reset();
   controller().release_game_screen();
   EXPECT_TRUE(session->has_saved_game());
+}
+
+TEST_F(GameScreenTest, AContinuedGameShowsTheLettersItHadLit) {
+  // The simulation takes its word from the skin through this window.
+  const gui::test::ScopedSkinValues skin_values;
+  auto game = Play();
+  game->desktop().game().bonus_manager().activate_letter(L'N');
+  Step();
+  EXPECT_EQ(game->desktop().hud().letters(), (std::vector<bool>{false, false, true, false, false}));
+  system->reset();
+  game.reset();
+  controller().release_game_screen();
+  ASSERT_TRUE(session->has_saved_game());
+
+  game = Play();
+  EXPECT_EQ(game->desktop().hud().letters(), (std::vector<bool>{false, false, true, false, false}));
 }
 
 TEST_F(GameScreenTest, BreakContinueAndOptionsResumeTheGame) {

@@ -78,12 +78,12 @@ TEST_F(HudTest, LettersLightByIndexAndANewWordDarkensThemAll) {
 
 TEST_F(HudTest, AWordBeyondAsciiLightsAndDrawsWholeCharacters) {
   Interface hud(&root, nullptr);
-  // Ten bytes, five letters; the simulation names a letter by its byte.
+  // Ten bytes, five letters; the simulation names a letter by its place.
   hud.set_word("БОНУС");
   EXPECT_EQ(hud.letters().size(), 5u);
-  hud.activate_letter(3);
-  hud.activate_letter(8);
-  hud.activate_letter(10);
+  hud.activate_letter(1);
+  hud.activate_letter(4);
+  hud.activate_letter(5);
   EXPECT_EQ(hud.letters(), (std::vector<bool>{false, true, false, false, true}));
   ExpectWordDrawn(hud, L"БОНУС", {1, 4});
 }

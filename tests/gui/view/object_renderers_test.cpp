@@ -102,22 +102,22 @@ TEST_F(ObjectRenderersTest, BallsGetTheirPictureShadowAndRendererByKindAndColour
   EXPECT_TRUE(make(boost::make_shared<logic::Ball>(Point2<float>{}, 10, nullptr, 0, 0)).empty());
 }
 
-TEST(LetterIndexTest, ALetterIsFoundByTheCharacterThatHoldsItsByte) {
+TEST(LetterIndexTest, ALetterIsFoundByItsFirstPlaceInTheWord) {
   const struct {
     const wchar_t* word;
-    char letter;
+    wchar_t letter;
     std::optional<std::size_t> index;
   } cases[] = {
-      {L"BONUS", 'U', 3},
-      {L"BONUS", 'Z', std::nullopt},
-      // After a two-byte letter the bytes run one ahead of the letters.
-      {L"ÉTÉ", 'T', 1},
-      {L"ÉTÉ", '\x89', 0},
-      {L"БОНУС", '\xA1', 4},
-      {L"ДА!", '!', 2},
-      {L"", 'A', std::nullopt},
+      {L"BONUS", L'U', 3},
+      {L"BONUS", L'Z', std::nullopt},
+      {L"ÉTÉ", L'T', 1},
+      {L"ÉTÉ", L'É', 0},
+      {L"БОНУС", L'С', 4},
+      // The lead byte the Cyrillic letters share is no letter of the word.
+      {L"БОНУС", L'\xD0', std::nullopt},
+      {L"", L'A', std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(letter_index(c.word, c.letter), c.index) << c.letter;
+  for (const auto& c : cases) EXPECT_EQ(letter_index(c.word, c.letter), c.index) << static_cast<int>(c.letter);
 }
 
 TEST_F(ObjectRenderersTest, BonusesGetATailTheirPictureAndSlidingShadowAndCoinsAShining) {
