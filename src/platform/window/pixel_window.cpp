@@ -46,19 +46,24 @@ std::unique_ptr<PixelWindow> PixelWindow::open(const std::string& title, int wid
     std::fprintf(stderr, "video: window '%s' not made: %s\n", title.c_str(), SDL_GetError());
     return nullptr;
   }
-  SDL_StartTextInput();
-  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height));
+  // Text input is one switch for the whole process: the game's own window
+  // takes its typed letters through it too, so the window leaves it as it
+  // found it.
+  const bool typing_was_on = SDL_IsTextInputActive() == SDL_TRUE;
+  if (!typing_was_on) SDL_StartTextInput();
+  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height, typing_was_on));
 }
 
-PixelWindow::PixelWindow(void* window, int width, int height)
+PixelWindow::PixelWindow(void* window, int width, int height, bool typing_was_on)
     : window_(window),
       id_(SDL_GetWindowID(static_cast<SDL_Window*>(window))),
       width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFF0F0F0) {}
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFF0F0F0),
+      typing_was_on_(typing_was_on) {}
 
 PixelWindow::~PixelWindow() {
-  SDL_StopTextInput();
+  if (!typing_was_on_) SDL_StopTextInput();
   SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
 }
 

@@ -40,13 +40,15 @@ class PixelWindow {
   PixelWindowEvent wait();
 
  private:
-  PixelWindow(void* window, int width, int height);
+  PixelWindow(void* window, int width, int height, bool typing_was_on);
 
   void* window_;  // SDL_Window
   std::uint32_t id_;
   int width_;
   int height_;
   std::vector<std::uint32_t> pixels_;
+  // Whether the process took typed text before the window opened.
+  bool typing_was_on_;
 };
 
 }  // namespace nurax::platform

@@ -1,8 +1,8 @@
 // The built program over a players' file whose count reads 0 while the
 // records follow: the player is told in a box on the program's display (the
 // program's own pixel box, as SDL's cannot show on the test's X server),
-// meets the new-player dialog, and the old records are kept aside at the
-// next save rather than lost.
+// meets the new-player dialog and types a name, and the old records are
+// kept aside at the next save rather than lost.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -56,10 +56,19 @@ TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAs
   box.key("Return");
   EXPECT_NE(run->log().find("bytes after the last profile"), std::string::npos) << run->log();
 
-  // Nobody was read: a name is asked for, and the save at exit keeps the
-  // old records aside.
+  // Nobody was read: a name is asked for and can be typed (the box once
+  // switched the typing of the whole program off as it closed), and the save
+  // at exit keeps the old records aside.
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
   keep(driver->picture(), "new_player");
+  {
+    // The keyboard back to the game, as a window manager gives it after a box.
+    XWindowDriver game(setup.display);
+    ASSERT_TRUE(game.find_window("Ostrel", 800, 600, screen_limit));
+    game.type("Ann");
+    game.key("Return");
+  }
+  ASSERT_TRUE(wait_for(main_menu, "main menu after a name typed under the box"));
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();

@@ -43,9 +43,9 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   const fs::path data_home = run->folder() / "user/data_home";
   const std::map<fs::path, std::string> saves = files_below(data_home);
-  ASSERT_TRUE(std::any_of(saves.begin(), saves.end(),
-                          [](const auto& file) { return file.first.filename() == "profiles.dat"; }))
-      << "the new player was not saved";
+  ASSERT_TRUE(std::any_of(saves.begin(), saves.end(), [](const auto& file) {
+    return file.first.filename() == "profiles.dat";
+  })) << "the new player was not saved";
 
   ProgramSetup second = setup;
   second.user_folders = run->folder() / "user";

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/window/message_queue.h"
 #include "platform/window/messages.h"
 #include "platform/window/mouse.h"
+#include "platform/window/pixel_window.h"
 #include "platform/window/requires_display.h"
 #include "platform/window/virtual_keys.h"
 #include "platform/window/window.h"
@@ -175,6 +177,27 @@ TEST_F(WindowDisplayTest, TheClipboardCarriesNarrowAndWideText) {
   EXPECT_STREQ(static_cast<const char*>(GetClipboardData(CF_TEXT)), "\xD0\x9E\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD0\xBB");
   CloseClipboard();
   EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);  // closed
+}
+
+// A box the program shows in a window of its own must leave the game's
+// window able to take typed letters: text input is one switch for the
+// process, and closing the box used to turn it off for good.
+TEST_F(WindowDisplayTest, APixelWindowLeavesTheProgramsTypingAsItFoundIt) {
+  for (const bool typing : {true, false}) {
+    SCOPED_TRACE(typing ? "typing on" : "typing off");
+    if (typing) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+    {
+      const std::unique_ptr<PixelWindow> box = PixelWindow::open("Box", 120, 80);
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(SDL_IsTextInputActive());  // the box takes typed text
+    }
+    EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, typing);
+  }
+  SDL_StartTextInput();
 }
 
 }  // namespace
