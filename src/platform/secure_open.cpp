@@ -55,6 +55,18 @@ FileHandle open_folder(const char* path, int extra_flags, mode_t forbidden_bits)
 
 FileHandle open_owned_folder(const char* path) { return open_folder(path, 0, S_IWGRP | S_IWOTH); }
 
+FileHandle open_user_folder(const char* path) {
+  const FileHandle fd = open_folder(path, 0, S_IWOTH);
+  if (fd < 0) return invalid_file_handle;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return refuse_open(fd);
+  if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid)) {
+    errno = EACCES;
+    return refuse_open(fd);
+  }
+  return fd;
+}
+
 FileHandle open_private_folder(const char* path) { return open_folder(path, O_NOFOLLOW, S_IRWXG | S_IRWXO); }
 
 bool is_owned_folder(FileHandle folder) { return passes_folder_check(folder, S_IWGRP | S_IWOTH); }

@@ -19,6 +19,10 @@ namespace nurax::platform {
 // checked is the folder opened) that this user owns and that neither its
 // group nor others may write to.
 [[nodiscard]] FileHandle open_owned_folder(const char* path);
+// The same, except that a group that may write to the folder can be its
+// owner's private group (is_private_group), as folders made under umask 002
+// are: for the user's own data folders.
+[[nodiscard]] FileHandle open_user_folder(const char* path);
 // The same for a folder that must be private: no link as its last
 // component, and no group or other permission bits at all.
 [[nodiscard]] FileHandle open_private_folder(const char* path);

@@ -129,7 +129,7 @@ int open_lock_file(int folder, const std::string& name) {
 int open_lock_folder() {
   const std::string folder = Lark::GetAppDataFolder();
   if (folder.empty() || !make_private_folders(folder)) return -1;
-  return open_owned_folder(folder.c_str());
+  return open_user_folder(folder.c_str());
 }
 
 // True when `name` in the folder is a socket of this user (not a link).

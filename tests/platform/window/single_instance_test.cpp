@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/private_group.h"
 #include "platform/system_error.h"
 #include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
@@ -100,6 +101,21 @@ TEST_F(SingleInstance, ADataFolderOthersMayWriteToHoldsNoLock) {
   EXPECT_NE(last_error(), ERROR_ALREADY_EXISTS);
   CloseHandle(mutex);
   EXPECT_TRUE(fs::is_empty(saves()));
+}
+
+TEST_F(SingleInstance, ADataFolderOfTheUsersPrivateGroupHoldsTheLock) {
+  // Folders made under umask 002 are writable by the user's own group.
+  if (!is_private_group(geteuid(), getegid())) GTEST_SKIP() << "this user's group is shared with others";
+  fs::create_directories(saves());
+  ASSERT_EQ(chown(saves().c_str(), geteuid(), getegid()), 0);
+  chmod(saves().c_str(), 0770);
+  HMUTEX held = CreateMutexW(nullptr, TRUE, L"OstrelGroup");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(last_error(), 0u);
+  HMUTEX second = CreateMutexW(nullptr, TRUE, L"OstrelGroup");
+  EXPECT_EQ(last_error(), ERROR_ALREADY_EXISTS);
+  CloseHandle(second);
+  CloseHandle(held);
 }
 
 TEST_F(SingleInstance, OneUsersSessionsShareTheLockOfTheirSaves) {
