@@ -41,6 +41,12 @@ bool passes_folder_check(FileHandle folder, mode_t forbidden_bits) {
   return true;
 }
 
+// Whether a group that is not its owner's own (is_private_group) may write to
+// what the status describes.
+bool shared_group_may_write(const struct stat& st, const AccountFiles& accounts) {
+  return (st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid, accounts);
+}
+
 FileHandle open_folder(const char* path, int extra_flags, mode_t forbidden_bits) {
   if (path == nullptr || path[0] == '\0') {
     errno = ENOENT;
@@ -60,7 +66,7 @@ FileHandle open_user_folder(const char* path) {
   if (fd < 0) return invalid_file_handle;
   struct stat st;
   if (::fstat(fd, &st) != 0) return refuse_open(fd);
-  if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid)) {
+  if (shared_group_may_write(st, {})) {
     errno = EACCES;
     return refuse_open(fd);
   }
@@ -84,7 +90,7 @@ std::string mode_text(mode_t mode) {
 std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
   if ((st.st_mode & S_IWOTH) != 0) return "every user (mode " + mode_text(st.st_mode) + ")";
-  if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid, accounts)) {
+  if (shared_group_may_write(st, accounts)) {
     return "the members of group " + group_name(st.st_gid, accounts) + " (mode " + mode_text(st.st_mode) + ")";
   }
   return {};
