@@ -93,6 +93,12 @@ std::string host_path(std::string_view path) {
   return built;
 }
 
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
   const mode_t mode = options.owner_only ? 0600 : 0666;
   int fd;

@@ -50,6 +50,9 @@ std::size_t page_size();
 // does not exist as written, each component matched without regard to case
 // (components that match nothing stay as written).
 std::string host_path(std::string_view path);
+// The folder part of a '/'-separated path: "/" for a name in the root, empty
+// for a bare name (the current folder).
+std::string folder_of(const std::string& path);
 
 // Entry attributes, as the listings and FileInfo carry them.
 enum FileAttribute : int {

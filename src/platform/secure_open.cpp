@@ -114,9 +114,9 @@ std::string FileTrust::reason() const {
 }
 
 FileTrust check_trusted_file(const std::string& path, const AccountFiles& accounts) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string parent = folder_of(path);
+  const std::string folder = parent.empty() ? "." : parent;
+  const std::string name = path.substr(path.rfind('/') + 1);
   FileTrust trust;
   const FileHandle held = open_retrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (held < 0) {

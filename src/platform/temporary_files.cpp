@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/file_system.h"
+
 namespace nurax::platform {
 
 namespace {
@@ -26,11 +28,7 @@ struct Split {
   std::string name;
 };
 
-Split split(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  if (slash == std::string::npos) return {std::string(), target};
-  return {target.substr(0, slash == 0 ? 1 : slash), target.substr(slash + 1)};
-}
+Split split(const std::string& target) { return {folder_of(target), target.substr(target.rfind('/') + 1)}; }
 
 std::string prefix_of(const std::string& name) { return "." + name + marker; }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "platform/file_system.h"
 #include "platform/regular_file.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr std::size_t piece_size = 64 * 1024;
 
 std::string reason(const std::string& what) { return what + ": " + file_error_text(last_error()); }
-
-std::string folder_of(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return target.substr(0, slash == 0 ? 1 : slash);
-}
 
 bool write_all(FileSteps& steps, FileHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -200,8 +200,8 @@ bool RegistryStore::save_locked(const Keys& keys) {
     std::fprintf(stderr, "registry: the settings store \"%s\" was kept as \"%s\"\n", file_path_.c_str(), kept.c_str());
   }
   // A folder that cannot be made shows as the failed write below.
-  if (const std::size_t slash = file_path_.rfind('/'); slash != std::string::npos && slash > 0) {
-    static_cast<void>(make_private_folders(file_path_.substr(0, slash)));
+  if (const std::string folder = folder_of(file_path_); !folder.empty()) {
+    static_cast<void>(make_private_folders(folder));
   }
   if (!replace_whole_file(file_path_, encode(keys), error, steps_, 0600)) {
     std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
