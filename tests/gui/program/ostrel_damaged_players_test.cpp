@@ -63,10 +63,7 @@ TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAs
     game.key("Return");
   }
   ASSERT_TRUE(wait_for(main_menu, "main menu after a name typed under the box"));
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
   EXPECT_EQ(read_file(file->string() + ".damaged"), bytes);
 }
 
