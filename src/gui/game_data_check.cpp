@@ -33,12 +33,13 @@ std::string xml_file_damage(const std::string& file_name) {
   return {};
 }
 
+bool data_archive_beside_program() { return platform::path_status(platform::host_path(data_archive_file)).exists; }
+
 // The archive exists beside the program, but it was refused at start-up
 // (logged then, with the reason), so nothing of it was added.
 bool data_archive_refused() {
   Lark::PakInterface* archive = Lark::GetPakInterface();
-  return archive != nullptr && !archive->IsInPak(data_archive_file) &&
-         platform::path_status(platform::host_path(data_archive_file)).exists;
+  return archive != nullptr && !archive->IsInPak(data_archive_file) && data_archive_beside_program();
 }
 
 bool in_data_archive(const std::string& file) {
@@ -71,8 +72,7 @@ std::string first_damage(const std::vector<std::string>& files, bool required) {
 }  // namespace
 
 std::string game_data_absence() {
-  if (platform::path_status(platform::host_path(data_folder_name)).directory ||
-      platform::path_status(platform::host_path(data_archive_file)).exists) {
+  if (platform::path_status(platform::host_path(data_folder_name)).directory || data_archive_beside_program()) {
     return {};
   }
   return std::string("The game cannot start: its data folder '") + data_folder_name + "' and its data archive '" +

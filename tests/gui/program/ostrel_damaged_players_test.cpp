@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui/program/program_window_test.h"
+#include "gui/program/saved_game.h"
 
 namespace nurax::test {
 namespace {
@@ -23,13 +24,6 @@ constexpr const char* players_notice_title = "Players not read";
 // The stream header (21 bytes), then the store's version, then its count.
 constexpr std::size_t count_at = 25;
 
-std::optional<fs::path> players_file(const fs::path& run_folder) {
-  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
-    if (entry.path().filename() == "profiles.dat") return entry.path();
-  }
-  return std::nullopt;
-}
-
 class OstrelDamagedPlayersTest : public ProgramWindowTest {};
 
 TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAside) {
@@ -38,7 +32,7 @@ TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAs
   ASSERT_EQ(::kill(run->pid(), SIGKILL), 0);
   ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << "the killed program did not end";
 
-  const std::optional<fs::path> file = players_file(run->folder());
+  const std::optional<fs::path> file = PlayersFile(run->folder());
   ASSERT_TRUE(file) << "the new player was not stored";
   std::string bytes = read_file(*file);
   ASSERT_GT(bytes.size(), count_at + 4);
@@ -69,10 +63,7 @@ TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAs
     game.key("Return");
   }
   ASSERT_TRUE(wait_for(main_menu, "main menu after a name typed under the box"));
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
   EXPECT_EQ(read_file(file->string() + ".damaged"), bytes);
 }
 

@@ -2,8 +2,6 @@
 // configuration asks for another update period and loop mode, the very game
 // that was recorded: the demo carries its timing settings and imposes them.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -90,14 +88,6 @@ class OstrelDemoTest : public ProgramWindowTest {
       }
     }
     return std::nullopt;
-  }
-
-  // As a desktop session ends a program: it saves and ends by itself.
-  void EndBySignal() {
-    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-    const std::optional<int> status = run->wait_exit(screen_limit);
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
   }
 };
 

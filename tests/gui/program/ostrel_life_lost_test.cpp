@@ -3,8 +3,6 @@
 // game waits under its pause dialog, and the life-lost dialog follows when
 // the pause ends; one dialog at a time, each in the middle of the window.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -56,10 +54,7 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
   const WindowPicture life_lost = driver->picture();
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(life_lost, "life_lost"));
 
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   ASSERT_TRUE(StartAgain());
   ASSERT_TRUE(wait_for(main_menu, "main menu of the known player"));

@@ -1,7 +1,11 @@
 #include "gui/program/program_window_test.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "lark/path_manager.h"
@@ -175,6 +179,13 @@ bool ProgramWindowTest::ReachMainMenuAsANewPlayer() {
   driver->type("Tester");
   driver->key("Return");
   return wait_for(main_menu, "main menu");
+}
+
+void ProgramWindowTest::EndBySignal() {
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  const std::optional<int> status = run->wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
 }
 
 ScreenHands ProgramWindowTest::hands() {

@@ -119,6 +119,9 @@ class ProgramWindowTest : public ::testing::Test {
   // start for a player's name.
   bool ReachMainMenuAsANewPlayer();
   ScreenHands hands();
+  // As a desktop session ends a program (SIGTERM): it saves and ends by
+  // itself with status 0.
+  void EndBySignal();
 
   std::unique_ptr<PrivateXServer> server;
   ProgramSetup setup;

@@ -8,12 +8,16 @@ namespace nurax::test {
 namespace fs = std::filesystem;
 namespace core = ob::core;
 
+std::optional<fs::path> PlayersFile(const fs::path& run_folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
+    if (entry.path().filename() == "profiles.dat") return entry.path();
+  }
+  return std::nullopt;
+}
+
 std::optional<std::pair<core::Stage, std::int32_t>> SavedGameSummary(const fs::path& run_folder,
                                                                      const std::string& player) {
-  std::optional<fs::path> file;
-  for (const auto& entry : fs::recursive_directory_iterator(run_folder / "user/data_home")) {
-    if (entry.path().filename() == "profiles.dat") file = entry.path();
-  }
+  const std::optional<fs::path> file = PlayersFile(run_folder);
   if (!file) return std::nullopt;
   // Read from a copy: the store writes its file back when it goes.
   const fs::path copy = run_folder / "profiles_copy.dat";

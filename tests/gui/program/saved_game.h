@@ -11,6 +11,10 @@
 
 namespace nurax::test {
 
+// The run's players' file ("profiles.dat" below its per-user data folder);
+// none before the first save.
+std::optional<std::filesystem::path> PlayersFile(const std::filesystem::path& run_folder);
+
 // The stage and score of the player's saved game as the run's profiles
 // file tells them; none without the file or the player's campaign.
 std::optional<std::pair<ob::core::Stage, std::int32_t>> SavedGameSummary(const std::filesystem::path& run_folder,
