@@ -6,16 +6,15 @@
 #include "core/campaign_player.h"
 #include "core/profile.h"
 #include "core/session.h"
-#include "framework/app/rand.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "gui/view/movable_animation_spot.h"
+#include "gui/view/view_random.h"
 #include "lark/gui/animation_spot.h"
 #include "lark/gui/image_check_button.h"
 #include "lark/gui/image_text_push_button.h"
 #include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
-#include "platform/random.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -31,10 +30,6 @@ core::CampaignPlayer* current_player(const ScreenSystem* system) {
   if (session == nullptr || !session->has_profile()) return nullptr;
   return session->current_profile()->property<core::CampaignPlayer>().get();
 }
-
-// Uniform in [0, 1], one call per value: the screens calculate during the
-// update, where Lark::Rand gives the classic generator's 0..32767.
-float unit_random() { return static_cast<float>(Lark::Rand()) / static_cast<float>(platform::rand_max); }
 
 }  // namespace
 
@@ -73,9 +68,9 @@ std::shared_ptr<MovableAnimationSpot> HelpScreen::make_movable(const std::string
   const auto dispersion = static_cast<float>(skin.int_value(node, "random_dispersion"));
   const math::Point2<int> position = skin.position(node);
   math::Point2<float> centre{static_cast<float>(position.x), static_cast<float>(position.y)};
-  centre.y += unit_random() * 2.0f * dispersion - dispersion;
-  centre.x += unit_random() * 2.0f * dispersion - dispersion;
-  const float play_time = skin.float_value(node, "play_time") + (unit_random() - 0.5f);
+  centre.y += uniform(-dispersion, dispersion);
+  centre.x += uniform(-dispersion, dispersion);
+  const float play_time = skin.float_value(node, "play_time") + uniform(-0.5f, 0.5f);
   auto sprite = std::make_shared<MovableAnimationSpot>(skin.image(node), centre, play_time, false, true, false);
   sprite->set_velocity({0.0f, skin.float_value(node, "speed_y")});
   sprite->play();
