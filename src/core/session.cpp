@@ -3,7 +3,9 @@
 #include <boost/make_shared.hpp>
 #include <exception>
 
+#include "core/campaign_player.h"
 #include "core/level_descriptor.h"
+#include "core/profile.h"
 #include "core/session_impl.h"
 #include "core/skin_lookup.h"
 #include "foundation/files/atomic_file.h"
@@ -48,6 +50,11 @@ bool Session::has_profile() const { return impl_->current_profile != nullptr; }
 boost::shared_ptr<Profile> Session::current_profile() const { return impl_->current_profile; }
 
 std::string Session::last_profile_name() const { return impl_->last_profile_name(); }
+
+CampaignPlayer* campaign_player_of(const Session* session) {
+  if (session == nullptr || !session->has_profile()) return nullptr;
+  return session->current_profile()->property<CampaignPlayer>().get();
+}
 
 float Session::add_play_time(float seconds) { return impl_->play_time += seconds; }
 

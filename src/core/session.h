@@ -20,6 +20,7 @@ class OStream;
 
 namespace nurax::ob::core {
 
+class CampaignPlayer;
 class LevelDescriptor;
 class Levels;
 class Profile;
@@ -128,6 +129,10 @@ class Session {
  private:
   std::unique_ptr<Session_Impl_> impl_;
 };
+
+// The campaign state of the session's current player; null without a
+// session or a player.
+CampaignPlayer* campaign_player_of(const Session* session);
 
 class SingleSession : public Session {
  public:

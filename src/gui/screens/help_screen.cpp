@@ -26,9 +26,7 @@ std::string effect_node(const char* kind, int index) { return help_path(kind) + 
 // The current player's campaign state on the system; null without one.
 core::CampaignPlayer* current_player(const ScreenSystem* system) {
   if (system == nullptr || !system->session_controller()) return nullptr;
-  const core::Session* session = system->session_controller()->session();
-  if (session == nullptr || !session->has_profile()) return nullptr;
-  return session->current_profile()->property<core::CampaignPlayer>().get();
+  return core::campaign_player_of(system->session_controller()->session());
 }
 
 }  // namespace

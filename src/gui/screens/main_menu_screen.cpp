@@ -106,11 +106,7 @@ core::Session* MainMenuScreen::session() const {
   return system->session_controller()->session();
 }
 
-core::CampaignPlayer* MainMenuScreen::player() const {
-  core::Session* current = session();
-  if (current == nullptr || !current->has_profile()) return nullptr;
-  return current->current_profile()->property<core::CampaignPlayer>().get();
-}
+core::CampaignPlayer* MainMenuScreen::player() const { return core::campaign_player_of(session()); }
 
 void MainMenuScreen::merge_default_records(core::Session& session) {
   lark::Skin* skin = lark::skin();

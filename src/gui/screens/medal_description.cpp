@@ -22,18 +22,13 @@ constexpr std::int32_t quick_complete_kind = 19;
 constexpr std::int32_t first_game_complete_kind = 20;
 constexpr std::int32_t prize_place_kind = TrophyRoomMedalControl::prize_place_kind;
 
-const core::CampaignPlayer* player_of(const core::Session* session) {
-  if (session == nullptr || !session->has_profile()) return nullptr;
-  return session->current_profile()->property<core::CampaignPlayer>().get();
-}
-
 std::wstring whole_minutes(float seconds) { return std::to_wstring(static_cast<std::int64_t>(seconds / 60.0f)); }
 
 }  // namespace
 
 std::wstring medal_description(core::Session* session, const logic::MedalId& medal, bool earned) {
   WStrMap variables;
-  const core::CampaignPlayer* player = player_of(session);
+  const core::CampaignPlayer* player = core::campaign_player_of(session);
   const std::int32_t kind = medal.kind;
   if (kind == prize_place_kind) {
     std::wstring name;

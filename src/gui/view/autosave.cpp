@@ -26,12 +26,6 @@ namespace {
 
 const LogChannel autosave_log("Gui.Autosave", log_warning_flag, 0);
 
-core::CampaignPlayer* campaign_of(core::Session* session) {
-  if (session == nullptr) return nullptr;
-  const auto profile = session->current_profile();
-  return profile ? profile->property<core::CampaignPlayer>().get() : nullptr;
-}
-
 bool has_parent_step(const std::string& path) {
   std::size_t begin = 0;
   while (begin <= path.size()) {
@@ -82,7 +76,7 @@ AutosaveHead read_autosave_head(io::IStream& in) {
 }
 
 std::string autosave_path(core::Session& session) {
-  core::CampaignPlayer* player = campaign_of(&session);
+  core::CampaignPlayer* player = core::campaign_player_of(&session);
   if (player == nullptr) return {};
   const std::string path = session.saved_game_path();
   const std::string name = player->saved_game_name();
@@ -98,7 +92,7 @@ std::string autosave_path(core::Session& session) {
 
 bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options) {
   core::Session* session = desktop.session();
-  core::CampaignPlayer* player = campaign_of(session);
+  core::CampaignPlayer* player = core::campaign_player_of(session);
   if (player == nullptr) return false;
   const std::string path = autosave_path(*session);
   if (path.empty()) return false;
@@ -138,7 +132,7 @@ bool can_continue_autosave(core::Session& session) {
 
 AutosaveRead read_autosave(GameDesktop& desktop) {
   core::Session* session = desktop.session();
-  core::CampaignPlayer* player = campaign_of(session);
+  core::CampaignPlayer* player = core::campaign_player_of(session);
   if (player == nullptr) return AutosaveRead::absent;
   const std::string path = autosave_path(*session);
   if (path.empty() || !file_exists(path)) return AutosaveRead::absent;

@@ -27,12 +27,7 @@ namespace {
 
 using logic::GameAction;
 
-core::CampaignPlayer* campaign_of(GameDesktop& desktop) {
-  core::Session* session = desktop.session();
-  if (session == nullptr) return nullptr;
-  const auto profile = session->current_profile();
-  return profile ? profile->property<core::CampaignPlayer>().get() : nullptr;
-}
+core::CampaignPlayer* campaign_of(GameDesktop& desktop) { return core::campaign_player_of(desktop.session()); }
 
 // The payload when it is of the type's class; null otherwise (a type
 // without data, or a poster's mistake the view must survive).

@@ -53,12 +53,6 @@ constexpr std::int32_t aiming_hit_ball = 3;
 // Drawn before the render list whatever its layer.
 constexpr std::int32_t background_layer = 0;
 
-core::CampaignPlayer* campaign_of(core::Session* session) {
-  if (session == nullptr) return nullptr;
-  const auto profile = session->current_profile();
-  return profile ? profile->property<core::CampaignPlayer>().get() : nullptr;
-}
-
 }  // namespace
 
 class GameDesktop::Impl_ : public LevelBuilderHost {
@@ -134,7 +128,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     logic::GameSetup setup(&game_);
     builder_.create(setup);
 
-    core::CampaignPlayer* player = campaign_of(current_session());
+    core::CampaignPlayer* player = core::campaign_player_of(current_session());
     const core::Stage campaign = player != nullptr ? player->stage() : core::Stage();
     display_stage_ = core::Stage(campaign.level() + 1, campaign.sub_level() + 1);
     draw_clock_ = game_.time();
@@ -212,7 +206,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     const float after = session->add_play_time(dt);
     const std::int32_t grade = logic::medal_grade_for_value(play_time_medal, before, after);
     if (grade >= 0) medal_row_->add_medal(logic::MedalId{play_time_medal, grade});
-    if (core::CampaignPlayer* player = campaign_of(session)) player->raise_play_time(after);
+    if (core::CampaignPlayer* player = core::campaign_player_of(session)) player->raise_play_time(after);
   }
 
   void on_mission_finished(MissionEnd end) {
@@ -319,7 +313,7 @@ class GameDesktop::Impl_ : public LevelBuilderHost {
     if (medals) {
       graphics.SetColor(lark::skin()->color("menu/game/text_colors/debug"));
       core::Session* session = current_session();
-      core::CampaignPlayer* player = campaign_of(session);
+      core::CampaignPlayer* player = core::campaign_player_of(session);
       draw_medal_stats(graphics, session != nullptr ? session->play_time() : 0.0f,
                        player != nullptr ? &player->run() : nullptr, game_.medal_tally());
     }

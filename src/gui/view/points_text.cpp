@@ -25,13 +25,6 @@ constexpr const char* points_node = "menu/points";
 
 std::string feat_text(const char* feat) { return to_narrow(lark::skin()->text(std::string(points_node) + "/" + feat)); }
 
-core::CampaignPlayer* current_player(GameDesktop& desktop) {
-  core::Session* session = desktop.session();
-  if (session == nullptr) return nullptr;
-  const auto profile = session->current_profile();
-  return profile ? profile->property<core::CampaignPlayer>().get() : nullptr;
-}
-
 // A chain or combo: its medal when the count equals one of the kind's norms,
 // and the player's best value of the kind.
 void book_medal(GameDesktop& desktop, core::CampaignPlayer* player, std::int32_t kind, std::uint32_t count) {
@@ -43,7 +36,7 @@ void book_medal(GameDesktop& desktop, core::CampaignPlayer* player, std::int32_t
 }  // namespace
 
 void show_points(GameDesktop& desktop, const logic::GameActionPoints& points) {
-  core::CampaignPlayer* player = current_player(desktop);
+  core::CampaignPlayer* player = core::campaign_player_of(desktop.session());
   core::Records* records = player != nullptr ? &player->stage_records() : nullptr;
   std::vector<std::string> lines{std::to_string(points.points)};
   // Negative counts are no feat: they would wrap the records' unsigned maxima.
