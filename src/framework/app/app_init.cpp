@@ -20,7 +20,6 @@
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
-#include "platform/window/display.h"
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/single_instance.h"
@@ -85,11 +84,7 @@ void LarkAppBase::Init() {
     if (const FileTrust trust = check_trusted_file("main.pak"); trust.trusted) {
       pak->AddPakFile("main.pak");
     } else {
-      const std::string text = trust.reason() + ": the game does not read 'main.pak'.";
-      app_warning_log.message() << text;
-      // The display, which shows boxes, is otherwise opened with the window.
-      static_cast<void>(video_available());
-      MessageBoxA(nullptr, text.c_str(), mProductName.c_str(), MB_OK | MB_ICONWARNING);
+      WarnBeforeWindow(trust.reason() + ": the game does not read 'main.pak'.", mProductName, MB_ICONWARNING);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "framework/app/str_format.h"
 #include "framework/app/string_conversion.h"
 #include "platform/folders.h"
+#include "platform/window/display.h"
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/window.h"
 
@@ -79,6 +80,12 @@ int LarkAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, 
   const int answer = MessageBoxW(mHWnd, text.c_str(), caption.c_str(), flags);
   EndPopup();
   return answer;
+}
+
+void LarkAppBase::WarnBeforeWindow(const std::string& text, const std::string& title, UINT icon) {
+  app_warning_log.message() << text;
+  static_cast<void>(video_available());
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | icon);
 }
 
 void LarkAppBase::PopupFatalError(const std::string& text) { PopupFatalErrorW(StringToWString(text)); }

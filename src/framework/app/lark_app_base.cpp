@@ -141,14 +141,10 @@ void LarkAppBase::SignalRunningInstanceAndExit() {
   if (mNotifyMessage != 0 && post_to_other_instances(mNotifyMessage, 0, 0)) std::exit(0);
   // It plays on the same saves from another session (another runtime
   // folder): ending without a word would look like a start that failed.
-  const std::string text = mProductName +
-                           " is already running for this user, possibly in another session. Close it there "
-                           "first, then start the game again.";
-  app_warning_log.message() << text;
-  // The display, which shows boxes, is otherwise opened with the window.
-  static_cast<void>(video_available());
-  const std::string title = mProductName + " is already running";
-  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+  WarnBeforeWindow(mProductName +
+                       " is already running for this user, possibly in another session. Close it there first, "
+                       "then start the game again.",
+                   mProductName + " is already running", MB_ICONINFORMATION);
   std::exit(already_running_status);
 }
 

@@ -378,6 +378,9 @@ class LarkAppBase : public AppHooks {
   void BindWindow(nurax::platform::HWND window);
   void UnbindAndDestroy(nurax::platform::HWND& window);
   void CreateWindowCursors();
+  // Logs the warning and shows it in a box before the window exists,
+  // opening the display, which is otherwise opened with the window.
+  static void WarnBeforeWindow(const std::string& text, const std::string& title, nurax::platform::UINT icon);
   void DeviceFailed();
   nurax::platform::HCURSOR CursorOfNumber(int number) const;
   bool QueueMessage(nurax::platform::HWND window, nurax::platform::UINT message, nurax::platform::WPARAM wparam,

@@ -101,12 +101,10 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
   PixelMessageBox box(request, face);
   const std::unique_ptr<PixelWindow> window = PixelWindow::open(request.title, box.Width(), box.Height());
   if (!window) return std::nullopt;
-  box.Draw(window->pixels());
-  window->present();
   for (;;) {
-    if (const std::optional<MessageBoxAnswer> answer = box.Answer(window->wait())) return answer;
     box.Draw(window->pixels());
     window->present();
+    if (const std::optional<MessageBoxAnswer> answer = box.Answer(window->wait())) return answer;
   }
 }
 

@@ -106,8 +106,6 @@ class App : public Lark::LarkAppBase {
 
  private:
   void load_config();
-  // The update period and the loop mode, which demos carry.
-  void take_timing_settings();
 
   std::unique_ptr<App_Impl_> impl_;
 };

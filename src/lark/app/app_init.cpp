@@ -89,15 +89,12 @@ void App::BeforeMakeWindow() {
   // A demo played to its end keeps its settings for the live play after it.
   impl_->demo_state.mPlaying = mPlaying;
   Lark::SetDemoState(&impl_->demo_state);
-  take_timing_settings();
-  LarkAppBase::BeforeMakeWindow();
-}
-
-void App::take_timing_settings() {
+  // The update period and the loop mode, which demos carry.
   const std::int64_t period = update_period_ms(app_options::dt());
   impl_->frame_ms = period;
   mFrameTime = static_cast<int>(period);
   mVariableStep = !app_options::dt_fixed();
+  LarkAppBase::BeforeMakeWindow();
 }
 
 void App::refuse_start(const std::string& text) {

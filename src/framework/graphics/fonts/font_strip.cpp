@@ -1,9 +1,10 @@
 #include "framework/graphics/fonts/font_strip.h"
 
 #include <algorithm>
-#include <utility>
+#include <vector>
 
 #include "framework/app/string_conversion.h"
+#include "framework/rect.h"
 
 namespace Lark {
 namespace {
@@ -26,21 +27,21 @@ FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, i
   const int rowHeight = face.Height();
   strip.mRowHeight = rowHeight;
   strip.mAscent = face.Ascent();
-  // Each glyph's cell: x, then its row.
-  std::vector<std::pair<int, int>> places;
+  // Each glyph's cell, laid out before the pixels can be made.
+  std::vector<Rect> cells;
   int x = 0;
-  int row = 0;
+  int top = 0;
   for (const wchar_t c : glyphs) {
     const int cell = face.Advance(c) + 2 * cellPad;
     if (maxWidth > 0 && x > 0 && x + cell > maxWidth) {
       x = 0;
-      ++row;
+      top += rowHeight;
     }
-    places.emplace_back(x, row);
+    cells.emplace_back(x, top, cell, rowHeight);
     x += cell;
     strip.mWidth = std::max(strip.mWidth, x);
   }
-  strip.mHeight = rowHeight * (row + 1);
+  strip.mHeight = top + rowHeight;
   strip.mPixels.assign(static_cast<std::size_t>(strip.mWidth) * static_cast<std::size_t>(strip.mHeight), 0);
 
   std::string chars;
@@ -49,15 +50,14 @@ FontStrip RenderFontStrip(const SysFontFace& face, const std::wstring& glyphs, i
   std::string offsets;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const wchar_t c = glyphs[i];
-    const int cell = face.Advance(c) + 2 * cellPad;
-    const int left = places[i].first;
-    const int top = places[i].second * rowHeight;
-    face.Render(c, strip.mPixels.data(), strip.mWidth, left + cellPad, top + strip.mAscent, left, top, cell, rowHeight);
+    const Rect& cell = cells[i];
+    face.Render(c, strip.mPixels.data(), strip.mWidth, cell.mX + cellPad, cell.mY + strip.mAscent, cell.mX, cell.mY,
+                cell.mWidth, cell.mHeight);
     const std::string separator = chars.empty() ? "" : ", ";
     chars += separator + Quoted(c);
-    rects += separator + "(" + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(cell) + ", " +
-             std::to_string(rowHeight) + ")";
-    widths += ", " + std::to_string(face.Advance(c));
+    rects += separator + "(" + std::to_string(cell.mX) + ", " + std::to_string(cell.mY) + ", " +
+             std::to_string(cell.mWidth) + ", " + std::to_string(cell.mHeight) + ")";
+    widths += ", " + std::to_string(cell.mWidth - 2 * cellPad);
     offsets += separator + "(" + std::to_string(-cellPad) + ", 0)";
   }
   strip.mGlyphChars = "(" + chars + ")";
