@@ -7,14 +7,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
+#include "platform/holder_lock_file.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
@@ -23,9 +26,43 @@ namespace nurax::platform {
 
 struct NamedMutex {
   int fd = -1;
+  HolderLockFile holder;  // where flock cannot serve
 };
 
 namespace {
+
+// Locks given up at a crash: the flock'ed handles of the mutexes and the
+// listeners, kept where a signal handler may read them.
+constexpr std::size_t crash_release_slots = 16;
+std::atomic<int> g_crash_release[crash_release_slots];
+
+void release_at_crash(int fd) {
+  for (std::atomic<int>& slot : g_crash_release) {
+    int expected = 0;
+    if (slot.compare_exchange_strong(expected, fd + 1)) return;
+  }
+}
+
+void keep_at_crash(int fd) {
+  for (std::atomic<int>& slot : g_crash_release) {
+    int expected = fd + 1;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
+// For tests only: flock fails as on a file system without a lock service.
+bool flock_fails_for_test() {
+  const char* value = std::getenv("NURAX_TEST_FLOCK_FAILS");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+int try_flock(int fd) {
+  if (flock_fails_for_test()) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::flock(fd, LOCK_EX | LOCK_NB);
+}
 
 // Datagrams taken per listener and pump at most, so that a flood cannot
 // hold the message pump.
@@ -161,6 +198,27 @@ std::string runtime_folder() {
   return folder.path();
 }
 
+namespace {
+
+// The lock as a file naming its holder, where flock cannot be had on the
+// lock file (no lock service, a folder under its name).
+HMUTEX take_holder_lock_of(int folder, const std::string& hex) {
+  auto mutex = std::make_unique<NamedMutex>();
+  switch (take_holder_lock(folder, hex + ".pid", mutex->holder)) {
+    case HolderLock::taken:
+      set_last_error(0);
+      return mutex.release();
+    case HolderLock::held:
+      set_last_error(ERROR_ALREADY_EXISTS);
+      return new NamedMutex{};
+    case HolderLock::failed:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
   if (name == nullptr || name[0] == L'\0') {
     set_last_error(0);
@@ -168,25 +226,45 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
   }
   const int folder = open_lock_folder();
   if (folder < 0) return nullptr;
-  const int fd = open_lock_file(folder, hex_of(name) + ".lock");
-  ::close(folder);
-  if (fd < 0) return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    if (!held) return nullptr;
+  const std::string hex = hex_of(name);
+  const int fd = open_lock_file(folder, hex + ".lock");
+  if (fd >= 0 && try_flock(fd) == 0) {
+    ::close(folder);
+    release_at_crash(fd);
+    set_last_error(0);
+    return new NamedMutex{fd};
+  }
+  const int code = errno;
+  if (fd >= 0) ::close(fd);
+  if (fd >= 0 && code == EWOULDBLOCK) {
+    ::close(folder);
     set_last_error(ERROR_ALREADY_EXISTS);
     return new NamedMutex{};
   }
-  set_last_error(0);
-  return new NamedMutex{fd};
+  HMUTEX mutex = take_holder_lock_of(folder, hex);
+  const int holder_code = errno;
+  ::close(folder);
+  errno = mutex != nullptr ? errno : holder_code;
+  return mutex;
 }
 
 BOOL CloseHandle(HMUTEX mutex) {
   if (mutex == nullptr) return FALSE;
-  if (mutex->fd >= 0) ::close(mutex->fd);
+  if (mutex->fd >= 0) {
+    keep_at_crash(mutex->fd);
+    ::close(mutex->fd);
+  }
+  release_holder_lock(mutex->holder);
   delete mutex;
   return TRUE;
+}
+
+void give_up_instance_at_crash() {
+  for (const std::atomic<int>& slot : g_crash_release) {
+    const int fd = slot.load() - 1;
+    if (fd >= 0) static_cast<void>(::flock(fd, LOCK_UN));
+  }
+  give_up_holder_locks();
 }
 
 void listen_for_instances(const std::wstring& name, UINT message) {
@@ -215,6 +293,7 @@ void listen_for_instances(const std::wstring& name, UINT message) {
     ::close(held);
     return;
   }
+  release_at_crash(held);
   g_listeners[name] = {fd, held, message, getpid()};
 }
 

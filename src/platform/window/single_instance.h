@@ -19,8 +19,10 @@ using HMUTEX = NamedMutex*;
 // Creates the named mutex for this user and save set. When another process
 // holds it, a handle is still given and the last error
 // (platform/system_error.h) is ERROR_ALREADY_EXISTS; otherwise it is 0. Null
-// when the lock file cannot be made (the last error then tells why; never
-// ERROR_ALREADY_EXISTS). The lock file lies in the game's per-user data
+// when no lock can be had (the last error then tells why; never
+// ERROR_ALREADY_EXISTS). The lock is a flock on the lock file; where flock
+// cannot be had on it (no lock service, a folder under its name) it is a
+// file naming its holder (platform/holder_lock_file.h). The lock file lies in the game's per-user data
 // folder (Lark::GetAppDataFolder, made when missing, used only when this
 // user owns it and nobody else may write to it), so that every session of
 // the user that plays on those saves meets it, whatever its runtime folder.
@@ -29,6 +31,11 @@ using HMUTEX = NamedMutex*;
 // owned by its first creator.
 HMUTEX CreateMutexW(const void* security, BOOL initial_owner, const wchar_t* name);
 BOOL CloseHandle(HMUTEX mutex);
+
+// Async-signal-safe: gives up the locks of this process's mutexes and
+// listeners (their handles stay open), so that after a crash a new start
+// plays, and is not sent to this copy, while this one waits for its report.
+void give_up_instance_at_crash();
 
 // The folder of the sockets: $XDG_RUNTIME_DIR when it is a
 // private folder of this user (a directory it owns, without group or other

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -116,6 +117,87 @@ TEST_F(SingleInstance, ADataFolderOfTheUsersPrivateGroupHoldsTheLock) {
   EXPECT_EQ(last_error(), ERROR_ALREADY_EXISTS);
   CloseHandle(second);
   CloseHandle(held);
+}
+
+// Where flock cannot be had (a home on NFS without a lock service, a folder
+// under the lock's name) the lock is a file naming its holder: one copy
+// plays, the next one learns that it runs, and the name is free again once
+// the holder closes it.
+TEST_F(SingleInstance, WhereFlockCannotServeAFileNamingTheHolderLocks) {
+  struct Case {
+    const char* what;
+    bool flock_fails;
+    bool folder_under_the_name;
+  };
+  const Case cases[] = {{"no lock service", true, false}, {"a folder under the lock's name", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", c.flock_fails ? "1" : nullptr);
+    fs::create_directories(saves());
+    // "Held" in hex.
+    if (c.folder_under_the_name) fs::create_directory(fs::path(saves()) / "48656c64.lock");
+    HMUTEX first = CreateMutexW(nullptr, TRUE, L"Held");
+    ASSERT_NE(first, nullptr) << error_text(last_error());
+    EXPECT_EQ(last_error(), 0u);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(saves()) / "48656c64.pid"));
+    EXPECT_EQ(in_child([] {
+                HMUTEX second = CreateMutexW(nullptr, TRUE, L"Held");
+                return second != nullptr && last_error() == ERROR_ALREADY_EXISTS ? 0 : 1;
+              }),
+              0);
+    CloseHandle(first);
+    EXPECT_FALSE(fs::exists(fs::path(saves()) / "48656c64.pid"));
+    HMUTEX again = CreateMutexW(nullptr, TRUE, L"Held");
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(last_error(), 0u);
+    CloseHandle(again);
+    fs::remove_all(saves());
+  }
+}
+
+// A holder's file outlives a holder killed or a machine switched off: it is
+// taken over when its holder is gone from this host, never when it names
+// another host, whose processes cannot be seen from here.
+TEST_F(SingleInstance, AHoldersFileIsTakenOverOnlyWhenItsHolderIsGoneFromThisHost) {
+  const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string boot = [] {
+    std::ifstream in("/proc/sys/kernel/random/boot_id");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }();
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"an ended process", std::string(host) + "\n" + boot + "\n" + std::to_string(ended) + "\n1\n", true},
+      {"another boot", std::string(host) + "\nearlier-boot\n" + std::to_string(getpid()) + "\n1\n", true},
+      {"a process number taken again", std::string(host) + "\n" + boot + "\n" + std::to_string(getppid()) + "\n1\n",
+       true},
+      {"no holder named", "", true},
+      {"another host", "elsewhere.example\n" + boot + "\n" + std::to_string(ended) + "\n1\n", false},
+  };
+  fs::create_directories(saves());
+  const std::string lock = saves() + "/4f6c64.pid";  // "Old"
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("data/Tavrisk/Ostrel/4f6c64.pid", c.text);
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Old");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(last_error(), c.taken ? 0u : ERROR_ALREADY_EXISTS);
+    if (!c.taken) {
+      EXPECT_EQ(dir.read("data/Tavrisk/Ostrel/4f6c64.pid"), c.text);
+    }
+    CloseHandle(mutex);
+    EXPECT_EQ(fs::exists(lock), !c.taken);
+  }
 }
 
 TEST_F(SingleInstance, OneUsersSessionsShareTheLockOfTheirSaves) {
@@ -300,6 +382,37 @@ TEST_F(SingleInstance, ASocketLeftByAnEndedListenerIsReplaced) {
   const std::vector<MSG> received = receive(0xC0DF);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].wParam, 5u);
+}
+
+// After a crash the copy waits for its report: a new start meanwhile plays,
+// and is not sent to the crashed copy.
+TEST_F(SingleInstance, ACrashedCopyGivesUpItsLocksForANewStart) {
+  constexpr UINT message = 0xC0E1;
+  listen_for_instances(L"OstrelTestCrashed", message);
+  HMUTEX locked = CreateMutexW(nullptr, TRUE, L"Crashed");
+  ASSERT_NE(locked, nullptr);
+  HMUTEX holder = nullptr;
+  {
+    const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
+    holder = CreateMutexW(nullptr, TRUE, L"CrashedHolder");
+    ASSERT_NE(holder, nullptr);
+  }
+  const auto new_start = [] {
+    const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", nullptr);
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Crashed");
+    if (mutex == nullptr || last_error() != 0) return 1;
+    setenv("NURAX_TEST_FLOCK_FAILS", "1", 1);
+    mutex = CreateMutexW(nullptr, TRUE, L"CrashedHolder");
+    if (mutex == nullptr || last_error() != 0) return 2;
+    // It listens now: its "come forward" would not reach the crashed copy.
+    listen_for_instances(L"OstrelTestCrashed", message);
+    return send_to_instances(L"OstrelTestCrashed", 0, 0) ? 3 : 0;
+  };
+  EXPECT_EQ(in_child(new_start), 1);
+  give_up_instance_at_crash();
+  EXPECT_EQ(in_child(new_start), 0);
+  CloseHandle(holder);
+  CloseHandle(locked);
 }
 
 }  // namespace

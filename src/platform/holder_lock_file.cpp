@@ -1,0 +1,247 @@
+#include "platform/holder_lock_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/secure_open.h"
+
+namespace nurax::platform {
+
+namespace {
+
+// Tries at taking a lock whose stale file another start removes at the
+// same time.
+constexpr int take_attempts = 8;
+constexpr std::size_t held_slots = 8;
+constexpr std::size_t slot_name_size = 256;
+
+// Who holds a lock: written into its file, one field a line.
+struct Holder {
+  std::string host;
+  std::string boot;
+  pid_t pid = 0;
+  std::string started;  // the process's start time since boot, in clock ticks
+};
+
+std::string first_line_of(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  return name;
+}
+
+// Field 22 of /proc/<pid>/stat; empty when the process is gone. The name in
+// field 2 may hold blanks and parentheses: fields are counted after its last ')'.
+std::string start_time_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return {};
+  std::istringstream fields(text.substr(name_end + 1));
+  std::string field;
+  for (int number = 3; number <= 22 && fields >> field; ++number) {
+    if (number == 22) return field;
+  }
+  return {};
+}
+
+Holder this_process() {
+  return {host_name(), first_line_of("/proc/sys/kernel/random/boot_id"), ::getpid(), start_time_of(::getpid())};
+}
+
+std::string text_of(const Holder& holder) {
+  return holder.host + "\n" + holder.boot + "\n" + std::to_string(holder.pid) + "\n" + holder.started + "\n";
+}
+
+// False for anything but four fields with a process number.
+bool parse(const std::string& text, Holder& holder) {
+  std::istringstream in(text);
+  std::string pid;
+  if (!std::getline(in, holder.host) || !std::getline(in, holder.boot) || !std::getline(in, pid) ||
+      !std::getline(in, holder.started)) {
+    return false;
+  }
+  char* end = nullptr;
+  const long number = std::strtol(pid.c_str(), &end, 10);
+  if (pid.empty() || *end != '\0' || number <= 0) return false;
+  holder.pid = static_cast<pid_t>(number);
+  return true;
+}
+
+// A holder gone from this host. A file that names no holder was not made
+// by this lock (its files are complete before they get the name).
+bool stale(const std::string& text) {
+  Holder holder;
+  if (!parse(text, holder)) return true;
+  const Holder self = this_process();
+  if (holder.host != self.host) return false;
+  if (holder.boot != self.boot) return true;
+  if (::kill(holder.pid, 0) != 0 && errno == ESRCH) return true;
+  // The number may have gone to another process since.
+  const std::string started = start_time_of(holder.pid);
+  return !started.empty() && started != holder.started;
+}
+
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The lock's file made whole under a name of this process, then linked
+// under the lock's name; false with errno EEXIST when the name is taken.
+bool link_new_file(int folder, const std::string& name, struct stat& made) {
+  const std::string temporary = name + "." + std::to_string(::getpid()) + ".new";
+  static_cast<void>(::unlinkat(folder, temporary.c_str(), 0));  // left by an earlier process of that number
+  const int fd = create_exclusive(folder, temporary.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool written = write_all(fd, text_of(this_process())) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+  ::close(fd);
+  const bool linked = written && ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
+  const int code = linked ? 0 : written ? errno : EIO;
+  static_cast<void>(::unlinkat(folder, temporary.c_str(), 0));
+  errno = code;
+  return linked;
+}
+
+// Reads the file under the name: its text and identity; false when there
+// is none (ENOENT) or it is no file of this user's.
+bool read_lock(int folder, const std::string& name, std::string& text, struct stat& st) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  char buffer[512];
+  const ssize_t n = own ? ::read(fd, buffer, sizeof buffer) : -1;
+  ::close(fd);
+  if (!own) {
+    errno = EEXIST;
+    return false;
+  }
+  text.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return true;
+}
+
+// Removes the stale file read as `seen`: moved aside first, so that a lock
+// another start made meanwhile under the name is put back, not removed.
+bool remove_stale(int folder, const std::string& name, const struct stat& seen) {
+  const std::string aside = name + "." + std::to_string(::getpid()) + ".stale";
+  if (::renameat(folder, name.c_str(), folder, aside.c_str()) != 0) return errno == ENOENT;
+  struct stat moved;
+  if (::fstatat(folder, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 && moved.st_dev == seen.st_dev &&
+      moved.st_ino == seen.st_ino) {
+    static_cast<void>(::unlinkat(folder, aside.c_str(), 0));
+    return true;
+  }
+  static_cast<void>(::linkat(folder, aside.c_str(), folder, name.c_str(), 0));
+  static_cast<void>(::unlinkat(folder, aside.c_str(), 0));
+  return false;
+}
+
+// What a crash gives up, kept where a signal handler may read it.
+struct HeldSlot {
+  std::atomic<bool> used{false};
+  int folder = -1;
+  char name[slot_name_size] = {};
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+std::array<HeldSlot, held_slots> held_slots_;
+
+void remember(const HolderLockFile& lock) {
+  if (lock.name.size() >= slot_name_size) return;
+  for (HeldSlot& slot : held_slots_) {
+    bool expected = false;
+    if (!slot.used.compare_exchange_strong(expected, true)) continue;
+    slot.folder = lock.folder;
+    std::memcpy(slot.name, lock.name.c_str(), lock.name.size() + 1);
+    slot.device = lock.device;
+    slot.inode = lock.inode;
+    return;
+  }
+}
+
+void forget(const HolderLockFile& lock) {
+  for (HeldSlot& slot : held_slots_) {
+    if (slot.used.load() && slot.folder == lock.folder && slot.inode == lock.inode) {
+      slot.folder = -1;
+      slot.used.store(false);
+    }
+  }
+}
+
+// Removes the name when it still leads to the lock's own file.
+void unlink_if_same(int folder, const char* name, dev_t device, ino_t inode) {
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode) {
+    static_cast<void>(::unlinkat(folder, name, 0));
+  }
+}
+
+}  // namespace
+
+HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile& lock) {
+  for (int attempt = 0; attempt < take_attempts; ++attempt) {
+    struct stat made;
+    if (link_new_file(folder, name, made)) {
+      lock.folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+      lock.name = name;
+      lock.device = made.st_dev;
+      lock.inode = made.st_ino;
+      lock.owner = ::getpid();
+      if (lock.folder < 0) {
+        unlink_if_same(folder, name.c_str(), made.st_dev, made.st_ino);
+        return HolderLock::failed;
+      }
+      remember(lock);
+      return HolderLock::taken;
+    }
+    if (errno != EEXIST) return HolderLock::failed;
+    std::string text;
+    struct stat seen;
+    if (!read_lock(folder, name, text, seen)) {
+      if (errno == ENOENT) continue;  // its holder just gave it up
+      return HolderLock::failed;      // not a file of this user's
+    }
+    if (!stale(text)) return HolderLock::held;
+    if (!remove_stale(folder, name, seen)) return HolderLock::held;
+  }
+  errno = EAGAIN;
+  return HolderLock::failed;
+}
+
+void release_holder_lock(HolderLockFile& lock) {
+  if (lock.folder < 0) return;
+  forget(lock);
+  if (lock.owner == ::getpid()) unlink_if_same(lock.folder, lock.name.c_str(), lock.device, lock.inode);
+  ::close(lock.folder);
+  lock.folder = -1;
+}
+
+void give_up_holder_locks() {
+  for (HeldSlot& slot : held_slots_) {
+    if (slot.used.load()) unlink_if_same(slot.folder, slot.name, slot.device, slot.inode);
+  }
+}
+
+}  // namespace nurax::platform
