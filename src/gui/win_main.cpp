@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/files/lock_notice.h"
 #include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
@@ -49,6 +50,8 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   // Before anything can show a box.
   Lark::InstallMessageBoxes();
   limit_log(all_log_levels, log_detail_off);
+  // The log file is this copy's only once it holds the lock (Init).
+  hold_main_log();
   const std::string folder = lark::PathManager::process_path();
   ProfileScope scope("Main");
   if (!folder.empty() && ::chdir(platform::host_path(folder).c_str()) != 0) {
@@ -61,8 +64,9 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     app = std::make_unique<GameApp>(std::move(screens_factory));
     app->SetCommandLineArgs(args);
     app->Init();
-    if (app->start_refused()) {
-      // The user was told what to set or which file is at fault.
+    // The user was told what to set, which file is at fault, or that no
+    // display or renderer could be had.
+    if (app->start_refused() || app->DeviceFailedForGood()) {
       app.reset();
       return start_refused_status;
     }
@@ -73,6 +77,11 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     set_title(*app);
     running = true;
     app->Start();
+    if (app->DeviceFailedForGood()) {
+      // Told in the box and the log already.
+      app.reset();
+      return lark::fatal_error_status;
+    }
   } catch (const std::exception& error) {
     const std::string title = running ? GameApp::product_name : GameApp::product_name + std::string(" cannot start");
     lark::show_fatal_error(title, fatal_error_text(error, running), app != nullptr ? app->mHWnd : nullptr);
@@ -83,6 +92,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   // The saves at exit are done: what failed is told now at the latest.
   save_notice().show_pending();
   set_aside_notice().show_pending();
+  lock_notice().show_pending();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 

@@ -137,4 +137,16 @@ std::string main_log_path();
 // when the text could not be written.
 bool write_main_log_unfiltered(const std::string& text);
 
+// Until a program knows that it may write its log file (it holds the lock
+// of its saves), the main log keeps its text in memory: a start that ends
+// because another copy runs must not put that copy's log aside as ".prev"
+// or write into it.
+void hold_main_log();
+// The held text goes to the log file (opened now, the previous run's kept
+// as ".prev"), and so does everything after it.
+void write_held_main_log_to_file();
+// The held text goes to standard error, and so does everything after it:
+// the log file stays the running copy's.
+void write_held_main_log_to_stderr();
+
 }  // namespace nurax

@@ -1,9 +1,33 @@
 #include "foundation/log/log_file_buf.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "foundation/files/report_file.h"
+#include "foundation/log/log_crash_aside.h"
 #include "foundation/log/log_state.h"
 
 namespace nurax {
+
+namespace {
+
+// A start's messages before it may write its log are few; a flood beyond
+// this is dropped rather than kept.
+constexpr std::size_t held_limit = 1 << 20;
+
+bool write_to_stderr(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(2, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 LogFileBuf::LogFileBuf() = default;
 
@@ -83,11 +107,6 @@ bool LogFileBuf::write_out() {
   const std::size_t count = static_cast<std::size_t>(pptr() - pbase());
   if (count == 0) return true;
 
-  if (!file_.is_open() && !file_name_.empty()) {
-    const LogSuspend quiet;
-    if (!open_report_file(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
-  }
-
   std::string out;
   out.reserve(count + prefix_.size() * 4);
   if (at_message_start_) {
@@ -104,13 +123,39 @@ bool LogFileBuf::write_out() {
   if (text[count - 1] == '\n') indent_pending_ = true;
   last_written_ = text[count - 1];
 
-  bool written = false;
-  if (file_.is_open()) {
-    const LogSuspend quiet;
-    written = file_.write(out.data(), out.size()) == out.size();
-  }
+  const bool written = deliver(out);
   setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
   return written;
+}
+
+bool LogFileBuf::deliver(const std::string& text) {
+  if (sink_ == Sink::held) {
+    if (held_.size() + text.size() > held_limit) return false;
+    held_ += text;
+    return true;
+  }
+  if (sink_ == Sink::standard_error) return write_to_stderr(text);
+  if (!file_.is_open() && !file_name_.empty()) {
+    const LogSuspend quiet;
+    if (!open_report_file(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
+    if (file_.is_open() && kept_at_crash_) remember_main_log_for_crash(file_);
+  }
+  if (!file_.is_open()) return false;
+  const LogSuspend quiet;
+  return file_.write(text.data(), text.size()) == text.size();
+}
+
+void LogFileBuf::set_sink(Sink sink) {
+  const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+  if (sink == sink_) return;
+  // What was written out so far belongs before what the new place gets.
+  if (pptr() != pbase()) write_out();
+  const bool was_held = sink_ == Sink::held;
+  sink_ = sink;
+  if (!was_held) return;
+  std::string held;
+  held.swap(held_);
+  if (!held.empty()) static_cast<void>(deliver(held));
 }
 
 }  // namespace nurax

@@ -44,12 +44,21 @@ class LogFileBuf : public std::streambuf {
   // is buffered.
   void reset_file(const std::string& name, int mode);
 
+  // Where the text goes: the file (opened on the first write-out), memory
+  // (until the program decides), or standard error. Leaving memory writes
+  // what it held to the new place.
+  enum class Sink { file, held, standard_error };
+  void set_sink(Sink sink);
+  // The main log: its file is kept after a crash (log_crash_aside.h).
+  void keep_at_crash() { kept_at_crash_ = true; }
+
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
 
  private:
   bool write_out();
+  bool deliver(const std::string& text);
   void indent(std::string& out) const { out.append(prefix_.size(), ' '); }
 
   std::recursive_timed_mutex lock_;
@@ -67,6 +76,9 @@ class LogFileBuf : public std::streambuf {
   bool indent_pending_ = false;
   // The last character written out, to tell whether a message ended its line.
   char last_written_ = '\n';
+  Sink sink_ = Sink::file;
+  bool kept_at_crash_ = false;
+  std::string held_;
 };
 
 }  // namespace nurax

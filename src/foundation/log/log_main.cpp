@@ -1,5 +1,6 @@
 // The main log, the filter table's entry points and the library's channels.
 #include <chrono>
+#include <cstdlib>
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -55,6 +56,7 @@ LogStream* main_log_stream() {
   if (state.main_stream == nullptr) {
     const std::string& name = state.main_log_name.empty() ? log_file_name() : state.main_log_name;
     state.main_buffer = new LogFileBuf;
+    state.main_buffer->keep_at_crash();
     state.main_stream = new LogStream(*state.main_buffer, name, file_mode::out | file_mode::trunc);
   }
   return state.main_stream;
@@ -81,6 +83,22 @@ bool write_main_log_unfiltered(const std::string& text) {
   buffer->unlock();
   return written;
 }
+
+namespace {
+
+void set_main_log_sink(LogFileBuf::Sink sink) { main_log_stream()->buffer()->set_sink(sink); }
+
+}  // namespace
+
+void hold_main_log() {
+  // A start that ends by another road than the lock's (a box before it,
+  // std::exit) still leaves its log where it always went.
+  static const bool released_at_exit = std::atexit(write_held_main_log_to_file) == 0;
+  static_cast<void>(released_at_exit);
+  set_main_log_sink(LogFileBuf::Sink::held);
+}
+void write_held_main_log_to_file() { set_main_log_sink(LogFileBuf::Sink::file); }
+void write_held_main_log_to_stderr() { set_main_log_sink(LogFileBuf::Sink::standard_error); }
 
 namespace testing {
 

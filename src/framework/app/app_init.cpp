@@ -91,6 +91,10 @@ void LarkAppBase::Init() {
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
   mMutex = CreateMutexW(nullptr, TRUE, StringToWString(mProductName + "Mutex").c_str());
   if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
+  if (mMutex == nullptr) NoteNoLock(last_error());
+  // This copy plays (a screen saver beside the running one writes the same
+  // log as it always did): the log file, the previous one kept, is its own.
+  nurax::write_held_main_log_to_file();
 
   // A demo replays only with the seed it was recorded with.
   mRandSeed = (mRecording || mPlaying) && !mLoadingMode ? 1 : mClock->GetTickCount();

@@ -4,11 +4,14 @@
 #include <fstream>
 
 #include "foundation/files/file_functions.h"
+#include "foundation/files/lock_notice.h"
 #include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/str_format.h"
 #include "framework/app/string_conversion.h"
+#include "platform/app_data_folders.h"
 #include "platform/folders.h"
+#include "platform/system_error.h"
 #include "platform/window/display.h"
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/window.h"
@@ -86,6 +89,14 @@ void LarkAppBase::WarnBeforeWindow(const std::string& text, const std::string& t
   app_warning_log.message() << text;
   static_cast<void>(video_available());
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | icon);
+}
+
+void LarkAppBase::NoteNoLock(std::uint32_t error) {
+  const std::string folder = GetAppDataFolder();
+  const std::string reason = error_text(error);
+  app_warning_log.message() << "no lock on the saves in '" << folder << "' (" << reason
+                            << "): another copy of the game could play on them at the same time";
+  nurax::lock_notice().note(folder, reason);
 }
 
 void LarkAppBase::PopupFatalError(const std::string& text) { PopupFatalErrorW(StringToWString(text)); }

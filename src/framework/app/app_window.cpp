@@ -2,6 +2,8 @@
 // either mode, the device on it with the fall-back to the other mode, mode
 // switches and the focus rule.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "foundation/log/log.h"
 #include "framework/app/lark_app_base.h"
@@ -185,7 +187,12 @@ void LarkAppBase::DeviceFailed() {
   if (mShutdown) return;
   if (!mDeviceMessageShown) {
     mDeviceMessageShown = true;
-    MessageBoxA(nullptr, no_device_text, no_device_title, MB_OK | MB_ICONERROR);
+    const std::string reason = std::string(no_device_text) + (video_available() ? " (the renderer could not be started)"
+                                                                                : " (no display could be opened)");
+    nurax::default_error_log.message() << no_device_title << ": " << reason;
+    // Without a display the box itself goes to stderr.
+    if (video_available()) std::fprintf(stderr, "%s: %s\n", no_device_title, reason.c_str());
+    MessageBoxA(nullptr, reason.c_str(), no_device_title, MB_OK | MB_ICONERROR);
   }
   Shutdown();
 }

@@ -354,6 +354,10 @@ class LarkAppBase : public AppHooks {
   std::unique_ptr<AppClock> mClock;
   std::unique_ptr<AppResources> mResources;
 
+  // True once neither screen mode could start a device (no display, no
+  // renderer): the player was told, and the run ends as a failed one.
+  bool DeviceFailedForGood() const { return mDeviceMessageShown; }
+
  protected:
   // Shown when the device does not start in either mode.
   static constexpr const char* no_device_text = "This application requires 3D Acceleration to run.";
@@ -381,6 +385,9 @@ class LarkAppBase : public AppHooks {
   // Logs the warning and shows it in a box before the window exists,
   // opening the display, which is otherwise opened with the window.
   static void WarnBeforeWindow(const std::string& text, const std::string& title, nurax::platform::UINT icon);
+  // No lock on the saves could be had (the error tells why): logged, and
+  // the player told in a box once the game runs.
+  static void NoteNoLock(std::uint32_t error);
   void DeviceFailed();
   nurax::platform::HCURSOR CursorOfNumber(int number) const;
   bool QueueMessage(nurax::platform::HWND window, nurax::platform::UINT message, nurax::platform::WPARAM wparam,

@@ -17,9 +17,11 @@
 #include "foundation/crash/crash_report.h"
 #include "foundation/files/report_file.h"
 #include "foundation/log/log.h"
+#include "foundation/log/log_crash_aside.h"
 #include "platform/child_process.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
+#include "platform/window/single_instance.h"
 
 extern char** environ;
 
@@ -131,6 +133,10 @@ void Report(const nurax::ExceptionPointers& pointers) {
     state->mArguments[next++] = state->mDemoPath.data();
   }
   state->mArguments[next] = nullptr;
+  // A new start may play while the player answers the reporter: the lock
+  // and the listener go, and the crash's log is kept from that start.
+  nurax::keep_crashed_main_log();
+  nurax::platform::give_up_instance_at_crash();
   RunReporter();
 }
 

@@ -62,7 +62,8 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   const std::optional<int> status = other.wait_exit(second_copy_exit_limit);
   ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == second_copy_status) << "status " << *status;
-  EXPECT_NE(other.log().find("is already running for this user"), std::string::npos) << other.log();
+  // Said on stderr: the log file is the running copy's.
+  EXPECT_NE(other.output().find("is already running for this user"), std::string::npos) << other.output();
 
   // The first copy's window is still there, in the menu, and its saves are
   // as it left them.

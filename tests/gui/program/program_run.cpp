@@ -58,16 +58,20 @@ bool ProgramRun::lay_out(const ProgramSetup& setup) {
     failure_ = "cannot make the run folder: " + error.message();
     return false;
   }
+  if (!setup.install.empty()) return true;
   // A link keeps the program's own folder where the test wants it; a copy
   // where links cannot be made.
-  fs::create_hard_link(setup.program, folder_ / program_name_, error);
-  if (error) {
-    error.clear();
-    fs::copy_file(setup.program, folder_ / program_name_, error);
-  }
-  if (error) {
-    failure_ = "cannot place the program: " + error.message();
-    return false;
+  for (const fs::path& program : {setup.program, setup.program.parent_path() / "crash_reporter"}) {
+    if (program != setup.program && !setup.crash_reporter) continue;
+    fs::create_hard_link(program, folder_ / program.filename(), error);
+    if (error) {
+      error.clear();
+      fs::copy_file(program, folder_ / program.filename(), error);
+    }
+    if (error) {
+      failure_ = "cannot place " + program.filename().string() + ": " + error.message();
+      return false;
+    }
   }
   if (setup.packed_data) {
     // Stored as "data\..." like the folder it stands for.
@@ -160,11 +164,12 @@ void ProgramRun::start(const ProgramSetup& setup) {
   if (!sanitizer_options.empty()) variables.push_back("ASAN_OPTIONS=" + sanitizer_options);
   // Left out, not inherited either.
   if (!setup.runtime_folder) own.erase("XDG_RUNTIME_DIR");
+  for (const auto& [name, value] : setup.environment) own[name] = value;
   for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::string program = (folder_ / program_name_).string();
+  std::string program = ((setup.install.empty() ? folder_ : setup.install) / program_name_).string();
   std::vector<std::string> words = {program};
   if (setup.run_as) {
     if (!hand_over(setup.run_as->first, setup.run_as->second)) return;

@@ -53,6 +53,14 @@ struct ProgramSetup {
   // Started without XDG_RUNTIME_DIR, as a login without a session manager,
   // `su -` or a remote shell leaves it.
   bool runtime_folder = true;
+  // The program, data and configuration of another run's folder in place of
+  // this folder's own: the same installation started again. This folder
+  // then holds only the run's output.
+  std::filesystem::path install;
+  // The crash reporter placed beside the program.
+  bool crash_reporter = false;
+  // Variables added to the program's environment.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 class ProgramRun {

@@ -90,6 +90,26 @@ bool XWindowDriver::find_window(const std::string& title, int width, int height,
   return false;
 }
 
+int XWindowDriver::count_windows(const std::string& title, int width, int height) {
+  if (display_ == nullptr) return 0;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  int found = 0;
+  if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+          attributes.width == width && attributes.height == height && window_title(display_, children[i]) == title) {
+        ++found;
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
 bool XWindowDriver::look_for_window() {
   Window found = 0;
   Window root = 0;

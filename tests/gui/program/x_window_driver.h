@@ -41,6 +41,9 @@ class XWindowDriver {
   // window of that title and size again.
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
 
+  // How many shown top-level windows have the title and size.
+  int count_windows(const std::string& title, int width, int height);
+
   WindowPicture picture();
   // The first icon the window offers the desktop (_NET_WM_ICON), its pixels
   // as 0xAARRGGBB; empty when it has none.
