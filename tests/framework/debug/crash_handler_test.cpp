@@ -81,7 +81,10 @@ TEST(CrashHandler, TheDumpGoesBesideTheProgramAndTheCallStackIntoItsLog) {
   EXPECT_EQ(fs::status(dir.path() / "game.dmp").permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(dir.read("game.prev.dmp"), "an earlier crash");
   EXPECT_FALSE(fs::exists(dir.path() / "reports/crash.dmp"));
-  const std::string log = dir.read("game.log");
+  // Kept under a name of its own while the crash is reported, out of the
+  // way of the starts that follow.
+  EXPECT_FALSE(fs::exists(dir.path() / "game.log"));
+  const std::string log = dir.read("game.crash.log");
   EXPECT_NE(log.find("CallStack:"), std::string::npos) << log;
   EXPECT_NE(log.find("write_nowhere"), std::string::npos) << log;
   // The reporter read that dump.
