@@ -28,7 +28,8 @@
 // to a folder of its own. Each run's time is the whole process's CPU time,
 // which stays put on a busy machine where wall time does not; run with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true for
-// medians of interleaved runs.
+// medians of interleaved runs. --frames=N measures N frames after a warm-up
+// of N / 10 (the tests' brief run of each case).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -36,8 +37,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -54,11 +57,12 @@ using namespace nurax;
 using namespace nurax::bench;
 using namespace nurax::platform;
 
-constexpr int measured_frames = 1000;
-constexpr int warm_up_frames = 100;
+// Set once by main (--frames).
+int measured_frames = 1000;
+int warm_up_frames = 100;
 // Updates the demo goes on after the stage started: the frames played back
 // and room to spare (an update that draws nothing is no frame).
-constexpr int demo_play_updates = warm_up_frames + measured_frames + 400;
+int demo_play_updates() { return warm_up_frames + measured_frames + 400; }
 constexpr int screen_width = 800;
 constexpr int screen_height = 600;
 constexpr int sprite_side = 64;
@@ -102,7 +106,7 @@ double game_d3d_draws[2] = {written_d3d_draws, written_d3d_draws};
 
 // The demo, recorded by the first run that needs it.
 bool DemoRecorded() {
-  static const bool recorded = RecordStageDemo(demo_play_updates);
+  static const bool recorded = RecordStageDemo(demo_play_updates());
   return recorded;
 }
 
@@ -312,5 +316,23 @@ BENCHMARK(BM_SdlSpriteFrames)->Apply(frame_cases);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return nurax::bench::run_with_pair_ratios(argc, argv, {{"BM_GameDemoFrames/", "BM_SdlSpriteFrames/"}});
+  // Taken out before the library reads the rest.
+  constexpr std::string_view frames_option = "--frames=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, frames_option.size()) != frames_option) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const int frames = std::atoi(argv[i] + frames_option.size());
+    if (frames < 1) {
+      std::fprintf(stderr, "%s: --frames takes a count of at least 1\n", argv[0]);
+      return 1;
+    }
+    measured_frames = frames;
+    warm_up_frames = frames / 10;
+  }
+  argv[kept] = nullptr;
+  return nurax::bench::run_with_pair_ratios(kept, argv, {{"BM_GameDemoFrames/", "BM_SdlSpriteFrames/"}});
 }

@@ -127,7 +127,7 @@ class BenchHost : public gui::LevelBuilderHost {
   gui::GameDesktop* renderer_desktop() override { return nullptr; }
   core::Session& session() override { return *session_; }
   logic::Game& game() override { return game_; }
-  bool load_game() override { return false; }
+  gui::AutosaveRead load_game() override { return gui::AutosaveRead::absent; }
   void show_background(boost::shared_ptr<Lark::Image> image) override {
     background =
         std::make_shared<gui::ImageRenderer>(nullptr, std::move(image), 0, nurax::math::Point2<std::int32_t>{14, 10});

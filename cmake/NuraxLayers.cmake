@@ -59,8 +59,12 @@ function(_nurax_finish_tests name)
   if(_timeout)
     list(APPEND _properties TIMEOUT ${_timeout})
   endif()
-  # Every test program ignores the system libraries' lifetime allocations.
-  add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp)
+  # Every test program ignores the system libraries' lifetime allocations and keeps the per-user folders in a
+  # folder of its own.
+  set(_own_user_folders ${PROJECT_SOURCE_DIR}/tests/testkit/own_user_folders.cpp)
+  set_property(SOURCE ${_own_user_folders} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp
+                 ${_own_user_folders})
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})
@@ -169,13 +173,29 @@ function(nurax_layer_tests name)
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _nurax_finish_tests [[${name}]])")
 endfunction()
 
-# nurax_benchmark(<file stem> DEPS <layers>... [LIBS <link items>...])
+# nurax_benchmark(<file stem> [COUNTED] DEPS <layers>... [LIBS <link items>...] [TEST_ARGS <arguments>...])
+# With the tests, a benchmark program also runs as the ctest test "bench:<stem>", each case for one iteration
+# from the build folder (TEST_ARGS added), so that one that no longer starts, finds its data or runs fails the
+# tests. A COUNTED driver (run under callgrind, with a main of its own) takes cases as arguments:
+# bench_count_case registers them. Like the test programs, each ignores the system libraries' lifetime
+# allocations.
 function(nurax_benchmark stem)
-  cmake_parse_arguments(B "" "" "DEPS;LIBS" ${ARGN})
-  add_executable(bench_${stem} ${PROJECT_SOURCE_DIR}/bench/${stem}.cpp)
+  cmake_parse_arguments(B "COUNTED" "" "DEPS;LIBS;TEST_ARGS" ${ARGN})
+  add_executable(bench_${stem} ${PROJECT_SOURCE_DIR}/bench/${stem}.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp)
   foreach(_dep IN LISTS B_DEPS)
     target_link_libraries(bench_${stem} PRIVATE nurax_${_dep})
   endforeach()
   target_link_libraries(bench_${stem} PRIVATE benchmark::benchmark ${B_LIBS})
   nurax_apply_policy(bench_${stem})
+  if(NURAX_TESTS AND NOT B_COUNTED)
+    add_test(NAME bench:${stem} COMMAND bench_${stem} --benchmark_min_time=0 ${B_TEST_ARGS}
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    # A case that cannot run skips itself with an error, which leaves the program's status at 0. What a
+    # program keeps in the per-user folders (the Direct3D log) goes to the build folder, not to the home of
+    # whoever runs the tests.
+    set(_home ${PROJECT_BINARY_DIR}/bench/home/${stem})
+    set_tests_properties(bench:${stem} PROPERTIES FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" ENVIRONMENT
+                         "XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;XDG_STATE_HOME=${_home}/state")
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer preset (the tests and the fuzz
-# programs, one build) and runs every test: ctest under a private Xvfb, the
+# Installs what is missing, builds the sanitizer preset (the tests, the
+# benchmarks and the fuzz programs, one build) and runs every test: ctest
+# under a private Xvfb (each benchmark program once, briefly, among them), the
 # threaded layers' tests again under the thread sanitizer (built while ctest
 # runs), then the fuzz programs. Prints the time each step took at the end.
 set -euo pipefail
@@ -39,6 +40,29 @@ fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# The tests run in a home of their own, with no per-user folders of the
+# caller's: a test touches only folders it made, so anything that lands in
+# this home (a save, a log, a lock) fails the step that left it, named. The
+# libraries' caches (fontconfig's, Mesa's) go to a folder beside it. The
+# builds keep the caller's home, where the compiler cache is.
+test_home="$root/build/test-home"
+rm -rf "$test_home"
+mkdir -p "$test_home" "$root/build/test-cache"
+in_test_home() {
+  (
+    export HOME="$test_home" XDG_CACHE_HOME="$root/build/test-cache"
+    unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_RUNTIME_DIR NURAX_COMMON_DATA
+    "$@"
+  )
+  local landed
+  landed="$(cd "$test_home" && find . -mindepth 1 | sort)"
+  if [[ -n "$landed" ]]; then
+    echo "tests left files in their home ($test_home), which they must not touch:"
+    echo "$landed"
+    return 1
+  fi
+}
+
 # The threaded layers' programs for the thread sanitizer build meanwhile, at a
 # low priority: many tests wait on clocks and windows, and the build takes the
 # processor time they leave.
@@ -74,10 +98,17 @@ run_ctest() {
   done <"$failed"
   ctest --preset asan -j "$((2 * jobs))" --rerun-failed
 }
-step ctest run_ctest
+step ctest in_test_home run_ctest
 
 # The threaded layers' tests once more under the thread sanitizer: only their
 # programs are built in that preset.
+run_tsan_programs() {
+  local program
+  for program in "${tsan_tests[@]}"; do
+    (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+      "../$program" --gtest_brief=1)
+  done
+}
 run_tsan() {
   local status=0
   wait "$tsan_build" || status=$?
@@ -86,12 +117,8 @@ run_tsan() {
     cat build/tsan-build.log
     return 1
   fi
-  local program
-  for program in "${tsan_tests[@]}"; do
-    (cd build/tsan/tests && NURAX_SOURCE_DIR="$root" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-      "../$program" --gtest_brief=1)
-  done
+  in_test_home run_tsan_programs
 }
 step tsan run_tsan
 
-step fuzz env NURAX_BUILD_DIR=build/asan bash scripts/fuzz.sh
+step fuzz in_test_home env NURAX_BUILD_DIR=build/asan bash scripts/fuzz.sh

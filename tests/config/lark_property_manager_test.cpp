@@ -286,7 +286,9 @@ TEST_F(PropertyFiles, TextWithoutXmlLoadsEmptyAndOutlivesTwoSavesAsDamaged) {
       EXPECT_TRUE(manager.save());
     }
     EXPECT_EQ(std::filesystem::exists(path + ".damaged"), c.kept) << c.bytes;
-    if (c.kept) EXPECT_EQ(dir.read("properties.xml.damaged"), c.bytes);
+    if (c.kept) {
+      EXPECT_EQ(dir.read("properties.xml.damaged"), c.bytes);
+    }
     EXPECT_NE(dir.read("properties.xml").find("y=\"3\""), std::string::npos);
   }
   EXPECT_TRUE(boxes.empty());

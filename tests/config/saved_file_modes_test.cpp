@@ -69,7 +69,9 @@ TEST(SavedFileModes, SavesAreOwnerOnlyInNewFoldersAndOverLooserFiles) {
     ASSERT_TRUE(writer.save(loose.string()));
     EXPECT_EQ(ModeOf(loose), 0600u);
     const std::filesystem::path backup = loose.string() + ".bak";
-    if (writer.backs_up) EXPECT_EQ(ModeOf(backup), 0600u);
+    if (writer.backs_up) {
+      EXPECT_EQ(ModeOf(backup), 0600u);
+    }
   }
 }
 

@@ -113,7 +113,9 @@ TEST(SecureOpen, AFileIsTrustedOnlyWhenNobodyElseMayChangeItOrItsFolder) {
     dir.write(std::string(c.name) + "/main.pak", "x");
     ASSERT_EQ(::chmod((folder + "/main.pak").c_str(), c.file_mode), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
-    if (c.foreign_folder) ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+    if (c.foreign_folder) {
+      ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+    }
     EXPECT_EQ(check_trusted_file(folder + "/main.pak", shared).trusted, c.trusted);
     EXPECT_EQ(check_trusted_file(folder + "/main.pak", own).trusted, c.trusted_with_private_group);
   }

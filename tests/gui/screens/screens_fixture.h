@@ -1,6 +1,7 @@
 // The game's screen system over a widget manager of the test's own, with a
-// small skin of the player and loading screens, a profile store in the
-// test's folder, and input sent through the widget manager as the window would.
+// small skin of the player and loading screens, a profile store and the
+// per-user folders in the test's folder, and input sent through the widget
+// manager as the window would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "gui/screen_system.h"
 #include "gui/screens/logo_screen.h"
 #include "gui/session_controller.h"
+#include "gui/test_user_folders.h"
 #include "lark/gui/control.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/gui/skinned_fixture.h"
@@ -129,6 +131,8 @@ class ScreensTest : public lark::test::SkinnedTest {
     ClickAt(at.x + size.width / 2, at.y + size.height / 2);
   }
 
+  // The session's saves (an autosave among them) in the test's folder.
+  nurax::test::TestUserFolders user_folders{mDir / "home"};
   Lark::WidgetManager widgets{&mApp};
   core::Profiles profiles;
   std::unique_ptr<ScreenSystem> system;
