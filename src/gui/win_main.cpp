@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 
-#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
@@ -81,8 +80,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   }
   app.reset();
   // The saves at exit are done: what failed is told now at the latest.
-  save_notice().show_pending();
-  set_aside_notice().show_pending();
+  show_pending_notices();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 
