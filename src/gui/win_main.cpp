@@ -38,7 +38,14 @@ void set_title(GameApp& app) {
 // What the player reads: the error names the file and what is wrong with
 // it; the game's files are put right by installing it again.
 std::string fatal_error_text(const std::exception& error, bool running) {
-  return std::string(running ? "The game has to close: " : "The game cannot start: ") + error.what() +
+  std::string what = error.what();
+  // The skin's cast error names the value only: the player is told which
+  // file, as it lies on disk, lacks it.
+  if (const auto* skin_error = dynamic_cast<const lark::SkinValueError*>(&error);
+      skin_error != nullptr && !skin_error->file().empty()) {
+    what += " in the skin file '" + platform::host_path(skin_error->file()) + "'";
+  }
+  return std::string(running ? "The game has to close: " : "The game cannot start: ") + what +
          "\n\nWhere a file of the game is named, installing the game again puts it right.";
 }
 
