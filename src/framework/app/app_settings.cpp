@@ -51,6 +51,7 @@ bool LarkAppBase::WriteRegistryValue(const std::string& name, std::uint32_t type
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, &handle) != ERROR_SUCCESS &&
       RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, "Key", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &handle, nullptr) != ERROR_SUCCESS) {
+    NoteSettingsNotWritten();
     if (IsRecordingDemo()) mDemo->RecordRegistryWrite(false);
     return false;
   }

@@ -201,9 +201,12 @@ bool RegistryStore::save_locked(const Keys& keys) {
   if (!kept.empty()) {
     std::fprintf(stderr, "registry: the settings store \"%s\" was kept as \"%s\"\n", file_path_.c_str(), kept.c_str());
   }
-  // A folder that cannot be made shows as the failed write below.
-  if (const std::string folder = folder_of(file_path_); !folder.empty()) {
-    static_cast<void>(make_private_folders(folder));
+  // A folder that cannot be made is the failure to tell: the write below
+  // would only find the folder missing.
+  if (const std::string folder = folder_of(file_path_); !folder.empty() && !make_private_folders(folder)) {
+    write_error_ = last_error();
+    std::fprintf(stderr, "registry: cannot make the folder of \"%s\"\n", file_path_.c_str());
+    return false;
   }
   if (!replace_whole_file(file_path_, encode(keys), error, steps_, 0600)) {
     // The failing step left its error last.
