@@ -23,10 +23,16 @@ const LogChannel profiles_log("Core.Profiles", log_warning_flag, 0);
 constexpr int failure_mask = io::bad_bit | io::fail_bit | io::skipped_bit;
 constexpr std::uint32_t long_count_mark = 0xFFFFFFFEu;
 
-// The log is not enough: the player would meet a store without them.
-void tell_set_aside(const std::string& path) {
+// The log is not enough: the player would meet a store without them. The
+// box tells what became of the file: copied aside (the next save may
+// replace it), or left as it is (and not replaced).
+void tell_set_aside(const std::string& path, const std::string& kept) {
   const std::string file = platform::host_path(path);
-  set_aside_notice().note(file, platform::StoredFileGuard::damaged_path(file));
+  set_aside_notice().note(file, "The saved players could not all be read from '" + file +
+                                    "': those that could be read are kept, and the file itself " +
+                                    (kept.empty() ? std::string("is left as it is, since no copy of it could be made: "
+                                                                "the game does not replace it.")
+                                                  : "is kept as a copy, '" + kept + "'."));
 }
 
 }  // namespace
@@ -145,22 +151,27 @@ void Profiles::load() {
     case StreamFileLoad::absent:
       return;
     case StreamFileLoad::unreadable:
-      profiles_log.message() << error << "; it is not replaced unless it can be kept as '"
-                             << platform::StoredFileGuard::damaged_path(path) << "'";
-      tell_set_aside(path);
-      return;
+      profiles_log.message() << error;
+      break;
     case StreamFileLoad::damaged:
       loss = error;
-      break;
+      [[fallthrough]];
     case StreamFileLoad::whole:
       if (loss.empty()) return;
       impl_->guard.set(platform::StoredFileGuard::Found::damaged);
+      profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of " << count
+                             << " profiles kept: " << loss << ")";
       break;
   }
-  profiles_log.message() << "'" << path << "' read only in part (" << profiles.size() << " of " << count
-                         << " profiles kept: " << loss << "); it is kept as '"
-                         << platform::StoredFileGuard::damaged_path(path) << "' before the next save";
-  tell_set_aside(path);
+  // Kept at once, so that the player can be told where; without a copy the
+  // guard keeps the file from being replaced.
+  std::string kept;
+  if (!impl_->guard.before_save(path, error, kept, impl_->steps)) {
+    profiles_log.message() << error;
+  } else if (!kept.empty()) {
+    profiles_log.message() << "'" << path << "' is kept as '" << kept << "'";
+  }
+  tell_set_aside(path, kept);
 }
 
 }  // namespace nurax::ob::core

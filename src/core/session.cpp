@@ -8,9 +8,11 @@
 #include "core/profile.h"
 #include "core/session_impl.h"
 #include "core/skin_lookup.h"
+#include "core/stage.h"
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/files/load_stream_file.h"
+#include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/stream.h"
 #include "foundation/text.h"
@@ -102,14 +104,24 @@ void Session::delete_saved_game() {
 void Session::set_aside_saved_game() {
   const std::string path = saved_game_path();
   if (path.empty() || !file_exists(path)) return;
-  const std::string kept = platform::StoredFileGuard::damaged_path(path);
+  const std::string file = platform::host_path(path);
+  const std::string kept = platform::StoredFileGuard::damaged_path(file);
+  // The player was offered this game: the log alone would leave them
+  // wondering why the stage starts afresh.
+  // The stage as the Continue dialog showed it, counted from 1.
+  CampaignPlayer* player = campaign_player_of(this);
+  const std::string stage =
+      player != nullptr && player->saved_stage().level() > 0 ? " (stage " + to_string(player->saved_stage()) + ")" : "";
+  const std::string told = "The game in progress" + stage + " could not be restored, so the stage starts afresh. ";
   if (move_file(path, kept)) {
     io::log_warning.message() << "the saved game '" << path << "' could not be restored; it is kept as '" << kept
                               << "'";
+    level_not_restored_notice().note(file, told + "The saved game is kept as '" + kept + "'.");
     return;
   }
   io::log_warning.message() << "the saved game '" << path << "' could not be restored nor kept as '" << kept
                             << "', so it is deleted";
+  level_not_restored_notice().note(file, told + "The saved game '" + file + "' could not be kept, so it is deleted.");
   delete_file(path);
 }
 

@@ -10,8 +10,6 @@ namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
 
-bool is_code_point(std::uint32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
-
 bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -106,6 +104,8 @@ void append_utf16(std::u16string& out, char32_t c) {
 }
 
 }  // namespace
+
+bool is_code_point(std::uint32_t value) { return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
 
 int to_narrow(const wchar_t* text, int length, std::string& out, unsigned code_page) {
   if (length < 0 || (text == nullptr && length > 0) || !is_known_code_page(code_page)) {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <locale>
 #include <string>
 #include <string_view>
 
 namespace nurax {
+
+// A Unicode scalar value: at most U+10FFFF and no surrogate.
+bool is_code_point(std::uint32_t value);
 
 // Code pages the conversions accept. The ANSI, OEM, Macintosh and thread
 // code pages all mean UTF-8 here; any other code page fails.

@@ -1,5 +1,7 @@
 #include "gui/game_data_check.h"
 
+#include <algorithm>
+
 #include "config/xml_parser.h"
 #include "foundation/text.h"
 #include "pak/pak_functions.h"
@@ -47,6 +49,19 @@ bool in_data_archive(const std::string& file) {
   return archive != nullptr && archive->IsInPak(file.c_str());
 }
 
+// The file's name as it lies in the archive or on disk: the game spells
+// its data folder both ways, and finds either without regard to case.
+std::string stored_name(const std::string& file) {
+  if (Lark::PakInterface* archive = Lark::GetPakInterface()) {
+    if (std::string name = archive->StoredName(file); !name.empty()) {
+      // The archive keeps the original's '\\' between folders.
+      std::replace(name.begin(), name.end(), '\\', '/');
+      return name;
+    }
+  }
+  return platform::host_path(file);
+}
+
 // The first of the files that is missing (when it must be there) or
 // damaged, told to the player; empty when none is.
 std::string first_damage(const std::vector<std::string>& files, bool required) {
@@ -63,7 +78,7 @@ std::string first_damage(const std::vector<std::string>& files, bool required) {
     const std::string damage = xml_file_damage(file);
     if (damage.empty()) continue;
     const std::string where = in_data_archive(file) ? std::string(" in '") + data_archive_file + "'" : "";
-    return "The game cannot start: its data file '" + file + "'" + where + " " + damage +
+    return "The game cannot start: its data file '" + stored_name(file) + "'" + where + " " + damage +
            ". Please install the game again.";
   }
   return {};

@@ -6,8 +6,6 @@
 #include <exception>
 #include <memory>
 
-#include "foundation/files/lock_notice.h"
-#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
@@ -40,7 +38,14 @@ void set_title(GameApp& app) {
 // What the player reads: the error names the file and what is wrong with
 // it; the game's files are put right by installing it again.
 std::string fatal_error_text(const std::exception& error, bool running) {
-  return std::string(running ? "The game has to close: " : "The game cannot start: ") + error.what() +
+  std::string what = error.what();
+  // The skin's cast error names the value only: the player is told which
+  // file, as it lies on disk, lacks it.
+  if (const auto* skin_error = dynamic_cast<const lark::SkinValueError*>(&error);
+      skin_error != nullptr && !skin_error->file().empty()) {
+    what += " in the skin file '" + platform::host_path(skin_error->file()) + "'";
+  }
+  return std::string(running ? "The game has to close: " : "The game cannot start: ") + what +
          "\n\nWhere a file of the game is named, installing the game again puts it right.";
 }
 
@@ -90,9 +95,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   }
   app.reset();
   // The saves at exit are done: what failed is told now at the latest.
-  save_notice().show_pending();
-  set_aside_notice().show_pending();
-  lock_notice().show_pending();
+  show_pending_notices();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 

@@ -191,6 +191,11 @@ bool PakInterface::FileExists(const char* name) {
 
 bool PakInterface::IsInPak(const char* name) { return name != nullptr && Find(NormalizeName(name)) != nullptr; }
 
+std::string PakInterface::StoredName(const std::string& name) const {
+  const std::shared_ptr<const PakEntry> entry = Find(NormalizeName(name));
+  return entry != nullptr ? entry->mName : std::string();
+}
+
 bool PakInterface::HasPath(const std::string& path) {
   const std::string key = NormalizeName(WithoutExtension(path));
   if (key.empty()) return false;

@@ -50,6 +50,9 @@ class PakInterface : public PakInterfaceBase {
   int FEof(PakFile* file) override;
   bool FileExists(const char* name) override;
   bool IsInPak(const char* name) override;
+  // The name of an archive entry as it is stored (the lookup ignores case);
+  // empty when the archive holds no such entry.
+  std::string StoredName(const std::string& name) const;
   bool HasPath(const std::string& path) override;
   PakSearch* FindFirstFile(const char* pattern, PakFindData* data) override;
   bool FindNextFile(PakSearch* search, PakFindData* data) override;

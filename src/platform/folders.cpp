@@ -67,6 +67,11 @@ std::string common_data_root() {
 
 std::string user_config_root() { return without_trailing_slash(xdg_folder("XDG_CONFIG_HOME", ".config")); }
 
+std::string user_config_folder() {
+  const std::string root = user_config_root();
+  return root.empty() ? std::string() : root + "/" + product_sub_folder;
+}
+
 std::string user_state_folder() {
   const std::string state = without_trailing_slash(xdg_folder("XDG_STATE_HOME", ".local/state"));
   return state.empty() ? std::string() : state + "/" + product_sub_folder;

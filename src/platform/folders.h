@@ -23,6 +23,9 @@ std::string user_data_root();
 std::string common_data_root();
 // The per-user configuration root: $XDG_CONFIG_HOME, else ~/.config.
 std::string user_config_root();
+// The game's per-user configuration folder (the settings store's):
+// user_config_root() + "/" + product_sub_folder; empty without a root.
+std::string user_config_folder();
 // The per-user folder for logs and crash reports:
 // $XDG_STATE_HOME/Tavrisk/Ostrel, else ~/.local/state/Tavrisk/Ostrel.
 std::string user_state_folder();

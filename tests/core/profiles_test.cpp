@@ -178,7 +178,8 @@ TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
     EXPECT_EQ(names(store), (std::vector<std::string>{"ann", "bob"}));
     EXPECT_EQ(store.at(1)->property<CampaignPlayer>()->stage(), Stage(2, 1));
     EXPECT_NE(log.text().find("[Core.Profiles] warning:"), std::string::npos) << log.text();
-    EXPECT_FALSE(fs::exists(backup()));  // nothing is written before a save
+    // Kept at once, so that the player can be told where.
+    EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
     store.save();
     EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
   }
@@ -188,13 +189,21 @@ TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
   EXPECT_EQ(dir.read("saves/profiles.dat.damaged"), cut);
 }
 
-// The log alone would leave the player before a store that lacks them.
-TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayer) {
+// The log alone would leave the player before a store that lacks them; the
+// box says what became of each file: a copy kept, or the file left alone
+// where no copy can be made (the disk is full here).
+TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayerWithWhatBecameOfIt) {
   write_store({"ann", "bob"});
   const std::string whole = dir.read("saves/profiles.dat");
   dir.write("saves/profiles.dat", whole.substr(0, whole.size() - 10));
+  dir.write("full/profiles.dat", whole.substr(0, whole.size() - 10));
+  const std::string full_path = dir / "full/profiles.dat";
   Profiles store;
   store.open(path());
+  nurax::test::FullDisk full_disk;
+  Profiles full_store;
+  full_store.open(full_path, &full_disk);
+  EXPECT_FALSE(fs::exists(full_path + ".damaged"));
 
   std::vector<platform::MessageBoxRequest> boxes;
   platform::set_message_box_handler([&boxes](const platform::MessageBoxRequest& box) {
@@ -204,7 +213,19 @@ TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayer) {
   set_aside_notice().show_pending();
   platform::set_message_box_handler({});
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("'" + backup() + "'"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("'" + path() +
+                               "': those that could be read are kept, and the file itself is kept "
+                               "as a copy, '" +
+                               backup() + "'."),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("'" + full_path +
+                               "': those that could be read are kept, and the file itself is left "
+                               "as it is, since no copy of it could be made: the game does not replace it."),
+            std::string::npos)
+      << boxes[0].text;
+  EXPECT_THROW(full_store.save(), io::Failure);
+  EXPECT_EQ(dir.read("full/profiles.dat"), whole.substr(0, whole.size() - 10));
 }
 
 TEST_F(ProfilesFile, ANewerCampaignStateKeepsTheProfilesBeforeIt) {

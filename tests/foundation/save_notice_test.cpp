@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ TEST(SaveNotice, RefusedAndFullFoldersAreToldTheRestIsNot) {
 class SaveNoticeTest : public ::testing::Test {
  protected:
   SaveNoticeTest() {
+    std::filesystem::create_directories(game + "saves/autosave");
+    std::filesystem::create_directories(machine + "saves");
     platform::set_message_box_handler([this](const platform::MessageBoxRequest& box) {
       boxes.push_back(box);
       box_threads.push_back(std::this_thread::get_id());
@@ -48,6 +51,7 @@ class SaveNoticeTest : public ::testing::Test {
   test::TempDir dir;
   test::ScopedEnv data_home{"XDG_DATA_HOME", dir / "data"};
   test::ScopedEnv common{"NURAX_COMMON_DATA", dir / "common"};
+  test::ScopedEnv config_home{"XDG_CONFIG_HOME", dir / "config"};
   const std::string game = dir / "data/Tavrisk/Ostrel/";
   const std::string machine = dir / "common/Tavrisk/Ostrel/";
   std::vector<platform::MessageBoxRequest> boxes;
@@ -111,6 +115,22 @@ TEST_F(SaveNoticeTest, AFailureOnAnotherThreadIsShownByTheThreadThatShowsPending
   EXPECT_EQ(box_threads[0], std::this_thread::get_id());
   EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the folder '" + game +
                                "' may not be written to. Make it writable for your user to keep your progress.");
+}
+
+// A save that would have made its folder names the nearest folder that is
+// there, which is the one that refused; the settings store's folder is one
+// of the game's own.
+TEST_F(SaveNoticeTest, AFolderNotMadeYetIsToldByTheNearestOneThatIsThere) {
+  const std::string settings = dir / "config/Tavrisk/Ostrel/";
+  std::filesystem::create_directories(settings);
+  EXPECT_TRUE(notice.note(game + "tavrisk/saves/autosave/a_1.dat", EACCES));
+  EXPECT_TRUE(notice.note(game + "tavrisk/saves/profiles.dat", EACCES));
+  EXPECT_TRUE(notice.note(settings + "registry.dat", EACCES));
+  EXPECT_FALSE(notice.note(dir / "config/other/registry.dat", EACCES));
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the folders '" + game + "' and '" + settings +
+                               "' may not be written to. Make them writable for your user to keep your progress.");
 }
 
 }  // namespace

@@ -16,27 +16,23 @@ TEST(SetAsideNotice, OneBoxASessionNamesEachFileNotedByThenOnce) {
     boxes.push_back(box);
     return std::optional(platform::MessageBoxAnswer::ok);
   });
-  SetAsideNotice notice;
+  SetAsideNotice notice("Players not read");
   notice.show_pending();
   EXPECT_TRUE(boxes.empty()) << "nothing noted, nothing told";
 
-  notice.note("/home/a/saves/profiles.dat", "/home/a/saves/profiles.dat.damaged");
-  notice.note("/home/a/saves/profiles.dat", "/home/a/saves/profiles.dat.damaged");
-  notice.note("/home/b/profiles.dat", "/home/b/profiles.dat.damaged");
+  notice.note("/home/a/saves/profiles.dat", "a, first");
+  notice.note("/home/a/saves/profiles.dat", "a, again");
+  notice.note("/home/b/profiles.dat", "b");
   EXPECT_TRUE(boxes.empty()) << "a reader shows no box itself";
   notice.show_pending();
-  notice.note("/home/c/profiles.dat", "/home/c/profiles.dat.damaged");
+  notice.note("/home/c/profiles.dat", "c");
   notice.show_pending();
   platform::set_message_box_handler({});
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Players not read");
   EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::warning);
-  EXPECT_EQ(boxes[0].text,
-            "The saved players could not all be read from '/home/a/saves/profiles.dat': those that could be read "
-            "are kept, and the file itself is kept as '/home/a/saves/profiles.dat.damaged'.\n"
-            "The saved players could not all be read from '/home/b/profiles.dat': those that could be read are "
-            "kept, and the file itself is kept as '/home/b/profiles.dat.damaged'.");
+  EXPECT_EQ(boxes[0].text, "a, first\nb");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "gui/screens/logo_screen.h"
 #include "gui/session_controller.h"
 #include "gui/win_main.h"
+#include "lark/gui/skin.h"
 #include "lark/gui/skin_settings.h"
 #include "lark/path_manager.h"
 #include "lark/path_manager_testing.h"
@@ -380,24 +381,36 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
     using Screens::Screens;
     void on_calculated() override { throw std::runtime_error("Cannot load image data/Gui/Backgrounds/x.jpg"); }
   };
+  // A value the skin file lacks: the box names the file too.
+  struct SkinLackingScreens : Screens {
+    using Screens::Screens;
+    void on_calculated() override { static_cast<void>(lark::skin()->int_value("menu/main-menu", "no_such_value")); }
+  };
   // An error while starting, and one while running, end the run the same
   // way: a box under the game's name, no type name of an exception.
+  enum class Failure { start, running, skin_value };
   const struct {
-    bool while_running;
+    Failure failure;
     const char* title;
     const char* text;
   } failures[] = {
-      {false, "Ostrel cannot start", "The game cannot start: no screens"},
-      {true, "Ostrel", "The game has to close: Cannot load image data/Gui/Backgrounds/x.jpg"},
+      {Failure::start, "Ostrel cannot start", "The game cannot start: no screens"},
+      {Failure::running, "Ostrel", "The game has to close: Cannot load image data/Gui/Backgrounds/x.jpg"},
+      {Failure::skin_value, "Ostrel",
+       "The game has to close: Attempt to read incorrect value of parameter 'no_such_value' on a path "
+       "'menu/main-menu' in the skin file 'data/Skin.xml'\n"},
   };
   for (const auto& failure : failures) {
     mBoxes.clear();
     test::RecordingLauncher failed;
-    const bool while_running = failure.while_running;
+    const Failure kind = failure.failure;
     const int failed_code = win_main(
         {"test_gui"}, failed,
         [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
-          if (!while_running) throw std::runtime_error("no screens");
+          if (kind == Failure::start) throw std::runtime_error("no screens");
+          if (kind == Failure::skin_value) {
+            return std::make_unique<SkinLackingScreens>(widgets, profiles, game, screens_gone);
+          }
           return std::make_unique<FailingScreens>(widgets, profiles, game, screens_gone);
         });
     std::filesystem::current_path(original_folder);

@@ -24,7 +24,8 @@ TEST(GameDataCheck, NamesTheFirstDamagedFile) {
   };
   for (const auto& c : cases) {
     dir.write(std::string("data/") + c.name, c.bytes);
-    const std::string text = game_data_damage({"data/good.xml", std::string("data/") + c.name, "data/good.xml"});
+    // Asked for as "Data/", named as it lies on disk.
+    const std::string text = game_data_damage({"data/good.xml", std::string("Data/") + c.name, "data/good.xml"});
     EXPECT_NE(text.find(std::string("'data/") + c.name + "' is damaged ("), std::string::npos) << text;
     EXPECT_NE(text.find(c.why), std::string::npos) << text;
   }

@@ -163,5 +163,26 @@ TEST(BonusWord, BodyIsAVersionAndSixBytesPerLetter) {
   EXPECT_EQ(read.letters(), (std::vector<BonusWord::Letter>{{L'A', true}}));
 }
 
+// A stored letter that is no character (or the zero that ends a word) is
+// damage: the word is not taken, and the stream fails as for other damage.
+TEST(BonusWord, AStoredLetterThatIsNoCharacterFailsTheLoad) {
+  const auto version_1_word = [](std::uint32_t letter) {
+    std::string bytes("\1\2\0\0\0\1A\0\0\0\0\1", 12);
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((letter >> (8 * i)) & 0xFF);
+    return bytes + '\1';
+  };
+  for (const std::uint32_t letter : {0x110000u, 0xD800u, 0xDFFFu, 0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(letter);
+    BonusWordLife read;
+    EXPECT_NE(test::load_body(read, version_1_word(letter)) & io::fail_bit, 0);
+    EXPECT_TRUE(read.letters().empty());
+  }
+  BonusWordLife read;
+  EXPECT_EQ(test::load_body(read, version_1_word(0x10FFFF)), 0);
+  EXPECT_EQ(read.letters(), (std::vector<BonusWord::Letter>{{L'A', false}, {wchar_t(0x10FFFF), true}}));
+  // Version 0: a zero byte was never a letter of a word either.
+  EXPECT_NE(test::load_body(read, std::string("\0\1\0\0\0\1\0\1", 8)) & io::fail_bit, 0);
+}
+
 }  // namespace
 }  // namespace nurax::ob::logic

@@ -7,13 +7,34 @@
 #include "foundation/log/log.h"
 #include "platform/app_data_folders.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 
 namespace nurax {
 
 namespace {
 
-bool lies_in(const std::string& path, const std::string& folder) {
-  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+bool lies_in(const std::string& path, std::string folder) {
+  if (folder.empty()) return false;
+  if (folder.back() != '/') folder += '/';
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+// The game's own folders: its per-user and machine-wide data, and its
+// per-user configuration (the settings store).
+bool in_game_folder(const std::string& path) {
+  return lies_in(path, platform::host_path(Lark::GetAppDataFolder())) ||
+         lies_in(path, platform::host_path(Lark::GetCommonAppDataFolder())) ||
+         lies_in(path, platform::user_config_folder());
+}
+
+// The folder that refused the save of path: a folder the save would have
+// made does not exist, so it is the nearest one that does.
+std::string refusing_folder(const std::string& path) {
+  std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  while (folder.size() > 1 && !platform::path_status(folder).directory) {
+    folder.erase(folder.find_last_of('/', folder.size() - 2) + 1);
+  }
+  return folder;
 }
 
 // "the folder 'a'", "the folders 'a' and 'b'", "the folders 'a', 'b' and 'c'".
@@ -62,11 +83,8 @@ SaveRefusal save_refusal(std::uint32_t code) {
 bool SaveNotice::note(const std::string& path, std::uint32_t code) {
   const SaveRefusal refusal = save_refusal(code);
   if (refusal == SaveRefusal::none) return false;
-  if (!lies_in(path, platform::host_path(Lark::GetAppDataFolder())) &&
-      !lies_in(path, platform::host_path(Lark::GetCommonAppDataFolder()))) {
-    return false;
-  }
-  const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  if (!in_game_folder(path)) return false;
+  const std::string folder = refusing_folder(path);
   const bool first = box_.note([&] {
     std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return false;

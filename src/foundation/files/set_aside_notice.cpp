@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "foundation/files/save_notice.h"
+
 namespace nurax {
 
-void SetAsideNotice::note(const std::string& path, const std::string& kept_as) {
+void SetAsideNotice::note(const std::string& path, std::string line) {
   static_cast<void>(box_.note([&] {
     if (std::any_of(noted_.begin(), noted_.end(), [&path](const Noted& noted) { return noted.path == path; })) {
       return false;
     }
-    noted_.push_back({path, kept_as});
+    noted_.push_back({path, std::move(line)});
     return true;
   }));
 }
@@ -17,17 +19,31 @@ void SetAsideNotice::note(const std::string& path, const std::string& kept_as) {
 void SetAsideNotice::show_pending() {
   box_.show_pending([this] {
     std::string text;
-    for (const Noted& noted : noted_) {
-      text += (text.empty() ? "" : "\n") + std::string("The saved players could not all be read from '") + noted.path +
-              "': those that could be read are kept, and the file itself is kept as '" + noted.kept_as + "'.";
-    }
+    for (const Noted& noted : noted_) text += (text.empty() ? "" : "\n") + noted.line;
     return text;
   });
 }
 
 SetAsideNotice& set_aside_notice() {
-  static SetAsideNotice notice;
+  static SetAsideNotice notice("Players not read");
   return notice;
+}
+
+SetAsideNotice& level_not_restored_notice() {
+  static SetAsideNotice notice("Level not restored");
+  return notice;
+}
+
+SetAsideNotice& lock_notice() {
+  static SetAsideNotice notice("Game not locked");
+  return notice;
+}
+
+void show_pending_notices() {
+  save_notice().show_pending();
+  set_aside_notice().show_pending();
+  level_not_restored_notice().show_pending();
+  lock_notice().show_pending();
 }
 
 }  // namespace nurax

@@ -1,7 +1,7 @@
-// The player is told once a session when a file of saved players could not
-// be read whole: the players it held are not all there, and the file is
-// kept aside rather than lost. The box waits for the main thread, which
-// shows it at its next update.
+// The player is told once a session when a stored file could not be read
+// whole, or not at all: what it held is not all there, and the file itself
+// is kept aside rather than lost (or left as it is). The box waits for the
+// main thread, which shows it at its next update.
 #pragma once
 
 #include <string>
@@ -13,9 +13,11 @@ namespace nurax {
 
 class SetAsideNotice {
  public:
-  // Notes that path (a host path) was not read whole and is kept as
-  // kept_as; a path noted already is named once.
-  void note(const std::string& path, const std::string& kept_as);
+  explicit SetAsideNotice(std::string title) : box_(std::move(title)) {}
+
+  // Notes what became of path (a host path) in a line of the box; a path
+  // noted already is told once, in its first line.
+  void note(const std::string& path, std::string line);
 
   // The box of what was noted, unless one was shown this session already;
   // main thread only.
@@ -24,15 +26,25 @@ class SetAsideNotice {
  private:
   struct Noted {
     std::string path;
-    std::string kept_as;
+    std::string line;
   };
 
-  ToldOnceBox box_{"Players not read"};
+  ToldOnceBox box_;
   // Guarded by the box's lock.
   std::vector<Noted> noted_;
 };
 
-// The session's notice.
+// The session's notice of saved players not read ("Players not read").
 SetAsideNotice& set_aside_notice();
+// The session's notice of saved games not restored ("Level not restored").
+SetAsideNotice& level_not_restored_notice();
+// The session's notice of a start that could not make sure it runs only once
+// on its saves ("Game not locked"): two copies playing at once would each
+// write its own progress over the other's at exit.
+SetAsideNotice& lock_notice();
+
+// Every told-once box that is pending: the saves refused, the files set
+// aside and a start without a lock. Main thread only.
+void show_pending_notices();
 
 }  // namespace nurax

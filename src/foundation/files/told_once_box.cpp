@@ -1,5 +1,6 @@
 #include "foundation/files/told_once_box.h"
 
+#include "foundation/log/log.h"
 #include "platform/message_box.h"
 
 namespace nurax {
@@ -25,6 +26,8 @@ void ToldOnceBox::show_pending(const std::function<std::string()>& text) {
   }
   box.title = title_;
   box.icon = platform::MessageBoxIcon::warning;
+  // What the player was told, for whoever reads the log after them.
+  io::log_warning.message() << "told in the box \"" << title_ << "\": " << box.text;
   static_cast<void>(platform::show_message_box(box));
 }
 

@@ -2,8 +2,10 @@
 // record and replay.
 #include <cstring>
 
+#include "foundation/files/save_notice.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/string_conversion.h"
+#include "platform/file_system.h"
 #include "platform/registry/registry_store.h"
 
 namespace Lark {
@@ -12,6 +14,13 @@ using namespace nurax::platform;
 
 namespace {
 constexpr const char* demo_jump_time_value = "DemoJumpTime";
+
+// The settings file joins the saves the player is told of when it cannot
+// be written.
+void NoteSettingsNotWritten() {
+  RegistryStore& store = registry_store();
+  static_cast<void>(nurax::save_notice().note(host_path(store.file_path()), store.last_write_error()));
+}
 }  // namespace
 
 std::string LarkAppBase::RegistryKeyPath(const std::string& name, std::string& valueName) const {
@@ -42,12 +51,14 @@ bool LarkAppBase::WriteRegistryValue(const std::string& name, std::uint32_t type
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, &handle) != ERROR_SUCCESS &&
       RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, "Key", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                       &handle, nullptr) != ERROR_SUCCESS) {
+    NoteSettingsNotWritten();
     if (IsRecordingDemo()) mDemo->RecordRegistryWrite(false);
     return false;
   }
   // A value the store could not keep is a failed write.
   const bool written = RegSetValueExA(handle, valueName.c_str(), 0, type, data, length) == ERROR_SUCCESS;
   RegCloseKey(handle);
+  if (!written) NoteSettingsNotWritten();
   if (IsRecordingDemo()) mDemo->RecordRegistryWrite(written);
   return written;
 }
@@ -164,6 +175,8 @@ void LarkAppBase::WriteToRegistry() {
   WriteRegistryDword("CustomCursors", mCustomCursorsEnabled ? 1 : 0);
   WriteRegistryDword("InProgress", 0);
   WriteRegistryDword("WaitForVSync", mWaitForVSync ? 1 : 0);
+  // The values above were only kept in memory: their write happens here.
+  if (!batch.end()) NoteSettingsNotWritten();
 }
 
 }  // namespace Lark

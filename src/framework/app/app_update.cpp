@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/files/lock_notice.h"
-#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/profile/profile.h"
 #include "framework/app/lark_app_base.h"
@@ -85,10 +83,8 @@ bool LarkAppBase::UpdateAppStep(bool& updated) {
     ProcessDemo();
     ProcessDeferredMessages(false);
     // Saves that failed since, on any thread, are told on this one, and so
-    // are stored players that could not be read and a start without a lock.
-    nurax::save_notice().show_pending();
-    nurax::set_aside_notice().show_pending();
-    nurax::lock_notice().show_pending();
+    // are stored players and games that could not be read.
+    nurax::show_pending_notices();
     if (mDeferredMessages.empty()) mUpdateState = UPDATESTATE_PROCESS_1;
   } else if (mLoopMode == loop_mode_normal) {
     nurax::ProfileScope process("LarkAppBase::UpdateAppStep.Process");

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "foundation/files/file_functions.h"
-#include "foundation/files/lock_notice.h"
+#include "foundation/files/set_aside_notice.h"
 #include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/str_format.h"
@@ -96,7 +96,11 @@ void LarkAppBase::NoteNoLock(std::uint32_t error) {
   const std::string reason = error_text(error);
   app_warning_log.message() << "no lock on the saves in '" << folder << "' (" << reason
                             << "): another copy of the game could play on them at the same time";
-  nurax::lock_notice().note(folder, reason);
+  nurax::lock_notice().note(
+      folder, "The game could not make sure that it runs only once for your players and saves ('" + folder +
+                  "': " + reason +
+                  "). Do not start it a second time while it runs: the copy that ends last would write its progress "
+                  "over the other's.");
 }
 
 void LarkAppBase::PopupFatalError(const std::string& text) { PopupFatalErrorW(StringToWString(text)); }

@@ -9,15 +9,6 @@
 
 namespace Lark {
 
-namespace {
-
-bool IsCodePoint(wchar_t c) {
-  const auto value = static_cast<std::uint32_t>(c);
-  return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-}
-
-}  // namespace
-
 std::wstring Upper(const std::wstring& text) {
   std::wstring upper = text;
   for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
@@ -31,7 +22,9 @@ std::string Lower(const std::string& text) { return nurax::to_lower_copy(text, s
 std::wstring StringToWString(const std::string& text) { return nurax::to_wide_keeping_bytes(text); }
 
 std::string WStringToString(const std::wstring& text) {
-  if (!std::all_of(text.begin(), text.end(), IsCodePoint)) return {};
+  if (!std::all_of(text.begin(), text.end(),
+                   [](wchar_t c) { return nurax::is_code_point(static_cast<std::uint32_t>(c)); }))
+    return {};
   return nurax::to_narrow(text);
 }
 

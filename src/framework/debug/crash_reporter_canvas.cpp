@@ -91,14 +91,18 @@ std::vector<std::wstring> WrapText(const SysFontFace& face, const std::wstring& 
   std::vector<std::wstring> lines;
   std::wstring line;
   int lineWidth = 0;
-  std::size_t lastBlank = std::wstring::npos;
+  // The last place the line may break: before a blank, which is dropped,
+  // or after a path separator, so that a long path is not broken inside a
+  // name.
+  std::size_t breakAt = std::wstring::npos;
+  bool breakDropsBlank = false;
   for (const wchar_t c : text) {
     if (c == L'\r') continue;
     if (c == L'\n') {
       lines.push_back(std::move(line));
       line.clear();
       lineWidth = 0;
-      lastBlank = std::wstring::npos;
+      breakAt = std::wstring::npos;
       continue;
     }
     const int advance = face.Advance(c);
@@ -108,22 +112,29 @@ std::vector<std::wstring> WrapText(const SysFontFace& face, const std::wstring& 
         lines.push_back(std::move(line));
         line.clear();
         lineWidth = 0;
-        lastBlank = std::wstring::npos;
+        breakAt = std::wstring::npos;
         continue;
       }
       std::wstring rest;
-      if (lastBlank != std::wstring::npos) {
-        rest = line.substr(lastBlank + 1);
-        line.resize(lastBlank);
+      if (breakAt != std::wstring::npos) {
+        rest = line.substr(breakAt + (breakDropsBlank ? 1 : 0));
+        line.resize(breakAt);
       }
       lines.push_back(std::move(line));
       line = std::move(rest);
       lineWidth = TextWidth(face, line);
-      lastBlank = std::wstring::npos;
+      breakAt = std::wstring::npos;
     }
-    if (c == L' ') lastBlank = line.size();
+    if (c == L' ') {
+      breakAt = line.size();
+      breakDropsBlank = true;
+    }
     line += c;
     lineWidth += advance;
+    if (c == L'/' || c == L'\\') {
+      breakAt = line.size();
+      breakDropsBlank = false;
+    }
   }
   lines.push_back(std::move(line));
   return lines;

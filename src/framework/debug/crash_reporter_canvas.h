@@ -33,8 +33,9 @@ class CrashCanvas {
 };
 
 int TextWidth(const SysFontFace& face, const std::wstring& text);
-// The lines of the text in the width: broken at line ends ("\n", "\r\n")
-// and between words; a word wider than the width is broken anywhere.
+// The lines of the text in the width: broken at line ends ("\n", "\r\n"),
+// between words and after the separators of a path; a word wider than the
+// width is broken anywhere.
 std::vector<std::wstring> WrapText(const SysFontFace& face, const std::wstring& text, int width);
 
 }  // namespace Lark

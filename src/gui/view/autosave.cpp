@@ -1,6 +1,7 @@
 #include "gui/view/autosave.h"
 
 #include <exception>
+#include <string>
 
 #include "core/campaign_player.h"
 #include "core/level_descriptor.h"
@@ -166,6 +167,10 @@ AutosaveRead read_autosave(GameDesktop& desktop) {
     game.load(in);
     desktop.set_draw_clock(game.time());
     if (head.version >= 2) desktop.medal_row().load(in);
+    // Bytes after the end are damage: the next save would drop them.
+    if (in.rdbuf()->sgetc() != std::char_traits<char>::eof()) {
+      throw_runtime_error(NURAX_HERE, "bytes after the end of the saved game");
+    }
   } catch (const std::exception& e) {
     // Logged here; the player sees the sub-level start afresh.
     autosave_log.message() << "autosave '" << path << "' not restored: " << e.what();

@@ -53,7 +53,7 @@ std::unique_ptr<Skin>& the_common_skin() {
 
 Skin::Skin(Kind kind, Lark::ResourceManager* resources, const std::string& skin_file, const std::string& localization,
            const std::string& text_file)
-    : common_(kind == Kind::common), localization_(localization), resources_(resources) {
+    : common_(kind == Kind::common), skin_file_(skin_file), localization_(localization), resources_(resources) {
   if (!common_ && resources_ != nullptr) {
     // Results are not examined: the manager keeps a missing list as its
     // error text, which the group load clears before loading.
@@ -191,9 +191,9 @@ void Skin::remove_text_attribute(const std::string& node, const std::string& nam
 
 unsigned read_ints(const std::string& text, unsigned n, int* out) { return parse_ints(text, out, n); }
 
-void report_cast_error(const std::string& node, const std::string& name) {
+void report_cast_error(const std::string& node, const std::string& name, const std::string& file) {
   const std::string message = "Attempt to read incorrect value of parameter '" + name + "' on a path '" + node + "'";
-  throw_runtime_error(NURAX_HERE, message.c_str());
+  throw_located<SkinValueError>(NURAX_HERE, message, file);
 }
 
 void create_skin(Lark::ResourceManager* resources) {

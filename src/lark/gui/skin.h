@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -208,6 +209,7 @@ class Skin {
   T pair_value(const std::string& node, const char* name);
 
   bool common_;
+  std::string skin_file_;
   std::string text_file_;
   std::map<std::string, std::wstring> values_;
   xml::PugiXmlNodeReader texts_;
@@ -222,8 +224,23 @@ class Skin {
 // Reads up to n integers separated by any one character (parse_ints).
 unsigned read_ints(const std::string& text, unsigned n, int* out);
 
-// Raises the skin's cast error for the value name at the node path.
-[[noreturn]] void report_cast_error(const std::string& node, const std::string& name);
+// The skin's cast error. Its text is the cast error's own; the skin file
+// that lacks the value (or holds it in a form that is no number), when
+// known, is kept beside it so that the player can be told which file is
+// at fault.
+class SkinValueError : public std::runtime_error {
+ public:
+  SkinValueError(const std::string& text, const std::string& file) : std::runtime_error(text), file_(file) {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+// Raises the skin's cast error for the value name at the node path; file
+// names the skin file the value was looked for in.
+[[noreturn]] void report_cast_error(const std::string& node, const std::string& name,
+                                    const std::string& file = std::string());
 
 // The main skin and the common skin, built from the settings of
 // skin_settings.h. A new skin is complete before it replaces the old one,

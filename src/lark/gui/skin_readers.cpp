@@ -63,7 +63,7 @@ float Skin::float_variator_(const std::string& node, const std::string& name, bo
     return value;
   }
   if (!whole_float(lookup(node, name, std::string()), value)) {
-    if (!has_default) report_cast_error(node, name);
+    if (!has_default) report_cast_error(node, name, skin_file_);
     value = default_value;
   }
   return holder.get<float>(name, value);

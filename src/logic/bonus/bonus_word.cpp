@@ -63,6 +63,10 @@ std::vector<BonusWord::Letter> characters_of_stored_bytes(const std::vector<Stor
   return letters;
 }
 
+// A letter of a word is a character, and the word ends at its zero: any
+// other value is damage, which must not be played nor saved again.
+bool is_letter(std::uint32_t value) { return value != 0 && is_code_point(value); }
+
 }  // namespace
 
 BonusWord::BonusWord(Game* game, const std::string& text) : game_(game) {
@@ -116,9 +120,15 @@ void BonusWord::load(io::IStream& in) {
   const std::vector<StoredLetter> entries = read_stored_letters(in, count, version != 0);
   if (version == 0) {
     letters_ = characters_of_stored_bytes(entries);
+  } else {
+    for (const StoredLetter& entry : entries) letters_.push_back({static_cast<wchar_t>(entry.letter), entry.active});
+  }
+  for (const Letter& entry : letters_) {
+    if (is_letter(static_cast<std::uint32_t>(entry.letter))) continue;
+    letters_.clear();
+    in.setstate(io::fail_bit);
     return;
   }
-  for (const StoredLetter& entry : entries) letters_.push_back({static_cast<wchar_t>(entry.letter), entry.active});
 }
 
 void BonusWordLife::reward() { game()->add_life(); }

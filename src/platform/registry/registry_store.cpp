@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/secure_open.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 #include "platform/whole_file.h"
 
@@ -193,17 +194,23 @@ bool RegistryStore::save_locked(const Keys& keys) {
   std::string error;
   std::string kept;
   if (!guard_.before_save(file_path_, error, kept, &steps_)) {
+    write_error_ = last_error();
     std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
     return false;
   }
   if (!kept.empty()) {
     std::fprintf(stderr, "registry: the settings store \"%s\" was kept as \"%s\"\n", file_path_.c_str(), kept.c_str());
   }
-  // A folder that cannot be made shows as the failed write below.
-  if (const std::string folder = folder_of(file_path_); !folder.empty()) {
-    static_cast<void>(make_private_folders(folder));
+  // A folder that cannot be made is the failure to tell: the write below
+  // would only find the folder missing.
+  if (const std::string folder = folder_of(file_path_); !folder.empty() && !make_private_folders(folder)) {
+    write_error_ = last_error();
+    std::fprintf(stderr, "registry: cannot make the folder of \"%s\"\n", file_path_.c_str());
+    return false;
   }
   if (!replace_whole_file(file_path_, encode(keys), error, steps_, 0600)) {
+    // The failing step left its error last.
+    write_error_ = last_error();
     std::fprintf(stderr, "registry: cannot write \"%s\": %s\n", file_path_.c_str(), error.c_str());
     return false;
   }
@@ -224,6 +231,11 @@ bool RegistryStore::change_locked(Keys next) {
 void RegistryStore::begin_batch() {
   std::lock_guard lock(mutex_);
   ++batch_depth_;
+}
+
+std::uint32_t RegistryStore::last_write_error() {
+  std::lock_guard lock(mutex_);
+  return write_error_;
 }
 
 bool RegistryStore::end_batch() {
@@ -295,10 +307,7 @@ bool RegistryStore::erase(std::uint32_t root, const std::string& path, const std
   return change_locked(std::move(next));
 }
 
-std::string registry_folder() {
-  const std::string root = user_config_root();
-  return root.empty() ? std::string() : root + "/" + product_sub_folder;
-}
+std::string registry_folder() { return user_config_folder(); }
 
 namespace {
 std::mutex g_store_mutex;

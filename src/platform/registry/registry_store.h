@@ -57,6 +57,10 @@ class RegistryStore {
   void begin_batch();
   bool end_batch();
 
+  // The error code of the last write of the file that failed (0 before
+  // any), for the caller that tells the player.
+  std::uint32_t last_write_error();
+
   // Encoding of the whole tree (exposed for tests of damaged files).
   using Values = std::map<std::string, RegistryValue, RegistryNameLess>;
   using Keys = std::map<std::string, Values, RegistryNameLess>;
@@ -81,6 +85,7 @@ class RegistryStore {
   int batch_depth_ = 0;
   // Changes not yet in the file.
   bool unsaved_ = false;
+  std::uint32_t write_error_ = 0;
   // A store file that is damaged or cannot be read is kept aside before the
   // first write replaces it, or is not replaced at all.
   StoredFileGuard guard_;
@@ -99,12 +104,23 @@ RegistryStore& registry_store();
 class RegistryBatch {
  public:
   explicit RegistryBatch(RegistryStore& store = registry_store()) : store_(store) { store_.begin_batch(); }
-  ~RegistryBatch() { static_cast<void>(store_.end_batch()); }  // a failed write is reported by the store
+  ~RegistryBatch() {
+    // A failed write is logged by the store; a caller that tells the
+    // player ends the batch itself.
+    if (!ended_) static_cast<void>(store_.end_batch());
+  }
   RegistryBatch(const RegistryBatch&) = delete;
   RegistryBatch& operator=(const RegistryBatch&) = delete;
 
+  // Ends the batch now: false when its write failed (last_write_error).
+  [[nodiscard]] bool end() {
+    ended_ = true;
+    return store_.end_batch();
+  }
+
  private:
   RegistryStore& store_;
+  bool ended_ = false;
 };
 
 // Points the process-wide store at another file (tests, portable runs);

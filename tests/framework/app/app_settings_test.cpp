@@ -3,10 +3,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/files/save_notice.h"
 #include "framework/app/app_test_support.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
 #include "testkit/counting_file_steps.h"
+#include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 
 namespace Lark {
 namespace {
@@ -147,6 +150,25 @@ TEST_F(AppTest, AWriteTheStoreCannotKeepFails) {
   app.mRecording = true;
   EXPECT_FALSE(app.WriteRegistryString("Name", "lost"));
   EXPECT_EQ(app.mFakeDemo.mRegistryWrites, std::deque<bool>{false});
+}
+
+// The settings written at exit are kept in memory until their batch ends:
+// a write of the file that fails there joins the saves the player is told
+// of, naming the settings folder.
+TEST_F(AppTest, ASettingsFileThatCannotBeWrittenIsToldWithTheSaves) {
+  const nurax::test::ScopedEnv config_home("XDG_CONFIG_HOME", mTemp / "config");
+  std::filesystem::create_directories(registry_folder());
+  nurax::test::FullDisk full;
+  set_registry_file(registry_folder() + "/registry.dat", &full);
+  TestApp app;
+  app.WriteToRegistry();
+  EXPECT_FALSE(std::filesystem::exists(registry_folder() + "/registry.dat"));
+  nurax::save_notice().show_pending();
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_EQ(mBoxes[0].title, "Progress not saved");
+  EXPECT_NE(mBoxes[0].text.find("the disk that holds the folder '" + registry_folder() + "/' is full"),
+            std::string::npos)
+      << mBoxes[0].text;
 }
 
 TEST_F(AppTest, RegistryAccessIsRecordedAndReplayed) {

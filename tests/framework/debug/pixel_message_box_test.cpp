@@ -1,4 +1,5 @@
 #include "framework/debug/pixel_message_box.h"
+#include "framework/debug/crash_reporter_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,32 @@ TEST_F(PixelMessageBoxTest, ALongTextWrapsAndTheButtonsStayInTheWindowInARow) {
   for (const Rect& place : box.ButtonRects()) {
     EXPECT_GT(dark_in(Rect(place.mX + 2, place.mY + 2, place.mWidth - 4, place.mHeight - 4)), 10);
   }
+}
+
+// A path wider than the box breaks after one of its separators, never
+// inside a folder's name; words still break at blanks, which are dropped.
+TEST_F(PixelMessageBoxTest, ALongPathBreaksAfterASeparator) {
+  const std::wstring path = L"'/home/player/.local/share/Tavrisk/Ostrel/tavrisk/saves/autosave/'";
+  const std::wstring text = L"Your progress cannot be saved: the folder " + path + L" may not be written to.";
+  const int width = TextWidth(face, path) / 2;
+  const std::vector<std::wstring> lines = WrapText(face, text, width);
+  ASSERT_GE(lines.size(), 3u);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    SCOPED_TRACE(std::string(line.begin(), line.end()));
+    EXPECT_LE(TextWidth(face, line), width);
+    ASSERT_EQ(text.substr(at, line.size()), line);
+    at += line.size();
+    if (i + 1 == lines.size()) break;
+    ASSERT_FALSE(line.empty());
+    if (text[at] == L' ') {
+      ++at;
+    } else {
+      EXPECT_EQ(line.back(), L'/');
+    }
+  }
+  EXPECT_EQ(at, text.size());
 }
 
 }  // namespace

@@ -70,26 +70,37 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
     setup.run_as = std::pair(other_user, other_group);
   }
-  setup.before_start = [](const fs::path& folder) { fs::permissions(folder / "user/data_home", fs::perms(0555)); };
+  // The per-user data and configuration folders, as a player may find
+  // them after a copy from another account.
+  setup.before_start = [](const fs::path& folder) {
+    fs::permissions(folder / "user/data_home", fs::perms(0555));
+    fs::permissions(folder / "user/config_home", fs::perms(0555));
+  };
   ASSERT_TRUE(Start());
 
-  // The new player is the first save: the box comes as the game runs, and
-  // the keyboard answers it.
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  driver->type("Tester");
-  driver->key("Return");
+  // The settings are the first write, as the game starts: the box comes
+  // before the first screen, and the keyboard answers it.
   XWindowDriver box(setup.display);
-  ASSERT_TRUE(FindTheNotice(box, "during_play"));
+  ASSERT_TRUE(FindTheNotice(box, "at_start"));
   box.key("Return");
-  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
 
   // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
   // and are not told again.
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   ExpectACleanEnd();
+  // The box named the settings folder that refused, as it is (the game's
+  // own folder below it was never made); the data folder, which refused
+  // the saves at exit after the box, is named in the log.
   const std::string log = run->log();
-  EXPECT_NE(log.find("the folder '" + game_folder().string()), std::string::npos) << log;
-  EXPECT_NE(log.find("may not be written to"), std::string::npos) << log;
+  const std::size_t told = log.find("told in the box \"Progress not saved\": ");
+  ASSERT_NE(told, std::string::npos) << log;
+  const std::string text = log.substr(told, log.find('\n', told) - told);
+  EXPECT_NE(text.find("the folder '" + (run->folder() / "user/config_home/").string() + "' may not be written to"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Tavrisk"), std::string::npos) << text;
+  EXPECT_NE(log.find("the folder '" + data_home().string() + "/' may not be written to"), std::string::npos) << log;
 }
 
 // A tmpfs of its own for the player's folder, unmounted at the end.

@@ -258,5 +258,20 @@ TEST_F(AutosaveTest, NoFileChangesNothingAndBytesThatAreNoSaveRollBack) {
   EXPECT_EQ(player().stage(), core::Stage(0, 0));
 }
 
+// The next save would drop what follows the end: such a file is damaged,
+// not restored.
+TEST_F(AutosaveTest, BytesAfterTheEndAreDamage) {
+  GameDesktop desktop(&root, nullptr, &controller);
+  desktop.start();
+  desktop.game().add_score(40);
+  ASSERT_TRUE(write_autosave(desktop));
+  std::ofstream(platform::host_path(path()), std::ios::binary | std::ios::app) << '\0';
+  desktop.stop();
+  nurax::test::LogCapture log(nurax::test::log_everything);
+  EXPECT_FALSE(desktop.load_game());
+  EXPECT_NE(log.text().find("bytes after the end"), std::string::npos) << log.text();
+  EXPECT_EQ(desktop.game().ways().size(), 0u);
+}
+
 }  // namespace
 }  // namespace nurax::ob::gui

@@ -15,6 +15,7 @@
 #include "core/profiles.h"
 #include "core/session.h"
 #include "core/sub_level_sprites.h"
+#include "foundation/files/set_aside_notice.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/data_folder.h"
 #include "gui/view/image_renderer.h"
@@ -25,6 +26,8 @@
 #include "logic/game/game_setup.h"
 #include "logic/launcher/platform.h"
 #include "logic/way/way.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
 
 namespace nurax::ob::gui {
 namespace {
@@ -270,6 +273,8 @@ TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBui
   open();
   std::string path = session->saved_game_path();
   std::replace(path.begin(), path.end(), '\\', '/');
+  // The stage the Continue dialog showed.
+  core::campaign_player_of(session.get())->saved_stage() = core::Stage(1, 2);
   for (const AutosaveRead read : {AutosaveRead::failed, AutosaveRead::newer}) {
     const bool failed = read == AutosaveRead::failed;
     SCOPED_TRACE(failed ? "failed" : "newer");
@@ -283,6 +288,20 @@ TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBui
     EXPECT_EQ(mDir.read(path + ".damaged"), failed ? "saved" : "");
     EXPECT_EQ(host.game_.ways().size(), 3u);
   }
+  // The player was offered the game: they are told where it is kept.
+  std::vector<platform::MessageBoxRequest> boxes;
+  platform::set_message_box_handler([&boxes](const platform::MessageBoxRequest& box) {
+    boxes.push_back(box);
+    return std::optional(platform::MessageBoxAnswer::ok);
+  });
+  show_pending_notices();
+  platform::set_message_box_handler({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Level not restored");
+  EXPECT_EQ(boxes[0].text,
+            "The game in progress (stage 1-2) could not be restored, so the stage starts afresh. The saved game "
+            "is kept as '" +
+                platform::host_path(path) + ".damaged'.");
 }
 
 // fill_white_from_background on its own.
