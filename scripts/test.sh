@@ -38,6 +38,10 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+# Software GL draws on the drawing thread itself: its pool of threads costs
+# more processor time in waking them than it saves on the tests' small
+# windows, with many tests running side by side.
+export LP_NUM_THREADS=0
 
 # The threaded layers' programs for the thread sanitizer build meanwhile, at a
 # low priority: many tests wait on clocks and windows, and the build takes the
