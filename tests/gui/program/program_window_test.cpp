@@ -112,29 +112,47 @@ bool PollPicture(const std::function<WindowPicture()>& picture, ProgramRun& run,
   return false;
 }
 
+namespace {
+
+enum class Clicked { reached, left, stayed };
+
+// Clicks the spot until `to` shows, again while `from` still shows: how it
+// ended (`left`: `from` went, and `to` did not come within a try).
+Clicked ClickWhileShown(const ScreenHands& hands, Spot spot, const Shows& from, const Shows& to) {
+  constexpr int tries = 4;
+  constexpr auto try_limit = std::chrono::seconds(20);
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    hands.click(spot);
+    if (hands.look(to, try_limit)) return Clicked::reached;
+    if (!hands.look(from, std::chrono::steady_clock::duration::zero())) return Clicked::left;
+  }
+  return Clicked::stayed;
+}
+
+}  // namespace
+
 bool ClickUntil(const ScreenHands& hands, Spot spot, const Shows& from, const Shows& to, const std::string& what) {
   // Hands without a look click once.
   if (!hands.look) {
     hands.click(spot);
     return hands.wait_for(to, what);
   }
-  constexpr int tries = 4;
-  constexpr auto try_limit = std::chrono::seconds(20);
-  for (int attempt = 0; attempt < tries; ++attempt) {
-    hands.click(spot);
-    if (hands.look(to, try_limit)) return true;
-    // Left by another way (or slowly on its way out): waited for, not clicked again.
-    if (!hands.look(from, std::chrono::steady_clock::duration::zero())) break;
-  }
-  return hands.wait_for(to, what);
+  // Left by another way (or slowly on its way out): waited for, not clicked again.
+  return ClickWhileShown(hands, spot, from, to) == Clicked::reached || hands.wait_for(to, what);
 }
 
 bool EnterTheFirstSubLevel(const ScreenHands& hands) {
   if (!hands.wait_for(main_menu, "main menu")) return false;
   if (!ClickUntil(hands, play_button, main_menu, campaign_map, "campaign map")) return false;
   if (!ClickUntil(hands, start_button, campaign_map, help, "help")) return false;
-  return ClickUntil(
-      hands, help_ok, help, [](const WindowPicture& p) { return !help(p); }, "the help closed");
+  if (!hands.look) {
+    hands.click(help_ok);
+    return true;
+  }
+  // What follows is the caller's to wait for: even no picture, when an error
+  // box has taken the game window's place.
+  const Shows closed = [](const WindowPicture& p) { return !help(p); };
+  return ClickWhileShown(hands, help_ok, help, closed) != Clicked::stayed || hands.wait_for(closed, "the help closed");
 }
 
 std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server) {
