@@ -1,7 +1,7 @@
 # Run by ctest (through the test programs' include files, see NuraxSuiteTests.cmake): lists the tests of one
 # program and writes one ctest test per suite, so a suite's tests share one process and the fixtures it sets up
 # once; the suites named in SPLIT (each of whose tests runs long) get one ctest test per test instead, started
-# before the others.
+# before the others in the order SPLIT names them (the longest first, so that none is left to run alone at the end).
 
 cmake_policy(VERSION 3.25)
 
@@ -38,6 +38,10 @@ function(nurax_add_suites)
       list(APPEND _names "${A_NAME}:${_suite}.${_test}")
       list(APPEND _filters "${_suite}.${_test}")
       list(APPEND _long "${A_NAME}:${_suite}.${_test}")
+      # ctest starts the costliest first.
+      list(FIND A_SPLIT "${_suite}" _rank)
+      math(EXPR _cost "1000000 - 1000 * ${_rank}")
+      list(APPEND _costs "${_cost}")
     endif()
   endforeach()
 
@@ -48,8 +52,10 @@ function(nurax_add_suites)
     foreach(_property IN LISTS A_PROPERTIES)
       string(APPEND _script " [==[${_property}]==]")
     endforeach()
-    if(_name IN_LIST _long)
-      string(APPEND _script " COST 1000000")
+    list(FIND _long "${_name}" _at)
+    if(_at GREATER -1)
+      list(GET _costs ${_at} _cost)
+      string(APPEND _script " COST ${_cost}")
     endif()
     string(APPEND _script ")\n")
   endforeach()

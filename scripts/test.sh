@@ -39,6 +39,10 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+# Software GL draws on the drawing thread itself: its pool of threads costs
+# more processor time in waking them than it saves on the tests' small
+# windows, with many tests running side by side.
+export LP_NUM_THREADS=0
 
 # The tests run in a home of their own, with no per-user folders of the
 # caller's: a test touches only folders it made, so anything that lands in

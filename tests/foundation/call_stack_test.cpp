@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <sstream>
+#include <stop_token>
 #include <string>
 
 namespace nurax {
@@ -68,19 +69,26 @@ TEST(CallStack, WritesTheCallingThreadsFramesWithNames) {
 TEST(CallStack, AWalkOverItsTimeLeavesWhatItWroteAndTheTimeoutLine) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  // Shared: the walker still holds it after the test has moved on.
+  // Shared: the walker still holds them after the test has moved on.
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
+  auto time_up = std::make_shared<std::stop_source>();
   std::ostringstream out;
-  const bool in_time = write_within(out, std::chrono::milliseconds(20), [released, done](const CallStackSink& sink) {
-    sink("\nCallStack:\n\n");
-    sink("first();\n");
-    released.wait();
-    sink("late();\n");
-    done->set_value();
-  });
+  // The time runs out once the walker has written its first lines, whenever
+  // the scheduler lets it run; the limit only bounds a hang.
+  const bool in_time = write_within(
+      out, std::chrono::milliseconds(60000),
+      [released, done, time_up](const CallStackSink& sink) {
+        sink("\nCallStack:\n\n");
+        sink("first();\n");
+        time_up->request_stop();
+        released.wait();
+        sink("late();\n");
+        done->set_value();
+      },
+      time_up->get_token());
   EXPECT_FALSE(in_time);
-  EXPECT_EQ(out.str(), "\nCallStack:\n\nfirst();\n\nCallStack - log timeout error ( 20 ms )\n");
+  EXPECT_EQ(out.str(), "\nCallStack:\n\nfirst();\n\nCallStack - log timeout error ( 60000 ms )\n");
   release.set_value();
   finished.wait();
   EXPECT_EQ(out.str().find("late"), std::string::npos);

@@ -404,10 +404,12 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   ASSERT_TRUE(help);
   Lark::test::TestClock& clock = UseSteppedClock();
   FastStep(clock);
-  std::map<const MovableAnimationSpot*, math::Point2<float>> drifting;
+  // Held, so that a sprite made meanwhile cannot take a watched one's place
+  // in memory and pass for it.
+  std::map<std::shared_ptr<MovableAnimationSpot>, math::Point2<float>> drifting;
   for (const auto& [node, spots] : help->movable_effects()) {
     for (const auto& spot : spots) {
-      drifting[spot.get()] = spot->position_f();
+      drifting[spot] = spot->position_f();
       // The sprites are drawn in the window's coordinates.
       const int x = spot->rect().left;
       const int y = spot->rect().top;
@@ -424,7 +426,7 @@ TEST_F(GameFlowTest, TheWindowPicturesTheMenuTheMapAndThePlayfield) {
   int moved = 0;
   for (const auto& [node, spots] : help->movable_effects()) {
     for (const auto& spot : spots) {
-      const auto before = drifting.find(spot.get());
+      const auto before = drifting.find(spot);
       if (before == drifting.end() || before->second != spot->position_f()) ++moved;
     }
   }

@@ -24,7 +24,8 @@ namespace {
 // alive when it is left behind.
 struct WalkState {
   std::mutex lock;
-  std::condition_variable finished_signal;
+  // Of any lock: its wait also ends on the caller's stop token.
+  std::condition_variable_any finished_signal;
   std::string text;
   bool finished = false;
   bool abandoned = false;
@@ -87,8 +88,8 @@ void CallStack::write(std::ostream& out) const {
                });
 }
 
-bool write_within(std::ostream& out, std::chrono::milliseconds timeout,
-                  std::function<void(const CallStackSink&)> walk) {
+bool write_within(std::ostream& out, std::chrono::milliseconds timeout, std::function<void(const CallStackSink&)> walk,
+                  std::stop_token give_up) {
   auto state = std::make_shared<WalkState>();
   std::thread walker;
   try {
@@ -111,7 +112,7 @@ bool write_within(std::ostream& out, std::chrono::milliseconds timeout,
     return false;
   }
   std::unique_lock<std::mutex> hold(state->lock);
-  const bool finished = state->finished_signal.wait_for(hold, timeout, [&state] { return state->finished; });
+  const bool finished = state->finished_signal.wait_for(hold, give_up, timeout, [&state] { return state->finished; });
   state->abandoned = true;
   out << state->text;
   hold.unlock();

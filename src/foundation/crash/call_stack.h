@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,10 @@ using CallStackSink = std::function<void(const std::string&)>;
 // When it has not finished within `timeout`, it is left behind (a thread
 // cannot be stopped safely) and the pieces so far are followed by a line
 // break and "CallStack - log timeout error ( <ms> ms )". False on timeout.
-bool write_within(std::ostream& out, std::chrono::milliseconds timeout, std::function<void(const CallStackSink&)> walk);
+// A stop asked of `give_up` ends the wait at once, as if the time were up:
+// it lets a caller choose the moment the walk is given up.
+bool write_within(std::ostream& out, std::chrono::milliseconds timeout, std::function<void(const CallStackSink&)> walk,
+                  std::stop_token give_up = {});
 
 // The name of a frame's function from its symbol: demangled, without its
 // parameter list, return type and qualifiers.

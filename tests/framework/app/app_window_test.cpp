@@ -402,7 +402,9 @@ TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
         std::fprintf(stderr, "second instance went on\n");
       },
       ::testing::ExitedWithCode(0), "");
-  for (int i = 0; i < 200 && first.mRestoreRequests == 0; ++i) {
+  // The limit only bounds a hang: a busy machine may be slow to deliver it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (first.mRestoreRequests == 0 && std::chrono::steady_clock::now() < deadline) {
     first.ProcessDeferredMessages(false);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);

@@ -50,13 +50,7 @@ class OstrelDemoTest : public ProgramWindowTest {
  protected:
   // The player "Tester" through the menus into the first sub-level.
   bool PlayFirstSubLevel() {
-    if (!ReachMainMenuAsANewPlayer()) return false;
-    click(play_button);
-    if (!wait_for(campaign_map, "campaign map")) return false;
-    click(start_button);
-    if (!wait_for(help, "help")) return false;
-    click(help_ok);
-    return wait_for(playfield, "playfield");
+    return ReachMainMenuAsANewPlayer() && EnterTheFirstSubLevel(hands()) && wait_for(playfield, "playfield");
   }
 
   // Waits for the run's first saved level (its stage and score); the
@@ -138,8 +132,7 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
   std::this_thread::sleep_for(std::chrono::seconds(10));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 

@@ -29,23 +29,16 @@ class OstrelKillTest : public ProgramWindowTest {
   // for a while and left through the break menu's exit, which writes the
   // autosave and goes back to the main menu.
   bool PlayAndLeaveALevel() {
-    click(play_button);
-    if (!wait_for(campaign_map, "campaign map")) return false;
-    click(start_button);
-    if (!wait_for(help, "help")) return false;
-    click(help_ok);
-    if (!wait_for(playfield, "playfield")) return false;
+    if (!EnterTheFirstSubLevel(hands()) || !wait_for(playfield, "playfield")) return false;
     std::this_thread::sleep_for(seconds(5));
     driver->key("Escape");
     if (!wait_for(normal_dialog, "break menu")) return false;
-    click(normal_dialog_right);
-    return wait_for(main_menu, "main menu after leaving the level");
+    return click_until(normal_dialog_right, normal_dialog, main_menu, "main menu after leaving the level");
   }
 
   // Play on the main menu: the offer to continue, as it shows.
   std::optional<WindowPicture> OfferToContinue() {
-    click(play_button);
-    if (!wait_for(normal_dialog, "offer to continue")) return std::nullopt;
+    if (!click_until(play_button, main_menu, normal_dialog, "offer to continue")) return std::nullopt;
     return driver->picture();
   }
 
@@ -57,9 +50,13 @@ class OstrelKillTest : public ProgramWindowTest {
   // A killed program kept no last player: the player is chosen from the list.
   bool StartAgainAndChooseThePlayer() {
     if (!StartAgain() || !wait_for(player_list, "player list")) return false;
-    click(first_player);
-    click(player_list_ok);
-    return wait_for(main_menu, "main menu of the chosen player");
+    // The player and OK, both again when the list still shows.
+    ScreenHands choose = hands();
+    choose.click = [this](Spot ok) {
+      click(first_player);
+      click(ok);
+    };
+    return ClickUntil(choose, player_list_ok, player_list, main_menu, "main menu of the chosen player");
   }
 
   // Same stage and score: the same pixels where the offer names them.
@@ -75,7 +72,10 @@ class OstrelKillTest : public ProgramWindowTest {
   }
 };
 
-TEST_F(OstrelKillTest, KilledOnTheMenuAfterLeavingALevel) {
+// One run serves both moments: the level left and the program killed on
+// the menu; then, started again, the level continued and the program killed
+// at once. Each next start offers the stage and score of the first offer.
+TEST_F(OstrelKillTest, KilledOnTheMenuAfterLeavingALevelAndRightAfterContinuing) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   ASSERT_TRUE(PlayAndLeaveALevel());
@@ -84,26 +84,17 @@ TEST_F(OstrelKillTest, KilledOnTheMenuAfterLeavingALevel) {
   Kill();
 
   ASSERT_TRUE(StartAgainAndChooseThePlayer());
-  const std::optional<WindowPicture> offered_again = OfferToContinue();
-  ASSERT_TRUE(offered_again);
-  ExpectTheSameOffer(*offered, *offered_again);
-}
-
-TEST_F(OstrelKillTest, KilledRightAfterContinuing) {
-  ASSERT_TRUE(Start());
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_TRUE(PlayAndLeaveALevel());
-  const std::optional<WindowPicture> offered = OfferToContinue();
-  ASSERT_TRUE(offered);
-  click(normal_dialog_left);
+  const std::optional<WindowPicture> offered_after_the_menu = OfferToContinue();
+  ASSERT_TRUE(offered_after_the_menu);
+  ExpectTheSameOffer(*offered, *offered_after_the_menu);
   // The automatic play opens no pause screen over the continued game.
-  ASSERT_TRUE(wait_for(playfield, "continued game"));
+  ASSERT_TRUE(click_until(normal_dialog_left, normal_dialog, playfield, "continued game"));
   Kill();
 
   ASSERT_TRUE(StartAgainAndChooseThePlayer());
-  const std::optional<WindowPicture> offered_again = OfferToContinue();
-  ASSERT_TRUE(offered_again);
-  ExpectTheSameOffer(*offered, *offered_again);
+  const std::optional<WindowPicture> offered_after_continuing = OfferToContinue();
+  ASSERT_TRUE(offered_after_continuing);
+  ExpectTheSameOffer(*offered, *offered_after_continuing);
 }
 
 }  // namespace

@@ -58,13 +58,12 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
 
   ASSERT_TRUE(StartAgain());
   ASSERT_TRUE(wait_for(main_menu, "main menu of the known player"));
-  click(play_button);
-  ASSERT_TRUE(wait_for(normal_dialog, "offer to continue"));
-  click(normal_dialog_left);
+  ASSERT_TRUE(click_until(play_button, main_menu, normal_dialog, "offer to continue"));
   // The offer gone, and the game turned grey under a dialog.
-  ASSERT_TRUE(
-      wait_for([](const WindowPicture& p) { return !normal_dialog(p) && covered_below(p) && panel_box(p).has_value(); },
-               "continued game under its pause dialog"));
+  ASSERT_TRUE(click_until(
+      normal_dialog_left, normal_dialog,
+      [](const WindowPicture& p) { return !normal_dialog(p) && covered_below(p) && panel_box(p).has_value(); },
+      "continued game under its pause dialog"));
   const WindowPicture paused = driver->picture();
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(paused, "continued_paused"));
   EXPECT_TRUE(DialogInside(paused) != DialogInside(life_lost)) << "the life-lost dialog shows before the pause";
@@ -76,8 +75,7 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
                        "life-lost dialog after the pause"));
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(driver->picture(), "continued_life_lost"));
 
-  click(lose_life_continue);
-  EXPECT_TRUE(wait_for(playfield, "playfield after the life-lost dialog"));
+  EXPECT_TRUE(click_until(lose_life_continue, small_dialog, playfield, "playfield after the life-lost dialog"));
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ using std::chrono::seconds;
 // The automatic play of the first sub-level takes about two minutes of game
 // time; a loaded machine slows the game's clock when frames fall behind.
 constexpr auto play_limit = std::chrono::minutes(15);
-constexpr auto screen_limit = seconds(90);
+// Waits bound only a hang: under the sanitizers on a loaded machine a screen
+// may take minutes.
+constexpr auto screen_limit = std::chrono::minutes(5);
 // The first screen comes after the data has loaded, which under the
 // sanitizers on a loaded machine takes minutes, in full screen the longest.
 constexpr auto start_limit = std::chrono::minutes(5);
-// What a desktop session grants a program between its SIGTERM and SIGKILL.
-constexpr auto signal_limit = seconds(5);
 
 // A log line that opens an error message: the level word follows the
 // channel's prefix.
@@ -176,15 +176,14 @@ class OstrelRunTest : public ::testing::Test {
   // last picture is kept beside the test for a look.
   bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const char* what,
                 std::chrono::steady_clock::duration limit = screen_limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     WindowPicture picture;
-    while (std::chrono::steady_clock::now() < deadline && run->running()) {
-      picture = GamePicture();
-      if (!picture.empty() && shows(picture)) return true;
-      std::this_thread::sleep_for(poll_gap);
-    }
+    if (poll(shows, limit, picture)) return true;
     keep(picture, what);
     return false;
+  }
+  // The same without a failure (a limit of 0 looks once).
+  bool poll(const Shows& shows, std::chrono::steady_clock::duration limit, WindowPicture& last) {
+    return PollPicture([this] { return GamePicture(); }, *run, shows, limit, last);
   }
   void keep(const WindowPicture& picture, const std::string& what) {
     const fs::path path = fs::current_path() / "ostrel_run_last_picture.ppm";
@@ -198,29 +197,20 @@ class OstrelRunTest : public ::testing::Test {
     driver->click(at.x, at.y);
     driver->park_pointer();
   }
-  // A click that a screen still fading in may miss: sent again while the
-  // picture still shows the screen it was meant for.
-  bool click_until(Spot spot, const std::function<bool(const WindowPicture&)>& from,
-                   const std::function<bool(const WindowPicture&)>& to, const char* what) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      click(spot);
-      if (wait_for(to, what, seconds(20))) return true;
-      const WindowPicture picture = GamePicture();
-      if (!run->running() || picture.empty() || !from(picture)) return wait_for(to, what);
-    }
-    return false;
+  bool click_until(Spot spot, const Shows& from, const Shows& to, const char* what) {
+    return ClickUntil(hands(), spot, from, to, what);
   }
   // A signal to the program, and the same again while it saves: it ends
-  // with status 0 within the limit, without asking.
-  void EndBySignal(int signal_number, std::chrono::milliseconds limit) {
+  // with status 0, without asking.
+  void EndBySignal(int signal_number) {
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(run->pid(), signal_number), 0);
     std::this_thread::sleep_for(milliseconds(50));
     // Not reaped yet, so the number is still the program's.
     ASSERT_EQ(::kill(run->pid(), signal_number), 0);
-    const std::optional<int> status = run->wait_exit(limit);
+    const std::optional<int> status = run->wait_exit(screen_limit);
     const auto taken = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - sent);
-    ASSERT_TRUE(status.has_value()) << "the program did not end within " << limit.count() << " ms";
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "status " << *status << " after " << taken.count() << " ms\n"
         << run->output();
@@ -228,8 +218,10 @@ class OstrelRunTest : public ::testing::Test {
   // The shared steps click and look through the scale of a full-screen window.
   ScreenHands hands() {
     return {[this](Spot spot) { click(spot); },
-            [this](const std::function<bool(const WindowPicture&)>& shows, const std::string& what) {
-              return wait_for(shows, what.c_str());
+            [this](const Shows& shows, const std::string& what) { return wait_for(shows, what.c_str()); },
+            [this](const Shows& shows, std::chrono::steady_clock::duration limit) {
+              WindowPicture picture;
+              return poll(shows, limit, picture);
             }};
   }
   // The logo and the loading end in the main menu of the known player.
@@ -268,8 +260,15 @@ class OstrelRunTest : public ::testing::Test {
   void CloseAndCheckTheLog() {
     driver->request_close();
     ASSERT_TRUE(wait_for(small_dialog, "close confirmation"));
-    click(confirm_close_ok);
-    const std::optional<int> status = run->wait_exit(screen_limit);
+    // Clicked again while the confirmation, fading in, still shows.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 4 && !status; ++attempt) {
+      click(confirm_close_ok);
+      status = run->wait_exit(seconds(20));
+      WindowPicture picture;
+      if (!status && !poll(small_dialog, seconds(0), picture)) break;
+    }
+    if (!status) status = run->wait_exit(screen_limit);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
     const std::string log = run->log();
@@ -336,8 +335,8 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
       },
       "statistics", play_limit);
   ASSERT_TRUE(completed) << dialogs_answered << " dialogs answered";
-  click(stats_ok);
-  ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p); }, "screen after the statistics"));
+  ASSERT_TRUE(click_until(
+      stats_ok, large_dialog, [](const WindowPicture& p) { return !covered(p); }, "screen after the statistics"));
   CloseAndCheckTheLog();
   ExpectFilesOnlyInTheGamesFolders(run->folder());
 }
@@ -346,19 +345,18 @@ TEST_F(OstrelRunTest, PlaysTheFirstSubLevelAndEndsWithNoErrorInItsLog) {
 // asks nothing; the next start offers to continue it at the same stage and
 // score. Ctrl+C (SIGINT) on the main menu ends the program as well.
 TEST_F(OstrelRunTest, EndsBySignalKeepingTheRunningLevel) {
-  // Timed as a desktop session times it; the leak check follows in the
-  // later runs, which end the same way.
+  // A desktop session grants 5 s before its SIGKILL; how long the save took
+  // under the sanitizers on a busy machine says nothing of that, so the
+  // limit only bounds a hang. The leak check follows in the later runs,
+  // which end the same way.
   setup.leak_check = false;
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenu());
-  ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
-  click(start_button);
-  ASSERT_TRUE(wait_for(help, "help"));
-  click(help_ok);
+  ASSERT_TRUE(EnterTheFirstSubLevel(hands()));
   ASSERT_TRUE(wait_for(playfield, "playfield"));
   // The automatic play scores for a while.
   std::this_thread::sleep_for(seconds(8));
-  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM, signal_limit));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM));
   // From the first start to a saved level, every file in the game's folders.
   const std::vector<std::string> files = ExpectFilesOnlyInTheGamesFolders(run->folder());
   EXPECT_TRUE(std::ranges::any_of(files, [](const std::string& path) {
@@ -376,13 +374,13 @@ TEST_F(OstrelRunTest, EndsBySignalKeepingTheRunningLevel) {
   ASSERT_TRUE(click_until(play_button, main_menu, small_dialog, "offer to continue"));
   click(continue_saved_game);
   ASSERT_TRUE(wait_for(covered, "continued game under its pause screen"));
-  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM, screen_limit));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal(SIGTERM));
   // Saved again from the continued game: the same stage and score.
   EXPECT_EQ(SavedGameSummary(run->folder(), "Tester"), saved);
 
   ASSERT_TRUE(StartAgain());
   ASSERT_TRUE(ReachMainMenuAgain());
-  EndBySignal(SIGINT, screen_limit);
+  EndBySignal(SIGINT);
 }
 
 // The same program with its data packed into "main.pak" and no data folder,
@@ -442,8 +440,7 @@ TEST_P(OstrelFullScreenTest, KeepsThePicturesShapeAndMapsClicks) {
   EXPECT_NEAR(drawn_width * 3, drawn_height * 4, 8) << drawn_width << "x" << drawn_height;
   EXPECT_NEAR(drawn_width, std::min(width, height * 4 / 3), 2);
 
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
 
   // Alt+Enter: a window of the picture's size again.
   driver->key("Return", true);

@@ -156,21 +156,21 @@ TEST_F(OstrelTooltipTest, RestingTheMouseShowsTheDescriptionsOfMedalsAndStages) 
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
 
   // The trophy room lies over the main menu, which stays in the stack.
-  click(trophy_room_button);
-  ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !main_menu(p) && !covered(p); }, "trophy room"));
+  ASSERT_TRUE(click_until(
+      trophy_room_button, main_menu, [](const WindowPicture& p) { return !main_menu(p) && !covered(p); },
+      "trophy room"));
   EXPECT_TRUE(hover_shows(earned_chain_cell, earned_chain_text, "trophy_earned_tooltip"));
   EXPECT_TRUE(hover_shows(empty_champion_cell, empty_champion_text, "trophy_empty_tooltip"));
   driver->key("Escape");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
 
   // The map opens at the last level: the earlier levels' stages are done.
-  click(play_button);
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map"));
+  ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
   EXPECT_TRUE(hover_shows(first_stage_button, opened_stage_text, "campaign_stage_tooltip"));
 
-  click(start_button);
-  ASSERT_TRUE(wait_for(help, "help"));
-  click(help_ok);
+  ASSERT_TRUE(click_until(start_button, campaign_map, help, "help"));
+  ASSERT_TRUE(click_until(
+      help_ok, help, [](const WindowPicture& p) { return !help(p); }, "the help closed"));
   // The last level's stage has no grass for the playfield's check.
   ASSERT_TRUE(wait_for([](const WindowPicture& p) { return !covered(p) && !campaign_map(p); }, "stage"));
   const std::vector<std::wstring> titles = earned_medal_titles(setup.data);

@@ -147,6 +147,10 @@ void ProgramRun::start(const ProgramSetup& setup) {
       // The driver's shader cache is not the game's: its writer threads only
       // slow the start and the end of a run.
       {"MESA_SHADER_CACHE_DISABLE", "true"},
+      // Software GL draws on the program's own thread: a pool of drawing
+      // threads for an 800×600 window costs more processor time in waking
+      // them than it saves, and the tests run many programs side by side.
+      {"LP_NUM_THREADS", "0"},
   };
   std::vector<std::string> variables;
   std::string sanitizer_options;

@@ -101,13 +101,58 @@ std::string keep(const WindowPicture& picture, const std::string& what) {
   return !picture.empty() && picture.write_ppm(path) ? path.string() : std::string();
 }
 
+bool PollPicture(const std::function<WindowPicture()>& picture, ProgramRun& run, const Shows& shows,
+                 std::chrono::steady_clock::duration limit, WindowPicture& last) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (bool first = true; (first || std::chrono::steady_clock::now() < deadline) && run.running(); first = false) {
+    last = picture();
+    if (!last.empty() && shows(last)) return true;
+    if (limit > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(poll_gap);
+  }
+  return false;
+}
+
+namespace {
+
+enum class Clicked { reached, left, stayed };
+
+// Clicks the spot until `to` shows, again while `from` still shows: how it
+// ended (`left`: `from` went, and `to` did not come within a try).
+Clicked ClickWhileShown(const ScreenHands& hands, Spot spot, const Shows& from, const Shows& to) {
+  constexpr int tries = 4;
+  constexpr auto try_limit = std::chrono::seconds(20);
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    hands.click(spot);
+    if (hands.look(to, try_limit)) return Clicked::reached;
+    if (!hands.look(from, std::chrono::steady_clock::duration::zero())) return Clicked::left;
+  }
+  return Clicked::stayed;
+}
+
+}  // namespace
+
+bool ClickUntil(const ScreenHands& hands, Spot spot, const Shows& from, const Shows& to, const std::string& what) {
+  // Hands without a look click once.
+  if (!hands.look) {
+    hands.click(spot);
+    return hands.wait_for(to, what);
+  }
+  // Left by another way (or slowly on its way out): waited for, not clicked again.
+  return ClickWhileShown(hands, spot, from, to) == Clicked::reached || hands.wait_for(to, what);
+}
+
 bool EnterTheFirstSubLevel(const ScreenHands& hands) {
-  hands.click(play_button);
-  if (!hands.wait_for(campaign_map, "campaign map")) return false;
-  hands.click(start_button);
-  if (!hands.wait_for(help, "help")) return false;
-  hands.click(help_ok);
-  return true;
+  if (!hands.wait_for(main_menu, "main menu")) return false;
+  if (!ClickUntil(hands, play_button, main_menu, campaign_map, "campaign map")) return false;
+  if (!ClickUntil(hands, start_button, campaign_map, help, "help")) return false;
+  if (!hands.look) {
+    hands.click(help_ok);
+    return true;
+  }
+  // What follows is the caller's to wait for: even no picture, when an error
+  // box has taken the game window's place.
+  const Shows closed = [](const WindowPicture& p) { return !help(p); };
+  return ClickWhileShown(hands, help_ok, help, closed) != Clicked::stayed || hands.wait_for(closed, "the help closed");
 }
 
 std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server) {
@@ -152,15 +197,15 @@ bool ProgramWindowTest::FindWindow() {
   return found;
 }
 
+bool ProgramWindowTest::shown_within(const Shows& shows, std::chrono::steady_clock::duration limit) {
+  WindowPicture picture;
+  return PollPicture([this] { return driver->picture(); }, *run, shows, limit, picture);
+}
+
 bool ProgramWindowTest::wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
                                  std::chrono::steady_clock::duration limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   WindowPicture picture;
-  while (std::chrono::steady_clock::now() < deadline && run->running()) {
-    picture = driver->picture();
-    if (!picture.empty() && shows(picture)) return true;
-    std::this_thread::sleep_for(poll_gap);
-  }
+  if (PollPicture([this] { return driver->picture(); }, *run, shows, limit, picture)) return true;
   std::string where;
   const std::string kept = keep(picture, "last");
   if (!kept.empty()) where = "; the last picture is " + kept;
@@ -189,8 +234,13 @@ void ProgramWindowTest::EndBySignal() {
 }
 
 ScreenHands ProgramWindowTest::hands() {
-  return {[this](Spot spot) { click(spot); }, [this](const std::function<bool(const WindowPicture&)>& shows,
-                                                     const std::string& what) { return wait_for(shows, what); }};
+  return {[this](Spot spot) { click(spot); },
+          [this](const Shows& shows, const std::string& what) { return wait_for(shows, what); },
+          [this](const Shows& shows, std::chrono::steady_clock::duration limit) { return shown_within(shows, limit); }};
+}
+
+bool ProgramWindowTest::click_until(Spot spot, const Shows& from, const Shows& to, const std::string& what) {
+  return ClickUntil(hands(), spot, from, to, what);
 }
 
 }  // namespace nurax::test

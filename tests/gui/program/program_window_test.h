@@ -81,15 +81,30 @@ inline constexpr Spot player_list_ok{243, 458};
 // The one button of the life-lost dialog.
 inline constexpr Spot lose_life_continue{398, 369};
 
+// What a picture shows (a screen, a dialog).
+using Shows = std::function<bool(const WindowPicture&)>;
+
+// Looks at the picture every poll_gap, at least once, while the program
+// runs, until it shows or the limit passes; `last` is the last picture.
+bool PollPicture(const std::function<WindowPicture()>& picture, ProgramRun& run, const Shows& shows,
+                 std::chrono::steady_clock::duration limit, WindowPicture& last);
+
 // How a fixture clicks a spot of the game's picture and waits for a screen
-// (false, with a failure, when it does not come).
+// (false, with a failure, when it does not come); `look` waits the same way
+// for at most the limit and without a failure (a limit of 0 looks once).
 struct ScreenHands {
   std::function<void(Spot)> click;
-  std::function<bool(const std::function<bool(const WindowPicture&)>&, const std::string&)> wait_for;
+  std::function<bool(const Shows&, const std::string&)> wait_for;
+  std::function<bool(const Shows&, std::chrono::steady_clock::duration)> look = {};
 };
+// A click on a screen that may still be fading in is lost: the spot is
+// clicked again while the screen it was meant for still shows, until the
+// screen it leads to shows (false, with a failure, when it does not come).
+bool ClickUntil(const ScreenHands& hands, Spot spot, const Shows& from, const Shows& to, const std::string& what);
 // A player's steps from the main menu into the first sub-level: Play, the
-// campaign map's start and OK on the help shown before the first game.
-// What follows that OK is the caller's to wait for.
+// campaign map's start and OK on the help shown before the first game, each
+// clicked until its screen has gone. What follows the help is the caller's
+// to wait for.
 bool EnterTheFirstSubLevel(const ScreenHands& hands);
 
 // Points `setup` at the built program, its data and the configuration, shown
@@ -98,7 +113,9 @@ std::string use_built_program(ProgramSetup& setup, const PrivateXServer& server)
 
 class ProgramWindowTest : public ::testing::Test {
  protected:
-  static constexpr auto screen_limit = std::chrono::seconds(90);
+  // Only bounds a hang: under the sanitizers on a loaded machine the first
+  // screen after a start takes minutes.
+  static constexpr auto screen_limit = std::chrono::minutes(5);
 
   // Skips without the built program and its data; the program plays by
   // itself ("debug/@auto_testing").
@@ -114,7 +131,12 @@ class ProgramWindowTest : public ::testing::Test {
   // last picture is kept beside the test for a look.
   bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
                 std::chrono::steady_clock::duration limit = screen_limit);
+  // The same without a failure: whether the picture showed it within the
+  // limit (a limit of 0 looks once).
+  bool shown_within(const Shows& shows, std::chrono::steady_clock::duration limit);
   void click(Spot spot);
+  // ClickUntil through this fixture's hands.
+  bool click_until(Spot spot, const Shows& from, const Shows& to, const std::string& what);
   // The logo and the loading end in the main menu, which asks a first
   // start for a player's name.
   bool ReachMainMenuAsANewPlayer();

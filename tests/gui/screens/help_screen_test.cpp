@@ -47,12 +47,15 @@ TEST_F(HelpScreenTest, EffectsFollowTheSkin) {
     EXPECT_FALSE(sprite->loop());
   }
 
-  const MovableAnimationSpot* first = sprites[0].get();
+  // Watched without being held: a replacement may take the ended sprite's
+  // place in memory, never its identity.
+  const std::weak_ptr<MovableAnimationSpot> first = sprites[0];
   // A pass lasts at most 1.5 seconds; the next frame replaces the ended ones.
   static_cast<void>(sprites[0]->update(2.0f));
   Step();
   ASSERT_EQ(sprites.size(), 3u);
-  EXPECT_NE(sprites[2].get(), first);
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(sprites[2]->is_playing());
 }
 
 // The shipped skin's drift: a spread of 30 around the node and passes of

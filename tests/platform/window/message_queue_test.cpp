@@ -160,7 +160,9 @@ TEST_F(MessageQueueTest, ASecondInstanceBroadcastReachesTheFirst) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   MSG msg;
   bool received = false;
-  for (int i = 0; i < 100 && !received; ++i) {
+  // The limit only bounds a hang: a busy machine may be slow to deliver it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!received && std::chrono::steady_clock::now() < deadline) {
     while (PeekMessageW(&msg, window_, 0, 0, PM_REMOVE)) {
       if (msg.message == notify && msg.wParam == 5 && msg.lParam == 6) received = true;
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,7 +362,9 @@ TEST_F(SingleInstance, AFloodDoesNotHoldThePump) {
   ASSERT_GT(flooder, 0);
   // The queue refills while the pump reads; the pump still returns.
   std::size_t taken = 0;
-  for (int i = 0; i < 200 && taken == 0; ++i) {
+  // The limit only bounds a hang: on a busy machine the flooder may start late.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (taken == 0 && std::chrono::steady_clock::now() < deadline) {
     usleep(10000);
     taken = receive(0xC0E0).size();
   }
