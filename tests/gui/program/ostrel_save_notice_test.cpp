@@ -79,9 +79,17 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   driver->type("Tester");
   driver->key("Return");
   XWindowDriver box(setup.display);
+  // As without a window manager: the box takes the keyboard by itself, and
+  // gives it back to the game as it closes.
+  box.leave_focus();
   ASSERT_TRUE(FindTheNotice(box, "during_play"));
   box.key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  EXPECT_TRUE(driver->has_focus());
+  click(trophy_room_button);
+  ASSERT_TRUE(wait_for(trophy_room, "trophy room"));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for(main_menu, "main menu after Escape in the trophy room"));
 
   // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
   // and are not told again.
