@@ -21,7 +21,7 @@ class FocusReturn {
   void give_back() const;
 
  private:
-  void* display_ = nullptr;  // the X display SDL's window is on
+  void* display_ = nullptr;   // the X display SDL's window is on
   unsigned long before_ = 0;  // the X window that held the focus, or X's None or PointerRoot
 };
 
