@@ -21,6 +21,18 @@ function(_nurax_layer_sources out root dir flat)
   set(${out} ${_sources} PARENT_SCOPE)
 endfunction()
 
+# Xlib's macros (None, Status, ButtonPress, DisplayWidth, ...) break the files a unity build puts after a file
+# that includes it: such a file is compiled on its own (in the folder where the target was made, which holds
+# its sources' properties).
+function(_nurax_compile_xlib_alone target sources)
+  foreach(_source IN LISTS sources)
+    file(STRINGS ${_source} _xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(_xlib)
+      set_property(SOURCE ${_source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Sources are gathered once every layer is declared, so that a parent folder
 # knows which of its sub-folders are layers of their own.
 function(_nurax_finish_layer name)
@@ -30,6 +42,7 @@ function(_nurax_finish_layer name)
   if(NOT _sources)
     message(FATAL_ERROR "Layer ${name} has no sources in src/${_dir}")
   endif()
+  _nurax_compile_xlib_alone(nurax_${name} "${_sources}")
   target_sources(nurax_${name} PRIVATE ${_sources})
   list(LENGTH _sources _count)
   nurax_precompile_headers(nurax_${name} ${_count})
@@ -45,14 +58,6 @@ function(_nurax_finish_tests name)
   get_property(_extra GLOBAL PROPERTY NURAX_TEST_SOURCES_${name})
   list(TRANSFORM _extra PREPEND ${PROJECT_SOURCE_DIR}/tests/)
   list(APPEND _sources ${_extra})
-  # Xlib's macros (None, Status, ButtonPress, DisplayWidth, ...) break the files a unity build puts after a file
-  # that includes it: such a file is compiled on its own.
-  foreach(_source IN LISTS _sources)
-    file(STRINGS ${_source} _xlib REGEX "^#include <X11/" LIMIT_COUNT 1)
-    if(_xlib)
-      set_property(SOURCE ${_source} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   get_property(_libs GLOBAL PROPERTY NURAX_TEST_LIBS_${name})
   get_property(_timeout GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name})
   set(_properties ENVIRONMENT "NURAX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -65,6 +70,7 @@ function(_nurax_finish_tests name)
   set_property(SOURCE ${_own_user_folders} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
   add_executable(test_${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/leak_checks/third_party_leaks.cpp
                  ${_own_user_folders})
+  _nurax_compile_xlib_alone(test_${name} "${_sources}")
   target_link_libraries(test_${name} PRIVATE nurax_${name} nurax_testkit
                         GTest::gtest_main GTest::gmock ${_libs})
   nurax_apply_policy(test_${name})

@@ -36,13 +36,13 @@ bool to_file_image(const Canvas& canvas, ImageLib::Image& image) {
   return true;
 }
 
-bool make_folder(const std::filesystem::path& path) {
+}  // namespace
+
+bool make_folder_for(const std::filesystem::path& file) {
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
+  std::filesystem::create_directories(file.parent_path(), error);
   return !error;
 }
-
-}  // namespace
 
 Colour rgb(unsigned hex, float alpha) {
   return {static_cast<float>(hex >> 16 & 0xFF) / 255.0f, static_cast<float>(hex >> 8 & 0xFF) / 255.0f,
@@ -150,12 +150,13 @@ int Canvas::clamp_y(float y) const { return std::clamp(static_cast<int>(std::flo
 
 bool Canvas::write_png(const std::filesystem::path& path) const {
   ImageLib::Image image;
-  return make_folder(path) && to_file_image(*this, image) && ImageLib::WritePNGImage(path.string(), image);
+  return make_folder_for(path) && to_file_image(*this, image) && ImageLib::WritePNGImage(path.string(), image);
 }
 
 bool Canvas::write_jpeg(const std::filesystem::path& path, int quality) const {
   ImageLib::Image image;
-  return make_folder(path) && to_file_image(*this, image) && ImageLib::WriteJPEGImage(path.string(), image, quality);
+  return make_folder_for(path) && to_file_image(*this, image) &&
+         ImageLib::WriteJPEGImage(path.string(), image, quality);
 }
 
 }  // namespace sample_data

@@ -16,6 +16,11 @@ struct Colour {
 };
 
 // 0xRRGGBB.
+// Makes the missing folders of a file about to be written, as any folder of
+// installed data is made (under the mask, for every user who runs the game);
+// false when they could not be made.
+[[nodiscard]] bool make_folder_for(const std::filesystem::path& file);
+
 Colour rgb(unsigned hex, float alpha = 1);
 Colour mix(const Colour& from, const Colour& to, float t);
 // The colour channels times f, alpha kept.

@@ -142,8 +142,11 @@ WayData contour(float inset) {
 }
 
 [[nodiscard]] bool write_file(const std::filesystem::path& path, const std::vector<WayData>& ways, bool counted) {
-  nurax::io::OFStream out;
-  if (!out.open_creating_dirs(path.string())) return false;
+  // Not the stream's own folder making: that makes the player's private
+  // folders.
+  if (!make_folder_for(path)) return false;
+  nurax::io::OFStream out(path.string());
+  if (!out.is_open()) return false;
   nurax::io::write_byte(out, std::uint8_t{0});
   if (counted) out.write_int32(static_cast<std::uint32_t>(ways.size()));
   for (const WayData& way : ways) way.write(out);

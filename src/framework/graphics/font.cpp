@@ -24,6 +24,8 @@ int Font::CharWidth(wchar_t c) { return StringWidth(std::wstring(1, c)); }
 
 int Font::CharWidthKern(wchar_t c, wchar_t) { return CharWidth(c); }
 
+bool Font::HasGlyph(wchar_t c) { return CharWidth(c) > 0; }
+
 void Font::DrawString(Graphics*, int, int, const std::wstring&, const Color&, const Rect&) {}
 
 }  // namespace Lark

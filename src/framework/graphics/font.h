@@ -33,6 +33,9 @@ class Font {
   // The width of `c` after `prev` (0 before the first character); the base
   // has no kerning.
   virtual int CharWidthKern(wchar_t c, wchar_t prev);
+  // Whether the font draws c as itself, not as a stand-in of another
+  // letter; the base: whether c has a width.
+  virtual bool HasGlyph(wchar_t c);
   // x is the left end of the text, y its baseline; the base draws nothing.
   virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip);
   // An independent font of the same kind and state.

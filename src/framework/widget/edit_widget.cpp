@@ -185,7 +185,7 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
       std::wstring pasted;
       for (wchar_t c : clip) {
         if (c == L'\r' || c == L'\n') break;
-        if ((!mFont || mFont->CharWidth(c) != 0) && mEditListener->AllowChar(mId, c)) pasted += c;
+        if ((!mFont || mFont->HasGlyph(c)) && mEditListener->AllowChar(mId, c)) pasted += c;
       }
       if (hasSelection) deleteSelection();
       mString.insert(Position(std::clamp(mCursorPos, 0, Length(mString))), pasted);
@@ -248,7 +248,8 @@ void EditWidget::ProcessKey(int key, wchar_t character) {
       }
     }
   } else if (character != 0) {
-    if (Width(std::wstring(1, character)) > 0 && mEditListener->AllowChar(mId, character)) {
+    // A letter the font lacks would show as another one: refused.
+    if (mFont && mFont->HasGlyph(character) && mEditListener->AllowChar(mId, character)) {
       if (hasSelection) {
         deleteSelection();
         mLastModifyIdx = mCursorPos;

@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "foundation/log/log.h"
@@ -34,10 +35,46 @@ std::vector<Control*> child_controls(const Lark::WidgetContainer& widget) {
   return controls;
 }
 
-struct DispatchEntry {
+// A control held by a plain pointer, with word of whether it still lives.
+struct WatchedControl {
   VitalityObserver vitality;
   Control* control;
 };
+
+// A tooltip found under a point, with the control that offers it. `stopped`:
+// the search came to the control it was told to stop at (the shown
+// tooltip's own) before any other offered one, and asked it nothing.
+struct FoundTooltip {
+  std::shared_ptr<Tooltip> tooltip;
+  Control* owner = nullptr;
+  bool stopped = false;
+};
+
+FoundTooltip tooltip_under(Control& control, const math::Point2<int>& point, const Control* stop_at) {
+  if (!control.enabled() || !control.visible() || !control.hit_test(point)) return {};
+  for (Control* child : child_controls(*control.widget())) {
+    FoundTooltip found = tooltip_under(*child, point, stop_at);
+    if (found.tooltip || found.stopped) return found;
+  }
+  if (&control == stop_at) return {nullptr, &control, true};
+  return {control.tooltip(), &control, false};
+}
+
+FoundTooltip tooltip_under(Lark::WidgetManager& manager, int x, int y, const Control* stop_at) {
+  for (Control* root : child_controls(manager)) {
+    FoundTooltip found = tooltip_under(*root, {x, y}, stop_at);
+    if (found.tooltip || found.stopped) return found;
+    if (dynamic_cast<ScreenControl*>(root)) break;
+  }
+  return {};
+}
+
+bool within(const Control& control, const Control& root) {
+  for (const Control* c = &control; c != nullptr; c = c->parent()) {
+    if (c == &root) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -62,6 +99,7 @@ struct ScreenSystem::Impl {
   void drop_tooltip(Tooltip* alive) {
     if (alive) alive->on_hide();
     shown_tooltip.reset();
+    tooltip_owner.reset();
     if (widget_manager) widget_manager->RemovePopup();
     // Out of the manager first: a made tooltip would take the popup with it.
     made_tooltip.reset();
@@ -69,19 +107,28 @@ struct ScreenSystem::Impl {
 
   void forget_tooltip() {
     shown_tooltip.reset();
+    tooltip_owner.reset();
     made_tooltip.reset();
+  }
+
+  // The live control whose tooltip shows; null when it has gone or the
+  // tooltip was shown by hand.
+  Control* live_tooltip_owner() const {
+    return tooltip_owner && tooltip_owner->vitality.alive() ? tooltip_owner->control : nullptr;
   }
 
   Lark::WidgetManager* widget_manager;
   int creation_value;
   boost::shared_ptr<LarkInputProcessor> input_processor;
-  std::list<DispatchEntry> dispatch_list;
+  std::list<WatchedControl> dispatch_list;
   const events::Event* current_event = nullptr;
   int saved_cursor = 0;
   std::weak_ptr<Tooltip> shown_tooltip;
   // The shown tooltip when nothing else holds it: a control may make its
   // tooltip when asked, and the widget manager keeps only the widget.
   std::shared_ptr<Tooltip> made_tooltip;
+  // The control whose tooltip the hover showed; none for one shown by hand.
+  std::optional<WatchedControl> tooltip_owner;
   std::shared_ptr<ChangeScreenEffect> change_effect;
   ScreenSystem& owner;
 };
@@ -112,7 +159,7 @@ void ScreenSystem::dispatch_event(const events::Event& event) {
   struct Restore {
     Impl& impl;
     const events::Event* event;
-    std::list<DispatchEntry> list;
+    std::list<WatchedControl> list;
     ~Restore() {
       impl.current_event = event;
       impl.dispatch_list = std::move(list);
@@ -126,7 +173,7 @@ void ScreenSystem::dispatch_event(const events::Event& event) {
   }
   event.set_handled(nullptr);
   while (!impl_->dispatch_list.empty()) {
-    const DispatchEntry entry = impl_->dispatch_list.front();
+    const WatchedControl entry = impl_->dispatch_list.front();
     impl_->dispatch_list.pop_front();
     if (!entry.vitality.alive()) continue;
     if (entry.control->deliver_event(event) && event.handled() == nullptr) event.set_handled(entry.control);
@@ -196,6 +243,7 @@ void ScreenSystem::show_tooltip(const std::shared_ptr<Tooltip>& tooltip) {
   // and would take its popup with it when the caller lets it go. One that
   // its control keeps stays weakly held, so that it hides when it goes.
   std::shared_ptr<Tooltip> made = tooltip.use_count() == 1 || tooltip == impl_->made_tooltip ? tooltip : nullptr;
+  if (tooltip != impl_->shown_tooltip.lock()) impl_->tooltip_owner.reset();
   impl_->shown_tooltip = tooltip;
   if (impl_->widget_manager) {
     impl_->widget_manager->RemovePopup();
@@ -236,10 +284,20 @@ void ScreenSystem::on_mouse_hover(int x, int y) {
     impl_->forget_tooltip();
     shown.reset();
   }
-  if (shown && shown->hit_test({x, y})) return;
-  const std::shared_ptr<Tooltip> found = manager ? find_tooltip_at(*manager, x, y) : nullptr;
-  if (found) {
-    show_tooltip_at(found, x, y);
+  FoundTooltip found;
+  if (shown && shown->hit_test({x, y})) {
+    // A tooltip stands over the pointer, so the pointer on it may well have
+    // moved onto a neighbour of its control: that neighbour's tooltip takes
+    // its place. One shown by hand, or over its own control, stays.
+    if (!impl_->tooltip_owner) return;
+    if (manager) found = tooltip_under(*manager, x, y, impl_->live_tooltip_owner());
+    if (!found.tooltip) return;
+  } else if (manager) {
+    found = tooltip_under(*manager, x, y, nullptr);
+  }
+  if (found.tooltip) {
+    show_tooltip_at(found.tooltip, x, y);
+    impl_->tooltip_owner.emplace(WatchedControl{VitalityObserver(*found.owner), found.owner});
     return;
   }
   impl_->drop_tooltip(shown.get());
@@ -300,6 +358,12 @@ void ScreenSystem::on_screen_closed() {
   auto* basic = dynamic_cast<BasicScreen*>(closing.get());
   if (!basic) return;
   Lark::Widget* root = basic->control().widget();
+  // A tooltip of the screen's controls would stay over whatever comes next
+  // until the mouse moved; one whose control has gone is dropped too.
+  if (impl_->tooltip_owner) {
+    const Control* owner = impl_->live_tooltip_owner();
+    if (owner == nullptr || within(*owner, basic->control())) hide_tooltip();
+  }
   if (impl_->change_effect) impl_->change_effect->on_screen_closed(*basic);
   if (impl_->widget_manager) impl_->widget_manager->RemoveWidget(root);
   basic->on_widget_removed();
@@ -312,19 +376,11 @@ void ScreenSystem::on_calculated() {
 bool ScreenSystem::can_change() { return !impl_->change_effect || impl_->change_effect->can_change(); }
 
 std::shared_ptr<Tooltip> find_tooltip(Control& control, const math::Point2<int>& point) {
-  if (!control.enabled() || !control.visible() || !control.hit_test(point)) return nullptr;
-  for (Control* child : child_controls(*control.widget())) {
-    if (std::shared_ptr<Tooltip> found = find_tooltip(*child, point)) return found;
-  }
-  return control.tooltip();
+  return tooltip_under(control, point, nullptr).tooltip;
 }
 
 std::shared_ptr<Tooltip> find_tooltip_at(Lark::WidgetManager& manager, int x, int y) {
-  for (Control* root : child_controls(manager)) {
-    if (std::shared_ptr<Tooltip> found = find_tooltip(*root, {x, y})) return found;
-    if (dynamic_cast<ScreenControl*>(root)) break;
-  }
-  return nullptr;
+  return tooltip_under(manager, x, y, nullptr).tooltip;
 }
 
 void place_tooltip(Tooltip& tooltip, int x, int y, int width) {

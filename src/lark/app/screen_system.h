@@ -81,6 +81,9 @@ class ScreenSystem : public screens::ScreenSystem {
 
   // From the input processor.
   void on_mouse_move(int x, int y);
+  // Shows the tooltip of the control under the pointer. The shown one stays
+  // while the pointer is on it, unless another control's tooltip is found
+  // there (the tooltip covers the pointer and its control's neighbours).
   void on_mouse_hover(int x, int y);
   // Asks the window for the next hover notification.
   bool track_mouse_hover();
@@ -94,6 +97,7 @@ class ScreenSystem : public screens::ScreenSystem {
   void on_changes_applied() override;
   void on_screen_shown(const std::shared_ptr<screens::Screen>& screen) override;
   void on_modal_shown(const std::shared_ptr<screens::Screen>& screen) override;
+  // Detaches the closing screen; a tooltip of its controls goes with it.
   void on_screen_closed() override;
   void on_calculated() override;
   bool can_change() override;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/window/display.h"
+#include "platform/window/focus_return.h"
 
 namespace nurax::platform {
 
@@ -41,30 +42,35 @@ std::unique_ptr<PixelWindow> PixelWindow::open(const std::string& title, int wid
   // its OpenGL context would stand beside the game's.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     std::fprintf(stderr, "video: window '%s' not made: %s\n", title.c_str(), SDL_GetError());
     return nullptr;
   }
+  // Noted before showing, which may take the keyboard focus.
+  FocusReturn focus_return(window);
+  SDL_ShowWindow(window);
   // Text input is one switch for the whole process: the game's own window
   // takes its typed letters through it too, so the window leaves it as it
   // found it.
   const bool typing_was_on = SDL_IsTextInputActive() == SDL_TRUE;
   if (!typing_was_on) SDL_StartTextInput();
-  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height, typing_was_on));
+  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height, typing_was_on, focus_return));
 }
 
-PixelWindow::PixelWindow(void* window, int width, int height, bool typing_was_on)
+PixelWindow::PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return)
     : window_(window),
       id_(SDL_GetWindowID(static_cast<SDL_Window*>(window))),
       width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFF0F0F0),
-      typing_was_on_(typing_was_on) {}
+      typing_was_on_(typing_was_on),
+      focus_return_(focus_return) {}
 
 PixelWindow::~PixelWindow() {
   if (!typing_was_on_) SDL_StopTextInput();
   SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  focus_return_.give_back();
 }
 
 void PixelWindow::present() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/focus_return.h"
+
 namespace nurax::platform {
 
 struct PixelWindowEvent {
@@ -40,7 +42,7 @@ class PixelWindow {
   PixelWindowEvent wait();
 
  private:
-  PixelWindow(void* window, int width, int height, bool typing_was_on);
+  PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return);
 
   void* window_;  // SDL_Window
   std::uint32_t id_;
@@ -49,6 +51,8 @@ class PixelWindow {
   std::vector<std::uint32_t> pixels_;
   // Whether the process took typed text before the window opened.
   bool typing_was_on_;
+  // The keyboard, given back as the window goes.
+  FocusReturn focus_return_;
 };
 
 }  // namespace nurax::platform

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "framework/app/string_conversion.h"
 #include "framework/graphics/fonts/image_font.h"
@@ -27,7 +28,11 @@ class SampleData : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     sDir = new nurax::test::TempDir;
+    // Made as an installation is, under the usual mask: whatever the
+    // generator leaves private is its own doing.
+    const mode_t mask = ::umask(022);
     sMade = sample_data::make_sample_data(sDir->path() / "data");
+    ::umask(mask);
   }
   static void TearDownTestSuite() {
     delete sDir;
@@ -134,6 +139,23 @@ TEST_F(SampleData, EverySceneryPictureOfTheGraphicsSettingsLoads) {
       EXPECT_EQ(image->mWidth, 800) << picture;
       EXPECT_EQ(image->mHeight, 600) << picture;
     }
+  }
+}
+
+// Every user who may run the game reads its data; only the per-user
+// folders are the owner's alone.
+TEST_F(SampleData, EveryFolderAndFileIsReadableByAll) {
+  const fs::path data = sDir->path() / "data";
+  std::vector<fs::path> entries{data};
+  for (const auto& entry : fs::recursive_directory_iterator(data)) entries.push_back(entry.path());
+  for (const fs::path& path : entries) {
+    const fs::perms perms = fs::symlink_status(path).permissions();
+    const bool folder = fs::is_directory(fs::symlink_status(path));
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms needed =
+        folder ? readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec : readable;
+    EXPECT_EQ(perms & needed, needed) << fs::relative(path, sDir->path()).string() << std::oct << " mode "
+                                      << static_cast<unsigned>(perms);
   }
 }
 

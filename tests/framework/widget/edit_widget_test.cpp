@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/graphics/fonts/image_font.h"
+#include "framework/graphics/memory_image.h"
 #include "framework/graphics/recording_font.h"
 #include "framework/widget/clipboard_text.h"
 #include "framework/widget/widget_test_support.h"
@@ -161,6 +163,26 @@ TEST_F(EditTest, ADoubleClickSelectsTheWordUnderTheMouse) {
     const int to = std::max(mEdit.mCursorPos, mEdit.mHilitePos);
     EXPECT_EQ(mEdit.mString.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), c.selected);
   }
+}
+
+// A font of pages 0 and 4 takes é and Ж; a Hebrew letter, which it would
+// draw as page 0's letter of the same low byte (U+05E9 as é), is refused,
+// typed or pasted.
+TEST_F(EditTest, ALetterOfAPageTheFontLacksIsRefused) {
+  auto font = boost::make_shared<ImageFont>(new MemoryImage());
+  FontLayer& layer = font->mData->mLayers.front();
+  for (const wchar_t c : {L'a', L'\u00E9', L'\u0416'}) layer.GetCharData(c).mWidth = 10;
+  font->Prepare();
+  mEdit.SetFont(font, nullptr);
+  for (const wchar_t c : {L'a', L'\u05E9', L'\u00E9', L'\u05D0', L'\u0416', L'\u0436'}) mManager.KeyChar(c);
+  EXPECT_EQ(mEdit.mString, L"a\u00E9\u0416");
+  if (!nurax::platform::video_available()) return;  // no display: no clipboard
+  mEdit.SetText(L"", true);
+  AppCopyToClipboard(&mApp,
+                     "\xD7\xA9"
+                     "a\xC3\xA9\xD0\x96");  // "שaéЖ" in UTF-8
+  Play("<^V>");
+  EXPECT_EQ(mEdit.mString, L"a\u00E9\u0416");
 }
 
 TEST_F(EditTest, TheCaretBlinksEvery41Updates) {

@@ -1,7 +1,8 @@
 // A new player's name with accented and Cyrillic letters, typed as a player
-// types it into the built program's name dialog, greets the player in the
-// main menu: the welcome line is drawn with the game's own welcome font and
-// looked for, whole, in the window's picture.
+// types it into the built program's name dialog after letters its font
+// cannot draw, greets the player in the main menu by that name alone: the
+// welcome line is drawn with the game's own welcome font and looked for,
+// whole, in the window's picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,10 @@ namespace {
 
 // Latin-1 and Cyrillic letters, within the field's twelve characters.
 constexpr const char* accented_name = "Zoëéx Жук";
+// Hebrew, Greek, Arabic and CJK letters, of pages the game's fonts lack:
+// the field refuses them rather than show each as the page-0 letter of its
+// low byte ("שלום" as "éÜÕÝ").
+constexpr const char* letters_of_missing_pages = "שלוםΩب中";
 
 // The welcome line's colour ("menu/main/welcome"); its shadow and the
 // smoothing of software GL stay within this distance of it.
@@ -29,7 +34,7 @@ bool welcome_ink(std::uint32_t p) {
 
 using OstrelPlayerNameTest = ProgramWindowTest;
 
-TEST_F(OstrelPlayerNameTest, AnAccentedAndCyrillicNameIsTypedAndGreeted) {
+TEST_F(OstrelPlayerNameTest, LettersTheFontLacksAreRefusedAndAnAccentedCyrillicNameIsGreeted) {
   GameFont welcome_font(setup.data / "fonts" / "sans18b.txt");
   ASSERT_TRUE(welcome_font.loaded()) << welcome_font.error();
   const std::wstring name = to_wide(accented_name);
@@ -41,6 +46,7 @@ TEST_F(OstrelPlayerNameTest, AnAccentedAndCyrillicNameIsTypedAndGreeted) {
 
   ASSERT_TRUE(Start());
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  driver->type(letters_of_missing_pages);
   driver->type(accented_name);
   driver->key("Return");
   // The line stands centred near the top of the menu.

@@ -52,7 +52,10 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   second.runtime_folder = false;
   ProgramRun other(temp.path() / "second", second);
   ASSERT_EQ(other.failure(), "");
+  // Nothing hands the keyboard around, as on a display without a window
+  // manager: the box takes it by itself.
   XWindowDriver box(setup.display);
+  box.leave_focus();
   WindowPicture picture;
   const bool shown = wait_for_box(box, other, running_box_title, screen_limit, picture);
   const std::string kept = keep(picture, "box");
@@ -70,6 +73,14 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   EXPECT_TRUE(run->running());
   EXPECT_TRUE(wait_for(main_menu, "main menu of the first copy"));
   EXPECT_EQ(files_below(data_home), saves);
+
+  // The box gave the keyboard back to the window that had it: Escape
+  // leaves the trophy room.
+  EXPECT_TRUE(driver->has_focus());
+  click(trophy_room_button);
+  ASSERT_TRUE(wait_for(trophy_room, "trophy room"));
+  driver->key("Escape");
+  EXPECT_TRUE(wait_for(main_menu, "main menu after Escape in the trophy room"));
 }
 
 }  // namespace

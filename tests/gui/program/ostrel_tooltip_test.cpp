@@ -36,10 +36,11 @@ constexpr auto tooltip_limit = seconds(30);
 // Hover time 400 ms by default: the pointer rests this long between moves.
 constexpr auto rest_between_moves = seconds(2);
 
-constexpr Spot trophy_room_button{400, 417};
 // With every medal shown, "chain" grade 0 is earned and "game_complete"
 // grade 1 is not (that kind is earned once).
 constexpr Spot earned_chain_cell{612, 112};
+// Its right-hand neighbour, "chain" grade 1, lies under its tooltip.
+constexpr Spot next_chain_cell{660, 112};
 constexpr Spot empty_champion_cell{132, 472};
 // The first stage of the first level, completed when every level is open.
 constexpr Spot first_stage_button{98, 322};
@@ -47,6 +48,7 @@ constexpr Spot first_stage_button{98, 322};
 constexpr Spot first_medal_place{44, 62};
 
 constexpr const wchar_t* earned_chain_text = L"Chain reaction (Bronze)\nMake a chain of 3.\nYour best: 0.";
+constexpr const wchar_t* next_chain_text = L"Chain reaction (Silver)\nMake a chain of 5.\nYour best: 0.";
 constexpr const wchar_t* empty_champion_text = L"Champion (Silver): not won yet.\nComplete the whole campaign.";
 // The player's statistics opened by the debug switch hold a time, not a
 // score; the best score is the first of the data's default results.
@@ -104,10 +106,10 @@ class OstrelTooltipTest : public ProgramWindowTest {
   // Rests the pointer on the spot until the picture shows one of the texts;
   // the pointer moves a little now and then, as a hand does, which asks for
   // the next hover. Keeps the picture as "<what>.ppm"; the index of the
-  // text shown, or none.
-  std::optional<std::size_t> hover_until_shown(Spot spot, const std::vector<std::wstring>& texts,
-                                               const std::string& what,
-                                               std::chrono::steady_clock::duration limit = tooltip_limit) {
+  // text shown, or none. The pointer stays there.
+  std::optional<std::size_t> rest_until_shown(Spot spot, const std::vector<std::wstring>& texts,
+                                              const std::string& what,
+                                              std::chrono::steady_clock::duration limit = tooltip_limit) {
     std::vector<std::vector<LineMask>> masks;
     for (const std::wstring& text : texts) masks.push_back(masks_of(text));
     std::optional<std::size_t> shown;
@@ -126,8 +128,16 @@ class OstrelTooltipTest : public ProgramWindowTest {
           return shown.has_value();
         },
         what, limit);
-    driver->park_pointer();
     return found ? shown : std::nullopt;
+  }
+
+  // The same, the pointer put away afterwards.
+  std::optional<std::size_t> hover_until_shown(Spot spot, const std::vector<std::wstring>& texts,
+                                               const std::string& what,
+                                               std::chrono::steady_clock::duration limit = tooltip_limit) {
+    const std::optional<std::size_t> shown = rest_until_shown(spot, texts, what, limit);
+    driver->park_pointer();
+    return shown;
   }
 
   bool hover_shows(Spot spot, const std::wstring& text, const std::string& what) {
@@ -156,13 +166,29 @@ TEST_F(OstrelTooltipTest, RestingTheMouseShowsTheDescriptionsOfMedalsAndStages) 
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
 
   // The trophy room lies over the main menu, which stays in the stack.
-  ASSERT_TRUE(click_until(
-      trophy_room_button, main_menu, [](const WindowPicture& p) { return !main_menu(p) && !covered(p); },
-      "trophy room"));
+  ASSERT_TRUE(click_until(trophy_room_button, main_menu, trophy_room, "trophy room"));
   EXPECT_TRUE(hover_shows(earned_chain_cell, earned_chain_text, "trophy_earned_tooltip"));
   EXPECT_TRUE(hover_shows(empty_champion_cell, empty_champion_text, "trophy_empty_tooltip"));
+  // Slid from a cell onto its neighbour, which its tooltip covers: the
+  // neighbour's own description takes its place.
+  ASSERT_TRUE(rest_until_shown(earned_chain_cell, {earned_chain_text}, "trophy_slide_from").has_value());
+  EXPECT_TRUE(rest_until_shown(next_chain_cell, {next_chain_text}, "trophy_slide_to").has_value());
+
+  // Leaving the room with a tooltip shown and the mouse still: the main
+  // menu comes without it.
   driver->key("Escape");
-  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  WindowPicture menu;
+  ASSERT_TRUE(wait_for(
+      [&menu](const WindowPicture& p) {
+        menu = p;
+        return main_menu(p);
+      },
+      "main menu"));
+  for (const std::wstring& text : {std::wstring(earned_chain_text), std::wstring(next_chain_text)}) {
+    EXPECT_FALSE(find_tooltip_line(menu, masks_of(text).front(), next_chain_cell).has_value())
+        << "a trophy tooltip over the main menu: " << keep(menu, "menu_after_trophy_room");
+  }
+  driver->park_pointer();
 
   // The map opens at the last level: the earlier levels' stages are done.
   ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));

@@ -52,6 +52,7 @@ bool main_menu(const WindowPicture& picture) {
   const auto dark = [](std::uint32_t p) { return std::max({red(p), green(p), blue(p)}) < 80; };
   return !covered(picture) && dark(picture.at(400, 220)) && dark(picture.at(400, 276));
 }
+bool trophy_room(const WindowPicture& picture) { return !main_menu(picture) && !covered(picture); }
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
 std::optional<PanelBox> panel_box(const WindowPicture& picture) {

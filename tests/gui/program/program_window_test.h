@@ -37,6 +37,8 @@ bool campaign_map(const WindowPicture& picture);
 bool help(const WindowPicture& picture);
 bool playfield(const WindowPicture& picture);
 bool main_menu(const WindowPicture& picture);
+// Entered from the main menu, which it leaves no trace of; it shows no dialog.
+bool trophy_room(const WindowPicture& picture);
 // The statistics and the help reach further out than the small dialogs.
 bool large_dialog(const WindowPicture& picture);
 bool small_dialog(const WindowPicture& picture);
@@ -72,6 +74,7 @@ struct Spot {
 };
 inline constexpr Spot play_button{400, 192};
 inline constexpr Spot start_button{400, 491};
+inline constexpr Spot trophy_room_button{400, 417};
 inline constexpr Spot help_ok{400, 500};
 // The buttons of a normal dialog, from the left.
 inline constexpr Spot normal_dialog_left{243, 408};

@@ -132,10 +132,20 @@ bool XWindowDriver::look_for_window() {
   }
   if (found != 0 && found != window_) {
     window_ = found;
-    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
-    XSync(display_, False);
+    if (give_focus_) {
+      XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+      XSync(display_, False);
+    }
   }
   return found != 0;
+}
+
+bool XWindowDriver::has_focus() {
+  if (display_ == nullptr || !look_for_window()) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus == window_;
 }
 
 WindowPicture XWindowDriver::icon() {

@@ -40,6 +40,12 @@ class XWindowDriver {
   // may replace its window later: every picture and input looks for the
   // window of that title and size again.
   bool find_window(const std::string& title, int width, int height, std::chrono::milliseconds limit);
+  // From now on the windows found are not given the keyboard: it stays
+  // where the program and the X server put it, as on a display without a
+  // window manager.
+  void leave_focus() { give_focus_ = false; }
+  // Whether the found window holds the keyboard focus.
+  bool has_focus();
 
   // How many shown top-level windows have the title and size.
   int count_windows(const std::string& title, int width, int height);
@@ -87,6 +93,7 @@ class XWindowDriver {
   std::string title_;
   int width_ = 0;
   int height_ = 0;
+  bool give_focus_ = true;
 };
 
 }  // namespace nurax::test

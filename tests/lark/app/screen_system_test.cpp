@@ -292,6 +292,76 @@ TEST_F(ScreenSystemTest, ATooltipMadeWhenAskedStaysWhileShown) {
   EXPECT_EQ(screens.shown_tooltip(), nullptr);
 }
 
+// A tooltip stands over the pointer and over its control's neighbours:
+// sliding onto a neighbour under it brings the neighbour's own.
+TEST_F(ScreenSystemTest, TheTooltipFollowsThePointerOntoANeighbourUnderIt) {
+  std::vector<std::pair<std::string, std::weak_ptr<Tooltip>>> made;
+  const auto maker_for = [this, &made](const std::string& name) {
+    return [this, &made, name] {
+      auto tooltip = std::make_shared<TestTooltip>(log);
+      tooltip->set_dimensions({300, 60});
+      made.emplace_back(name, tooltip);
+      return tooltip;
+    };
+  };
+  add("left", 0, 100, 100, 100).make_tooltip = maker_for("left");
+  add("right", 100, 100, 100, 100).make_tooltip = maker_for("right");
+  const auto shown_is = [&](const std::string& name) {
+    return !made.empty() && made.back().first == name && screens.shown_tooltip() == made.back().second.lock() &&
+           manager.mPopupWidget == screens.shown_tooltip()->widget();
+  };
+
+  screens.on_mouse_hover(90, 150);
+  EXPECT_TRUE(shown_is("left"));
+  // Still on the tooltip, now over the right cell.
+  ASSERT_TRUE(screens.shown_tooltip()->hit_test({110, 150}));
+  screens.on_mouse_hover(110, 150);
+  EXPECT_TRUE(shown_is("right"));
+  EXPECT_TRUE(made.front().second.expired());
+  // Over its own control it stays, not asked for again.
+  screens.on_mouse_hover(120, 150);
+  EXPECT_EQ(made.size(), 2u);
+  screens.on_mouse_hover(60, 150);
+  EXPECT_TRUE(shown_is("left"));
+  // Over no control with a tooltip it stays while the pointer is on it.
+  screens.on_mouse_hover(60, 95);
+  EXPECT_TRUE(shown_is("left"));
+  EXPECT_EQ(made.size(), 3u);
+}
+
+TEST_F(ScreenSystemTest, AClosingScreenTakesItsControlsTooltipWithIt) {
+  auto menu = std::make_shared<TestScreen>("menu", log);
+  auto dialog = std::make_shared<TestScreen>("dialog", log);
+  auto menu_tooltip = std::make_shared<TestTooltip>(log);
+  auto dialog_tooltip = std::make_shared<TestTooltip>(log);
+  menu->child->set_tooltip(menu_tooltip);
+  dialog->child->set_tooltip(dialog_tooltip);
+  screens.show(menu);
+  screens.calculate();
+  screens.show(dialog);
+  screens.calculate();
+  screens.on_mouse_hover(5, 5);
+  ASSERT_EQ(screens.shown_tooltip(), dialog_tooltip);
+  take();
+
+  dialog->close();
+  screens.calculate();
+  EXPECT_EQ(take(), (Strings{"tooltip hidden", "dialog removed out"}));
+  EXPECT_EQ(screens.shown_tooltip(), nullptr);
+  EXPECT_EQ(manager.mPopupWidget, nullptr);
+
+  // A screen that comes and goes over the menu leaves the menu's tooltip.
+  screens.on_mouse_hover(5, 5);
+  ASSERT_EQ(screens.shown_tooltip(), menu_tooltip);
+  auto other = std::make_shared<TestScreen>("other", log);
+  screens.show(other);
+  screens.calculate();
+  other->close();
+  screens.calculate();
+  EXPECT_EQ(screens.shown_tooltip(), menu_tooltip);
+  EXPECT_EQ(manager.mPopupWidget, menu_tooltip->widget());
+}
+
 TEST_F(ScreenSystemTest, NoTooltipComesFromBelowTheFrontScreen) {
   LogControl& behind = add("behind", 0, 0, 100, 100);
   behind.set_tooltip(std::make_shared<Tooltip>());

@@ -45,6 +45,12 @@ const CharData* FindCharData(const FontLayer& layer, wchar_t c) {
   return nullptr;
 }
 
+bool HoldsChar(const FontLayer& layer, wchar_t c) {
+  if (c < 0 || c > 0xFFFF) return false;
+  const auto& page = layer.mCharPages[static_cast<std::size_t>(c >> 8)];
+  return page && (*page)[static_cast<std::size_t>(c & 0xFF)].mWidth > 0;
+}
+
 bool FontData::Load(AppHooks* app, const std::string& path) {
   if (mLoaded) return false;
   mApp = app;

@@ -69,6 +69,9 @@ class FontLayer {
 // The character data of c in layer: its page's entry, else page 0's entry of
 // the same low byte; null when neither page exists or c is above U+FFFF.
 const CharData* FindCharData(const FontLayer& layer, wchar_t c);
+// Whether the layer holds c itself: c's own page exists and gives it a
+// width (the fallback above stands in for c but draws another letter).
+bool HoldsChar(const FontLayer& layer, wchar_t c);
 
 class FontData : public DescParserW {
  public:

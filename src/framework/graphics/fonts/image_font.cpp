@@ -170,6 +170,12 @@ int ImageFont::CharWidthKern(wchar_t c, wchar_t prev) {
 
 int ImageFont::CharWidth(wchar_t c) { return CharWidthKern(c, 0); }
 
+bool ImageFont::HasGlyph(wchar_t c) {
+  if (CharWidth(c) <= 0) return false;
+  return std::any_of(mActiveLayers.begin(), mActiveLayers.end(),
+                     [c](const ActiveFontLayer& active) { return HoldsChar(*active.mBaseLayer, c); });
+}
+
 int ImageFont::StringWidth(const std::wstring& text) {
   Prepare();
   int width = 0;

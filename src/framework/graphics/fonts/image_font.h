@@ -53,6 +53,8 @@ class ImageFont : public Font {
   int StringWidth(const std::wstring& text) override;
   int CharWidth(wchar_t c) override;
   int CharWidthKern(wchar_t c, wchar_t prev) override;
+  // A width, and a layer that holds c in its own page.
+  bool HasGlyph(wchar_t c) override;
   void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
   std::unique_ptr<Font> Duplicate() override;
 

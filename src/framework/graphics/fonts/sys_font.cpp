@@ -23,6 +23,8 @@ wchar_t CellChar(int cell) {
 
 constexpr int used_cells = (256 - sys_font_first_code) + 256;
 
+bool InSheet(wchar_t c) { return (c >= sys_font_first_code && c < 256) || (c >= 0x400 && c < 0x500); }
+
 }  // namespace
 
 int MulDiv(int value, int numerator, int denominator) {
@@ -64,6 +66,8 @@ int SysFont::StringWidth(const std::wstring& text) {
   for (const wchar_t c : text) width += mFace.Advance(c);
   return width;
 }
+
+bool SysFont::HasGlyph(wchar_t c) { return InSheet(c) && mFace.HasChar(c) && mFace.Advance(c) > 0; }
 
 void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {
   if (!mGlyphFont) mGlyphFont = CreateImageFont();

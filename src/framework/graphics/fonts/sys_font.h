@@ -33,6 +33,8 @@ class SysFont : public Font {
   ~SysFont() override;
 
   int StringWidth(const std::wstring& text) override;
+  // Only the codes of the glyph sheet, which the font draws from.
+  bool HasGlyph(wchar_t c) override;
   void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
   std::unique_ptr<Font> Duplicate() override;
 

@@ -92,6 +92,10 @@ int SysFontFace::Advance(wchar_t c) const {
   return Pixels(Face(mFace)->glyph->advance.x);
 }
 
+bool SysFontFace::HasChar(wchar_t c) const {
+  return mFace != nullptr && c >= 0 && FT_Get_Char_Index(Face(mFace), static_cast<FT_ULong>(c)) != 0;
+}
+
 void SysFontFace::Render(wchar_t c, std::uint32_t* pixels, int width, int penX, int baseline, int cellX, int cellY,
                          int cellWidth, int cellHeight) const {
   if (mFace == nullptr || FT_Load_Char(Face(mFace), static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) return;

@@ -25,6 +25,8 @@ class SysFontFace {
   int Height() const { return mHeight; }
   // Whole pixels, hinted, without kerning.
   int Advance(wchar_t c) const;
+  // Whether the face has a glyph of its own for c.
+  bool HasChar(wchar_t c) const;
   // Draws c white with its coverage as alpha into pixels (width x height,
   // 0xAARRGGBB), pen at (penX, baseline), kept inside cell.
   void Render(wchar_t c, std::uint32_t* pixels, int width, int penX, int baseline, int cellX, int cellY, int cellWidth,

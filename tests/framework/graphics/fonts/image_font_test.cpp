@@ -70,6 +70,33 @@ TEST_F(ImageFontTest, MissingPagesMeasureAndDrawSafely) {
   EXPECT_TRUE(rects.empty());
 }
 
+TEST_F(ImageFontTest, AGlyphIsHeldOnlyOnItsOwnPage) {
+  // Page 0 holds é (0xE9) and A; page 4 holds Ж only (added to the loaded
+  // data: a plain descriptor is read as Latin-1).
+  auto font = Make(std::string(face_layer) + "LayerSetCharWidths Face ('\xE9') (9);");
+  font->mData->mLayers.front().GetCharData(L'\u0416').mWidth = 11;
+  struct Case {
+    wchar_t c;
+    bool held;
+    int width;  // as measured and drawn
+  };
+  const Case cases[] = {
+      {L'A', true, 10},
+      {L'\u00E9', true, 9},
+      {L'\u0416', true, 11},
+      // Shown as page 0's é: measured so, but not held.
+      {L'\u05E9', false, 9},
+      // A page held without this letter.
+      {L'\u0436', false, 0},
+      {L'B', false, 0},
+      {static_cast<wchar_t>(0x1F600), false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(font->HasGlyph(c.c), c.held) << static_cast<int>(c.c);
+    EXPECT_EQ(font->CharWidth(c.c), c.width) << static_cast<int>(c.c);
+  }
+}
+
 TEST_F(ImageFontTest, TagsChooseLayers) {
   auto font = Make(std::string(face_layer) +
                    "CreateLayer Bold; LayerRequireTags Bold ('bold'); LayerSetCharWidths Bold ('A') (30);\n"

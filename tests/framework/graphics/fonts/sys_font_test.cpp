@@ -22,6 +22,19 @@ TEST(SysFont, PointSizeToPixels) {
   EXPECT_EQ(font.StringWidth(L"WA"), font.CharWidth(L'W') + font.CharWidth(L'A'));
 }
 
+TEST(SysFont, HoldsOnlyTheLettersOfItsGlyphSheet) {
+  SysFont font(pinned_face, 12, false, false, false);
+  EXPECT_TRUE(font.HasGlyph(L'e'));
+  EXPECT_TRUE(font.HasGlyph(L'\u00EB'));
+  EXPECT_TRUE(font.HasGlyph(L'\u0416'));
+  // The face has these, but the sheet it draws from does not: they would
+  // show as the page-0 letter of their low byte.
+  EXPECT_GT(font.CharWidth(L'\u05E9'), 0);
+  EXPECT_FALSE(font.HasGlyph(L'\u05E9'));
+  EXPECT_FALSE(font.HasGlyph(L'\u0100'));
+  EXPECT_FALSE(font.HasGlyph(static_cast<wchar_t>(-1)));
+}
+
 TEST(SysFont, GlyphSheetCells) {
   SysFont font(pinned_face, 12, false, false, false);
   const int c = 2 * font.CharWidth(L'W');

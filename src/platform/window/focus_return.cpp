@@ -1,0 +1,66 @@
+#include "platform/window/focus_return.h"
+
+#include <X11/Xlib.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace nurax::platform {
+
+namespace {
+
+// A window noted before may have gone since: asking about it then is an
+// error, which Xlib's handler (and SDL's after it) would end the program for.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+class QuietErrors {
+ public:
+  explicit QuietErrors(Display* display) : display_(display), before_(XSetErrorHandler(ignore_error)) {}
+  ~QuietErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(before_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler before_;
+};
+
+bool shown(Display* display, ::Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+FocusReturn::FocusReturn(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  ::Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  display_ = display;
+  before_ = focus;
+}
+
+void FocusReturn::give_back() const {
+  auto* display = static_cast<Display*>(display_);
+  if (display == nullptr) return;
+  const QuietErrors quiet(display);
+  ::Window focus = None;
+  int revert = RevertToNone;
+  XGetInputFocus(display, &focus, &revert);
+  // A window manager, or anything else, has given it to someone.
+  if (focus != None) return;
+  const ::Window before = before_;
+  const bool window = before != None && before != PointerRoot;
+  // Reverting to the pointer: the focus is not lost again with the window.
+  XSetInputFocus(display, window && shown(display, before) ? before : PointerRoot, RevertToPointerRoot, CurrentTime);
+  XFlush(display);
+}
+
+}  // namespace nurax::platform
