@@ -62,6 +62,9 @@ bool LarkAppBase::UpdateApp() {
     bool updated = false;
     if (!UpdateAppStep(updated)) return false;
     if (updated) return true;
+    // While nothing can update, each pass (which waits a frame) hands control
+    // back, so that the caller's own checks still run a few times a second.
+    if (mUpdateState == UPDATESTATE_DONE && UpdatesStopped()) return false;
   }
   return false;
 }
@@ -93,7 +96,7 @@ bool LarkAppBase::UpdateAppStep(bool& updated) {
     updated = mUpdateCount != before;
   } else if (mLoopMode == loop_mode_paused) {
     nurax::ProfileScope sleep("LarkAppBase::UpdateAppStep.Sleep");
-    mClock->Sleep(static_cast<std::uint32_t>(std::max(mFrameTime, 0)));
+    SleepAFrame();
     mUpdateState = UPDATESTATE_DONE;
     DrawDirtyStuff();
   } else {
@@ -133,8 +136,13 @@ bool LarkAppBase::Process(bool allowSleep) {
 
   if (mDemoPaused || mUpdateMultiplier <= 0) {
     // Nothing runs, but the next step still takes the messages (a close
-    // among them): otherwise the pass would never end.
+    // among them): otherwise the pass would never end. The pass waits a
+    // frame, as the paused loop does, instead of spinning. A draw still due
+    // is made: the last frame before the pause, or the picture a closed
+    // question covered.
     mUpdateState = UPDATESTATE_DONE;
+    if (mPendingDraw) DrawDirtyStuff();
+    SleepAFrame();
     ProcessSafeDeleteList();
     return true;
   }
@@ -222,6 +230,12 @@ void LarkAppBase::CheckVSync(std::uint32_t now) {
   mVSyncBrokenTestUpdates = 0;
 }
 
+bool LarkAppBase::UpdatesStopped() const {
+  return mLoopMode == loop_mode_paused || mDemoPaused || mUpdateMultiplier <= 0;
+}
+
+void LarkAppBase::SleepAFrame() { mClock->Sleep(static_cast<std::uint32_t>(std::max(mFrameTime, 0))); }
+
 bool LarkAppBase::FastForwardDemo(float step) {
   const auto behind = [this] { return mUpdateCount < mDemoJumpTarget || mDemoRunToEnd; };
   if (IsPlayingDemo() && behind()) {
@@ -247,6 +261,8 @@ bool LarkAppBase::FastForwardDemo(float step) {
         }
         DoUpdateFramesF(step);
         ProcessSafeDeleteList();
+        // Shown at the latest where the run ahead stops, paused or not.
+        mPendingDraw = true;
       }
       if (mUpdateCount == before) return true;
       // At most one frame a second while running ahead.

@@ -380,8 +380,7 @@ void DemoRecorder::ProcessDemo() {
     return;
   }
   if (mNeedHeader && mBuffer.AtEnd()) {
-    // From now on the live input counts.
-    mApp.mPlaying = false;
+    EndPlayback();
     return;
   }
   while (!mApp.mShutdown) {
@@ -390,6 +389,15 @@ void DemoRecorder::ProcessDemo() {
     mNeedHeader = true;
     Replay(mShortRecord, mRecordKind);
   }
+}
+
+void DemoRecorder::EndPlayback() {
+  mApp.mPlaying = false;
+  // Otherwise a demo paused or run ahead to its end would stand for good.
+  mApp.mDemoPaused = false;
+  mApp.mDemoRunToEnd = false;
+  mApp.mDemoJumpTarget = 0;
+  mApp.ResetFrameTimers();
 }
 
 void DemoRecorder::ReplayMouseMove(int x, int y) {
@@ -712,6 +720,8 @@ void DemoRecorder::EndAsking() {
   mKeysPressedWhileAsking.clear();
   // The time the question stood open is not to be caught up.
   mApp.ResetFrameTimers();
+  // What the question covered is drawn again, also over a paused demo.
+  mApp.mPendingDraw = true;
 }
 
 void DemoRecorder::HandLiveInputToQuestion() {

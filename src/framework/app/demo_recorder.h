@@ -145,6 +145,9 @@ class DemoRecorder : public AppDemo {
   // is dropped, which ends the playback.
   std::optional<std::int32_t> RecordedLength();
   void Damaged();
+  // The stream is used up: the live input counts from now on, and the
+  // playback's pause and run ahead, whose keys it no longer takes, end too.
+  void EndPlayback();
   // The loop stands (as the developer's pause leaves it: drawn, not
   // updated) while a question is open.
   void BeginAsking();

@@ -404,6 +404,10 @@ class LarkAppBase : public AppHooks {
   void CheckVSync(std::uint32_t now);
   // True when Process is to return at once.
   bool FastForwardDemo(float step);
+  // Paused, at speed 0 or with a paused demo no update can run.
+  bool UpdatesStopped() const;
+  // The wait of a pass in which nothing runs.
+  void SleepAFrame();
   void StartCursorThread();
   void CursorThread();
   void ReadRegistryDword(const char* name, const std::function<void(std::int32_t)>& apply);

@@ -10,7 +10,6 @@ namespace Lark {
 
 namespace {
 
-constexpr int key_escape = 27;
 constexpr int max_jump_characters = 500;
 constexpr int edit_padding = 8;
 
@@ -33,13 +32,7 @@ DemoJumpDialog::DemoJumpDialog(const std::string& lastText, Answer answer)
 
 void DemoJumpDialog::EditWidgetText(int /*id*/, const std::wstring& /*text*/) { Ok(); }
 
-bool DemoJumpDialog::AllowKey(int /*id*/, int key) {
-  if (key == key_escape) {
-    Cancel();
-    return false;
-  }
-  return !TypesCharacter(key);
-}
+bool DemoJumpDialog::AllowKey(int /*id*/, int key) { return !AnswerKey(key) && !TypesCharacter(key); }
 
 void DemoJumpDialog::Ok() {
   // The answer may delete this dialog.

@@ -11,11 +11,25 @@ namespace {
 
 constexpr int list_height = 200;
 
+// The list, which holds the keyboard, leaves Enter and Escape to the question.
+class MarkerBox : public ScrolledListWidget {
+ public:
+  MarkerBox(const boost::shared_ptr<Font>& font, DemoMarkerDialog& question)
+      : ScrolledListWidget(0, font, &question), mQuestion(question) {}
+
+  void KeyDown(int key) override {
+    if (!mQuestion.AnswerKey(key)) ScrolledListWidget::KeyDown(key);
+  }
+
+ private:
+  DemoQuestionDialog& mQuestion;
+};
+
 }  // namespace
 
 DemoMarkerDialog::DemoMarkerDialog(const std::vector<std::string>& lines, Answer answer)
     : DemoQuestionDialog(L"Marker List", list_height), mAnswer(std::move(answer)) {
-  auto list = std::make_unique<ScrolledListWidget>(0, TextFont(), this);
+  auto list = std::make_unique<MarkerBox>(TextFont(), *this);
   for (const std::string& line : lines) list->AddLine(StringToWString(line));
   SetContent(std::move(list));
 }

@@ -3,6 +3,7 @@
 #include "framework/graphics/fonts/sys_font.h"
 #include "framework/widget/dialog_button.h"
 #include "framework/widget/widget_manager.h"
+#include "platform/window/virtual_keys.h"
 
 namespace Lark {
 
@@ -54,6 +55,18 @@ void DemoQuestionDialog::Resize(int x, int y, int width, int height) {
   const int left = x + mBackgroundInsets[0] + mContentInsets[0];
   const int right = x + width - mBackgroundInsets[2] - mContentInsets[2];
   mContent->Resize(left, buttons.mY - space_above_buttons - mContentHeight, right - left, mContentHeight);
+}
+
+bool DemoQuestionDialog::AnswerKey(int key) {
+  if (key == static_cast<int>(nurax::platform::VK_RETURN)) {
+    Ok();
+    return true;
+  }
+  if (key == static_cast<int>(nurax::platform::VK_ESCAPE)) {
+    Cancel();
+    return true;
+  }
+  return false;
 }
 
 void DemoQuestionDialog::ButtonDepress(int id) {

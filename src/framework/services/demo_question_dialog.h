@@ -32,6 +32,9 @@ class DemoQuestionDialog : public Dialog {
 
   // The question's own widget, which takes the keyboard.
   Widget* Content() const { return mContent.get(); }
+  // Enter answers Ok and Escape Cancel, as in the system's dialog boxes;
+  // false for any other key. The content passes its keys here.
+  bool AnswerKey(int key);
 
  protected:
   // Set by the derived class's constructor; owned here.

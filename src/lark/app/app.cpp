@@ -133,6 +133,10 @@ bool App::UpdateApp() {
     ProfileScope base("Base::UpdateApp()");
     result = LarkAppBase::UpdateApp();
   }
+  // need_exit is asked after every update; where none ran (a paused played
+  // demo, a question over it) an end may still be due, one asked for from
+  // outside among them.
+  if (!result && !mShutdown && need_exit()) Shutdown();
   Stopwatch& inactivity = impl_->inactivity;
   if (mActive) {
     inactivity.stop();

@@ -61,7 +61,8 @@ class App : public Lark::LarkAppBase {
   virtual boost::shared_ptr<PropertyManagerSelecter> create_property_manager_selecter();
   // Called once the configuration files are loaded.
   virtual void on_config_loaded() {}
-  // Asked after every update of the screens; true shuts the application down.
+  // Asked after every update of the screens, and after each call of
+  // UpdateApp that ran none; true shuts the application down.
   virtual bool need_exit() = 0;
   virtual std::unique_ptr<ScreenSystem> create_screen_system() = 0;
   // Asked when the window is to close.

@@ -97,8 +97,9 @@ platform::LRESULT App::window_procedure(platform::HWND window, platform::UINT me
     return platform::DefWindowProcW(window, message, wparam, lparam);
   }
   App_Impl_& impl = *app->impl_;
-  // Only the user's close asks (a non-zero wParam is the program's own).
-  if (message == platform::WM_CLOSE && wparam == 0 && !app->can_close()) return 0;
+  // Only the user's close asks (a non-zero wParam is the program's own); a
+  // played demo, whose screens take no live input, ends at once.
+  if (message == platform::WM_CLOSE && wparam == 0 && !app->IsPlayingDemo() && !app->can_close()) return 0;
   const platform::LRESULT result =
       platform::CallWindowProcW(impl.old_window_procedure, window, message, wparam, lparam);
   if (message == platform::WM_KEYDOWN) impl.developer_key(wparam);

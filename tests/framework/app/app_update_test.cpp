@@ -93,7 +93,8 @@ TEST_F(AppTest, EachCallOfUpdateAppUpdatesAtTheMultipliedPace) {
 }
 
 // Paused, at speed 0 or with the demo paused nothing is updated; each call
-// still comes back, and the updates go on once the pause ends.
+// comes back after one pass, which waits a frame instead of spinning, and
+// the updates go on once the pause ends.
 TEST_F(AppTest, UpdateAppComesBackWhenNothingIsUpdated) {
   const std::vector<std::function<void(TestApp&, bool)>> pauses = {
       [](TestApp& app, bool on) { app.mLoopMode = on ? loop_mode_paused : loop_mode_normal; },
@@ -106,7 +107,11 @@ TEST_F(AppTest, UpdateAppComesBackWhenNothingIsUpdated) {
     ASSERT_TRUE(app.UpdateApp());
     pauses[i](app, true);
     const int updates = app.mUpdateCount;
-    for (int call = 0; call < 3; ++call) EXPECT_FALSE(app.UpdateApp());
+    for (int call = 0; call < 3; ++call) {
+      app.mTestClock.mSlept.clear();
+      EXPECT_FALSE(app.UpdateApp());
+      EXPECT_EQ(app.mTestClock.mSlept, std::vector<std::uint32_t>{10});
+    }
     EXPECT_EQ(app.mUpdateCount, updates);
     pauses[i](app, false);
     EXPECT_TRUE(app.UpdateApp());

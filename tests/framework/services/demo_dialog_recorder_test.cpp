@@ -258,6 +258,58 @@ TEST_F(DemoDialogsTest, MarkerListJumpsToTheChosenMarkerAhead) {
   EXPECT_EQ(player->mUpdateCount, 900);
 }
 
+// Enter is Ok and Escape Cancel in the list, as in a dialog box of the
+// system, also over a paused demo and with no marker at all; the picture the
+// list covered is drawn again though the demo stands.
+TEST_F(DemoDialogsTest, TheMarkerListAnswersEnterAndEscape) {
+  auto player = StartPlayer();
+  player->Type('L', L'l');
+  auto* dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+  ASSERT_NE(dialog, nullptr);
+  player->Type(VK_DOWN, 0);
+  player->Type(VK_RETURN, L'\r');
+  EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+  EXPECT_EQ(player->mDemoJumpTarget, 900);
+
+  RecordDemo({});
+  player = StartPlayer();
+  player->Type('P', L'p');
+  const int standing = player->mUpdateCount;
+  for (const UINT key : {VK_ESCAPE, VK_RETURN}) {
+    SCOPED_TRACE(key);
+    player->Type('L', L'l');
+    dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->List().GetLineCount(), 0);
+    const int draws = player->mDrawCount;
+    player->Type(static_cast<int>(key), key == VK_RETURN ? L'\r' : L'\x1b');
+    EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+    EXPECT_GT(player->mDrawCount, draws);
+    const int redrawn = player->mDrawCount;
+    player->Step(20);
+    EXPECT_EQ(player->mDrawCount, redrawn);
+  }
+  EXPECT_EQ(player->mDemoJumpTarget, 0);
+  EXPECT_EQ(player->mUpdateCount, standing);
+  player->Type('P', L'p');
+  player->Step(100);
+  EXPECT_GT(player->mUpdateCount, standing);
+}
+
+// Run to its end while paused, the demo hands over to the live input: the
+// playback's pause, whose key it no longer takes, ends with it.
+TEST_F(DemoDialogsTest, ADemoRunToItsEndWhilePausedGoesOnLive) {
+  auto player = StartPlayer();
+  player->Type('P', L'p');
+  player->Type('0', L'0');
+  for (int i = 0; i < 1000 && player->mPlaying; ++i) player->Step();
+  ASSERT_FALSE(player->mPlaying);
+  EXPECT_FALSE(player->mDemoPaused);
+  const int ended = player->mUpdateCount;
+  player->Step(100);
+  EXPECT_GT(player->mUpdateCount, ended);
+}
+
 // Forty markers ahead, a dozen of them in view at once; the first has a name
 // far wider than the list.
 std::vector<DemoMarker> ManyMarkers() {

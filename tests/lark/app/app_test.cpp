@@ -297,6 +297,23 @@ TEST_F(LarkAppTest, EveryUpdateRunsTheScreensAndTakesItsLength) {
   EXPECT_EQ(started.frame_time(), 40);
 }
 
+// Paused, nothing updates: the exit is still asked for after each pass,
+// a signal from outside may have come meanwhile.
+TEST_F(LarkAppTest, NeedExitIsAskedWhileNothingUpdates) {
+  TestApp& started = Start();
+  started.UpdateApp();
+  started.mLoopMode = Lark::loop_mode_paused;
+  const int updates = started.mUpdateCount;
+  started.screens.clear();
+  started.UpdateApp();
+  EXPECT_EQ(started.screens, "x");
+  EXPECT_FALSE(started.mShutdown);
+  started.exit_now = true;
+  started.UpdateApp();
+  EXPECT_TRUE(started.mShutdown);
+  EXPECT_EQ(started.mUpdateCount, updates);
+}
+
 TEST_F(LarkAppTest, NeedExitShutsDownAfterThatUpdate) {
   TestApp& started = Start();
   started.UpdateApp();

@@ -178,6 +178,21 @@ TEST_F(LarkWindowTest, ARefusedCloseReachesNeitherTheFrameworkNorTheScreens) {
   EXPECT_EQ(std::count(screen_messages.begin(), screen_messages.end(), platform::WM_CLOSE), 2);
 }
 
+// A played demo's screens take no live input, so a confirmation could not
+// be answered: the close ends the playback at once.
+TEST_F(LarkWindowTest, APlayedDemoClosesWithoutAsking) {
+  WindowApp& started = Start();
+  started.allow_close = false;
+  started.mRecording = false;
+  started.mPlaying = true;
+  Send(platform::WM_CLOSE);
+  EXPECT_EQ(started.close_questions, 0);
+  EXPECT_EQ(started.closes_taken, 1);
+  EXPECT_FALSE(started.ProcessDeferredMessages(false));
+  EXPECT_TRUE(started.mShutdown);
+  EXPECT_TRUE(started.mDemoEndedByClose);
+}
+
 TEST_F(LarkWindowTest, AWindowMadeAgainIsLaidOutAndPassesEachMessageOnce) {
   WindowApp& started = Start();
   const int layouts = started.layouts;
