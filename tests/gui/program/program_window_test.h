@@ -80,6 +80,8 @@ inline constexpr Spot first_player{380, 190};
 inline constexpr Spot player_list_ok{243, 458};
 // The one button of the life-lost dialog.
 inline constexpr Spot lose_life_continue{398, 369};
+// OK of the confirmation a close request opens.
+inline constexpr Spot confirm_close_ok{318, 369};
 
 // How a fixture clicks a spot of the game's picture and waits for a screen
 // (false, with a failure, when it does not come).
