@@ -1,6 +1,6 @@
 // Lark::DemoMarkerDialog: the "Marker List" question of a played demo: the
 // markers still ahead in a list with both scroll bars, one chosen by a
-// double click, or selected and Ok.
+// double click, or selected and Ok (or Enter); Escape is Cancel.
 #pragma once
 
 #include <cstddef>

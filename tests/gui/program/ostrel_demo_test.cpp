@@ -2,6 +2,7 @@
 // configuration asks for another update period and loop mode, the very game
 // that was recorded: the demo carries its timing settings and imposes them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -45,6 +46,26 @@ bool marker_list(const WindowPicture& picture) {
 bool marker_list_ends_selected(const WindowPicture& picture) {
   return marker_list(picture) && !white_at(picture, 510, last_marker_line.y);
 }
+// The "Jump To Time" question: its white text field runs across the dialog
+// above the buttons, where the list would go on down.
+bool jump_dialog(const WindowPicture& picture) {
+  if (!covered(picture) || white_at(picture, 400, 330)) return false;
+  for (int y = 185; y < 240; ++y) {
+    if (white_at(picture, 300, y) && white_at(picture, 400, y) && white_at(picture, 500, y)) return true;
+  }
+  return false;
+}
+// The list alone, where no dialog of the game greys the screen under it.
+bool marker_list_box(const WindowPicture& picture) {
+  return white_at(picture, 510, 197) && white_at(picture, 400, 300);
+}
+// The paused replay's own picture again, the question gone.
+bool paused_name_dialog(const WindowPicture& picture) {
+  return name_dialog(picture) && !marker_list(picture) && !jump_dialog(picture);
+}
+// The Cancel buttons of the two questions.
+constexpr Spot marker_list_cancel{469, 405};
+constexpr Spot jump_dialog_cancel{469, 230};
 
 class OstrelDemoTest : public ProgramWindowTest {
  protected:
@@ -119,7 +140,10 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
 
 // The "Marker List" of a played demo: opened by 'L' over the paused replay,
 // scrolled to its last line by the keyboard, which a double click chooses;
-// the replay then runs ahead to that marker's update.
+// the replay then runs ahead to that marker's update. The questions of the
+// paused replay are answered by the keys and the mouse, and paused it still
+// ends on SIGTERM; run ahead to its end while paused, it goes on live, where
+// a close request is answered as in play.
 TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   const std::string demo = (temp.path() / "menus.dmo").string();
   setup.config_elements = TimingSettings("0.032", true);
@@ -159,6 +183,26 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   EXPECT_FALSE(marker_list_ends_selected(driver->picture()));
   keep(driver->picture(), "list");
 
+  // Each question goes by Escape and by Cancel, changing nothing, and the
+  // paused picture shows again.
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for(paused_name_dialog, "marker list closed by Escape"));
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list, "marker list again"));
+  click(marker_list_cancel);
+  ASSERT_TRUE(wait_for(paused_name_dialog, "marker list closed by Cancel"));
+  driver->type("J");
+  ASSERT_TRUE(wait_for(jump_dialog, "jump dialog"));
+  keep(driver->picture(), "jump");
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for(paused_name_dialog, "jump dialog closed by Escape"));
+  driver->type("J");
+  ASSERT_TRUE(wait_for(jump_dialog, "jump dialog again"));
+  click(jump_dialog_cancel);
+  ASSERT_TRUE(wait_for(paused_name_dialog, "jump dialog closed by Cancel"));
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list, "marker list for the jump"));
+
   // End selects the last marker and scrolls it into view at the bottom,
   // where the double click finds it.
   driver->key("End");
@@ -178,7 +222,36 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(campaign_map(driver->picture()));
   keep(driver->picture(), "jumped");
-  EndBySignal();
+
+  // Paused again, a question opened and cancelled: SIGTERM still ends it.
+  driver->type("P");
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list_box, "marker list over the paused map"));
+  click(marker_list_cancel);
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return campaign_map(picture) && !marker_list_box(picture); },
+                       "paused map again"));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  // Paused, then run ahead to its end ('0'): a close request ends it. While
+  // the replay still runs ahead it ends at once; at the end the game goes on
+  // live, where the close asks first, as in play.
+  ASSERT_TRUE(StartIn(temp.path() / "replay_to_end"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog of the replay to the end"));
+  driver->type("P");
+  driver->type("0");
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map at the end"));
+  driver->request_close();
+  const auto deadline = std::chrono::steady_clock::now() + screen_limit;
+  while (run->running() && std::chrono::steady_clock::now() < deadline) {
+    const WindowPicture picture = driver->picture();
+    if (!picture.empty() && small_dialog(picture)) click(confirm_close_ok);
+    std::this_thread::sleep_for(poll_gap);
+  }
+  const std::optional<int> status = run->wait_exit(std::chrono::seconds(1));
+  ASSERT_TRUE(status.has_value()) << "the program did not end; the last picture is "
+                                  << keep(driver->picture(), "not_ended") << "\n"
+                                  << run->output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
 }
 
 }  // namespace

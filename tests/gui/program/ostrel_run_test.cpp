@@ -64,7 +64,6 @@ bool error_line(const std::string& line) {
 // More buttons this test presses, in window coordinates.
 constexpr Spot stats_ok{398, 515};
 constexpr Spot mission_failed_restart{318, 369};
-constexpr Spot confirm_close_ok{318, 369};
 constexpr Spot continue_saved_game{243, 408};
 
 // Every file the run left in the per-user folders lies in the game's own

@@ -83,6 +83,8 @@ inline constexpr Spot first_player{380, 190};
 inline constexpr Spot player_list_ok{243, 458};
 // The one button of the life-lost dialog.
 inline constexpr Spot lose_life_continue{398, 369};
+// OK of the confirmation a close request opens.
+inline constexpr Spot confirm_close_ok{318, 369};
 
 // What a picture shows (a screen, a dialog).
 using Shows = std::function<bool(const WindowPicture&)>;
