@@ -88,13 +88,14 @@ TEST(InactiveScreenDrawerTest, CapturesOnceUnderAModalAndFadesIn) {
   ASSERT_TRUE(drawer.image());
   EXPECT_EQ(first_pixel(*drawer.image()), 0xFF4C4C4Cu);
   EXPECT_FLOAT_EQ(drawer.alpha(), 127.5f);
-  const Lark::MemoryImage* captured = drawer.image().get();
+  // Held, so that a new capture cannot take this one's freed address.
+  const boost::shared_ptr<Lark::MemoryImage> captured = drawer.image();
   menu.painter->color = Lark::Color(0, 255, 0);
   drawer.on_update(0.25f);
   EXPECT_FLOAT_EQ(drawer.alpha(), 255.0f);  // opaque after the fade time
   drawer.on_update(1.0f);
   EXPECT_FLOAT_EQ(drawer.alpha(), 255.0f);
-  EXPECT_EQ(drawer.image().get(), captured);  // the screen as it was covered
+  EXPECT_EQ(drawer.image(), captured);  // the screen as it was covered
   EXPECT_EQ(first_pixel(*drawer.image()), 0xFF4C4C4Cu);
 
   system.close_top();
