@@ -298,10 +298,12 @@ TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBui
   platform::set_message_box_handler({});
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Level not restored");
-  EXPECT_EQ(boxes[0].text,
-            "The game in progress (stage 1-2) could not be restored, so the stage starts afresh. The saved game "
-            "is kept as '" +
-                platform::host_path(path) + ".damaged'.");
+  // Other tests of this process may have noted theirs before.
+  const std::string told =
+      "The game in progress (stage 1-2) could not be restored, so the stage starts afresh. The "
+      "saved game is kept as '" +
+      platform::host_path(path) + ".damaged'.";
+  EXPECT_NE(boxes[0].text.find(told), std::string::npos) << boxes[0].text;
 }
 
 // fill_white_from_background on its own.
