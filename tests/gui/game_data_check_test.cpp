@@ -64,7 +64,9 @@ TEST(GameDataCheck, WantsTheDataFolderOrTheArchive) {
     if (c.file != nullptr) dir.write(c.file, c.bytes);
     const std::string text = game_data_absence();
     EXPECT_EQ(text.empty(), !c.absent) << (c.file ? c.file : "nothing") << ": " << text;
-    if (c.absent) EXPECT_NE(text.find("data folder 'data'"), std::string::npos) << text;
+    if (c.absent) {
+      EXPECT_NE(text.find("data folder 'data'"), std::string::npos) << text;
+    }
   }
 }
 

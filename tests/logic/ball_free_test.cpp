@@ -204,7 +204,9 @@ TEST(BallFree, PiecesFarApartNeverOverlap) {
   std::uniform_real_distribution<float> offset(-60.0f, 60.0f);
   for (int i = 0; i < 20000; ++i) {
     const Ball other = piece(100 + offset(random), 100 + offset(random));
-    if (pieces_far_apart(centre, other)) ASSERT_EQ(piece_overlap(centre, other), 0.0f) << i;
+    if (pieces_far_apart(centre, other)) {
+      ASSERT_EQ(piece_overlap(centre, other), 0.0f) << i;
+    }
   }
 }
 
