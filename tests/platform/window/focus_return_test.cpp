@@ -1,16 +1,17 @@
 // The keyboard focus around a pixel window on an X server without a window
 // manager (the tests' Xvfb), where SDL hands a window it shows the focus
 // itself and nothing hands it on when that window goes.
-#include <X11/Xlib.h>
-
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/window/pixel_window.h"
 #include "platform/window/requires_display.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers after it.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace nurax::platform {
 namespace {
