@@ -178,7 +178,7 @@ TEST_F(OstrelBadDataTest, SkinFileMissing) {
 // The texts of the screens, read only once a screen needs them.
 TEST_F(OstrelBadDataTest, TextFileCutShort) {
   OwnData(setup, temp.path() / "data", [](const fs::path& data) { ChangeLinked(data, "en.xml", first_half); });
-  ExpectTheBoxNaming("its data file 'Data/en.xml' is damaged");
+  ExpectTheBoxNaming("its data file 'data/en.xml' is damaged");
 }
 
 // A sub-level's picture named outside the data folder: the levels are read
