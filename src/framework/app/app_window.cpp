@@ -189,10 +189,10 @@ void LarkAppBase::DeviceFailed() {
     mDeviceMessageShown = true;
     const std::string reason = std::string(no_device_text) + (video_available() ? " (the renderer could not be started)"
                                                                                 : " (no display could be opened)");
+    // The reason goes to the log and the terminal; the box keeps its words.
     nurax::default_error_log.message() << no_device_title << ": " << reason;
-    // Without a display the box itself goes to stderr.
-    if (video_available()) std::fprintf(stderr, "%s: %s\n", no_device_title, reason.c_str());
-    MessageBoxA(nullptr, reason.c_str(), no_device_title, MB_OK | MB_ICONERROR);
+    std::fprintf(stderr, "%s: %s\n", no_device_title, reason.c_str());
+    MessageBoxA(nullptr, no_device_text, no_device_title, MB_OK | MB_ICONERROR);
   }
   Shutdown();
 }
