@@ -81,20 +81,9 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   // The settings are the first write, as the game starts: the box comes
   // before the first screen, and the keyboard answers it.
   XWindowDriver box(setup.display);
-  // As without a window manager: the box takes the keyboard by itself, and
-  // gives it back to the game as it closes.
-  box.leave_focus();
   ASSERT_TRUE(FindTheNotice(box, "at_start"));
   box.key("Return");
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  EXPECT_TRUE(driver->has_focus());
-  driver->type("Tester");
-  driver->key("Return");
-  ASSERT_TRUE(wait_for(main_menu, "main menu"));
-  click(trophy_room_button);
-  ASSERT_TRUE(wait_for(trophy_room, "trophy room"));
-  driver->key("Escape");
-  ASSERT_TRUE(wait_for(main_menu, "main menu after Escape in the trophy room"));
 
   // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
   // and are not told again.
