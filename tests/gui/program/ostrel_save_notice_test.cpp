@@ -83,6 +83,12 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   XWindowDriver box(setup.display);
   ASSERT_TRUE(FindTheNotice(box, "at_start"));
   box.key("Return");
+  // Nor could the game's lock be made in the data folder: that is told
+  // too, in a box of its own.
+  WindowPicture unlocked;
+  EXPECT_TRUE(wait_for_box(box, *run, "Game not locked", screen_limit, unlocked))
+      << "no box \"Game not locked\"; the last picture is " << keep(unlocked, "not_locked");
+  box.key("Return");
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
 
   // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
