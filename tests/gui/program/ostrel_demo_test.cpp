@@ -185,21 +185,22 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
 
   // Each question goes by Escape and by Cancel, changing nothing, and the
   // paused picture shows again.
-  driver->key("Escape");
-  ASSERT_TRUE(wait_for(paused_name_dialog, "marker list closed by Escape"));
-  driver->type("L");
-  ASSERT_TRUE(wait_for(marker_list, "marker list again"));
-  click(marker_list_cancel);
-  ASSERT_TRUE(wait_for(paused_name_dialog, "marker list closed by Cancel"));
+  // The question is shown; `key` opens it again.
+  const auto closes_by_escape_then_cancel = [this](const std::string& key,
+                                                   const std::function<bool(const WindowPicture&)>& question,
+                                                   Spot cancel, const std::string& what) {
+    driver->key("Escape");
+    if (!wait_for(paused_name_dialog, what + " closed by Escape")) return false;
+    driver->type(key);
+    if (!wait_for(question, what + " again")) return false;
+    click(cancel);
+    return wait_for(paused_name_dialog, what + " closed by Cancel");
+  };
+  ASSERT_TRUE(closes_by_escape_then_cancel("L", marker_list, marker_list_cancel, "marker list"));
   driver->type("J");
   ASSERT_TRUE(wait_for(jump_dialog, "jump dialog"));
   keep(driver->picture(), "jump");
-  driver->key("Escape");
-  ASSERT_TRUE(wait_for(paused_name_dialog, "jump dialog closed by Escape"));
-  driver->type("J");
-  ASSERT_TRUE(wait_for(jump_dialog, "jump dialog again"));
-  click(jump_dialog_cancel);
-  ASSERT_TRUE(wait_for(paused_name_dialog, "jump dialog closed by Cancel"));
+  ASSERT_TRUE(closes_by_escape_then_cancel("J", jump_dialog, jump_dialog_cancel, "jump dialog"));
   driver->type("L");
   ASSERT_TRUE(wait_for(marker_list, "marker list for the jump"));
 
