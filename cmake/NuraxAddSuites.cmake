@@ -2,11 +2,13 @@
 # program and writes one ctest test per suite, so a suite's tests share one process and the fixtures it sets up
 # once; the suites named in SPLIT (each of whose tests runs long) get one ctest test per test instead, started
 # before the others in the order SPLIT names them (the longest first, so that none is left to run alone at the end).
+# The suites named in DISPLAY_WIDE set what is one for the whole X server (the clipboard, the pointer's place) and
+# read it back: ctest runs one of them, of any program, at a time.
 
 cmake_policy(VERSION 3.25)
 
 function(nurax_add_suites)
-  cmake_parse_arguments(A "" "EXECUTABLE;NAME;WORKING_DIRECTORY;OUTPUT" "SPLIT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "EXECUTABLE;NAME;WORKING_DIRECTORY;OUTPUT" "SPLIT;DISPLAY_WIDE;PROPERTIES" ${ARGN})
   execute_process(COMMAND "${A_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${A_WORKING_DIRECTORY}"
                   TIMEOUT 120
@@ -56,6 +58,10 @@ function(nurax_add_suites)
     if(_at GREATER -1)
       list(GET _costs ${_at} _cost)
       string(APPEND _script " COST ${_cost}")
+    endif()
+    string(REGEX REPLACE "^[^:]*:([^.]*).*" "\\1" _suite "${_name}")
+    if(_suite IN_LIST A_DISPLAY_WIDE)
+      string(APPEND _script " RESOURCE_LOCK display_wide_state")
     endif()
     string(APPEND _script ")\n")
   endforeach()

@@ -78,13 +78,14 @@ function(_nurax_finish_tests name)
   list(LENGTH _sources _count)
   nurax_precompile_headers(test_${name} ${_count} TESTS)
   get_property(_split GLOBAL PROPERTY NURAX_TEST_SPLIT_${name})
-  _nurax_add_suite_tests(test_${name} ${name} "${_split}" "${_properties}")
+  get_property(_display_wide GLOBAL PROPERTY NURAX_TEST_DISPLAY_WIDE_${name})
+  _nurax_add_suite_tests(test_${name} ${name} "${_split}" "${_display_wide}" "${_properties}")
 endfunction()
 
 # Registers the program's suites with ctest when ctest runs (the program lists its tests then, as
 # gtest_discover_tests does in its PRE_TEST mode): one ctest test per suite, one per test for the suites in
-# split. The listing is made again only when the program is newer than it.
-function(_nurax_add_suite_tests target name split properties)
+# split. The listing is made again only when the program or this file is newer than it.
+function(_nurax_add_suite_tests target name split display_wide properties)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
   set(_arguments "")
@@ -94,11 +95,12 @@ function(_nurax_add_suite_tests target name split properties)
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_exe [==[$<TARGET_FILE:${target}>]==])
 if(EXISTS \"\${_exe}\")
-  if(NOT EXISTS [==[${_tests}]==] OR \"\${_exe}\" IS_NEWER_THAN [==[${_tests}]==])
+  if(NOT EXISTS [==[${_tests}]==] OR \"\${_exe}\" IS_NEWER_THAN [==[${_tests}]==]
+     OR [==[${_include}]==] IS_NEWER_THAN [==[${_tests}]==])
     include([==[${PROJECT_SOURCE_DIR}/cmake/NuraxAddSuites.cmake]==])
     nurax_add_suites(EXECUTABLE \"\${_exe}\" NAME [==[${name}]==]
                      WORKING_DIRECTORY [==[${PROJECT_BINARY_DIR}/tests]==] OUTPUT [==[${_tests}]==]
-                     SPLIT ${split} PROPERTIES${_arguments})
+                     SPLIT ${split} DISPLAY_WIDE ${display_wide} PROPERTIES${_arguments})
   endif()
   include([==[${_tests}]==])
 else()
@@ -163,13 +165,16 @@ function(nurax_write_layer_map file)
 endfunction()
 
 # nurax_layer_tests(<layer> [LIBS <link items>...] [TIMEOUT <seconds>] [SPLIT <suites>...]
-#                   [SOURCES <files under tests/>...])
+#                   [DISPLAY_WIDE <suites>...] [SOURCES <files under tests/>...])
 # Builds test_<layer> from tests/<layer folder> (mirroring src/) and the
 # SOURCES shared with other test programs, and registers each of its suites
 # with ctest (TIMEOUT in place of the preset's limit); the SPLIT suites run
-# long and register each test on its own.
+# long and register each test on its own. The DISPLAY_WIDE suites set what is
+# one for the whole X server (the clipboard, the pointer's place) and read it
+# back: no two of them, of any program, run at once on the shared display.
 function(nurax_layer_tests name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SPLIT;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;SPLIT;DISPLAY_WIDE;SOURCES" ${ARGN})
+  set_property(GLOBAL PROPERTY NURAX_TEST_DISPLAY_WIDE_${name} ${T_DISPLAY_WIDE})
   set_property(GLOBAL PROPERTY NURAX_TEST_LIBS_${name} ${T_LIBS})
   set_property(GLOBAL PROPERTY NURAX_TEST_SOURCES_${name} ${T_SOURCES})
   set_property(GLOBAL PROPERTY NURAX_TEST_TIMEOUT_${name} ${T_TIMEOUT})
