@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/secure_open.h"
@@ -77,8 +78,11 @@ bool parse(const std::string& text, Holder& holder) {
     return false;
   }
   char* end = nullptr;
+  errno = 0;
   const long number = std::strtol(pid.c_str(), &end, 10);
-  if (pid.empty() || *end != '\0' || number <= 0) return false;
+  if (pid.empty() || *end != '\0' || errno != 0 || number <= 0 || number > std::numeric_limits<pid_t>::max()) {
+    return false;
+  }
   holder.pid = static_cast<pid_t>(number);
   return true;
 }

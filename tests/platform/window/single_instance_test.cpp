@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,15 @@ TEST_F(SingleInstance, AHoldersFileIsTakenOverOnlyWhenItsHolderIsGoneFromThisHos
     std::getline(in, line);
     return line;
   }();
+  // Field 22 of this process's stat, counted after the name's ')'.
+  const std::string started = [] {
+    std::ifstream in("/proc/self/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 1));
+    std::string field;
+    for (int number = 3; number <= 22; ++number) fields >> field;
+    return field;
+  }();
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
   waitpid(ended, nullptr, 0);
@@ -183,6 +194,9 @@ TEST_F(SingleInstance, AHoldersFileIsTakenOverOnlyWhenItsHolderIsGoneFromThisHos
       {"a process number taken again", std::string(host) + "\n" + boot + "\n" + std::to_string(getppid()) + "\n1\n",
        true},
       {"no holder named", "", true},
+      // Cut to a process id, the number would be this live process's own.
+      {"a process number out of range",
+       std::string(host) + "\n" + boot + "\n" + std::to_string(4294967296LL + getpid()) + "\n" + started + "\n", true},
       {"another host", "elsewhere.example\n" + boot + "\n" + std::to_string(ended) + "\n1\n", false},
   };
   fs::create_directories(saves());
