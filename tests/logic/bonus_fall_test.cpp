@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 
+#include "body_stream.h"
 #include "game_fixture.h"
 #include "logic/ball/ball.h"
 #include "logic/bonus/bonus_fall_kinds.h"
@@ -103,6 +104,33 @@ TEST(BonusFall, CaughtLetterLightsItInTheWord) {
   EXPECT_EQ(f.game().bonus_manager().active_letters(), std::vector<wchar_t>{L'B'});
   EXPECT_EQ(f.action_types(),
             (std::vector<std::int32_t>{GameAction::CatchBonus, GameAction::MedalsStats, GameAction::LetterActivate}));
+}
+
+// A saved falling letter that is no character is damage, as in a word.
+TEST(BonusFall, AStoredLetterThatIsNoCharacterFailsTheLoad) {
+  GameFixture f;
+  f.start();
+  const std::string saved = test::save_body(BonusLetter(f.game().bonus_manager(), {1, 1}, 'B'));
+  const std::string body = saved.substr(0, saved.size() - 4);
+  const auto with_letter = [&body](std::uint32_t letter) {
+    std::string bytes = body;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((letter >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  for (const std::uint32_t letter : {0x110000u, 0xD800u, 0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(letter);
+    BonusLetter read;
+    EXPECT_NE(test::load_body(read, with_letter(letter)) & io::fail_bit, 0);
+  }
+  BonusLetter read;
+  EXPECT_EQ(test::load_body(read, with_letter(0x10FFFF)), 0);
+  EXPECT_EQ(read.letter(), wchar_t(0x10FFFF));
+  // Version 0 held a byte: a zero byte was never a letter either.
+  std::string old = body;
+  old[0] = '\0';
+  EXPECT_EQ(test::load_body(read, old + 'A'), 0);
+  EXPECT_EQ(read.letter(), L'A');
+  EXPECT_NE(test::load_body(read, old + '\0') & io::fail_bit, 0);
 }
 
 TEST(BonusFall, WildBallIsLoadedIntoTheLauncher) {

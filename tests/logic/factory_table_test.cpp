@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "body_stream.h"
@@ -10,6 +11,7 @@
 #include "foundation/stream/stream.h"
 #include "game_fixture.h"
 #include "logic/ball/ball.h"
+#include "logic/bonus/bonus_fall_kinds.h"
 #include "logic/chain/sequence.h"
 #include "logic/way/way.h"
 
@@ -67,12 +69,17 @@ boost::shared_ptr<io::Object> make(const char* name) {
 
 TEST(LogicFactories, EveryClassIsRegisteredUnderItsNameAndRoundTrips) {
   ScopedSettings settings;
+  GameFixture game;
   for (const Entry& entry : table_entries) {
     SCOPED_TRACE(entry.name);
     boost::shared_ptr<io::Object> object = make(entry.name);
     ASSERT_TRUE(object);
-    // An empty path is no valid record: a way is stored with its points.
+    // An empty path is no valid record: a way is stored with its points;
+    // nor is a letter bonus without its letter.
     if (std::string(entry.name) == Way::stream_name) object = polyline_way({{0, 0}, {100, 0}});
+    if (std::string(entry.name) == BonusLetter::stream_name) {
+      object = boost::make_shared<BonusLetter>(game.game().bonus_manager(), math::Point2<float>{}, L'A');
+    }
     EXPECT_STREQ(io::stream_name_of(*object), entry.name);
     const std::string body = save_body(*object);
     ASSERT_FALSE(body.empty());

@@ -219,17 +219,21 @@ void BonusLetter::load(io::IStream& in) {
   std::uint8_t version = 0;
   io::read_byte(in, version);
   BonusFall::load(in);
+  std::uint32_t letter = 0;
   if (version == 0) {
     // A byte of the word's UTF-8 text: an ASCII letter as it was; a byte
     // of a longer character becomes the character of its value, which the
     // word does not hold.
     std::uint8_t byte = 0;
     io::read_byte(in, byte);
-    letter_ = static_cast<wchar_t>(byte);
+    letter = byte;
+  } else {
+    in.read_int32(letter);
+  }
+  if (!is_word_letter(letter)) {
+    in.setstate(io::fail_bit);
     return;
   }
-  std::uint32_t letter = 0;
-  in.read_int32(letter);
   letter_ = static_cast<wchar_t>(letter);
 }
 

@@ -63,10 +63,6 @@ std::vector<BonusWord::Letter> characters_of_stored_bytes(const std::vector<Stor
   return letters;
 }
 
-// A letter of a word is a character, and the word ends at its zero: any
-// other value is damage, which must not be played nor saved again.
-bool is_letter(std::uint32_t value) { return value != 0 && is_code_point(value); }
-
 }  // namespace
 
 BonusWord::BonusWord(Game* game, const std::string& text) : game_(game) {
@@ -124,7 +120,7 @@ void BonusWord::load(io::IStream& in) {
     for (const StoredLetter& entry : entries) letters_.push_back({static_cast<wchar_t>(entry.letter), entry.active});
   }
   for (const Letter& entry : letters_) {
-    if (is_letter(static_cast<std::uint32_t>(entry.letter))) continue;
+    if (is_word_letter(static_cast<std::uint32_t>(entry.letter))) continue;
     letters_.clear();
     in.setstate(io::fail_bit);
     return;
@@ -134,6 +130,8 @@ void BonusWord::load(io::IStream& in) {
 void BonusWordLife::reward() { game()->add_life(); }
 
 void BonusWordBonus::reward() { game()->add_score(settings::bonus_word_points_for_word.value()); }
+
+bool is_word_letter(std::uint32_t value) { return value != 0 && is_code_point(value); }
 
 std::optional<wchar_t> draw_inactive_letter(const BonusManager& manager) {
   std::vector<wchar_t> dark;

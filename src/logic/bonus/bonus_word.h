@@ -87,5 +87,8 @@ class BonusWordBonus : public BonusWord {
 std::optional<wchar_t> draw_inactive_letter(const BonusManager& manager);
 // Whether some word of the manager has a dark letter (draws nothing).
 bool any_inactive_letter(const BonusManager& manager);
+// A letter of a word, as stored, is a character other than the word's end
+// (NUL): any other value is damage, which must not be played nor saved again.
+bool is_word_letter(std::uint32_t value);
 
 }  // namespace nurax::ob::logic
