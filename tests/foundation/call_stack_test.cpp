@@ -53,7 +53,9 @@ TEST(CallStack, FunctionNamesLoseParametersReturnTypesAndQualifiers) {
 
 [[gnu::noinline]] std::string report_from_here() {
   std::ostringstream out;
-  CallStack().write(out);
+  // A crash's report gives the walk five seconds, which a loaded machine
+  // can take before the walker even runs: here the limit only bounds a hang.
+  CallStack(std::chrono::minutes(10)).write(out);
   return out.str();
 }
 

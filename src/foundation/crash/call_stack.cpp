@@ -70,7 +70,8 @@ bool registers_from_context(const ucontext_t& context, CallStackRegisters& out) 
 #endif
 }
 
-CallStack::CallStack() : abbreviations(default_type_abbreviations()) {}
+CallStack::CallStack(std::chrono::milliseconds time_limit)
+    : abbreviations(default_type_abbreviations()), time_limit_(time_limit) {}
 
 void CallStack::write(std::ostream& out) const {
   ucontext_t current{};
@@ -82,10 +83,9 @@ void CallStack::write(std::ostream& out) const {
   CallStackRegisters registers{};
   if (!registers_from_context(*context, registers)) return;
   const pid_t thread = gettid();
-  write_within(out, std::chrono::milliseconds(timeout_ms),
-               [registers, thread, abbreviations = abbreviations](const CallStackSink& sink) {
-                 walk_call_stack(registers, thread, abbreviations, sink);
-               });
+  write_within(out, time_limit_, [registers, thread, abbreviations = abbreviations](const CallStackSink& sink) {
+    walk_call_stack(registers, thread, abbreviations, sink);
+  });
 }
 
 bool write_within(std::ostream& out, std::chrono::milliseconds timeout, std::function<void(const CallStackSink&)> walk,

@@ -32,21 +32,23 @@ class CallStack {
   static constexpr int timeout_ms = 5000;
 
   // Registers the type abbreviations. The symbol session is opened by the
-  // walk itself, so that reading symbols also falls under the time limit.
-  CallStack();
+  // walk itself, so that reading symbols also falls under the time limit
+  // (timeout_ms for a crash's report).
+  explicit CallStack(std::chrono::milliseconds time_limit = std::chrono::milliseconds(timeout_ms));
 
   // The context to start from (a signal's); null takes the writing thread's
   // current context.
   void set_context(const ucontext_t* context) { context_ = context; }
 
-  // Walks the stack on a thread of its own, given at most timeout_ms, and
-  // writes the report to out.
+  // Walks the stack on a thread of its own, given at most the time limit,
+  // and writes the report to out.
   void write(std::ostream& out) const;
 
   TypeAbbreviations abbreviations;
 
  private:
   const ucontext_t* context_ = nullptr;
+  std::chrono::milliseconds time_limit_;
 };
 
 // Receives each finished piece of the report.
