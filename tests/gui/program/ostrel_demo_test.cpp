@@ -150,9 +150,11 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  // Long enough on the new-player dialog that the replay, paused there,
-  // is still well before every marker.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Long on the new-player dialog: the replay has that long, in the
+  // recording's updates, to take the pause key below while the dialog
+  // shows (3 s were once too short for a machine loaded three times
+  // over), and paused there it is well before every marker.
+  std::this_thread::sleep_for(std::chrono::seconds(10));
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
@@ -179,7 +181,9 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
   driver->type("P");
   driver->type("L");
-  ASSERT_TRUE(wait_for(marker_list, "marker list"));
+  ASSERT_TRUE(wait_for(marker_list_box, "marker list"));
+  ASSERT_TRUE(marker_list(driver->picture()))
+      << "the replay took the pause key only after its recorded wait on the new-player dialog";
   EXPECT_FALSE(marker_list_ends_selected(driver->picture()));
   keep(driver->picture(), "list");
 
