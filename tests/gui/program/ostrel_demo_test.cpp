@@ -69,11 +69,6 @@ constexpr Spot jump_dialog_cancel{469, 230};
 
 class OstrelDemoTest : public ProgramWindowTest {
  protected:
-  // The player "Tester" through the menus into the first sub-level.
-  bool PlayFirstSubLevel() {
-    return ReachMainMenuAsANewPlayer() && EnterTheFirstSubLevel(hands()) && wait_for(playfield, "playfield");
-  }
-
   // Waits for the run's first saved level (its stage and score); the
   // window's picture then is kept as "<test>_<what>.ppm".
   std::optional<std::pair<ob::core::Stage, std::int32_t>> FirstSavedLevel(const std::string& what) {
@@ -111,7 +106,7 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
   setup.config_elements = TimingSettings("0.032", true);
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
-  ASSERT_TRUE(PlayFirstSubLevel());
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
   const auto recorded = FirstSavedLevel("recorded");
   ASSERT_TRUE(recorded.has_value());
   EXPECT_GT(recorded->second, 0) << "the automatic play scored nothing";

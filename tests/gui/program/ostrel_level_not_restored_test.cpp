@@ -36,9 +36,7 @@ TEST_F(OstrelLevelNotRestoredTest, ADamagedSavedGameIsToldAtContinueAndKeptAside
   // Played by hand: the level stays at its start until the signal saves it.
   setup.debug_attributes.clear();
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_TRUE(EnterTheFirstSubLevel(hands()));
-  ASSERT_TRUE(wait_for(playfield, "playfield"));
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   // Cut short, as a crash in the middle of a copy leaves a file.

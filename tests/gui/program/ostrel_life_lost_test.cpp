@@ -47,9 +47,7 @@ TEST_F(OstrelLifeLostTest, TerminatedUnderTheLifeLostDialogComesBackWithOneCentr
   // Played by hand, with no shot: the chain reaches its home.
   setup.debug_attributes.clear();
   ASSERT_TRUE(Start());
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_TRUE(EnterTheFirstSubLevel(hands()));
-  ASSERT_TRUE(wait_for(playfield, "playfield"));
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
   ASSERT_TRUE(wait_for(small_dialog, "life-lost dialog", lose_limit));
   const WindowPicture life_lost = driver->picture();
   ASSERT_NO_FATAL_FAILURE(ExpectOneCentredDialog(life_lost, "life_lost"));

@@ -227,6 +227,10 @@ bool ProgramWindowTest::ReachMainMenuAsANewPlayer() {
   return wait_for(main_menu, "main menu");
 }
 
+bool ProgramWindowTest::PlayTheFirstSubLevelAsANewPlayer() {
+  return ReachMainMenuAsANewPlayer() && EnterTheFirstSubLevel(hands()) && wait_for(playfield, "playfield");
+}
+
 void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);

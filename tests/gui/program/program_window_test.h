@@ -145,6 +145,8 @@ class ProgramWindowTest : public ::testing::Test {
   // The logo and the loading end in the main menu, which asks a first
   // start for a player's name.
   bool ReachMainMenuAsANewPlayer();
+  // Then the player "Tester" through the menus into the first sub-level.
+  bool PlayTheFirstSubLevelAsANewPlayer();
   ScreenHands hands();
   // As a desktop session ends a program (SIGTERM): it saves and ends by
   // itself with status 0.
