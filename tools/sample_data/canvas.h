@@ -15,12 +15,12 @@ struct Colour {
   float a = 1;
 };
 
-// 0xRRGGBB.
 // Makes the missing folders of a file about to be written, as any folder of
 // installed data is made (under the mask, for every user who runs the game);
 // false when they could not be made.
 [[nodiscard]] bool make_folder_for(const std::filesystem::path& file);
 
+// 0xRRGGBB.
 Colour rgb(unsigned hex, float alpha = 1);
 Colour mix(const Colour& from, const Colour& to, float t);
 // The colour channels times f, alpha kept.
