@@ -9,9 +9,7 @@
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/recording_font.h"
-#include "framework/widget/clipboard_text.h"
 #include "framework/widget/widget_test_support.h"
-#include "platform/window/display.h"
 
 namespace Lark {
 namespace {
@@ -100,10 +98,7 @@ TEST_F(EditTest, EditingTable) {
       {"paste replaces the selection", L"abcd", 1, 3, "<^V>", L"axyd", 3, "xy", "xy"},
       {"masked copy gives the mask", L"secret", 0, 3, "<^C>", L"secret", 0, std::nullopt, "***"},
   };
-  const bool haveClipboard = nurax::platform::video_available();
   for (const Row& row : rows) {
-    const bool usesClipboard = row.clipboardIn || row.clipboardOut;
-    if (usesClipboard && !haveClipboard) continue;  // no display: no clipboard
     mEdit.mMaxChars = std::string(row.what).find("limit") != std::string::npos ? 5 : -1;
     mEdit.mPasswordChar = std::string(row.what).find("masked") != std::string::npos ? L'*' : 0;
     mEdit.SetText(row.start, true);
@@ -111,13 +106,12 @@ TEST_F(EditTest, EditingTable) {
     mEdit.mHilitePos = row.selection;
     mEdit.mUndoString.clear();
     mEdit.mLastModifyIdx = 0;
-    if (row.clipboardIn) AppCopyToClipboard(&mApp, *row.clipboardIn);
-    if (row.clipboardOut && !row.clipboardIn) AppCopyToClipboard(&mApp, "");
+    mApp.mClipboard = row.clipboardIn.value_or("");
     Play(row.script);
     EXPECT_EQ(mEdit.mString, row.text) << row.what;
     EXPECT_EQ(mEdit.mCursorPos, row.cursorAfter) << row.what;
     if (row.clipboardOut) {
-      EXPECT_EQ(AppReadClipboardText(&mApp), *row.clipboardOut) << row.what;
+      EXPECT_EQ(mApp.mClipboard, *row.clipboardOut) << row.what;
     }
   }
 }
@@ -176,11 +170,10 @@ TEST_F(EditTest, ALetterOfAPageTheFontLacksIsRefused) {
   mEdit.SetFont(font, nullptr);
   for (const wchar_t c : {L'a', L'\u05E9', L'\u00E9', L'\u05D0', L'\u0416', L'\u0436'}) mManager.KeyChar(c);
   EXPECT_EQ(mEdit.mString, L"a\u00E9\u0416");
-  if (!nurax::platform::video_available()) return;  // no display: no clipboard
   mEdit.SetText(L"", true);
-  AppCopyToClipboard(&mApp,
-                     "\xD7\xA9"
-                     "a\xC3\xA9\xD0\x96");  // "שaéЖ" in UTF-8
+  mApp.mClipboard =
+      "\xD7\xA9"
+      "a\xC3\xA9\xD0\x96";  // "שaéЖ" in UTF-8
   Play("<^V>");
   EXPECT_EQ(mEdit.mString, L"a\u00E9\u0416");
 }

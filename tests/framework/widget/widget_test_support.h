@@ -1,6 +1,7 @@
 // A widget that writes every event it receives into a shared log, and a
 // fixture with an application object and a widget manager over an 800 x 600
-// area, for scripted input sequences.
+// area, for scripted input sequences. The application's clipboard is its
+// own, so that copy and paste are checked with or without a display.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -95,6 +96,15 @@ class LogInputProcessor : public InputProcessorBase {
   EventLog& mLog;
 };
 
+// The clipboard as widgets reach it, kept in memory.
+class ClipboardApp : public LarkAppBase {
+ public:
+  void CopyToClipboard(const std::string& text) override { mClipboard = text; }
+  std::string ReadClipboardText() override { return mClipboard; }
+
+  std::string mClipboard;
+};
+
 class WidgetTest : public ::testing::Test {
  protected:
   WidgetTest() : mManager(&mApp) { mManager.SetMouseMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
@@ -114,7 +124,7 @@ class WidgetTest : public ::testing::Test {
     return taken;
   }
 
-  LarkAppBase mApp;
+  ClipboardApp mApp;
   WidgetManager mManager;
   EventLog mLog;
   std::vector<std::unique_ptr<LogWidget>> mOwned;
