@@ -173,6 +173,8 @@ TEST_F(PropertyFiles, RedirectedSavesLeaveTheLoadedFileAlone) {
 }
 
 TEST_F(PropertyFiles, AFullGameFolderIsToldOnceWithTheOtherSavesNotInABoxOfItsOwn) {
+  // Told once a process: as at its start, whatever ran before.
+  save_notice().reset_for_test();
   // The property files kept in the player's folder.
   const test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
   path = dir / "data/Tavrisk/Ostrel/tavrisk/properties.xml";

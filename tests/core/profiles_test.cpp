@@ -193,6 +193,8 @@ TEST_F(ProfilesFile, ATruncatedFileKeepsTheProfilesBeforeTheCutAndIsKeptAside) {
 // box says what became of each file: a copy kept, or the file left alone
 // where no copy can be made (the disk is full here).
 TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayerWithWhatBecameOfIt) {
+  // Told once a process: as at its start, whatever ran before.
+  set_aside_notice().reset_for_test();
   write_store({"ann", "bob"});
   const std::string whole = dir.read("saves/profiles.dat");
   dir.write("saves/profiles.dat", whole.substr(0, whole.size() - 10));
@@ -213,17 +215,11 @@ TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayerWithWhatBecameOfIt) {
   set_aside_notice().show_pending();
   platform::set_message_box_handler({});
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("'" + path() +
-                               "': those that could be read are kept, and the file itself is kept "
-                               "as a copy, '" +
-                               backup() + "'."),
-            std::string::npos)
-      << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("'" + full_path +
-                               "': those that could be read are kept, and the file itself is left "
-                               "as it is, since no copy of it could be made: the game does not replace it."),
-            std::string::npos)
-      << boxes[0].text;
+  EXPECT_EQ(boxes[0].text, "The saved players could not all be read from '" + path() +
+                               "': those that could be read are kept, and the file itself is kept as a copy, '" +
+                               backup() + "'.\nThe saved players could not all be read from '" + full_path +
+                               "': those that could be read are kept, and the file itself is left as it is, since "
+                               "no copy of it could be made: the game does not replace it.");
   EXPECT_THROW(full_store.save(), io::Failure);
   EXPECT_EQ(dir.read("full/profiles.dat"), whole.substr(0, whole.size() - 10));
 }

@@ -181,6 +181,8 @@ class RefusedFiles : public platform::FileSteps {
 };
 
 TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) {
+  // Told once a process: as at its start, whatever ran before.
+  save_notice().reset_for_test();
   nurax::test::TempDir dir;
   const nurax::test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
   std::vector<std::string> boxes;

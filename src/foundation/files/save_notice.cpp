@@ -105,6 +105,13 @@ void SaveNotice::show_pending() {
       [this] { return not_writable_.empty() && full_.empty() ? std::string() : notice_text(not_writable_, full_); });
 }
 
+void SaveNotice::reset_for_test() {
+  box_.reset_for_test([this] {
+    not_writable_.clear();
+    full_.clear();
+  });
+}
+
 SaveNotice& save_notice() {
   static SaveNotice notice;
   return notice;

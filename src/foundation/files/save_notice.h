@@ -32,6 +32,9 @@ class SaveNotice {
   // step of the main loop: without a note it costs one atomic read.
   void show_pending();
 
+  // Tests only: nothing noted, nothing told.
+  void reset_for_test();
+
  private:
   ToldOnceBox box_{"Progress not saved"};
   // Guarded by the box's lock.

@@ -24,6 +24,10 @@ void SetAsideNotice::show_pending() {
   });
 }
 
+void SetAsideNotice::reset_for_test() {
+  box_.reset_for_test([this] { noted_.clear(); });
+}
+
 SetAsideNotice& set_aside_notice() {
   static SetAsideNotice notice("Players not read");
   return notice;
@@ -44,6 +48,13 @@ void show_pending_notices() {
   set_aside_notice().show_pending();
   level_not_restored_notice().show_pending();
   lock_notice().show_pending();
+}
+
+void reset_notices_for_test() {
+  save_notice().reset_for_test();
+  set_aside_notice().reset_for_test();
+  level_not_restored_notice().reset_for_test();
+  lock_notice().reset_for_test();
 }
 
 }  // namespace nurax

@@ -23,6 +23,9 @@ class SetAsideNotice {
   // main thread only.
   void show_pending();
 
+  // Tests only: nothing noted, nothing told.
+  void reset_for_test();
+
  private:
   struct Noted {
     std::string path;
@@ -46,5 +49,8 @@ SetAsideNotice& lock_notice();
 // Every told-once box that is pending: the saves refused, the files set
 // aside and a start without a lock. Main thread only.
 void show_pending_notices();
+// Tests only: every one of them as at the start of a session, so that what
+// a test counts of them does not hang on the tests run before it.
+void reset_notices_for_test();
 
 }  // namespace nurax

@@ -31,4 +31,11 @@ void ToldOnceBox::show_pending(const std::function<std::string()>& text) {
   static_cast<void>(platform::show_message_box(box));
 }
 
+void ToldOnceBox::reset_for_test(const std::function<void()>& clear) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  clear();
+  noted_.store(false, std::memory_order_release);
+  told_ = false;
+}
+
 }  // namespace nurax

@@ -23,6 +23,10 @@ class ToldOnceBox {
   // without a note it costs one atomic read.
   void show_pending(const std::function<std::string()>& text);
 
+  // Tests only: the box as at the start of a session, once clear (run
+  // under the lock) has dropped what its owner gathered.
+  void reset_for_test(const std::function<void()>& clear);
+
  private:
   std::string title_;
   std::atomic<bool> noted_{false};

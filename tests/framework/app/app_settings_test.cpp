@@ -156,6 +156,8 @@ TEST_F(AppTest, AWriteTheStoreCannotKeepFails) {
 // a write of the file that fails there joins the saves the player is told
 // of, naming the settings folder.
 TEST_F(AppTest, ASettingsFileThatCannotBeWrittenIsToldWithTheSaves) {
+  // Told once a process: as at its start, whatever ran before.
+  nurax::save_notice().reset_for_test();
   const nurax::test::ScopedEnv config_home("XDG_CONFIG_HOME", mTemp / "config");
   std::filesystem::create_directories(registry_folder());
   nurax::test::FullDisk full;

@@ -270,6 +270,8 @@ TEST_F(LevelBuilderTest, ARestoredAutosaveReadsNoWayFileAndStays) {
 
 // A failed autosave is kept aside; one of a newer version is left for it.
 TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBuilt) {
+  // Told once a process: as at its start, whatever ran before.
+  reset_notices_for_test();
   open();
   std::string path = session->saved_game_path();
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -298,12 +300,11 @@ TEST_F(LevelBuilderTest, AnAutosaveNotRestoredIsKeptAsideOrLeftAndTheSubLevelBui
   platform::set_message_box_handler({});
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Level not restored");
-  // Other tests of this process may have noted theirs before.
-  const std::string told =
-      "The game in progress (stage 1-2) could not be restored, so the stage starts afresh. The "
-      "saved game is kept as '" +
-      platform::host_path(path) + ".damaged'.";
-  EXPECT_NE(boxes[0].text.find(told), std::string::npos) << boxes[0].text;
+  // The newer one, left for a newer version, is not told.
+  EXPECT_EQ(boxes[0].text,
+            "The game in progress (stage 1-2) could not be restored, so the stage starts afresh. The "
+            "saved game is kept as '" +
+                platform::host_path(path) + ".damaged'.");
 }
 
 // fill_white_from_background on its own.
