@@ -192,6 +192,10 @@ TEST_F(OstrelTooltipTest, RestingTheMouseShowsTheDescriptionsOfMedalsAndStages) 
 
   // The map opens at the last level: the earlier levels' stages are done.
   ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
+  // Another screen than the main menu, without a dialog: not the trophy
+  // room, whose picture told above that the click on its button arrived.
+  const WindowPicture map = driver->picture();
+  EXPECT_FALSE(trophy_room(map)) << "the campaign map passes for the trophy room: " << keep(map, "map");
   EXPECT_TRUE(hover_shows(first_stage_button, opened_stage_text, "campaign_stage_tooltip"));
 
   ASSERT_TRUE(click_until(start_button, campaign_map, help, "help"));

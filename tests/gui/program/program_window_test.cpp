@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "lark/path_manager.h"
 
@@ -52,7 +53,27 @@ bool main_menu(const WindowPicture& picture) {
   const auto dark = [](std::uint32_t p) { return std::max({red(p), green(p), blue(p)}) < 80; };
   return !covered(picture) && dark(picture.at(400, 220)) && dark(picture.at(400, 276));
 }
-bool trophy_room(const WindowPicture& picture) { return !main_menu(picture) && !covered(picture); }
+// The wooden wall around the shelves, and the niches of the corner shelves
+// left of where their medals stand (a disc under a ribbon, narrower than
+// the niche, its count at its right), so that earned medals change nothing.
+bool trophy_room(const WindowPicture& picture) {
+  const auto wood = [](std::uint32_t p) { return red(p) < 160 && red(p) > green(p) + 20 && green(p) > blue(p) + 10; };
+  const auto niche = [](std::uint32_t p) { return red(p) < 75 && red(p) > blue(p) + 12; };
+  // Beside the shelves, between two of them across and between two rows.
+  for (const auto& [x, y] : {std::pair{30, 300}, {770, 300}, {396, 300}, {220, 150}}) {
+    if (!wood(picture.at(x, y))) return false;
+  }
+  // Six rows of four shelves, 176 pixels apart across and 72 down; three
+  // niches a shelf, 48 apart.
+  for (const int row : {0, 5}) {
+    for (const int shelf : {0, 3}) {
+      for (int niche_x = 65 + shelf * 176; niche_x < 65 + shelf * 176 + 3 * 48; niche_x += 48) {
+        if (!niche(picture.at(niche_x, 112 + row * 72))) return false;
+      }
+    }
+  }
+  return true;
+}
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
 std::optional<PanelBox> panel_box(const WindowPicture& picture) {

@@ -37,7 +37,7 @@ bool campaign_map(const WindowPicture& picture);
 bool help(const WindowPicture& picture);
 bool playfield(const WindowPicture& picture);
 bool main_menu(const WindowPicture& picture);
-// Entered from the main menu, which it leaves no trace of; it shows no dialog.
+// Its wooden wall and empty niches or medals; it shows no dialog.
 bool trophy_room(const WindowPicture& picture);
 // The statistics and the help reach further out than the small dialogs.
 bool large_dialog(const WindowPicture& picture);
