@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
@@ -26,7 +27,8 @@ namespace nurax::platform {
 
 struct NamedMutex {
   int fd = -1;
-  HolderLockFile holder;  // where flock cannot serve
+  HolderLockFile holder;               // where flock cannot serve
+  std::optional<MutexHolder> held_by;  // where another's file holds it
 };
 
 namespace {
@@ -163,11 +165,13 @@ int open_lock_file(int folder, const std::string& name) {
 // folder, which holds the saves one running copy at a time may write. A
 // session's runtime folder would not do: two sessions of one user (one
 // without XDG_RUNTIME_DIR) would each find their own lock and both play.
-int open_lock_folder() {
-  const std::string folder = Lark::GetAppDataFolder();
+int open_lock_folder(const std::string& folder) {
   if (folder.empty() || !make_private_folders(folder)) return -1;
   return open_user_folder(folder.c_str());
 }
+
+// The name of the file that names a mutex's holder where flock fails.
+std::string holder_file_name(const std::string& hex) { return hex + ".pid"; }
 
 // True when `name` in the folder is a socket of this user (not a link).
 bool is_own_socket(const RuntimeFolder& folder, const std::string& name) {
@@ -202,15 +206,21 @@ namespace {
 
 // The lock as a file naming its holder, where flock cannot be had on the
 // lock file (no lock service, a folder under its name).
-HMUTEX take_holder_lock_of(int folder, const std::string& hex) {
+HMUTEX take_holder_lock_of(int folder, const std::string& folder_path, const std::string& hex) {
   auto mutex = std::make_unique<NamedMutex>();
-  switch (take_holder_lock(folder, hex + ".pid", mutex->holder)) {
+  const std::string name = holder_file_name(hex);
+  LockHolder holder;
+  switch (take_holder_lock(folder, name, mutex->holder, holder)) {
     case HolderLock::taken:
       set_last_error(0);
       return mutex.release();
-    case HolderLock::held:
+    case HolderLock::held: {
+      const HolderPlace place = place_of(holder);
+      mutex->held_by = MutexHolder{folder_path + name, holder.host, holder.pid,
+                                   place == HolderPlace::here ? program_of(holder.pid) : std::string(), place};
       set_last_error(ERROR_ALREADY_EXISTS);
-      return new NamedMutex{};
+      return mutex.release();
+    }
     case HolderLock::failed:
       break;
   }
@@ -224,7 +234,8 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(0);
     return new NamedMutex{};  // unnamed: never shared
   }
-  const int folder = open_lock_folder();
+  const std::string folder_path = Lark::GetAppDataFolder();
+  const int folder = open_lock_folder(folder_path);
   if (folder < 0) return nullptr;
   const std::string hex = hex_of(name);
   const int fd = open_lock_file(folder, hex + ".lock");
@@ -241,11 +252,16 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(ERROR_ALREADY_EXISTS);
     return new NamedMutex{};
   }
-  HMUTEX mutex = take_holder_lock_of(folder, hex);
+  HMUTEX mutex = take_holder_lock_of(folder, folder_path, hex);
   const int holder_code = errno;
   ::close(folder);
   errno = mutex != nullptr ? errno : holder_code;
   return mutex;
+}
+
+std::optional<MutexHolder> mutex_holder(HMUTEX mutex) {
+  if (mutex == nullptr) return std::nullopt;
+  return mutex->held_by;
 }
 
 BOOL CloseHandle(HMUTEX mutex) {
