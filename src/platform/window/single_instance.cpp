@@ -19,6 +19,7 @@
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
 #include "platform/holder_lock_file.h"
+#include "platform/private_group.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
@@ -257,6 +258,45 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
   ::close(folder);
   errno = mutex != nullptr ? errno : holder_code;
   return mutex;
+}
+
+namespace {
+
+// What stands under the name of a holder's file where only a file of this
+// user's may be; empty when nothing of the kind does.
+std::string obstacle_at(int folder, const std::string& name) {
+  struct stat st;
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (!S_ISREG(st.st_mode)) return "a device file";
+  if (st.st_uid != ::geteuid()) return "a file of user " + user_name(st.st_uid);
+  return {};
+}
+
+}  // namespace
+
+std::string no_lock_reason(const wchar_t* name, std::uint32_t error) {
+  const std::string folder_path = Lark::GetAppDataFolder();
+  // The holder's file refuses what it did not make: a link (ELOOP), anything
+  // else that is no file of this user's (EEXIST). It is never removed here,
+  // as the player may have put it there.
+  if (name != nullptr && (error == EEXIST || error == ELOOP) && !folder_path.empty()) {
+    const int folder = open_user_folder(folder_path.c_str());
+    if (folder >= 0) {
+      const std::string file = holder_file_name(hex_of(name));
+      const std::string what = obstacle_at(folder, file);
+      ::close(folder);
+      if (!what.empty()) {
+        return what + " '" + folder_path + file +
+               "' stands where the game keeps its lock file; once it is moved away or removed, the game makes its "
+               "lock file there at its next start";
+      }
+    }
+  }
+  return error_text(error);
 }
 
 std::optional<MutexHolder> mutex_holder(HMUTEX mutex) {

@@ -48,6 +48,10 @@ struct MutexHolder {
 };
 [[nodiscard]] std::optional<MutexHolder> mutex_holder(HMUTEX mutex);
 
+// Why CreateMutexW gave no lock for the name, in words a player can act on:
+// what stands in the way and what to do about it, or else the error's text.
+[[nodiscard]] std::string no_lock_reason(const wchar_t* name, std::uint32_t error);
+
 // Async-signal-safe: gives up the locks of this process's mutexes and
 // listeners (their handles stay open), so that after a crash a new start
 // plays, and is not sent to this copy, while this one waits for its report.

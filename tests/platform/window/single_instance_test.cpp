@@ -292,6 +292,47 @@ TEST_F(SingleInstance, CopiesInTwoPidNamespacesOfOneHostShareTheLock) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Where the holder's file goes, what the game did not make keeps it from
+// locking (it removes nothing the player may have put there): the player is
+// told what stands there and what to do, not a bare error text.
+TEST_F(SingleInstance, WhatStandsWhereTheLockGoesIsNamedInTheReason) {
+  const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
+  fs::create_directories(saves());
+  dir.write("victim", "precious");
+  const std::string file = saves() + "/4f6e65.pid";  // "One"
+  struct Plant {
+    const char* named;
+    std::function<void()> plant;
+  };
+  std::vector<Plant> plants = {
+      {"a folder", [&] { fs::create_directory(file); }},
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a link", [&] { fs::create_symlink(dir.path() / "victim", file); }},
+  };
+  if (can_plant_other_users_files()) {
+    plants.push_back({"a file of user ", [&] {
+                        dir.write("data/Tavrisk/Ostrel/4f6e65.pid", "theirs");
+                        ASSERT_EQ(chown(file.c_str(), other_user, other_user), 0);
+                      }});
+  }
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.named);
+    fs::remove_all(file);
+    p.plant();
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"One");
+    EXPECT_EQ(mutex, nullptr);
+    const std::string reason = no_lock_reason(L"One", last_error());
+    EXPECT_NE(reason.find(std::string(p.named)), std::string::npos) << reason;
+    EXPECT_NE(reason.find("'" + file + "' stands where the game keeps its lock file"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("once it is moved away or removed"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
+  }
+  EXPECT_EQ(dir.read("victim"), "precious");
+  // With nothing in the way, the error's own text.
+  fs::remove_all(file);
+  EXPECT_EQ(no_lock_reason(L"One", EROFS), error_text(EROFS));
+}
+
 TEST_F(SingleInstance, OneUsersSessionsShareTheLockOfTheirSaves) {
   // Sessions of one user differ in their runtime folders, or lack one (su -,
   // a remote shell); where the saves are the same, so is the lock.
