@@ -1,10 +1,10 @@
 // A lock that holds where flock does not (a home on NFS without a lock
-// service): a file naming its holder (host, boot and process), made whole
-// under a temporary name and linked under the lock's name, which only one
-// process can do. A file whose holder is gone from this host is stale and
-// taken over; one of another host, or of another pid namespace of this host
-// (a sandbox, a container), is never taken, as nothing here can tell whether
-// its holder still runs.
+// service): a file naming its holder (host, boot, process and its pid
+// namespace), made whole under a temporary name and linked under the lock's
+// name, which only one process can do. A file whose holder is gone from this
+// host is stale and taken over; one of another host, or of another pid
+// namespace of this host (a sandbox, a container), is never taken, as nothing
+// here can tell whether its holder still runs.
 #pragma once
 
 #include <sys/types.h>
