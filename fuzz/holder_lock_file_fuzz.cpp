@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int handle = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return 0;
   nurax::platform::HolderLockFile lock;
-  const nurax::platform::HolderLock result = nurax::platform::take_holder_lock(handle, name, lock);
+  nurax::platform::LockHolder holder;
+  const nurax::platform::HolderLock result = nurax::platform::take_holder_lock(handle, name, lock, holder);
   ::close(handle);
   if (result == nurax::platform::HolderLock::failed) __builtin_trap();
   if (result == nurax::platform::HolderLock::taken) nurax::platform::release_holder_lock(lock);

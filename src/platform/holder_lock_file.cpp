@@ -25,14 +25,6 @@ constexpr int take_attempts = 8;
 constexpr std::size_t held_slots = 8;
 constexpr std::size_t slot_name_size = 256;
 
-// Who holds a lock: written into its file, one field a line.
-struct Holder {
-  std::string host;
-  std::string boot;
-  pid_t pid = 0;
-  std::string started;  // the process's start time since boot, in clock ticks
-};
-
 std::string first_line_of(const std::string& path) {
   std::ifstream in(path);
   std::string line;
@@ -46,10 +38,11 @@ std::string host_name() {
   return name;
 }
 
-// Field 22 of /proc/<pid>/stat; empty when the process is gone. The name in
-// field 2 may hold blanks and parentheses: fields are counted after its last ')'.
-std::string start_time_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// Field 22 of a process's stat file; empty when the process is gone. The
+// name in field 2 may hold blanks and parentheses: fields are counted after
+// its last ')'.
+std::string start_time_in(const std::string& stat_path) {
+  std::ifstream in(stat_path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t name_end = text.rfind(')');
   if (name_end == std::string::npos) return {};
@@ -61,22 +54,36 @@ std::string start_time_of(pid_t pid) {
   return {};
 }
 
-Holder this_process() {
-  return {host_name(), first_line_of("/proc/sys/kernel/random/boot_id"), ::getpid(), start_time_of(::getpid())};
+std::string start_time_of(pid_t pid) { return start_time_in("/proc/" + std::to_string(pid) + "/stat"); }
+
+std::string pid_namespace_of_self() {
+  char target[64] = {};
+  const ssize_t n = ::readlink("/proc/self/ns/pid", target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-std::string text_of(const Holder& holder) {
-  return holder.host + "\n" + holder.boot + "\n" + std::to_string(holder.pid) + "\n" + holder.started + "\n";
+// "/proc/self", not this process's number: where /proc is another pid
+// namespace's, that number names another process there.
+LockHolder this_process() {
+  return {host_name(), first_line_of("/proc/sys/kernel/random/boot_id"), ::getpid(), start_time_in("/proc/self/stat"),
+          pid_namespace_of_self()};
 }
 
-// False for anything but four fields with a process number.
-bool parse(const std::string& text, Holder& holder) {
+std::string text_of(const LockHolder& holder) {
+  return holder.host + "\n" + holder.boot + "\n" + std::to_string(holder.pid) + "\n" + holder.started + "\n" +
+         holder.pid_namespace + "\n";
+}
+
+// False for anything but four fields with a process number (and perhaps the
+// namespace).
+bool parse(const std::string& text, LockHolder& holder) {
   std::istringstream in(text);
   std::string pid;
   if (!std::getline(in, holder.host) || !std::getline(in, holder.boot) || !std::getline(in, pid) ||
       !std::getline(in, holder.started)) {
     return false;
   }
+  if (!std::getline(in, holder.pid_namespace)) holder.pid_namespace.clear();
   char* end = nullptr;
   errno = 0;
   const long number = std::strtol(pid.c_str(), &end, 10);
@@ -87,14 +94,24 @@ bool parse(const std::string& text, Holder& holder) {
   return true;
 }
 
+HolderPlace place_seen_from(const LockHolder& holder, const LockHolder& self) {
+  if (holder.host != self.host) return HolderPlace::other_host;
+  // A file that names no namespace comes from an older build.
+  if (!holder.pid_namespace.empty() && holder.pid_namespace != self.pid_namespace) {
+    return HolderPlace::other_pid_namespace;
+  }
+  return HolderPlace::here;
+}
+
 // A holder gone from this host. A file that names no holder was not made
 // by this lock (its files are complete before they get the name).
-bool stale(const std::string& text) {
-  Holder holder;
+bool stale(const std::string& text, LockHolder& holder) {
   if (!parse(text, holder)) return true;
-  const Holder self = this_process();
+  const LockHolder self = this_process();
   if (holder.host != self.host) return false;
   if (holder.boot != self.boot) return true;
+  // Its process number means nothing in this namespace.
+  if (place_seen_from(holder, self) != HolderPlace::here) return false;
   if (::kill(holder.pid, 0) != 0 && errno == ESRCH) return true;
   // The number may have gone to another process since.
   const std::string started = start_time_of(holder.pid);
@@ -145,8 +162,9 @@ bool read_lock(int folder, const std::string& name, std::string& text, struct st
   return true;
 }
 
-// Removes the stale file read as `seen`: moved aside first, so that a lock
-// another start made meanwhile under the name is put back, not removed.
+// Takes the stale file read as `seen` from the name: moved aside first, so
+// that a lock another start made meanwhile under the name is put back, not
+// removed. False when the file cannot be moved.
 bool remove_stale(int folder, const std::string& name, const struct stat& seen) {
   const std::string aside = name + "." + std::to_string(::getpid()) + ".stale";
   if (::renameat(folder, name.c_str(), folder, aside.c_str()) != 0) return errno == ENOENT;
@@ -158,7 +176,7 @@ bool remove_stale(int folder, const std::string& name, const struct stat& seen) 
   }
   static_cast<void>(::linkat(folder, aside.c_str(), folder, name.c_str(), 0));
   static_cast<void>(::unlinkat(folder, aside.c_str(), 0));
-  return false;
+  return true;
 }
 
 // What a crash gives up, kept where a signal handler may read it.
@@ -204,7 +222,11 @@ void unlink_if_same(int folder, const char* name, dev_t device, ino_t inode) {
 
 }  // namespace
 
-HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile& lock) {
+HolderPlace place_of(const LockHolder& holder) { return place_seen_from(holder, this_process()); }
+
+std::string program_of(pid_t pid) { return first_line_of("/proc/" + std::to_string(pid) + "/comm"); }
+
+HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile& lock, LockHolder& holder) {
   for (int attempt = 0; attempt < take_attempts; ++attempt) {
     struct stat made;
     if (link_new_file(folder, name, made)) {
@@ -227,7 +249,10 @@ HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile&
       if (errno == ENOENT) continue;  // its holder just gave it up
       return HolderLock::failed;      // not a file of this user's
     }
-    if (!stale(text)) return HolderLock::held;
+    holder = {};
+    if (!stale(text, holder)) return HolderLock::held;
+    // A file this start cannot remove holds the lock as it is: the player is
+    // told what it names. Another start's lock, put back, is judged in turn.
     if (!remove_stale(folder, name, seen)) return HolderLock::held;
   }
   errno = EAGAIN;

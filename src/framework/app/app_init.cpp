@@ -89,9 +89,10 @@ void LarkAppBase::Init() {
   }
 
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
-  mMutex = CreateMutexW(nullptr, TRUE, StringToWString(mProductName + "Mutex").c_str());
+  const std::wstring mutexName = StringToWString(mProductName + "Mutex");
+  mMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
   if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
-  if (mMutex == nullptr) NoteNoLock(last_error());
+  if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
   // This copy plays (a screen saver beside the running one writes the same
   // log as it always did): the log file, the previous one kept, is its own.
   nurax::write_held_main_log_to_file();

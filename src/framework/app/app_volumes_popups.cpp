@@ -91,16 +91,15 @@ void LarkAppBase::WarnBeforeWindow(const std::string& text, const std::string& t
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | icon);
 }
 
-void LarkAppBase::NoteNoLock(std::uint32_t error) {
+void LarkAppBase::NoteNoLock(const std::string& reason) {
   const std::string folder = GetAppDataFolder();
-  const std::string reason = error_text(error);
   app_warning_log.message() << "no lock on the saves in '" << folder << "' (" << reason
                             << "): another copy of the game could play on them at the same time";
   nurax::lock_notice().note(
-      folder, "The game could not make sure that it runs only once for your players and saves ('" + folder +
+      folder, "The game could not make sure that it runs only once for your players and saves in '" + folder +
                   "': " + reason +
-                  "). Do not start it a second time while it runs: the copy that ends last would write its progress "
-                  "over the other's.");
+                  ". Do not start it a second time while it runs: the copy that ends last would "
+                  "write its progress over the other's.");
 }
 
 void LarkAppBase::PopupFatalError(const std::string& text) { PopupFatalErrorW(StringToWString(text)); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "framework/app/already_running_text.h"
 #include "framework/app/app_log.h"
 #include "framework/app/demo_recorder.h"
 #include "framework/app/path_functions.h"
@@ -143,10 +144,8 @@ void LarkAppBase::SignalRunningInstanceAndExit() {
   if (mNotifyMessage != 0 && post_to_other_instances(mNotifyMessage, 0, 0)) std::exit(0);
   // It plays on the same saves from another session (another runtime
   // folder): ending without a word would look like a start that failed.
-  WarnBeforeWindow(mProductName +
-                       " is already running for this user, possibly in another session. Close it there first, "
-                       "then start the game again.",
-                   mProductName + " is already running", MB_ICONINFORMATION);
+  WarnBeforeWindow(AlreadyRunningText(mProductName, mutex_holder(mMutex)), mProductName + " is already running",
+                   MB_ICONINFORMATION);
   std::exit(already_running_status);
 }
 

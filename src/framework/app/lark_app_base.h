@@ -385,9 +385,10 @@ class LarkAppBase : public AppHooks {
   // Logs the warning and shows it in a box before the window exists,
   // opening the display, which is otherwise opened with the window.
   static void WarnBeforeWindow(const std::string& text, const std::string& title, nurax::platform::UINT icon);
-  // No lock on the saves could be had (the error tells why): logged, and
-  // the player told in a box once the game runs.
-  static void NoteNoLock(std::uint32_t error);
+  // No lock on the saves could be had (the reason says why, in words the
+  // player can act on): logged, and the player told in a box once the game
+  // runs.
+  static void NoteNoLock(const std::string& reason);
   void DeviceFailed();
   nurax::platform::HCURSOR CursorOfNumber(int number) const;
   bool QueueMessage(nurax::platform::HWND window, nurax::platform::UINT message, nurax::platform::WPARAM wparam,

@@ -14,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
 #include "platform/holder_lock_file.h"
+#include "platform/private_group.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
@@ -26,7 +28,8 @@ namespace nurax::platform {
 
 struct NamedMutex {
   int fd = -1;
-  HolderLockFile holder;  // where flock cannot serve
+  HolderLockFile holder;               // where flock cannot serve
+  std::optional<MutexHolder> held_by;  // where another's file holds it
 };
 
 namespace {
@@ -163,11 +166,13 @@ int open_lock_file(int folder, const std::string& name) {
 // folder, which holds the saves one running copy at a time may write. A
 // session's runtime folder would not do: two sessions of one user (one
 // without XDG_RUNTIME_DIR) would each find their own lock and both play.
-int open_lock_folder() {
-  const std::string folder = Lark::GetAppDataFolder();
+int open_lock_folder(const std::string& folder) {
   if (folder.empty() || !make_private_folders(folder)) return -1;
   return open_user_folder(folder.c_str());
 }
+
+// The name of the file that names a mutex's holder where flock fails.
+std::string holder_file_name(const std::string& hex) { return hex + ".pid"; }
 
 // True when `name` in the folder is a socket of this user (not a link).
 bool is_own_socket(const RuntimeFolder& folder, const std::string& name) {
@@ -202,15 +207,21 @@ namespace {
 
 // The lock as a file naming its holder, where flock cannot be had on the
 // lock file (no lock service, a folder under its name).
-HMUTEX take_holder_lock_of(int folder, const std::string& hex) {
+HMUTEX take_holder_lock_of(int folder, const std::string& folder_path, const std::string& hex) {
   auto mutex = std::make_unique<NamedMutex>();
-  switch (take_holder_lock(folder, hex + ".pid", mutex->holder)) {
+  const std::string name = holder_file_name(hex);
+  LockHolder holder;
+  switch (take_holder_lock(folder, name, mutex->holder, holder)) {
     case HolderLock::taken:
       set_last_error(0);
       return mutex.release();
-    case HolderLock::held:
+    case HolderLock::held: {
+      const HolderPlace place = place_of(holder);
+      mutex->held_by = MutexHolder{folder_path + name, holder.host, holder.pid,
+                                   place == HolderPlace::here ? program_of(holder.pid) : std::string(), place};
       set_last_error(ERROR_ALREADY_EXISTS);
-      return new NamedMutex{};
+      return mutex.release();
+    }
     case HolderLock::failed:
       break;
   }
@@ -224,7 +235,8 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(0);
     return new NamedMutex{};  // unnamed: never shared
   }
-  const int folder = open_lock_folder();
+  const std::string folder_path = Lark::GetAppDataFolder();
+  const int folder = open_lock_folder(folder_path);
   if (folder < 0) return nullptr;
   const std::string hex = hex_of(name);
   const int fd = open_lock_file(folder, hex + ".lock");
@@ -241,11 +253,55 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
     set_last_error(ERROR_ALREADY_EXISTS);
     return new NamedMutex{};
   }
-  HMUTEX mutex = take_holder_lock_of(folder, hex);
+  HMUTEX mutex = take_holder_lock_of(folder, folder_path, hex);
   const int holder_code = errno;
   ::close(folder);
   errno = mutex != nullptr ? errno : holder_code;
   return mutex;
+}
+
+namespace {
+
+// What stands under the name of a holder's file where only a file of this
+// user's may be; empty when nothing of the kind does.
+std::string obstacle_at(int folder, const std::string& name) {
+  struct stat st;
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (!S_ISREG(st.st_mode)) return "a device file";
+  if (st.st_uid != ::geteuid()) return "a file of user " + user_name(st.st_uid);
+  return {};
+}
+
+}  // namespace
+
+std::string no_lock_reason(const wchar_t* name, std::uint32_t error) {
+  const std::string folder_path = Lark::GetAppDataFolder();
+  // The holder's file refuses what it did not make: a link (ELOOP), anything
+  // else that is no file of this user's (EEXIST). It is never removed here,
+  // as the player may have put it there.
+  if (name != nullptr && (error == EEXIST || error == ELOOP) && !folder_path.empty()) {
+    const int folder = open_user_folder(folder_path.c_str());
+    if (folder >= 0) {
+      const std::string file = holder_file_name(hex_of(name));
+      const std::string what = obstacle_at(folder, file);
+      ::close(folder);
+      if (!what.empty()) {
+        return what + " '" + folder_path + file +
+               "' stands where the game keeps its lock file; once it is moved away or removed, the game makes its "
+               "lock file there at its next start";
+      }
+    }
+  }
+  return error_text(error);
+}
+
+std::optional<MutexHolder> mutex_holder(HMUTEX mutex) {
+  if (mutex == nullptr) return std::nullopt;
+  return mutex->held_by;
 }
 
 BOOL CloseHandle(HMUTEX mutex) {

@@ -4,9 +4,12 @@
 // one in the same session.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/holder_lock_file.h"
 #include "platform/win_types.h"
 
 namespace nurax::platform {
@@ -31,6 +34,23 @@ using HMUTEX = NamedMutex*;
 // owned by its first creator.
 HMUTEX CreateMutexW(const void* security, BOOL initial_owner, const wchar_t* name);
 BOOL CloseHandle(HMUTEX mutex);
+
+// Who holds a mutex that CreateMutexW found held, where its lock is a file
+// naming its holder; nothing for a flock, whose holder nobody can name.
+struct MutexHolder {
+  std::string file;  // the holder's file, by its full path
+  std::string host;
+  pid_t process = 0;    // as numbered in the holder's own pid namespace
+  std::string program;  // the process's name, where it runs in this namespace and can be seen
+  HolderPlace place = HolderPlace::here;
+
+  bool operator==(const MutexHolder&) const = default;
+};
+[[nodiscard]] std::optional<MutexHolder> mutex_holder(HMUTEX mutex);
+
+// Why CreateMutexW gave no lock for the name, in words a player can act on:
+// what stands in the way and what to do about it, or else the error's text.
+[[nodiscard]] std::string no_lock_reason(const wchar_t* name, std::uint32_t error);
 
 // Async-signal-safe: gives up the locks of this process's mutexes and
 // listeners (their handles stay open), so that after a crash a new start

@@ -52,6 +52,13 @@ TEST_F(OstrelLockTest, WhereFlockFailsASecondCopyIsStillRefused) {
   ASSERT_TRUE(status.has_value()) << other.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
   EXPECT_TRUE(run->running());
+  // The box (its text is logged) names the running copy by the file that
+  // names it, which may be removed once that copy no longer runs.
+  const std::string file = (run->folder() / "user/data_home/Tavrisk/Ostrel/4f737472656c4d75746578.pid").string();
+  const std::string output = other.output();
+  EXPECT_NE(output.find("as process " + std::to_string(run->pid()) + " ('ostrel') on this computer"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("the lock file may be removed: '" + file + "'"), std::string::npos) << output;
 }
 
 TEST_F(OstrelLockTest, RefusedStartsLeaveTheRunningCopysLogInPlace) {

@@ -1,6 +1,7 @@
 #include "platform/window/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 #include "platform/private_group.h"
 #include "platform/system_error.h"
+#include "testkit/holder_file.h"
 #include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
@@ -44,6 +46,21 @@ int in_child(const std::function<int()>& work) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int no_namespace = 77;
+
+// Runs `work` as the first process of a new pid namespace, as a sandbox
+// does; no_namespace when none can be made here.
+int in_new_pid_namespace(const std::function<int()>& work) {
+  return in_child([&work] { return unshare(CLONE_NEWPID) != 0 ? no_namespace : in_child(work); });
+}
+
+std::string program_name(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
 }
 
 // What arrived of one registered message (earlier tests' listeners of this
@@ -86,6 +103,7 @@ TEST_F(SingleInstance, TheSecondMutexOfANameFindsTheFirst) {
   HMUTEX second = CreateMutexW(nullptr, TRUE, L"OstrelTest/../Mutex");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(last_error(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(mutex_holder(second));  // a flock names nobody
   CloseHandle(second);
   CloseHandle(first);
   // Once the owner closes it, the name is free again.
@@ -143,9 +161,13 @@ TEST_F(SingleInstance, WhereFlockCannotServeAFileNamingTheHolderLocks) {
     ASSERT_NE(first, nullptr) << error_text(last_error());
     EXPECT_EQ(last_error(), 0u);
     EXPECT_TRUE(fs::is_regular_file(fs::path(saves()) / "48656c64.pid"));
-    EXPECT_EQ(in_child([] {
+    // The next one is told which process holds it, and by which file.
+    const MutexHolder expected{saves() + "/48656c64.pid", test::this_holder().host, getpid(), program_name(getpid()),
+                               HolderPlace::here};
+    EXPECT_EQ(in_child([&expected] {
                 HMUTEX second = CreateMutexW(nullptr, TRUE, L"Held");
-                return second != nullptr && last_error() == ERROR_ALREADY_EXISTS ? 0 : 1;
+                if (second == nullptr || last_error() != ERROR_ALREADY_EXISTS) return 1;
+                return mutex_holder(second) == expected ? 0 : 2;
               }),
               0);
     CloseHandle(first);
@@ -160,44 +182,42 @@ TEST_F(SingleInstance, WhereFlockCannotServeAFileNamingTheHolderLocks) {
 
 // A holder's file outlives a holder killed or a machine switched off: it is
 // taken over when its holder is gone from this host, never when it names
-// another host, whose processes cannot be seen from here.
+// another host or another pid namespace of this one (a sandbox), whose
+// processes cannot be told by their numbers from here. Files of older
+// builds name no namespace.
 TEST_F(SingleInstance, AHoldersFileIsTakenOverOnlyWhenItsHolderIsGoneFromThisHost) {
   const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
-  char host[256] = {};
-  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-  const std::string boot = [] {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
-    std::string line;
-    std::getline(in, line);
-    return line;
-  }();
-  // Field 22 of this process's stat, counted after the name's ')'.
-  const std::string started = [] {
-    std::ifstream in("/proc/self/stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 1));
-    std::string field;
-    for (int number = 3; number <= 22; ++number) fields >> field;
-    return field;
-  }();
+  const test::HolderFields self = test::this_holder();
+  ASSERT_FALSE(self.pid_namespace.empty());
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
   waitpid(ended, nullptr, 0);
+  // This host's and boot's fields, as an older build wrote them.
+  const auto older = [&](long long pid, const std::string& started) {
+    return test::HolderFields{self.host, self.boot, pid, started, ""};
+  };
+  const auto in_namespace = [](test::HolderFields fields, const std::string& pid_namespace) {
+    fields.pid_namespace = pid_namespace;
+    return fields;
+  };
   struct Case {
     const char* what;
     std::string text;
     bool taken;
   };
   const std::vector<Case> cases = {
-      {"an ended process", std::string(host) + "\n" + boot + "\n" + std::to_string(ended) + "\n1\n", true},
-      {"another boot", std::string(host) + "\nearlier-boot\n" + std::to_string(getpid()) + "\n1\n", true},
-      {"a process number taken again", std::string(host) + "\n" + boot + "\n" + std::to_string(getppid()) + "\n1\n",
-       true},
+      {"an ended process", test::holder_file_text(older(ended, "1")), true},
+      {"another boot", test::holder_file_text({self.host, "earlier-boot", getpid(), "1", ""}), true},
+      {"a process number taken again", test::holder_file_text(older(getppid(), "1")), true},
       {"no holder named", "", true},
       // Cut to a process id, the number would be this live process's own.
-      {"a process number out of range",
-       std::string(host) + "\n" + boot + "\n" + std::to_string(4294967296LL + getpid()) + "\n" + started + "\n", true},
-      {"another host", "elsewhere.example\n" + boot + "\n" + std::to_string(ended) + "\n1\n", false},
+      {"a process number out of range", test::holder_file_text(older(4294967296LL + getpid(), self.started)), true},
+      {"another host", test::holder_file_text({"elsewhere.example", self.boot, ended, "1", ""}), false},
+      {"an ended process of this namespace",
+       test::holder_file_text(in_namespace(older(ended, "1"), self.pid_namespace)), true},
+      {"another pid namespace", test::holder_file_text(in_namespace(older(ended, "1"), "pid:[1]")), false},
+      {"another pid namespace of an earlier boot",
+       test::holder_file_text({self.host, "earlier-boot", ended, "1", "pid:[1]"}), true},
   };
   fs::create_directories(saves());
   const std::string lock = saves() + "/4f6c64.pid";  // "Old"
@@ -213,6 +233,104 @@ TEST_F(SingleInstance, AHoldersFileIsTakenOverOnlyWhenItsHolderIsGoneFromThisHos
     CloseHandle(mutex);
     EXPECT_EQ(fs::exists(lock), !c.taken);
   }
+}
+
+// A copy in a sandbox with a pid namespace of its own and one outside it
+// meet the same holder's file: neither reads the other's process number as
+// one of its own namespace, and each is told where the other runs.
+TEST_F(SingleInstance, CopiesInTwoPidNamespacesOfOneHostShareTheLock) {
+  const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
+  HMUTEX outside = CreateMutexW(nullptr, TRUE, L"Sandboxed");
+  ASSERT_NE(outside, nullptr);
+  const pid_t holder = getpid();
+  const int inside = in_new_pid_namespace([holder] {
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Sandboxed");
+    if (mutex == nullptr || last_error() != ERROR_ALREADY_EXISTS) return 1;
+    const std::optional<MutexHolder> named = mutex_holder(mutex);
+    return named && named->place == HolderPlace::other_pid_namespace && named->process == holder ? 0 : 2;
+  });
+  if (inside == no_namespace) GTEST_SKIP() << "no pid namespace can be made here";
+  EXPECT_EQ(inside, 0);
+  CloseHandle(outside);
+
+  // The sandbox's copy holds the lock while one outside starts.
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t sandbox = fork();
+  if (sandbox == 0) {
+    close(ready[0]);
+    close(done[1]);
+    _exit(in_new_pid_namespace([&] {
+      HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"Sandboxed");
+      if (mutex == nullptr || last_error() != 0) return 1;
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1 || read(done[0], &byte, 1) != 1) return 2;
+      CloseHandle(mutex);
+      return 0;
+    }));
+  }
+  close(ready[1]);
+  close(done[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the sandbox's copy took no lock";
+  HMUTEX second = CreateMutexW(nullptr, TRUE, L"Sandboxed");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(last_error(), ERROR_ALREADY_EXISTS);
+  const std::optional<MutexHolder> named = mutex_holder(second);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->place, HolderPlace::other_pid_namespace);
+  EXPECT_EQ(named->process, 1);   // the first process of its namespace
+  EXPECT_EQ(named->program, "");  // its number names another process here
+  CloseHandle(second);
+  EXPECT_EQ(write(done[1], &byte, 1), 1);
+  close(done[1]);
+  close(ready[0]);
+  int status = 0;
+  waitpid(sandbox, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Where the holder's file goes, what the game did not make keeps it from
+// locking (it removes nothing the player may have put there): the player is
+// told what stands there and what to do, not a bare error text.
+TEST_F(SingleInstance, WhatStandsWhereTheLockGoesIsNamedInTheReason) {
+  const test::ScopedEnv no_flock("NURAX_TEST_FLOCK_FAILS", "1");
+  fs::create_directories(saves());
+  dir.write("victim", "precious");
+  const std::string file = saves() + "/4f6e65.pid";  // "One"
+  struct Plant {
+    const char* named;
+    std::function<void()> plant;
+  };
+  std::vector<Plant> plants = {
+      {"a folder", [&] { fs::create_directory(file); }},
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a link", [&] { fs::create_symlink(dir.path() / "victim", file); }},
+  };
+  if (can_plant_other_users_files()) {
+    plants.push_back({"a file of user ", [&] {
+                        dir.write("data/Tavrisk/Ostrel/4f6e65.pid", "theirs");
+                        ASSERT_EQ(chown(file.c_str(), other_user, other_user), 0);
+                      }});
+  }
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.named);
+    fs::remove_all(file);
+    p.plant();
+    HMUTEX mutex = CreateMutexW(nullptr, TRUE, L"One");
+    EXPECT_EQ(mutex, nullptr);
+    const std::string reason = no_lock_reason(L"One", last_error());
+    EXPECT_NE(reason.find(std::string(p.named)), std::string::npos) << reason;
+    EXPECT_NE(reason.find("'" + file + "' stands where the game keeps its lock file"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("once it is moved away or removed"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
+  }
+  EXPECT_EQ(dir.read("victim"), "precious");
+  // With nothing in the way, the error's own text.
+  fs::remove_all(file);
+  EXPECT_EQ(no_lock_reason(L"One", EROFS), error_text(EROFS));
 }
 
 TEST_F(SingleInstance, OneUsersSessionsShareTheLockOfTheirSaves) {
