@@ -1,8 +1,8 @@
 // The player is told once a session when their progress or settings cannot
 // be saved because of where they are kept: a folder that may not be written
-// to, or a full disk. Saves note their failures from any thread; the box waits for
-// the main thread, which shows it at its next update or at exit, naming
-// every folder noted by then.
+// to, or a full disk. Saves note their failures from any thread; the box
+// waits for the main thread, which shows it at its next update or at exit,
+// naming every folder noted by then.
 #pragma once
 
 #include <cstdint>
