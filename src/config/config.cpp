@@ -5,11 +5,13 @@
 #include "config/config_value.h"
 #include "config/xml_entities.h"
 #include "config/xml_parser.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "pak/pak_functions.h"
 #include "pak/replace_file.h"
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 #include "platform/whole_file.h"
 
@@ -52,6 +54,16 @@ std::string Narrow(const std::wstring& text, bool bytes) {
   std::transform(text.begin(), text.end(), out.begin(),
                  [](wchar_t c) { return static_cast<char>(static_cast<unsigned char>(c)); });
   return out;
+}
+
+// Logged; a refusal of the game's folders joins the player's notice, since
+// the user configuration holds their settings. Takes the failing step's
+// error before the log can change it.
+bool not_saved(const std::string& file_name, const std::string& error) {
+  const std::uint32_t code = platform::last_error();
+  config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
+  static_cast<void>(save_notice().note(platform::host_path(file_name), code, SavedData::settings));
+  return false;
 }
 
 }  // namespace
@@ -276,16 +288,14 @@ bool Config::save(const std::string& file_name) const {
   std::string error;
   std::string kept;
   if (!mGuards[platform::host_path(file_name)].before_save(file_name, error, kept, mSteps)) {
-    config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
-    return false;
+    return not_saved(file_name, error);
   }
   if (!kept.empty()) {
     config_warning_log.message() << "configuration file '" << file_name << "' was not read whole; it is kept as '"
                                  << kept << "'";
   }
   if (Lark::ReplaceFileContents(file_name, to_xml(), error, mSteps)) return true;
-  config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
-  return false;
+  return not_saved(file_name, error);
 }
 
 }  // namespace nurax::lark

@@ -170,6 +170,9 @@ bool GameApp::need_exit() {
   if (const int signal_number = platform::termination_signal(); signal_number != 0 && !quit_) {
     default_log.message() << "Ending on signal " << signal_number << " without asking; the game is saved";
     quit_ = true;
+    // What cannot be saved on the way out is still told, and waits for the
+    // player unless another request comes.
+    platform::termination_answered();
   }
   if (quit_) return true;
   if (exit_after_ms_ && started_at_ && mClock->TimeGetTime() - *started_at_ >= *exit_after_ms_) return true;

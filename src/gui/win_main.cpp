@@ -83,8 +83,10 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     running = true;
     app->Start();
     if (app->DeviceFailedForGood()) {
-      // Told in the box and the log already.
+      // Told in the box and the log already; a save refused on the way out
+      // is told as at any other exit.
       app.reset();
+      show_pending_notices();
       return lark::fatal_error_status;
     }
   } catch (const std::exception& error) {

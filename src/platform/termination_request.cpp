@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -9,11 +10,17 @@ namespace nurax::platform {
 
 namespace {
 
-// The one value a signal handler may write.
+// The values a signal handler may write: a sig_atomic_t, and lock-free
+// atomics.
 volatile std::sig_atomic_t g_signal = 0;
+std::atomic<int> g_requests{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+// The requests the program has begun to answer; main thread.
+std::atomic<int> g_answered{0};
 
 void note_signal(int signal_number) {
   if (g_signal == 0) g_signal = signal_number;
+  g_requests.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -32,5 +39,11 @@ bool install_termination_handler() {
 }
 
 int termination_signal() { return static_cast<int>(g_signal); }
+
+bool termination_pending() {
+  return g_requests.load(std::memory_order_relaxed) > g_answered.load(std::memory_order_relaxed);
+}
+
+void termination_answered() { g_answered.store(g_requests.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 }  // namespace nurax::platform

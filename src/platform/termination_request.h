@@ -16,4 +16,14 @@ namespace nurax::platform {
 // while none came.
 int termination_signal();
 
+// Whether a request came that the program has not begun to answer: a
+// window waiting for the user ends on it as with its default answer, so
+// that a logout is not held up by a box nobody reads.
+bool termination_pending();
+
+// The program has begun to end on the requests received so far: a window
+// shown on the way out (what could not be saved) waits for the user again,
+// until another request comes.
+void termination_answered();
+
 }  // namespace nurax::platform

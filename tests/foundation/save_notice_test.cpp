@@ -91,6 +91,57 @@ TEST_F(SaveNoticeTest, OneBoxASessionNamesEveryFolderNotedByThen) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The box says what cannot be kept: the settings alone when only their
+// folder refused, the progress too once a data folder refused anything,
+// since progress is kept there.
+TEST_F(SaveNoticeTest, TheBoxSaysWhatCannotBeKept) {
+  const std::string settings = dir / "config/Tavrisk/Ostrel/";
+  std::filesystem::create_directories(settings);
+  struct Note {
+    std::string path;
+    std::uint32_t code;
+    SavedData what;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Note> notes;
+    std::string text;
+  } cases[] = {
+      {"the settings folder alone",
+       {{settings + "registry.dat", EACCES, SavedData::settings}},
+       "Your settings cannot be saved: the folder '" + settings +
+           "' may not be written to. Make it writable for your user to keep your settings."},
+      {"the data and settings folders",
+       {{settings + "registry.dat", EACCES, SavedData::settings},
+        {game + "Rokul_user.cfg.xml", EACCES, SavedData::settings}},
+       "Your progress and settings cannot be saved: the folders '" + settings + "' and '" + game +
+           "' may not be written to. Make them writable for your user to keep your progress and settings."},
+      {"a full disk under the settings",
+       {{settings + "registry.dat", ENOSPC, SavedData::settings}},
+       "Your settings cannot be saved: the disk that holds the folder '" + settings +
+           "' is full. Free some space on it to keep your settings."},
+      {"a full disk under the progress, then the settings",
+       {{game + "saves/profiles.dat", ENOSPC, SavedData::progress},
+        {settings + "registry.dat", ENOSPC, SavedData::settings}},
+       "Your progress and settings cannot be saved: the disk that holds the folders '" + game + "saves/' and '" +
+           settings + "' is full. Free some space on it to keep your progress and settings."},
+      {"the settings, then the progress in a folder named already",
+       {{game + "Rokul_user.cfg.xml", EACCES, SavedData::settings}, {game + "ws.dat", EACCES, SavedData::progress}},
+       "Your progress and settings cannot be saved: the folder '" + game +
+           "' may not be written to. Make it writable for your user to keep your progress and settings."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveNotice fresh;
+    for (const Note& n : c.notes) EXPECT_TRUE(fresh.note(n.path, n.code, n.what)) << n.path;
+    boxes.clear();
+    fresh.show_pending();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Progress not saved");
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
+}
+
 TEST_F(SaveNoticeTest, NothingNotedShowsNothing) {
   notice.show_pending();
   EXPECT_FALSE(notice.note(game + "ws.dat", EIO));

@@ -28,6 +28,7 @@
 #include "lark/path_manager.h"
 #include "lark/path_manager_testing.h"
 #include "lark/services/web_statistics.h"
+#include "testkit/failing_file_steps.h"
 #include "testkit/scoped_env.h"
 
 namespace nurax::ob {
@@ -434,6 +435,48 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://example.org"});
   EXPECT_TRUE(gone_at_open);
+}
+
+// A device lost in play that starts in neither mode again ends the run
+// with its box and a failure status; what the saves at exit could not keep
+// is told after it, as at any other exit.
+TEST_F(GameAppTest, ARunWhoseDeviceIsLostTellsWhatItsExitCouldNotSave) {
+  // The running device, which starts no more: its images stay its own.
+  struct LostRenderer : Lark::AppRenderer {
+    explicit LostRenderer(std::unique_ptr<Lark::AppRenderer> running) : running_(std::move(running)) {}
+    bool Init(platform::HWND, bool) override { return false; }
+    void Cleanup() override { running_->Cleanup(); }
+    std::unique_ptr<Lark::AppRenderer> running_;
+  };
+  struct LosingScreens : gui::ScreenSystem {
+    LosingScreens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, test::FullDisk& disk)
+        : ScreenSystem(widgets, 0, profiles, &app), app_(app), disk_(disk) {}
+    void on_calculated() override {
+      if (lost_) return;
+      lost_ = true;
+      // The disk fills up, and the device is lost.
+      lark::Config::user().set_file_steps(&disk_);
+      app_.mD3DInterface = std::make_unique<LostRenderer>(std::move(app_.mD3DInterface));
+      app_.ReapplyScreenMode();
+    }
+    GameApp& app_;
+    test::FullDisk& disk_;
+    bool lost_ = false;
+  };
+  test::FullDisk disk;
+  test::RecordingLauncher launcher;
+  const int code = win_main(
+      {"test_gui"}, launcher,
+      [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
+        return std::make_unique<LosingScreens>(widgets, profiles, game, disk);
+      });
+  lark::Config::user().set_file_steps(nullptr);
+  std::filesystem::current_path(original_folder);
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(mBoxes.size(), 2u);
+  EXPECT_EQ(mBoxes[0].title, "You need 3D Acceleration");
+  EXPECT_EQ(mBoxes[1].title, "Progress not saved");
+  EXPECT_NE(mBoxes[1].text.find("is full"), std::string::npos) << mBoxes[1].text;
 }
 
 // The built program, beside its data, without configuration files.

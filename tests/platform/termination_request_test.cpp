@@ -17,9 +17,15 @@ int ChildStatus(int first_signal, int second_signal) {
     int failed = 0;
     if (termination_signal() != 0) failed = 1;
     if (failed == 0 && !install_termination_handler()) failed = 2;
+    if (failed == 0 && termination_pending()) failed = 5;
     if (failed == 0 && (::raise(first_signal) != 0 || termination_signal() != first_signal)) failed = 3;
-    // A second request does not replace the first.
+    // Pending until the program begins to end on it; a second request is
+    // pending again, but does not replace the first.
+    if (failed == 0 && !termination_pending()) failed = 6;
+    termination_answered();
+    if (failed == 0 && termination_pending()) failed = 7;
     if (failed == 0 && (::raise(second_signal) != 0 || termination_signal() != first_signal)) failed = 4;
+    if (failed == 0 && !termination_pending()) failed = 8;
     ::_exit(failed);
   }
   int status = 0;

@@ -19,12 +19,17 @@ bool lies_in(const std::string& path, std::string folder) {
   return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
 }
 
-// The game's own folders: its per-user and machine-wide data, and its
-// per-user configuration (the settings store).
-bool in_game_folder(const std::string& path) {
+// The game's data folders, per-user and machine-wide, where the player's
+// progress is kept.
+bool in_data_folder(const std::string& path) {
   return lies_in(path, platform::host_path(Lark::GetAppDataFolder())) ||
-         lies_in(path, platform::host_path(Lark::GetCommonAppDataFolder())) ||
-         lies_in(path, platform::user_config_folder());
+         lies_in(path, platform::host_path(Lark::GetCommonAppDataFolder()));
+}
+
+// The game's own folders: its data folders, and its per-user configuration
+// (the settings store).
+bool in_game_folder(const std::string& path) {
+  return in_data_folder(path) || lies_in(path, platform::user_config_folder());
 }
 
 // The folder that refused the save of path: a folder the save would have
@@ -47,7 +52,14 @@ std::string folders_phrase(const std::vector<std::string>& folders) {
   return phrase;
 }
 
-std::string notice_text(const std::vector<std::string>& not_writable, const std::vector<std::string>& full) {
+// What the player loses: "progress", "settings" or both.
+std::string lost_phrase(bool progress, bool settings) {
+  if (progress && settings) return "progress and settings";
+  return settings ? "settings" : "progress";
+}
+
+std::string notice_text(const std::string& lost, const std::vector<std::string>& not_writable,
+                        const std::vector<std::string>& full) {
   std::string causes;
   std::string remedies;
   if (!not_writable.empty()) {
@@ -60,7 +72,7 @@ std::string notice_text(const std::vector<std::string>& not_writable, const std:
     remedies += (remedies.empty() ? "" : " and ") + std::string("free some space on it");
   }
   remedies[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedies[0])));
-  return "Your progress cannot be saved: " + causes + ". " + remedies + " to keep your progress.";
+  return "Your " + lost + " cannot be saved: " + causes + ". " + remedies + " to keep your " + lost + ".";
 }
 
 }  // namespace
@@ -80,29 +92,40 @@ SaveRefusal save_refusal(std::uint32_t code) {
   }
 }
 
-bool SaveNotice::note(const std::string& path, std::uint32_t code) {
+bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData what) {
   const SaveRefusal refusal = save_refusal(code);
   if (refusal == SaveRefusal::none) return false;
   if (!in_game_folder(path)) return false;
   const std::string folder = refusing_folder(path);
-  const bool first = box_.note([&] {
+  // A data folder that refuses one save refuses the player's progress too,
+  // whatever the save held: it is kept there.
+  const bool progress = what == SavedData::progress || in_data_folder(path);
+  const bool settings = what == SavedData::settings;
+  bool new_folder = false;
+  box_.note([&] {
+    const bool more = (progress && !progress_lost_) || (settings && !settings_lost_);
+    progress_lost_ = progress_lost_ || progress;
+    settings_lost_ = settings_lost_ || settings;
     std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
-    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) return false;
-    folders.push_back(folder);
-    return true;
+    new_folder = std::find(folders.begin(), folders.end(), folder) == folders.end();
+    if (new_folder) folders.push_back(folder);
+    return new_folder || more;
   });
-  if (!first) return true;
+  if (!new_folder) return true;
+  const std::string lost = lost_phrase(progress, settings);
   if (refusal == SaveRefusal::not_writable) {
-    io::log_error.message() << "the folder '" << folder << "' may not be written to; progress is not saved";
+    io::log_error.message() << "the folder '" << folder << "' may not be written to; " << lost << " not saved";
   } else {
-    io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; progress is not saved";
+    io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; " << lost << " not saved";
   }
   return true;
 }
 
 void SaveNotice::show_pending() {
-  box_.show_pending(
-      [this] { return not_writable_.empty() && full_.empty() ? std::string() : notice_text(not_writable_, full_); });
+  box_.show_pending([this] {
+    if (not_writable_.empty() && full_.empty()) return std::string();
+    return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_);
+  });
 }
 
 void SaveNotice::reset_for_test() {

@@ -1,8 +1,8 @@
-// The player is told once a session when their progress cannot be saved
-// because of where it is kept: a folder that may not be written to, or a
-// full disk. Saves note their failures from any thread; the box waits for
-// the main thread, which shows it at its next update or at exit, naming
-// every folder noted by then.
+// The player is told once a session when their progress or settings cannot
+// be saved because of where they are kept: a folder that may not be written
+// to, or a full disk. Saves note their failures from any thread; the box
+// waits for the main thread, which shows it at its next update or at exit,
+// naming every folder noted by then.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ namespace nurax {
 
 enum class SaveRefusal { none, not_writable, disk_full };
 
+// What a save keeps: the player's progress (players, results, statistics,
+// the running level) or their settings (the settings store, the user
+// configuration).
+enum class SavedData { progress, settings };
+
 // What the error code of a failed save means to the player: EACCES, EPERM
 // and EROFS a folder that may not be written to; ENOSPC, EDQUOT and EFBIG
 // (a write past the file size limit) a full disk.
@@ -25,7 +30,7 @@ class SaveNotice {
   // Notes the failed save of path (a host path) with its error code. True
   // when the player is told of it: a refusal of a file in one of the
   // game's own folders, logged once for each folder.
-  bool note(const std::string& path, std::uint32_t code);
+  bool note(const std::string& path, std::uint32_t code, SavedData what = SavedData::progress);
 
   // The box of what was noted, unless one was shown this session already;
   // main thread only, as boxes without a parent window are. Called at every
@@ -40,6 +45,8 @@ class SaveNotice {
   // Guarded by the box's lock.
   std::vector<std::string> not_writable_;
   std::vector<std::string> full_;
+  bool progress_lost_ = false;
+  bool settings_lost_ = false;
 };
 
 // The session's notice.

@@ -19,7 +19,8 @@ constexpr const char* demo_jump_time_value = "DemoJumpTime";
 // be written.
 void NoteSettingsNotWritten() {
   RegistryStore& store = registry_store();
-  static_cast<void>(nurax::save_notice().note(host_path(store.file_path()), store.last_write_error()));
+  static_cast<void>(
+      nurax::save_notice().note(host_path(store.file_path()), store.last_write_error(), nurax::SavedData::settings));
 }
 }  // namespace
 

@@ -187,12 +187,14 @@ void LarkAppBase::DeviceFailed() {
   if (mShutdown) return;
   if (!mDeviceMessageShown) {
     mDeviceMessageShown = true;
-    const std::string reason = std::string(no_device_text) + (video_available() ? " (the renderer could not be started)"
-                                                                                : " (no display could be opened)");
-    // The reason goes to the log and the terminal; the box keeps its words.
+    // The reason first, in the log and on the terminal; the box's own words
+    // only where a box can show (without a display they would come again on
+    // the terminal, saying less).
+    const bool display = video_available();
+    const std::string reason = display ? "the renderer could not be started" : no_display_reason();
     nurax::default_error_log.message() << no_device_title << ": " << reason;
-    std::fprintf(stderr, "%s: %s\n", no_device_title, reason.c_str());
-    MessageBoxA(nullptr, no_device_text, no_device_title, MB_OK | MB_ICONERROR);
+    std::fprintf(stderr, "%s: %s\n", mProductName.c_str(), reason.c_str());
+    if (display) MessageBoxA(nullptr, no_device_text, no_device_title, MB_OK | MB_ICONERROR);
   }
   Shutdown();
 }

@@ -61,7 +61,8 @@ class ErrorWindow {
     Draw();
     for (;;) {
       const PixelWindowEvent event = mWindow.wait();
-      if (event.kind == PixelWindowEvent::Kind::close) return false;
+      // An end asked from outside closes as "Close Now" does.
+      if (event.kind == PixelWindowEvent::Kind::close || event.kind == PixelWindowEvent::Kind::end) return false;
       if (event.kind != PixelWindowEvent::Kind::click) continue;
       if (mOfferSend && crash_left_button.Contains(event.x, event.y)) return true;
       if (CloseButton().Contains(event.x, event.y)) return false;
@@ -103,6 +104,7 @@ class DetailsWindow {
       const PixelWindowEvent event = mWindow.wait();
       switch (event.kind) {
         case PixelWindowEvent::Kind::close:
+        case PixelWindowEvent::Kind::end:
           return std::nullopt;
         case PixelWindowEvent::Kind::text:
           Add(event.text);
@@ -172,7 +174,7 @@ class SdlCrashReporterWindows : public CrashReporterWindows {
   bool KeepWaiting(int elapsedMs) override {
     if (!mProgress) return true;
     while (const std::optional<PixelWindowEvent> event = mProgress->poll()) {
-      if (event->kind == PixelWindowEvent::Kind::close) return false;
+      if (event->kind == PixelWindowEvent::Kind::close || event->kind == PixelWindowEvent::Kind::end) return false;
       if (event->kind == PixelWindowEvent::Kind::click && progress_abort_button.Contains(event->x, event->y)) {
         return false;
       }

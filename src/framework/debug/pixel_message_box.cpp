@@ -59,6 +59,8 @@ std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& 
   switch (event.kind) {
     case PixelWindowEvent::Kind::close:
       return nurax::platform::escape_answer(mRequest);
+    case PixelWindowEvent::Kind::end:
+      return nurax::platform::default_answer(mRequest);
     case PixelWindowEvent::Kind::key:
       if (event.key == PixelWindowEvent::Key::enter) return mButtons[mFocus].answer;
       if (event.key == PixelWindowEvent::Key::escape) return nurax::platform::escape_answer(mRequest);

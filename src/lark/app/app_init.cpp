@@ -2,6 +2,7 @@
 // the group resource manager and its loaders, then the adapter's services.
 #include "config/config.h"
 #include "foundation/files/file_functions.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "framework/app/path_functions.h"
 #include "framework/debug/app_debug_tools.h"
@@ -24,7 +25,9 @@
 #include "lark/path_manager.h"
 #include "lark/property_manager_selecter.h"
 #include "lark/resource/resource_a3d.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
+#include "platform/system_error.h"
 #include "platform/window/window.h"
 #include "resources/group_resource_manager.h"
 
@@ -39,9 +42,13 @@ constexpr const char* no_user_folder_text =
     "There is no folder of yours for the settings, players and saved games. Set HOME to your home folder, "
     "or XDG_DATA_HOME to a folder you can write to, and start the game again.";
 
-// A folder that cannot be made shows as the failed save, which is logged.
+// A folder that cannot be made shows as the failed save, which is logged;
+// its refusal is told to the player as the save's would be.
 void save_with_folders(const Config& store, const std::string& file_name) {
-  static_cast<void>(create_directories_for(file_name));
+  if (!create_directories_for(file_name)) {
+    const std::uint32_t code = platform::last_error();  // before anything else can change it
+    static_cast<void>(save_notice().note(platform::host_path(file_name), code, SavedData::settings));
+  }
   static_cast<void>(store.save(file_name));
 }
 

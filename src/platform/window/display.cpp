@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -29,12 +28,32 @@ int program_display() {
   return index >= 0 ? index : 0;
 }
 
+// The display the video system looks for: X's, else Wayland's.
+std::string display_tried() {
+  if (const char* x = std::getenv("DISPLAY"); x != nullptr && *x != '\0') return std::string("DISPLAY '") + x + "'";
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+    return std::string("WAYLAND_DISPLAY '") + wayland + "'";
+  }
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+struct VideoState {
+  std::once_flag once;
+  bool available = false;
+  std::string no_display_reason;
+};
+
+VideoState& video_state() {
+  static VideoState state;
+  return state;
+}
+
 }  // namespace
 
 bool video_available() {
-  static std::once_flag once;
-  static bool available = false;
-  std::call_once(once, [] {
+  VideoState& state = video_state();
+  std::call_once(state.once, [&state] {
+    bool& available = state.available;
     // A full-screen window must not minimise itself when it loses focus,
     // and the click that activates a window still reaches it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -47,18 +66,22 @@ bool video_available() {
       const char* wanted = std::getenv("SDL_VIDEODRIVER");
       if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no display (only the %s video driver)", driver.c_str());
+        SDL_SetError("only the %s video driver is available", driver.c_str());
         available = false;
       }
     }
+    // The reason is the caller's to tell: a program that ends for it says
+    // so first, once.
     if (available) {
       install_sdl_message_box();
     } else {
-      std::fprintf(stderr, "video: no display (%s)\n", SDL_GetError());
+      state.no_display_reason = "no display could be opened (" + display_tried() + ": " + SDL_GetError() + ")";
     }
   });
-  return available;
+  return state.available;
 }
+
+std::string no_display_reason() { return video_available() ? std::string() : video_state().no_display_reason; }
 
 DisplayMode desktop_display_mode() {
   SDL_DisplayMode mode;

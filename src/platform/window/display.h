@@ -2,6 +2,7 @@
 // area, and the system metrics the program reads.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -11,6 +12,10 @@ namespace nurax::platform {
 // Starts the video system once; false when no display can be opened (the
 // window calls then fail and message boxes fall back to stderr).
 bool video_available();
+
+// Why video_available() is false: "no display could be opened", the display
+// it tried and what the video system answered. Empty while it is true.
+std::string no_display_reason();
 
 struct DisplayMode {
   UINT width = 0;

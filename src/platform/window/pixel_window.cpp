@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/termination_request.h"
 #include "platform/window/display.h"
 #include "platform/window/focus_return.h"
 
@@ -89,6 +90,7 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
   // video system has given it the keyboard focus (which it takes a moment
   // after the display does): such input, of no window, is this one's.
   const auto typed_here = [this](Uint32 window) { return window == id_ || window == 0; };
+  if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end};
   while (SDL_PollEvent(&event) != 0) {
     PixelWindowEvent out;
     switch (event.type) {

@@ -14,7 +14,9 @@
 namespace nurax::platform {
 
 struct PixelWindowEvent {
-  enum class Kind { close, text, key, click };
+  // end: the program is asked to end from outside (a logout, say), which
+  // a window answers as with its default choice.
+  enum class Kind { close, text, key, click, end };
   enum class Key { other, backspace, enter, escape, tab };
   Kind kind = Kind::close;
   std::string text;  // typed text, UTF-8
@@ -25,7 +27,7 @@ struct PixelWindowEvent {
 
 class PixelWindow {
  public:
-  // None without a display (the reason logged).
+  // None without a display (no_display_reason says why).
   [[nodiscard]] static std::unique_ptr<PixelWindow> open(const std::string& title, int width, int height);
   ~PixelWindow();
   PixelWindow(const PixelWindow&) = delete;
@@ -36,7 +38,8 @@ class PixelWindow {
   // 0xAARRGGBB, rows top to bottom; alpha is not shown.
   std::vector<std::uint32_t>& pixels() { return pixels_; }
   void present();
-  // The next event of this window, without waiting.
+  // The next event of this window, without waiting; an end while a
+  // request to end the program is pending.
   std::optional<PixelWindowEvent> poll();
   // The next event of this window, waiting for it.
   PixelWindowEvent wait();

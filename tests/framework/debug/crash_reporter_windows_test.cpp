@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +19,7 @@
 
 #include "framework/debug/crash_reporter.h"
 #include "framework/debug/crash_reporter_dialog.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window/requires_display.h"
 #include "testkit/http_test_server.h"
@@ -30,6 +33,8 @@
 #include <X11/extensions/XTest.h>
 
 #include "testkit/x_close_request.h"
+
+extern char** environ;
 
 namespace Lark {
 namespace {
@@ -72,8 +77,10 @@ TEST(CrashReporterWindows, TheScrollBarKeepsTheReportInSight) {
 // and clicks in it through the XTest extension.
 class XUser {
  public:
-  // A window gone meanwhile fails the request, not the test program.
-  XUser() : mDisplay(XOpenDisplay(nullptr)), mPreviousHandler(XSetErrorHandler(IgnoreError)) {}
+  // A window gone meanwhile fails the request, not the test program. Only
+  // the windows of the owner (this process unless given) are found.
+  explicit XUser(pid_t owner = ::getpid())
+      : mDisplay(XOpenDisplay(nullptr)), mPreviousHandler(XSetErrorHandler(IgnoreError)), mOwner(owner) {}
   ~XUser() {
     if (mDisplay != nullptr) XCloseDisplay(mDisplay);
     XSetErrorHandler(mPreviousHandler);
@@ -160,7 +167,7 @@ class XUser {
     char* name = nullptr;
     if (XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state == IsViewable &&
         XFetchName(mDisplay, window, &name) != 0 && name != nullptr) {
-      // Only this process's window: another test's may share the display.
+      // Only the owner's window: another test's may share the display.
       const bool found = title == name && OwnedHere(window);
       XFree(name);
       if (found) {
@@ -192,7 +199,7 @@ class XUser {
     }
     bool owned = false;
     if (data != nullptr && format == 32 && count == 1) {
-      owned = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data)) == ::getpid();
+      owned = static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data)) == mOwner;
     }
     if (data != nullptr) XFree(data);
     return owned;
@@ -200,6 +207,7 @@ class XUser {
 
   Display* mDisplay;
   XErrorHandler mPreviousHandler;
+  pid_t mOwner;
   Window mWindow = 0;
 };
 
@@ -437,5 +445,52 @@ TEST_F(CrashReporterOnDisplay, TheScrollBarMovesTheReportALineAtATime) {
   // The up arrow at the top does nothing.
   EXPECT_EQ(back, top);
 }
+// At logout the session asks every program to end: the reporter, a program
+// of its own that the crashed game waits on, ends as "Close Now" does.
+TEST_F(CrashReporterOnDisplay, ARequestToEndClosesTheReportAsCloseNowDoes) {
+  const std::string reporter =
+      (std::filesystem::path(nurax::platform::executable_path()).parent_path() / "crash_reporter").string();
+  std::vector<std::string> args = {reporter, "--folder", dir.path().string(), "--server", "", "--product", "Ostrel"};
+  // The video system's libraries leak at exit; this program's own
+  // suppressions do not reach the reporter.
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+                "detect_leaks=0");
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  XUser x(child);
+  const bool found = x.FindWindow(crash_error_title);
+  ::kill(child, SIGTERM);
+  // The bound only catches a reporter that goes on waiting.
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 1200 && ended == 0; ++i) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(found) << "no error window";
+  ASSERT_NE(ended, 0) << "the reporter did not end on SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(dir.read("crash.txt").empty());
+}
+
 }  // namespace
 }  // namespace Lark

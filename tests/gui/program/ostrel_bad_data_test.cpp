@@ -3,6 +3,7 @@
 // file is at fault and ends with a failure status once the box is answered,
 // instead of showing a black window for ever.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -212,6 +213,25 @@ TEST_F(OstrelBadDataTest, NoDataAtAll) {
     // The graphics driver's report is the game's own and names no player.
     EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "d3d.log") << entry.path();
   }
+}
+
+// At logout the session asks every program to end: a box shown before the
+// game's window ends as with its default answer, and the start ends as
+// refused.
+TEST_F(OstrelBadDataTest, ABoxBeforeTheWindowEndsOnARequestToEnd) {
+  setup.before_start = [](const fs::path& run) { fs::remove(run / "data"); };
+  ProgramRun run(temp.path() / "run", setup);
+  ASSERT_EQ(run.failure(), "");
+  XWindowDriver driver(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(driver, run, start_box_title, box_limit, picture);
+  const std::string kept = keep(picture, "start_box_ended");
+  ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << run.output();
+  ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+  // The limit only catches a box that goes on waiting.
+  const std::optional<int> status = run.wait_exit(exit_limit);
+  ASSERT_TRUE(status.has_value()) << "the box did not end on SIGTERM\n" << run.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status;
 }
 
 // A picture that play needs and that is missing ends the run with the box

@@ -128,7 +128,13 @@ TEST_F(OstrelLockTest, AStartWithoutADisplayFailsAndSaysWhy) {
   ASSERT_TRUE(status.has_value()) << run->output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n" << run->output();
   EXPECT_NE(run->log().find("no display could be opened"), std::string::npos) << run->log();
-  EXPECT_NE(run->output().find("no display could be opened"), std::string::npos) << run->output();
+  // The reason comes first on the terminal, naming the display tried; no
+  // box can show, so its words do not follow.
+  const std::string output = run->output();
+  const std::size_t reason = output.find("no display could be opened (DISPLAY ':65000'");
+  EXPECT_NE(reason, std::string::npos) << output;
+  EXPECT_LT(reason, output.find("3D Acceleration")) << output;
+  EXPECT_EQ(output.find("This application requires 3D Acceleration"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -55,6 +55,24 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
     return picture;
   }
 
+  // A player of their own, for whom folders' modes hold even where the
+  // test runs as the superuser; false when that cannot be had.
+  bool RunAsAnotherUser() {
+    if (::geteuid() != 0) return true;
+    if (::access("/usr/bin/setpriv", X_OK) != 0) return false;
+    setup.run_as = std::pair(other_user, other_group);
+    return true;
+  }
+
+  // The text the box told, as the log has it.
+  std::string ToldText() {
+    const std::string log = run->log();
+    const std::string lead = "told in the box \"Progress not saved\": ";
+    const std::size_t told = log.find(lead);
+    if (told == std::string::npos) return {};
+    return log.substr(told + lead.size(), log.find('\n', told) - told - lead.size());
+  }
+
   void ExpectACleanEnd() {
     const std::optional<int> status = run->wait_exit(screen_limit);
     ASSERT_TRUE(status.has_value()) << "the program did not end: a box waits?\n" << run->output();
@@ -66,10 +84,7 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
 };
 
 TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
-  if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
-    setup.run_as = std::pair(other_user, other_group);
-  }
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
   // The per-user data and configuration folders, as a player may find
   // them after a copy from another account.
   setup.before_start = [](const fs::path& folder) {
@@ -95,18 +110,34 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   // and are not told again.
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   ExpectACleanEnd();
-  // The box named the settings folder that refused, as it is (the game's
-  // own folder below it was never made); the data folder, which refused
-  // the saves at exit after the box, is named in the log.
+  // The box named both folders that refused by then, as they are (the
+  // game's own folders below them were never made): the settings folder,
+  // and the data folder, which refused the user configuration and keeps
+  // the progress too.
+  EXPECT_EQ(ToldText(), "Your progress and settings cannot be saved: the folders '" +
+                            (run->folder() / "user/config_home/").string() + "' and '" + data_home().string() +
+                            "/' may not be written to. Make them writable for your user to keep your progress and "
+                            "settings.");
+}
+
+// Only the settings folder refuses: every save of progress is made, and
+// the box says that the settings cannot be kept.
+TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  setup.before_start = [](const fs::path& folder) { fs::permissions(folder / "user/config_home", fs::perms(0555)); };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  ASSERT_TRUE(FindTheNotice(box, "settings_alone"));
+  box.key("Return");
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectACleanEnd();
+  EXPECT_EQ(ToldText(), "Your settings cannot be saved: the folder '" + (run->folder() / "user/config_home/").string() +
+                            "' may not be written to. Make it writable for your user to keep your settings.");
+  // The progress and the user configuration were kept.
   const std::string log = run->log();
-  const std::size_t told = log.find("told in the box \"Progress not saved\": ");
-  ASSERT_NE(told, std::string::npos) << log;
-  const std::string text = log.substr(told, log.find('\n', told) - told);
-  EXPECT_NE(text.find("the folder '" + (run->folder() / "user/config_home/").string() + "' may not be written to"),
-            std::string::npos)
-      << text;
-  EXPECT_EQ(text.find("Tavrisk"), std::string::npos) << text;
-  EXPECT_NE(log.find("the folder '" + data_home().string() + "/' may not be written to"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot save configuration file"), std::string::npos) << log;
+  EXPECT_EQ(log.find("progress not saved"), std::string::npos) << log;
 }
 
 // A tmpfs of its own for the player's folder, unmounted at the end.
