@@ -151,6 +151,18 @@ FileHandle create_exclusive(FileHandle folder, const char* name, int access) {
   return is_own_single_file(fd) ? fd : refuse_open(fd);
 }
 
+FileHandle open_lock_file(FileHandle folder, const char* name) {
+  const FileHandle fd = ::openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd >= 0 && is_own_single_file(fd)) return fd;
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != ELOOP) {
+    return invalid_file_handle;
+  }
+  if (::unlinkat(folder, name, 0) != 0) return invalid_file_handle;
+  return create_exclusive(folder, name, O_RDWR);
+}
+
 bool is_own_single_file(FileHandle file) {
   struct stat st;
   if (::fstat(file, &st) != 0) return false;
