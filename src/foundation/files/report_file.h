@@ -22,6 +22,18 @@ struct ReportFolders {
 // open_with_fallbacks with the folders of this process.
 [[nodiscard]] bool open_report_file(File& file, const char* path, int mode);
 
+// How opening a log file came out.
+enum class LogFileOpen { opened, held_elsewhere, failed };
+
+// open_report_file for a log file, which one process at a time may put
+// aside and write: in each folder tried for writing, the log's own lock (a
+// file named after it with ".lock", flock'ed) is taken before anything
+// there is touched, and `lock` keeps it while the log is open. Where
+// another process holds it, nothing is touched and no other folder is
+// tried (held_elsewhere). Where flock cannot serve at all (no lock
+// service), the log is opened as without a lock.
+[[nodiscard]] LogFileOpen open_log_file(File& file, const char* path, int mode, platform::FileHandle& lock);
+
 // Tries the path's folder, then the executable's folder, then the per-user
 // folder. Reading stops after the executable's folder when that is known.
 // Never the shared temporary folder or the current folder.
