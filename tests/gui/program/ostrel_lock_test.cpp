@@ -187,6 +187,26 @@ TEST_F(OstrelLockTest, AStartWhileACrashIsReportedPlays) {
   reporter.key("Escape");
 }
 
+// A crash before the lock, while the log is held in memory: what was held
+// and the call stack are kept in the crash's log and on stderr.
+TEST_F(OstrelLockTest, ACrashBeforeTheLockKeepsTheHeldLogAndTheCallStack) {
+  setup.arguments = {"-crash"};
+  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+  ASSERT_EQ(run->failure(), "");
+  const std::optional<int> status = run->wait_exit(lock_test_exit_limit);
+  ASSERT_TRUE(status.has_value()) << run->output();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status << run->output();
+  const std::string kept = read_file(run->folder() / "ostrel.crash.log");
+  for (const std::string& text : {kept, run->output()}) {
+    const std::size_t held = text.find("[LarkWrapper.PathManager] Process path: ");
+    const std::size_t stack = text.find("CallStack:");
+    EXPECT_LT(held, stack) << text;
+    EXPECT_NE(stack, std::string::npos) << text;
+    EXPECT_NE(text.find("HandleCmdLineParam", stack), std::string::npos) << text;
+  }
+  EXPECT_FALSE(fs::exists(run->folder() / "ostrel.log"));
+}
+
 TEST_F(OstrelLockTest, AStartWithoutADisplayFailsAndSaysWhy) {
   setup.display = ":65000";
   run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
