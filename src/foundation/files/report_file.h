@@ -30,8 +30,9 @@ enum class LogFileOpen { opened, held_elsewhere, failed };
 // file named after it with ".lock", flock'ed) is taken before anything
 // there is touched, and `lock` keeps it while the log is open. Where
 // another process holds it, nothing is touched and no other folder is
-// tried (held_elsewhere). Where flock cannot serve at all (no lock
-// service), the log is opened as without a lock.
+// tried (held_elsewhere). Where the lock cannot be had at all (no lock
+// service, something else under its name that cannot be replaced), the log
+// is opened as it was before logs had locks.
 [[nodiscard]] LogFileOpen open_log_file(File& file, const char* path, int mode, platform::FileHandle& lock);
 
 // Tries the path's folder, then the executable's folder, then the per-user

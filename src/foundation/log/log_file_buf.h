@@ -62,9 +62,10 @@ class LogFileBuf : public std::streambuf {
   static void reset_every_log();
   // The text held so far (with what is buffered); none when not held.
   std::optional<std::string> held_text();
-  // At a crash while held: the held text goes to standard error and to a
-  // new file stem + ".crash" + extension beside where the log would be,
-  // and from then on the text goes to standard error.
+  // At a crash while held (the caller holds the buffer's lock): the held
+  // text goes to standard error and to a new file stem + ".crash" +
+  // extension where the log would be, and from then on the text goes to
+  // standard error.
   void keep_held_text_at_crash();
   // The main log: its file is kept after a crash (log_crash_aside.h).
   void keep_at_crash() { kept_at_crash_ = true; }
