@@ -1,6 +1,7 @@
 #include "platform/secure_open.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,15 @@ FileHandle open_lock_file(FileHandle folder, const char* name) {
   }
   if (::unlinkat(folder, name, 0) != 0) return invalid_file_handle;
   return create_exclusive(folder, name, O_RDWR);
+}
+
+int try_flock(FileHandle lock) {
+  const char* fails = std::getenv("NURAX_TEST_FLOCK_FAILS");
+  if (fails != nullptr && std::strcmp(fails, "1") == 0) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::flock(lock, LOCK_EX | LOCK_NB);
 }
 
 bool is_own_single_file(FileHandle file) {

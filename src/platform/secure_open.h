@@ -59,6 +59,10 @@ struct FileTrust {
 // with one link. Anything else under the name (only root could have put it
 // there) is removed and the file made anew. O_RDWR, for flock.
 [[nodiscard]] FileHandle open_lock_file(FileHandle folder, const char* name);
+// flock(LOCK_EX | LOCK_NB) on an open lock file: 0, or -1 with errno. For
+// tests, NURAX_TEST_FLOCK_FAILS=1 in the environment makes it fail with
+// ENOLCK, as on a file system without a lock service.
+[[nodiscard]] int try_flock(FileHandle lock);
 // True for a regular file owned by this user with exactly one link.
 [[nodiscard]] bool is_own_single_file(FileHandle file);
 // True when the two open handles are the same file.

@@ -17,6 +17,7 @@
 #include "foundation/log/log_filter_table.h"
 #include "foundation/log/log_stream.h"
 #include "log_capture.h"
+#include "platform/holder_lock_file.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -310,6 +311,42 @@ TEST(HeldLogs, ALogAnotherProcessHoldsStaysInPlace) {
   EXPECT_EQ(error_output, "[] beside it\n[] more\n");
   EXPECT_EQ(log.text(), "the running copy's\n");
   EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "game.prev.log"));
+}
+
+// flock failing as on a file system without a lock service.
+class FlockFails {
+ public:
+  FlockFails() { ::setenv("NURAX_TEST_FLOCK_FAILS", "1", 1); }
+  ~FlockFails() { ::unsetenv("NURAX_TEST_FLOCK_FAILS"); }
+  FlockFails(const FlockFails&) = delete;
+  FlockFails& operator=(const FlockFails&) = delete;
+};
+
+// Where flock cannot serve, the log's lock is a file naming its holder:
+// a log it names a live holder of stays in place; without one the log is
+// written, its lock file there while it is open.
+TEST(HeldLogs, WhereFlockFailsTheLogsLockIsAFileNamingItsHolder) {
+  const FlockFails fails;
+  {
+    LogCapture log(log_everything);
+    log.dir.write("game.log", "the running copy's\n");
+    const int folder = ::open(log.dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    platform::HolderLockFile running;
+    ASSERT_EQ(platform::take_holder_lock(folder, "game.log.pid", running), platform::HolderLock::taken);
+    hold_log_files();
+    default_log.message() << "beside it";
+    ::testing::internal::CaptureStderr();
+    write_held_log_files();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[] beside it\n");
+    EXPECT_EQ(log.text(), "the running copy's\n");
+    platform::release_holder_lock(running);
+    ::close(folder);
+  }
+  LogCapture log(log_everything);
+  default_log.message() << "alone";
+  EXPECT_EQ(log.text(), "[] alone\n");
+  EXPECT_TRUE(std::filesystem::exists(log.dir.path() / "game.log.pid"));
 }
 
 TEST(HeldLogs, TheLogsOwnLockIsHeldWhileItsFileIsOpen) {

@@ -1,11 +1,11 @@
 #include "foundation/files/report_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -48,17 +48,30 @@ bool append_name(char (&name)[report_name_size], std::size_t& length, std::strin
   return true;
 }
 
-// A log's own lock in an open folder, taken; invalid when another process
-// holds it (`held`) or when it cannot be had, which leaves the folder to
+enum class LockTaken { taken, held, none };
+
+// A log's own lock in an open folder, into `lock`: held when another
+// process has it; none when it cannot be had, which leaves the folder to
 // the log as it was before logs had locks.
-platform::FileHandle take_log_lock(platform::FileHandle folder, const std::string& log_name, bool& held) {
-  held = false;
+LockTaken take_log_lock(platform::FileHandle folder, const std::string& log_name, LogLock& lock) {
   const platform::FileHandle fd = platform::open_lock_file(folder, (log_name + ".lock").c_str());
-  if (fd == platform::invalid_file_handle) return fd;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-  held = errno == EWOULDBLOCK;
+  if (fd == platform::invalid_file_handle) return LockTaken::none;
+  if (platform::try_flock(fd) == 0) {
+    lock.file = fd;
+    return LockTaken::taken;
+  }
+  const int code = errno;
   ::close(fd);
-  return platform::invalid_file_handle;
+  if (code == EWOULDBLOCK) return LockTaken::held;
+  switch (platform::take_holder_lock(folder, log_name + ".pid", lock.holder)) {
+    case platform::HolderLock::taken:
+      return LockTaken::taken;
+    case platform::HolderLock::held:
+      return LockTaken::held;
+    case platform::HolderLock::failed:
+      break;
+  }
+  return LockTaken::none;
 }
 
 void log_retry() { default_log.message() << "can't create unique file, trying again" << '\n'; }
@@ -113,11 +126,10 @@ class HeldFolder {
   platform::FileHandle fd_;
 };
 
-LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders,
-                            platform::FileHandle* lock);
+LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders, LogLock* lock);
 // One folder of open_in_folders; with `lock`, the log's own lock first.
 LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
-                           int mode, platform::FileHandle* lock);
+                           int mode, LogLock* lock);
 
 }  // namespace
 
@@ -137,8 +149,14 @@ bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFol
   return open_in_folders(file, path, mode, folders, nullptr) == LogFileOpen::opened;
 }
 
-LogFileOpen open_log_file(File& file, const char* path, int mode, platform::FileHandle& lock) {
+LogFileOpen open_log_file(File& file, const char* path, int mode, LogLock& lock) {
   return open_in_folders(file, path, mode, ReportFolders::of_process(), &lock);
+}
+
+void release_log_lock(LogLock& lock) {
+  if (lock.file != platform::invalid_file_handle) ::close(lock.file);
+  lock.file = platform::invalid_file_handle;
+  platform::release_holder_lock(lock.holder);
 }
 
 bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
@@ -148,8 +166,7 @@ bool try_open_in_folder(File& file, std::string_view folder, std::string_view st
 
 namespace {
 
-LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders,
-                            platform::FileHandle* lock) {
+LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders, LogLock* lock) {
   if (file.is_open() || path == nullptr) return LogFileOpen::failed;
   std::string_view folder, stem, extension;
   split_path(path, folder, stem, extension);
@@ -168,7 +185,7 @@ LogFileOpen open_in_folders(File& file, const char* path, int mode, const Report
 }
 
 LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
-                           int mode, platform::FileHandle* lock) {
+                           int mode, LogLock* lock) {
   file.set_owner_only(true);
   if (!writes(mode)) {
     // Read only from a folder nobody else may write to, as reports are
@@ -186,23 +203,17 @@ LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view
   const HeldFolder held(folder);
   if (!held.usable()) return LogFileOpen::failed;
   const std::string name = join_path({}, stem, extension);
-  platform::FileHandle taken = platform::invalid_file_handle;
-  if (lock != nullptr) {
-    bool elsewhere = false;
-    taken = take_log_lock(held.fd(), name, elsewhere);
-    if (elsewhere) return LogFileOpen::held_elsewhere;
-  }
+  LogLock taken;
+  if (lock != nullptr && take_log_lock(held.fd(), name, taken) == LockTaken::held) return LogFileOpen::held_elsewhere;
   const std::string previous = join_path({}, std::string(stem) + ".prev", extension);
   keep_previous_report(held.fd(), name.c_str(), previous.c_str());
   const bool opened =
       held.adopt(file, platform::create_exclusive(held.fd(), name.c_str(), access_of(mode)), name, mode) ||
       (!reads(mode) && held.open_numbered(file, stem, extension, mode));
-  if (taken != platform::invalid_file_handle) {
-    if (opened) {
-      *lock = taken;
-    } else {
-      ::close(taken);
-    }
+  if (opened && lock != nullptr) {
+    *lock = std::move(taken);
+  } else {
+    release_log_lock(taken);
   }
   return opened ? LogFileOpen::opened : LogFileOpen::failed;
 }

@@ -108,10 +108,8 @@ std::string LogFileBuf::line_prefix() const {
 
 void LogFileBuf::close_file() {
   file_.close_file();
-  if (file_lock_ == platform::invalid_file_handle) return;
-  forget_log_lock_at_crash(file_lock_);
-  ::close(file_lock_);
-  file_lock_ = platform::invalid_file_handle;
+  if (file_lock_.file != platform::invalid_file_handle) forget_log_lock_at_crash(file_lock_.file);
+  release_log_lock(file_lock_);
 }
 
 void LogFileBuf::reset_file(const std::string& name, int mode) {
@@ -187,7 +185,7 @@ bool LogFileBuf::deliver(const std::string& text) {
     switch (open_log_file(file_, file_name_.c_str(), open_mode_, file_lock_)) {
       case LogFileOpen::opened:
         if (kept_at_crash_) remember_main_log_for_crash(file_);
-        if (file_lock_ != platform::invalid_file_handle) remember_log_lock_for_crash(file_lock_);
+        if (file_lock_.file != platform::invalid_file_handle) remember_log_lock_for_crash(file_lock_.file);
         break;
       case LogFileOpen::held_elsewhere:
         // Another copy writes this log: its file stays as it is.

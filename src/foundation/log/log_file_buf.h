@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/files/file.h"
+#include "foundation/files/report_file.h"
 
 namespace nurax {
 
@@ -85,7 +86,7 @@ class LogFileBuf : public std::streambuf {
   std::recursive_timed_mutex lock_;
   File file_;
   // The log's own lock, held while the file is open.
-  platform::FileHandle file_lock_ = platform::invalid_file_handle;
+  LogLock file_lock_;
   int open_mode_ = 0;
   std::string file_name_;
   std::unique_ptr<char[]> buffer_;

@@ -50,20 +50,6 @@ void keep_at_crash(int fd) {
   }
 }
 
-// For tests only: flock fails as on a file system without a lock service.
-bool flock_fails_for_test() {
-  const char* value = std::getenv("NURAX_TEST_FLOCK_FAILS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-int try_flock(int fd) {
-  if (flock_fails_for_test()) {
-    errno = ENOLCK;
-    return -1;
-  }
-  return ::flock(fd, LOCK_EX | LOCK_NB);
-}
-
 // Datagrams taken per listener and pump at most, so that a flood cannot
 // hold the message pump.
 constexpr int max_datagrams_per_pump = 16;
