@@ -55,8 +55,8 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   // Before anything can show a box.
   Lark::InstallMessageBoxes();
   limit_log(all_log_levels, log_detail_off);
-  // The log file is this copy's only once it holds the lock (Init).
-  hold_main_log();
+  // The log files are this copy's only once it holds the lock (Init).
+  hold_log_files();
   const std::string folder = lark::PathManager::process_path();
   ProfileScope scope("Main");
   if (!folder.empty() && ::chdir(platform::host_path(folder).c_str()) != 0) {

@@ -1,6 +1,7 @@
 #include "platform/secure_open.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,27 @@ FileHandle create_exclusive(FileHandle folder, const char* name, int access) {
   const FileHandle fd = open_retrying(folder, name, access | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
   if (fd < 0) return invalid_file_handle;
   return is_own_single_file(fd) ? fd : refuse_open(fd);
+}
+
+FileHandle open_lock_file(FileHandle folder, const char* name) {
+  const FileHandle fd = ::openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd >= 0 && is_own_single_file(fd)) return fd;
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != ELOOP) {
+    return invalid_file_handle;
+  }
+  if (::unlinkat(folder, name, 0) != 0) return invalid_file_handle;
+  return create_exclusive(folder, name, O_RDWR);
+}
+
+int try_flock(FileHandle lock) {
+  const char* fails = std::getenv("NURAX_TEST_FLOCK_FAILS");
+  if (fails != nullptr && std::strcmp(fails, "1") == 0) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return ::flock(lock, LOCK_EX | LOCK_NB);
 }
 
 bool is_own_single_file(FileHandle file) {

@@ -54,6 +54,15 @@ struct FileTrust {
 // owner only, then checks it with is_own_single_file. `access` is O_WRONLY
 // or O_RDWR.
 [[nodiscard]] FileHandle create_exclusive(FileHandle folder, const char* name, int access);
+// Opens the lock file `name` in the folder (one nobody else may write to),
+// creating it: never through a link, and only a regular file of this user
+// with one link. Anything else under the name (only root could have put it
+// there) is removed and the file made anew. O_RDWR, for flock.
+[[nodiscard]] FileHandle open_lock_file(FileHandle folder, const char* name);
+// flock(LOCK_EX | LOCK_NB) on an open lock file: 0, or -1 with errno. For
+// tests, NURAX_TEST_FLOCK_FAILS=1 in the environment makes it fail with
+// ENOLCK, as on a file system without a lock service.
+[[nodiscard]] int try_flock(FileHandle lock);
 // True for a regular file owned by this user with exactly one link.
 [[nodiscard]] bool is_own_single_file(FileHandle file);
 // True when the two open handles are the same file.

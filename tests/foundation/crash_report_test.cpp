@@ -1,5 +1,6 @@
 #include "foundation/crash/crash_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,7 +35,8 @@ constexpr uid_t other_user = 65534;
 
 // Starts a copy of the crash_child helper named `name` in `dir` (so that its
 // executable's folder, where the log and the dump go, is `dir`; its per-user
-// state folder is in `dir` too) and returns its process id.
+// state folder is in `dir` too) and returns its process id. Its standard
+// error goes to `dir`/stderr.txt.
 pid_t start_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
   const fs::path helper = fs::path(platform::executable_path()).parent_path() / "crash_child";
   const fs::path copy = dir.path() / name;
@@ -58,9 +60,12 @@ pid_t start_child(const test::TempDir& dir, const std::string& name, const std::
   std::string argument = mode;
   char* argv[] = {program.data(), argument.data(), nullptr};
   const std::string folder = dir.path().string();
+  const std::string error_output = dir / "stderr.txt";
 
   const pid_t child = fork();
   if (child == 0) {
+    const int error_fd = ::open(error_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (error_fd >= 0) ::dup2(error_fd, 2);
     if (chdir(folder.c_str()) == 0) execve(argv[0], argv, envp.data());
     _exit(127);
   }
@@ -139,6 +144,26 @@ TEST(CrashReport, AFaultLeavesTheCallStackWithParametersAndADumpEvenWithLoggingO
   EXPECT_NE(dump.find("\nmaps\n"), std::string::npos);
   EXPECT_EQ(dump.substr(dump.size() - 4), "end\n");
   EXPECT_EQ(nurax::test::file_permissions(dir.path() / "game.dmp"), 0600u);
+}
+
+// Before the program knows whether its log file is its own, the log is
+// held in memory: a crash then keeps what was held and the call stack in
+// the crash's log and on standard error, and touches no log file.
+TEST(CrashReport, ACrashWhileTheLogIsHeldKeepsItsLinesAndCallStack) {
+  test::TempDir dir;
+  dir.write("game.log.ini", "[!] *\n[*] *\n");
+  dir.write("game.log", "another copy's log\n");
+  ASSERT_TRUE(died_with(run_child(dir, "game", "held-segv"), SIGSEGV));
+
+  // The child's first line, which the ini lets through here.
+  const std::string kept = dir.read("game.crash.log");
+  EXPECT_NE(kept.find("[] filtered out"), std::string::npos) << kept;
+  EXPECT_TRUE(has_frame(frame_lines(kept), "(anonymous namespace)::write_nowhere();")) << kept;
+  const std::string error_output = dir.read("stderr.txt");
+  EXPECT_NE(error_output.find("[] filtered out"), std::string::npos) << error_output;
+  EXPECT_TRUE(has_frame(frame_lines(error_output), "(anonymous namespace)::write_nowhere();")) << error_output;
+  EXPECT_EQ(dir.read("game.log"), "another copy's log\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "game.prev.log"));
 }
 
 TEST(CrashReport, ASecondCrashKeepsThePreviousDumpAsPrev) {

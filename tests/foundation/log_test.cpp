@@ -1,8 +1,13 @@
 #include "foundation/log/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -12,6 +17,7 @@
 #include "foundation/log/log_filter_table.h"
 #include "foundation/log/log_stream.h"
 #include "log_capture.h"
+#include "platform/holder_lock_file.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -215,6 +221,141 @@ TEST(MainLogFile, PreviousLogIsKeptAsPrev) {
   EXPECT_EQ(log.text(), "[] this run\n");
   EXPECT_EQ(log.dir.read("game.prev.log"), "last run\n");
   EXPECT_EQ(main_log_path(), log.log_path());
+}
+
+// ---- logs held until the program knows whether their files are its own ----
+
+// Another process's hold on a log: the lock beside it, taken through an
+// open file of its own (flock locks of two opens exclude each other).
+class OtherHolder {
+ public:
+  explicit OtherHolder(const std::string& log_path)
+      : fd_(::open((log_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {}
+  ~OtherHolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OtherHolder(const OtherHolder&) = delete;
+  OtherHolder& operator=(const OtherHolder&) = delete;
+  bool take() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+ private:
+  int fd_;
+};
+
+// What a log file of its own writes, made while the logs are held (as the
+// renderer's "d3d.log" is made on its first message).
+class OtherLog {
+ public:
+  explicit OtherLog(const std::string& path)
+      : stream_(buffer_, path, file_mode::out | file_mode::trunc), channel_(&stream_, "", log_info_flag, 0) {}
+  void write(const char* text) const { channel_.message() << text; }
+
+ private:
+  LogFileBuf buffer_;
+  LogStream stream_;
+  LogChannel channel_;
+};
+
+TEST(HeldLogs, EveryLogWaitsForTheDecisionThenGoesToItsFile) {
+  LogCapture log(log_everything);
+  log.dir.write("game.log", "last run\n");
+  hold_log_files();
+  default_log.message() << "before the lock";
+  const OtherLog other(log.dir / "other.log");
+  other.write("other before");
+  EXPECT_EQ(log.text(), "last run\n");
+  EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "other.log"));
+  EXPECT_EQ(held_main_log_text(), "[] before the lock\n");
+
+  write_held_log_files();
+  default_log.message() << "after";
+  other.write("other after");
+  EXPECT_EQ(log.text(), "[] before the lock\n[] after\n");
+  EXPECT_EQ(log.dir.read("game.prev.log"), "last run\n");
+  EXPECT_EQ(log.dir.read("other.log"), "[] other before\n[] other after\n");
+  EXPECT_EQ(held_main_log_text(), std::nullopt);
+}
+
+// A start refused by the lock: its lines go to standard error and nothing
+// afterwards, the release at exit included, opens the running copy's log.
+TEST(HeldLogs, ALogSentToStandardErrorNeverGoesBackToItsFile) {
+  LogCapture log(log_everything);
+  log.dir.write("game.log", "the running copy's\n");
+  hold_log_files();
+  default_log.message() << "refused";
+  ::testing::internal::CaptureStderr();
+  write_held_logs_to_stderr();
+  write_held_log_files();  // as the release at exit does
+  default_log.message() << "a static destructor's line";
+  const std::string error_output = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_output, "[] refused\n[] a static destructor's line\n");
+  EXPECT_EQ(log.text(), "the running copy's\n");
+  EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "game.prev.log"));
+}
+
+// A log file that another copy writes (a second save set started from the
+// same folder shares it, or a start that ends before the lock): it is
+// neither put aside nor written; the lines go to standard error. Without
+// that holder the log is written as always.
+TEST(HeldLogs, ALogAnotherProcessHoldsStaysInPlace) {
+  LogCapture log(log_everything);
+  log.dir.write("game.log", "the running copy's\n");
+  const OtherHolder running(log.log_path());
+  ASSERT_TRUE(running.take());
+  hold_log_files();
+  default_log.message() << "beside it";
+  ::testing::internal::CaptureStderr();
+  write_held_log_files();
+  default_log.message() << "more";
+  const std::string error_output = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_output, "[] beside it\n[] more\n");
+  EXPECT_EQ(log.text(), "the running copy's\n");
+  EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "game.prev.log"));
+}
+
+// flock failing as on a file system without a lock service.
+class FlockFails {
+ public:
+  FlockFails() { ::setenv("NURAX_TEST_FLOCK_FAILS", "1", 1); }
+  ~FlockFails() { ::unsetenv("NURAX_TEST_FLOCK_FAILS"); }
+  FlockFails(const FlockFails&) = delete;
+  FlockFails& operator=(const FlockFails&) = delete;
+};
+
+// Where flock cannot serve, the log's lock is a file naming its holder:
+// a log it names a live holder of stays in place; without one the log is
+// written, its lock file there while it is open.
+TEST(HeldLogs, WhereFlockFailsTheLogsLockIsAFileNamingItsHolder) {
+  const FlockFails fails;
+  {
+    LogCapture log(log_everything);
+    log.dir.write("game.log", "the running copy's\n");
+    const int folder = ::open(log.dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    platform::HolderLockFile running;
+    platform::LockHolder none;
+    ASSERT_EQ(platform::take_holder_lock(folder, "game.log.pid", running, none), platform::HolderLock::taken);
+    hold_log_files();
+    default_log.message() << "beside it";
+    ::testing::internal::CaptureStderr();
+    write_held_log_files();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[] beside it\n");
+    EXPECT_EQ(log.text(), "the running copy's\n");
+    platform::release_holder_lock(running);
+    ::close(folder);
+  }
+  LogCapture log(log_everything);
+  default_log.message() << "alone";
+  EXPECT_EQ(log.text(), "[] alone\n");
+  EXPECT_TRUE(std::filesystem::exists(log.dir.path() / "game.log.pid"));
+}
+
+TEST(HeldLogs, TheLogsOwnLockIsHeldWhileItsFileIsOpen) {
+  LogCapture log(log_everything);
+  default_log.message() << "this copy's";
+  EXPECT_EQ(log.text(), "[] this copy's\n");
+  const OtherHolder next(log.log_path());
+  EXPECT_FALSE(next.take());
 }
 
 TEST(MainLogFile, MessageAsUsesTheOtherNameAndItsFilter) {

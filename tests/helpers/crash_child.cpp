@@ -1,6 +1,6 @@
 // A program that fails on request, for the crash-report tests. They run a
 // copy of it in a temporary folder, so that its log and dump land there.
-//   crash_child segv | abort | deep | overflow | worker-overflow | heap | throw
+//   crash_child segv | abort | deep | overflow | worker-overflow | heap | throw | held-segv
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -75,10 +75,13 @@ int main(int argc, char** argv) {
   nurax::limit_log(nurax::log_error_flag | nurax::log_warning_flag | nurax::log_info_flag,
                    static_cast<int>(0x80000001u));
   nurax::install_unhandled_exception_filter();
+  const std::string mode = argc > 1 ? argv[1] : "";
+  // A start that fails before it knows whether its log file is its own.
+  if (mode == "held-segv") nurax::hold_log_files();
   nurax::default_log.message() << "filtered out";
 
-  const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "segv") crash_with_params(5, "abc", true, nullptr, "hello");
+  if (mode == "held-segv") crash_with_params(5, "abc", true, nullptr, "hello");
   if (mode == "abort") abort_here(3);
   if (mode == "deep") return recurse(600);
   if (mode == "overflow") return overflow(0);

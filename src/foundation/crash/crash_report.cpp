@@ -209,6 +209,9 @@ void write_call_stack_to_log(const ExceptionPointers& pointers) {
     // One write keeps the report together against other threads' messages.
     // A failure is not reported: during a crash there is nowhere left to tell.
     static_cast<void>(write_main_log_unfiltered(stack.str()));
+    // Before the program knew whether its log file was its own, the log
+    // and the stack are in memory: they go where a crash's log is kept.
+    keep_held_main_log_at_crash();
   } catch (...) {
     // Not reported either; the dump is written already.
   }

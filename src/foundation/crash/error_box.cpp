@@ -2,6 +2,8 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -21,26 +23,36 @@ using platform::MessageBoxButtons;
 constexpr std::size_t ring_size = 10;
 constexpr std::streamsize line_buffer_size = 259;  // 258 characters and the terminator
 
-void append_recent_log_entries(std::string& text) {
-  // Only a log that has a file gives entries. The file is read where the
-  // log opened it (the executable's folder need not be the current one).
-  const char* name = default_log.file_name();
-  const std::string path = main_log_path();
-  if (name == nullptr || path.empty()) return;
-  std::ifstream in(path);
-  text += "Recent log entries (\"";
-  text += name;
-  text += "\"):\n";
+// The last lines of `in` (at most nine) into the box's block.
+void append_last_lines(std::string& text, std::istream& in) {
   std::array<std::array<char, line_buffer_size>, ring_size> ring{};
   std::size_t current = 0;
-  if (in.is_open()) {
-    while (in.getline(ring[current].data(), line_buffer_size)) current = (current + 1) % ring_size;
-  }
+  while (in.getline(ring[current].data(), line_buffer_size)) current = (current + 1) % ring_size;
   for (std::size_t k = 1; k <= ring_size; ++k) {
     const char* line = ring[(current + k) % ring_size].data();
     if (*line == '\0') continue;
     text += line;
     text += '\n';
+  }
+}
+
+void append_recent_log_entries(std::string& text) {
+  // Only a log kept in a file, or held in memory until the program may
+  // write its file, gives entries. The file is read where the log opened it
+  // (the executable's folder need not be the current one).
+  const char* name = default_log.file_name();
+  if (name == nullptr) return;
+  const std::optional<std::string> held = held_main_log_text();
+  const std::string path = held ? std::string() : main_log_path();
+  if (!held && path.empty()) return;
+  text += "Recent log entries (\"";
+  text += name;
+  text += "\"):\n";
+  if (held) {
+    std::istringstream in(*held);
+    append_last_lines(text, in);
+  } else if (std::ifstream in(path); in.is_open()) {
+    append_last_lines(text, in);
   }
   text += '\n';
 }

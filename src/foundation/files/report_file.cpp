@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -45,6 +46,33 @@ bool append_name(char (&name)[report_name_size], std::size_t& length, std::strin
   for (const char c : text) name[length++] = c;
   name[length] = '\0';
   return true;
+}
+
+enum class LockTaken { taken, held, none };
+
+// A log's own lock in an open folder, into `lock`: held when another
+// process has it; none when it cannot be had, which leaves the folder to
+// the log as it was before logs had locks.
+LockTaken take_log_lock(platform::FileHandle folder, const std::string& log_name, LogLock& lock) {
+  const platform::FileHandle fd = platform::open_lock_file(folder, (log_name + ".lock").c_str());
+  if (fd == platform::invalid_file_handle) return LockTaken::none;
+  if (platform::try_flock(fd) == 0) {
+    lock.file = fd;
+    return LockTaken::taken;
+  }
+  const int code = errno;
+  ::close(fd);
+  if (code == EWOULDBLOCK) return LockTaken::held;
+  platform::LockHolder holder;  // who holds it does not matter here: its log goes to stderr
+  switch (platform::take_holder_lock(folder, log_name + ".pid", lock.holder, holder)) {
+    case platform::HolderLock::taken:
+      return LockTaken::taken;
+    case platform::HolderLock::held:
+      return LockTaken::held;
+    case platform::HolderLock::failed:
+      break;
+  }
+  return LockTaken::none;
 }
 
 void log_retry() { default_log.message() << "can't create unique file, trying again" << '\n'; }
@@ -99,6 +127,11 @@ class HeldFolder {
   platform::FileHandle fd_;
 };
 
+LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders, LogLock* lock);
+// One folder of open_in_folders; with `lock`, the log's own lock first.
+LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
+                           int mode, LogLock* lock);
+
 }  // namespace
 
 ReportFolders ReportFolders::of_process() {
@@ -114,25 +147,46 @@ bool open_report_file(File& file, const char* path, int mode) {
 }
 
 bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFolders& folders) {
-  if (file.is_open() || path == nullptr) return false;
-  std::string_view folder, stem, extension;
-  split_path(path, folder, stem, extension);
+  return open_in_folders(file, path, mode, folders, nullptr) == LogFileOpen::opened;
+}
 
-  if (!folder.empty()) {
-    if (try_open_in_folder(file, folder, stem, extension, mode)) return true;
-    if (reads(mode)) return false;
-  }
-  if (!folders.exe_folder.empty()) {
-    if (try_open_in_folder(file, folders.exe_folder, stem, extension, mode)) return true;
-    if (reads(mode)) return false;
-  }
-  const std::string& user = folders.user_folder;
-  const bool usable = writes(mode) ? platform::make_private_folders(user) : is_folder(user);
-  return usable && try_open_in_folder(file, user, stem, extension, mode);
+LogFileOpen open_log_file(File& file, const char* path, int mode, LogLock& lock) {
+  return open_in_folders(file, path, mode, ReportFolders::of_process(), &lock);
+}
+
+void release_log_lock(LogLock& lock) {
+  if (lock.file != platform::invalid_file_handle) ::close(lock.file);
+  lock.file = platform::invalid_file_handle;
+  platform::release_holder_lock(lock.holder);
 }
 
 bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
                         int mode) {
+  return open_in_folder(file, folder, stem, extension, mode, nullptr) == LogFileOpen::opened;
+}
+
+namespace {
+
+LogFileOpen open_in_folders(File& file, const char* path, int mode, const ReportFolders& folders, LogLock* lock) {
+  if (file.is_open() || path == nullptr) return LogFileOpen::failed;
+  std::string_view folder, stem, extension;
+  split_path(path, folder, stem, extension);
+
+  if (!folder.empty()) {
+    const LogFileOpen opened = open_in_folder(file, folder, stem, extension, mode, lock);
+    if (opened != LogFileOpen::failed || reads(mode)) return opened;
+  }
+  if (!folders.exe_folder.empty()) {
+    const LogFileOpen opened = open_in_folder(file, folders.exe_folder, stem, extension, mode, lock);
+    if (opened != LogFileOpen::failed || reads(mode)) return opened;
+  }
+  const std::string& user = folders.user_folder;
+  const bool usable = writes(mode) ? platform::make_private_folders(user) : is_folder(user);
+  return usable ? open_in_folder(file, user, stem, extension, mode, lock) : LogFileOpen::failed;
+}
+
+LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
+                           int mode, LogLock* lock) {
   file.set_owner_only(true);
   if (!writes(mode)) {
     // Read only from a folder nobody else may write to, as reports are
@@ -141,21 +195,31 @@ bool try_open_in_folder(File& file, std::string_view folder, std::string_view st
     if (platform::path_status(path).exists) {
       if (const platform::FileTrust trust = platform::check_trusted_file(path); !trust.trusted) {
         io::log_warning.message() << '\'' << path << "' is not read: " << trust.reason() << '\n';
-        return false;
+        return LogFileOpen::failed;
       }
     }
-    return file.open_path(path, mode);
+    return file.open_path(path, mode) ? LogFileOpen::opened : LogFileOpen::failed;
   }
 
   const HeldFolder held(folder);
-  if (!held.usable()) return false;
+  if (!held.usable()) return LogFileOpen::failed;
   const std::string name = join_path({}, stem, extension);
+  LogLock taken;
+  if (lock != nullptr && take_log_lock(held.fd(), name, taken) == LockTaken::held) return LogFileOpen::held_elsewhere;
   const std::string previous = join_path({}, std::string(stem) + ".prev", extension);
   keep_previous_report(held.fd(), name.c_str(), previous.c_str());
-  if (held.adopt(file, platform::create_exclusive(held.fd(), name.c_str(), access_of(mode)), name, mode)) return true;
-  if (reads(mode)) return false;
-  return held.open_numbered(file, stem, extension, mode);
+  const bool opened =
+      held.adopt(file, platform::create_exclusive(held.fd(), name.c_str(), access_of(mode)), name, mode) ||
+      (!reads(mode) && held.open_numbered(file, stem, extension, mode));
+  if (opened && lock != nullptr) {
+    *lock = std::move(taken);
+  } else {
+    release_log_lock(taken);
+  }
+  return opened ? LogFileOpen::opened : LogFileOpen::failed;
 }
+
+}  // namespace
 
 bool open_unique(File& file, std::string_view folder, std::string_view stem, std::string_view extension, int mode) {
   file.set_owner_only(true);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/files/file.h"
+#include "platform/holder_lock_file.h"
 
 namespace nurax {
 
@@ -21,6 +22,28 @@ struct ReportFolders {
 
 // open_with_fallbacks with the folders of this process.
 [[nodiscard]] bool open_report_file(File& file, const char* path, int mode);
+
+// How opening a log file came out.
+enum class LogFileOpen { opened, held_elsewhere, failed };
+
+// A log's own lock (open_log_file): a file named after the log with
+// ".lock", flock'ed; where flock cannot serve (no lock service), a file
+// named after the log with ".pid" that names its holder.
+struct LogLock {
+  platform::FileHandle file = platform::invalid_file_handle;
+  platform::HolderLockFile holder;
+};
+// Gives the lock up (nothing when none is held).
+void release_log_lock(LogLock& lock);
+
+// open_report_file for a log file, which one process at a time may put
+// aside and write: in each folder tried for writing, the log's own lock is
+// taken before anything there is touched, and `lock` keeps it while the
+// log is open. Where another process holds it, nothing is touched and no
+// other folder is tried (held_elsewhere). Where no lock can be had at all
+// (something under its names that cannot be replaced), the log is opened
+// as it was before logs had locks.
+[[nodiscard]] LogFileOpen open_log_file(File& file, const char* path, int mode, LogLock& lock);
 
 // Tries the path's folder, then the executable's folder, then the per-user
 // folder. Reading stops after the executable's folder when that is known.

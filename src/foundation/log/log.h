@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -137,16 +138,27 @@ std::string main_log_path();
 // when the text could not be written.
 bool write_main_log_unfiltered(const std::string& text);
 
-// Until a program knows that it may write its log file (it holds the lock
-// of its saves), the main log keeps its text in memory: a start that ends
-// because another copy runs must not put that copy's log aside as ".prev"
-// or write into it.
-void hold_main_log();
-// The held text goes to the log file (opened now, the previous run's kept
-// as ".prev"), and so does everything after it.
-void write_held_main_log_to_file();
+// Until a program knows that it may write its log files (it holds the lock
+// of its saves), every log keeps its text in memory: a start that ends
+// because another copy runs must not put that copy's logs aside as ".prev"
+// or write into them. A program that ends before it knows (a box before
+// the lock, std::exit) releases them to their files at exit.
+void hold_log_files();
+// The held text goes to the log files, and so does everything after it.
+// Each log file is opened (the previous run's kept as ".prev") only under
+// its own lock, which another copy sharing the file may hold (a second save
+// set started from the same folder): that log goes to standard error.
+void write_held_log_files();
 // The held text goes to standard error, and so does everything after it:
-// the log file stays the running copy's.
-void write_held_main_log_to_stderr();
+// the log files stay the running copy's. Final: a later
+// write_held_log_files changes nothing.
+void write_held_logs_to_stderr();
+// The main log's text held in memory; none when it is not held.
+std::optional<std::string> held_main_log_text();
+// At a crash before the program knows (called by the crash report after
+// the call stack): the main log's held text goes to standard error and to
+// the crash's log file (the log's stem + ".crash" + extension). Waits at
+// most a second for a writer that holds the log.
+void keep_held_main_log_at_crash();
 
 }  // namespace nurax

@@ -1,6 +1,7 @@
 #include "foundation/log/log_crash_aside.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ struct CrashedLog {
 
 CrashedLog g_crashed_log;
 std::atomic<bool> g_published{false};
+
+// The handles of the logs' locks, plus one (0: a free slot).
+constexpr std::size_t lock_slots = 8;
+std::atomic<int> g_log_locks[lock_slots];
 
 }  // namespace
 
@@ -53,6 +58,27 @@ void keep_crashed_main_log() {
   if (::fstatat(log.folder, log.name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(log.file, &open) != 0) return;
   if (named.st_dev != open.st_dev || named.st_ino != open.st_ino) return;
   static_cast<void>(::renameat(log.folder, log.name, log.folder, log.kept_as));
+}
+
+void remember_log_lock_for_crash(platform::FileHandle lock) {
+  for (std::atomic<int>& slot : g_log_locks) {
+    int expected = 0;
+    if (slot.compare_exchange_strong(expected, lock + 1)) return;
+  }
+}
+
+void forget_log_lock_at_crash(platform::FileHandle lock) {
+  for (std::atomic<int>& slot : g_log_locks) {
+    int expected = lock + 1;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
+void give_up_log_locks_at_crash() {
+  for (const std::atomic<int>& slot : g_log_locks) {
+    const int lock = slot.load() - 1;
+    if (lock >= 0) static_cast<void>(::flock(lock, LOCK_UN));
+  }
 }
 
 }  // namespace nurax

@@ -14,4 +14,11 @@ void remember_main_log_for_crash(const File& file);
 // to it) to its stem + ".crash" + extension, replacing an older one.
 void keep_crashed_main_log();
 
+// The logs' own locks (report_file.h: open_log_file), given up at a crash
+// so that the start that follows writes its logs while this one reports.
+void remember_log_lock_for_crash(platform::FileHandle lock);
+void forget_log_lock_at_crash(platform::FileHandle lock);
+// Async-signal-safe.
+void give_up_log_locks_at_crash();
+
 }  // namespace nurax

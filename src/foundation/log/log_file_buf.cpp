@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
+#include "foundation/files/path.h"
 #include "foundation/files/report_file.h"
 #include "foundation/log/log_crash_aside.h"
 #include "foundation/log/log_state.h"
@@ -27,11 +30,45 @@ bool write_to_stderr(const std::string& text) {
   return true;
 }
 
+// Every log buffer of the process, and where a new one starts. Its lock is
+// never held while a buffer's is taken.
+struct EveryLog {
+  std::mutex lock;
+  std::vector<LogFileBuf*> buffers;
+  LogFileBuf::Sink sink = LogFileBuf::Sink::file;
+};
+
+EveryLog& every_log() {
+  static EveryLog* const logs = new EveryLog;  // kept for logs of static destructors
+  return *logs;
+}
+
+// The buffers as they are now, where the next one starts set first.
+std::vector<LogFileBuf*> every_log_setting(LogFileBuf::Sink sink) {
+  EveryLog& logs = every_log();
+  const std::lock_guard<std::mutex> guard(logs.lock);
+  logs.sink = sink;
+  return logs.buffers;
+}
+
 }  // namespace
 
-LogFileBuf::LogFileBuf() = default;
+LogFileBuf::LogFileBuf() {
+  EveryLog& logs = every_log();
+  const std::lock_guard<std::mutex> guard(logs.lock);
+  sink_ = logs.sink;
+  logs.buffers.push_back(this);
+}
 
-LogFileBuf::~LogFileBuf() { sync(); }
+LogFileBuf::~LogFileBuf() {
+  {
+    EveryLog& logs = every_log();
+    const std::lock_guard<std::mutex> guard(logs.lock);
+    logs.buffers.erase(std::remove(logs.buffers.begin(), logs.buffers.end(), this), logs.buffers.end());
+  }
+  sync();
+  close_file();
+}
 
 void LogFileBuf::set_file(const std::string& name, int mode) {
   file_name_ = name;
@@ -69,10 +106,18 @@ std::string LogFileBuf::line_prefix() const {
   return prefix;
 }
 
+void LogFileBuf::close_file() {
+  file_.close_file();
+  if (file_lock_.file != platform::invalid_file_handle) forget_log_lock_at_crash(file_lock_.file);
+  release_log_lock(file_lock_);
+}
+
 void LogFileBuf::reset_file(const std::string& name, int mode) {
   const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
-  file_.close_file();
+  close_file();
   set_file(name, mode);
+  sink_ = Sink::file;
+  held_.clear();
   if (buffer_) setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
   has_channel_ = false;
   channel_.clear();
@@ -137,25 +182,87 @@ bool LogFileBuf::deliver(const std::string& text) {
   if (sink_ == Sink::standard_error) return write_to_stderr(text);
   if (!file_.is_open() && !file_name_.empty()) {
     const LogSuspend quiet;
-    if (!open_report_file(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
-    if (file_.is_open() && kept_at_crash_) remember_main_log_for_crash(file_);
+    switch (open_log_file(file_, file_name_.c_str(), open_mode_, file_lock_)) {
+      case LogFileOpen::opened:
+        if (kept_at_crash_) remember_main_log_for_crash(file_);
+        if (file_lock_.file != platform::invalid_file_handle) remember_log_lock_for_crash(file_lock_.file);
+        break;
+      case LogFileOpen::held_elsewhere:
+        // Another copy writes this log: its file stays as it is.
+        sink_ = Sink::standard_error;
+        return write_to_stderr(text);
+      case LogFileOpen::failed:
+        file_name_.clear();
+        break;
+    }
   }
   if (!file_.is_open()) return false;
   const LogSuspend quiet;
   return file_.write(text.data(), text.size()) == text.size();
 }
 
-void LogFileBuf::set_sink(Sink sink) {
+void LogFileBuf::hold() {
   const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
-  if (sink == sink_) return;
-  // What was written out so far belongs before what the new place gets.
+  if (sink_ != Sink::file) return;
+  // What was written out so far belongs before what is held.
   if (pptr() != pbase()) write_out();
-  const bool was_held = sink_ == Sink::held;
+  sink_ = Sink::held;
+}
+
+void LogFileBuf::release(Sink sink) {
+  const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+  // Only a held log is released: one sent to standard error never goes
+  // back to a file that is another copy's.
+  if (sink_ != Sink::held || sink == Sink::held) return;
+  if (pptr() != pbase()) write_out();
   sink_ = sink;
-  if (!was_held) return;
   std::string held;
   held.swap(held_);
   if (!held.empty()) static_cast<void>(deliver(held));
+}
+
+void LogFileBuf::hold_every_log() {
+  for (LogFileBuf* buffer : every_log_setting(Sink::held)) buffer->hold();
+}
+
+void LogFileBuf::release_every_log(Sink sink) {
+  {
+    // Only from held: a program that sent its logs to standard error keeps
+    // them there.
+    EveryLog& logs = every_log();
+    const std::lock_guard<std::mutex> guard(logs.lock);
+    if (logs.sink != Sink::held) return;
+  }
+  for (LogFileBuf* buffer : every_log_setting(sink)) buffer->release(sink);
+}
+
+void LogFileBuf::reset_every_log() {
+  for (LogFileBuf* buffer : every_log_setting(Sink::file)) buffer->release(Sink::file);
+}
+
+std::optional<std::string> LogFileBuf::held_text() {
+  const std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+  if (sink_ != Sink::held) return std::nullopt;
+  if (pptr() != pbase()) write_out();
+  return held_;
+}
+
+void LogFileBuf::keep_held_text_at_crash() {
+  if (sink_ != Sink::held) return;
+  if (pptr() != pbase()) write_out();
+  sink_ = Sink::standard_error;
+  std::string held;
+  held.swap(held_);
+  static_cast<void>(write_to_stderr(held));
+  if (file_name_.empty()) return;
+  std::string_view folder, stem, extension;
+  split_path(file_name_, folder, stem, extension);
+  const std::string crash_log = join_path(folder, std::string(stem) + ".crash", extension);
+  const LogSuspend quiet;
+  File file;
+  if (open_report_file(file, crash_log.c_str(), file_mode::out | file_mode::trunc)) {
+    static_cast<void>(file.write(held.data(), held.size()));
+  }
 }
 
 }  // namespace nurax

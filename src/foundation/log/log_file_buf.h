@@ -6,10 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <streambuf>
 #include <string>
 
 #include "foundation/files/file.h"
+#include "foundation/files/report_file.h"
 
 namespace nurax {
 
@@ -44,11 +46,28 @@ class LogFileBuf : public std::streambuf {
   // is buffered.
   void reset_file(const std::string& name, int mode);
 
-  // Where the text goes: the file (opened on the first write-out), memory
-  // (until the program decides), or standard error. Leaving memory writes
-  // what it held to the new place.
+  // Where the text goes: the file (opened on the first write-out, through
+  // the log's own lock: where another process holds it, standard error
+  // from then on), memory (until the program knows whether its log files
+  // are its own), or standard error. Every buffer follows the program's
+  // decision (hold_every_log, release_every_log); one made meanwhile starts
+  // where the others are.
   enum class Sink { file, held, standard_error };
-  void set_sink(Sink sink);
+  // Every log keeps its text in memory from now on.
+  static void hold_every_log();
+  // Every log still held goes to `sink`, what it held first. A log sent to
+  // standard error stays there: its file is another process's.
+  static void release_every_log(Sink sink);
+  // New logs write to their files again and held ones are released there
+  // (tests start over with it).
+  static void reset_every_log();
+  // The text held so far (with what is buffered); none when not held.
+  std::optional<std::string> held_text();
+  // At a crash while held (the caller holds the buffer's lock): the held
+  // text goes to standard error and to a new file stem + ".crash" +
+  // extension where the log would be, and from then on the text goes to
+  // standard error.
+  void keep_held_text_at_crash();
   // The main log: its file is kept after a crash (log_crash_aside.h).
   void keep_at_crash() { kept_at_crash_ = true; }
 
@@ -59,10 +78,15 @@ class LogFileBuf : public std::streambuf {
  private:
   bool write_out();
   bool deliver(const std::string& text);
+  void hold();
+  void release(Sink sink);
+  void close_file();
   void indent(std::string& out) const { out.append(prefix_.size(), ' '); }
 
   std::recursive_timed_mutex lock_;
   File file_;
+  // The log's own lock, held while the file is open.
+  LogLock file_lock_;
   int open_mode_ = 0;
   std::string file_name_;
   std::unique_ptr<char[]> buffer_;
@@ -76,7 +100,7 @@ class LogFileBuf : public std::streambuf {
   bool indent_pending_ = false;
   // The last character written out, to tell whether a message ended its line.
   char last_written_ = '\n';
-  Sink sink_ = Sink::file;
+  Sink sink_;
   bool kept_at_crash_ = false;
   std::string held_;
 };

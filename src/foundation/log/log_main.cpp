@@ -62,13 +62,19 @@ LogStream* main_log_stream() {
   return state.main_stream;
 }
 
+namespace {
+
+// The main log's buffer, when it was made.
+LogFileBuf* main_buffer() {
+  LogState& state = log_state();
+  const std::lock_guard<std::recursive_mutex> guard(state.lock);
+  return state.main_buffer;
+}
+
+}  // namespace
+
 std::string main_log_path() {
-  LogFileBuf* buffer = nullptr;
-  {
-    LogState& state = log_state();
-    const std::lock_guard<std::recursive_mutex> guard(state.lock);
-    buffer = state.main_buffer;
-  }
+  LogFileBuf* buffer = main_buffer();
   return buffer != nullptr ? buffer->file_path() : std::string();
 }
 
@@ -84,21 +90,28 @@ bool write_main_log_unfiltered(const std::string& text) {
   return written;
 }
 
-namespace {
-
-void set_main_log_sink(LogFileBuf::Sink sink) { main_log_stream()->buffer()->set_sink(sink); }
-
-}  // namespace
-
-void hold_main_log() {
+void hold_log_files() {
   // A start that ends by another road than the lock's (a box before it,
-  // std::exit) still leaves its log where it always went.
-  static const bool released_at_exit = std::atexit(write_held_main_log_to_file) == 0;
+  // std::exit) still leaves its logs where they always went, unless
+  // another copy holds them.
+  static const bool released_at_exit = std::atexit(write_held_log_files) == 0;
   static_cast<void>(released_at_exit);
-  set_main_log_sink(LogFileBuf::Sink::held);
+  LogFileBuf::hold_every_log();
 }
-void write_held_main_log_to_file() { set_main_log_sink(LogFileBuf::Sink::file); }
-void write_held_main_log_to_stderr() { set_main_log_sink(LogFileBuf::Sink::standard_error); }
+void write_held_log_files() { LogFileBuf::release_every_log(LogFileBuf::Sink::file); }
+void write_held_logs_to_stderr() { LogFileBuf::release_every_log(LogFileBuf::Sink::standard_error); }
+
+std::optional<std::string> held_main_log_text() {
+  LogFileBuf* buffer = main_buffer();
+  return buffer != nullptr ? buffer->held_text() : std::nullopt;
+}
+
+void keep_held_main_log_at_crash() {
+  LogFileBuf* buffer = main_buffer();
+  if (buffer == nullptr || !buffer->try_lock_for(std::chrono::milliseconds(1000))) return;
+  buffer->keep_held_text_at_crash();
+  buffer->unlock();
+}
 
 namespace testing {
 
@@ -115,6 +128,7 @@ void reset_log(const std::string& log_path, const std::string& ini_path) {
     buffer = state.main_buffer;
     stream = state.main_stream;
   }
+  LogFileBuf::reset_every_log();
   // The buffer's lock is never taken under the log lock.
   if (buffer != nullptr) {
     buffer->reset_file(log_path, file_mode::out | file_mode::trunc);

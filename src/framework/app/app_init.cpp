@@ -93,9 +93,9 @@ void LarkAppBase::Init() {
   mMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
   if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
   if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
-  // This copy plays (a screen saver beside the running one writes the same
-  // log as it always did): the log file, the previous one kept, is its own.
-  nurax::write_held_main_log_to_file();
+  // This copy plays: its log files, the previous ones kept, are its own
+  // (a screen saver beside the running copy sent its logs to stderr).
+  nurax::write_held_log_files();
 
   // A demo replays only with the seed it was recorded with.
   mRandSeed = (mRecording || mPlaying) && !mLoadingMode ? 1 : mClock->GetTickCount();

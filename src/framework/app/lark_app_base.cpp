@@ -135,10 +135,11 @@ void LarkAppBase::Shutdown() {
 }
 
 void LarkAppBase::SignalRunningInstanceAndExit() {
+  // The log files are the running copy's: this one's lines go to stderr,
+  // also those of a screen saver that goes on beside it.
+  nurax::write_held_logs_to_stderr();
   // A screen saver's new instance goes on beside the running one.
   if (!mMaySignalOtherInstance) return;
-  // The log file is the running copy's: this one's few lines go to stderr.
-  nurax::write_held_main_log_to_stderr();
   // This process has no window yet: the broadcast reaches only the running
   // copy, which comes forward when it runs in this session.
   if (mNotifyMessage != 0 && post_to_other_instances(mNotifyMessage, 0, 0)) std::exit(0);

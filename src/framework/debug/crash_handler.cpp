@@ -133,9 +133,11 @@ void Report(const nurax::ExceptionPointers& pointers) {
     state->mArguments[next++] = state->mDemoPath.data();
   }
   state->mArguments[next] = nullptr;
-  // A new start may play while the player answers the reporter: the lock
-  // and the listener go, and the crash's log is kept from that start.
+  // A new start may play while the player answers the reporter: the lock,
+  // the listener and the logs' locks go, and the crash's log is kept from
+  // that start.
   nurax::keep_crashed_main_log();
+  nurax::give_up_log_locks_at_crash();
   nurax::platform::give_up_instance_at_crash();
   RunReporter();
 }

@@ -53,20 +53,6 @@ void keep_at_crash(int fd) {
   }
 }
 
-// For tests only: flock fails as on a file system without a lock service.
-bool flock_fails_for_test() {
-  const char* value = std::getenv("NURAX_TEST_FLOCK_FAILS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-int try_flock(int fd) {
-  if (flock_fails_for_test()) {
-    errno = ENOLCK;
-    return -1;
-  }
-  return ::flock(fd, LOCK_EX | LOCK_NB);
-}
-
 // Datagrams taken per listener and pump at most, so that a flood cannot
 // hold the message pump.
 constexpr int max_datagrams_per_pump = 16;
@@ -146,22 +132,6 @@ class RuntimeFolder {
   std::string path_;
 };
 
-// Opens the lock file `name` in the folder, creating it: never through a
-// link, and only a regular file of this user with one link. Anything else
-// under the name (only root could have put it into a folder that nobody else
-// may write to) is removed and the file made anew.
-int open_lock_file(int folder, const std::string& name) {
-  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd >= 0 && is_own_single_file(fd)) return fd;
-  if (fd >= 0) {
-    ::close(fd);
-  } else if (errno != ELOOP) {
-    return -1;
-  }
-  if (::unlinkat(folder, name.c_str(), 0) != 0) return -1;
-  return create_exclusive(folder, name.c_str(), O_RDWR);
-}
-
 // The folder of the mutexes' lock files, opened: the game's per-user data
 // folder, which holds the saves one running copy at a time may write. A
 // session's runtime folder would not do: two sessions of one user (one
@@ -239,7 +209,7 @@ HMUTEX CreateMutexW(const void*, BOOL, const wchar_t* name) {
   const int folder = open_lock_folder(folder_path);
   if (folder < 0) return nullptr;
   const std::string hex = hex_of(name);
-  const int fd = open_lock_file(folder, hex + ".lock");
+  const int fd = open_lock_file(folder, (hex + ".lock").c_str());
   if (fd >= 0 && try_flock(fd) == 0) {
     ::close(folder);
     release_at_crash(fd);
@@ -334,7 +304,7 @@ void listen_for_instances(const std::wstring& name, UINT message) {
   if (!folder.address_of(socket_name, address, length)) return;
   // The first process to hold this lock listens; a socket file left behind
   // by one that has ended is replaced.
-  const int held = open_lock_file(folder.fd(), socket_name + ".lock");
+  const int held = open_lock_file(folder.fd(), (socket_name + ".lock").c_str());
   if (held < 0) return;
   if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
     ::close(held);  // another process listens already

@@ -210,8 +210,10 @@ TEST_F(OstrelBadDataTest, NoDataAtAll) {
   ExpectTheBox(run, setup.display, start_box_title,
                "its data folder 'data' and its data archive 'main.pak' are both missing");
   for (const auto& entry : fs::recursive_directory_iterator(run.folder() / "user/data_home")) {
-    // The graphics driver's report is the game's own and names no player.
-    EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "d3d.log") << entry.path();
+    // The graphics driver's report (and its lock) is the game's own and
+    // names no player.
+    const fs::path name = entry.path().filename();
+    EXPECT_TRUE(entry.is_directory() || name == "d3d.log" || name == "d3d.log.lock") << entry.path();
   }
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "gui/program/program_window_test.h"
 
@@ -61,30 +63,102 @@ TEST_F(OstrelLockTest, WhereFlockFailsASecondCopyIsStillRefused) {
   EXPECT_NE(output.find("the lock file may be removed: '" + file + "'"), std::string::npos) << output;
 }
 
+// A file's inode and size, to tell it was neither put aside nor replaced.
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) ADD_FAILURE() << path << " is gone";
+  return st;
+}
+
+// Starts beside the running copy that end without playing: refused by the
+// lock, ended by an unknown option (the "FATAL ERROR" box, status 0, before
+// the lock), and a second save set started from the same folder, which
+// shares the main log and ends on damaged data. None of them puts the
+// running copy's logs aside or writes into them.
 TEST_F(OstrelLockTest, RefusedStartsLeaveTheRunningCopysLogInPlace) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   const fs::path log = run->folder() / "ostrel.log";
-  struct stat before {};
-  ASSERT_EQ(::stat(log.c_str(), &before), 0);
+  const fs::path d3d_log = run->folder() / "user/data_home/Tavrisk/Ostrel/d3d.log";
+  const struct stat before = StatOf(log);
+  const struct stat d3d_before = StatOf(d3d_log);
 
-  for (const char* name : {"second", "third"}) {
-    SCOPED_TRACE(name);
-    ProgramRun refused(temp.path() / name, AnotherStart());
+  struct Refusal {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* box;  // the box to answer, if any
+    int status;
+  };
+  const Refusal refusals[] = {
+      {"second", {}, nullptr, 0},
+      {"third", {}, nullptr, 0},
+      {"unknown_option", {"-nosuchoption"}, "FATAL ERROR", 0},
+      {"unknown_option_again", {"-nosuchoption"}, "FATAL ERROR", 0},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    ProgramSetup again = AnotherStart();
+    again.arguments = refusal.arguments;
+    ProgramRun refused(temp.path() / refusal.name, again);
     ASSERT_EQ(refused.failure(), "");
+    if (refusal.box != nullptr) {
+      XWindowDriver driver(setup.display);
+      WindowPicture picture;
+      const bool shown = wait_for_box(driver, refused, refusal.box, screen_limit, picture);
+      const std::string kept = keep(picture, refusal.name);
+      ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << refused.output();
+      driver.key("Return");
+    }
     const std::optional<int> status = refused.wait_exit(lock_test_exit_limit);
     ASSERT_TRUE(status.has_value()) << refused.output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << refused.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refusal.status)
+        << "status " << *status << refused.output();
   }
-  struct stat after {};
-  ASSERT_EQ(::stat(log.c_str(), &after), 0) << "the running copy's log is gone";
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the running copy's log was put aside";
-  EXPECT_EQ(after.st_nlink, 1u);
+
+  // Its own saves, its data damaged (read from another folder), the
+  // program's folder and so its main log the running copy's.
+  const fs::path damaged = temp.path() / "damaged";
+  for (const auto& entry : fs::recursive_directory_iterator(setup.data)) {
+    const fs::path mirrored = damaged / "data" / fs::relative(entry.path(), setup.data);
+    if (entry.is_directory()) {
+      fs::create_directories(mirrored);
+    } else {
+      fs::create_symlink(entry.path(), mirrored);
+    }
+  }
+  const std::string skin = read_file(setup.data / "Skin.xml");
+  fs::remove(damaged / "data/Skin.xml");
+  ASSERT_TRUE(write_file(damaged / "data/Skin.xml", skin.substr(0, skin.size() / 2)));
+  ProgramSetup other_saves = AnotherStart();
+  other_saves.user_folders = temp.path() / "other_saves";
+  other_saves.arguments = {"-changedir=" + damaged.string()};
+  {
+    ProgramRun refused(temp.path() / "damaged_run", other_saves);
+    ASSERT_EQ(refused.failure(), "");
+    XWindowDriver driver(setup.display);
+    WindowPicture picture;
+    const bool shown = wait_for_box(driver, refused, "Ostrel cannot start", screen_limit, picture);
+    const std::string kept = keep(picture, "damaged");
+    ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << refused.output();
+    driver.key("Return");
+    const std::optional<int> status = refused.wait_exit(lock_test_exit_limit);
+    ASSERT_TRUE(status.has_value()) << refused.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << refused.output();
+    // Its lines went to stderr, the box's text among them.
+    EXPECT_NE(refused.output().find("is damaged"), std::string::npos) << refused.output();
+  }
+
+  for (const auto& [path, was] : {std::pair{log, before}, std::pair{d3d_log, d3d_before}}) {
+    SCOPED_TRACE(path.filename().string());
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_ino, was.st_ino) << "the running copy's log was put aside";
+    EXPECT_EQ(after.st_nlink, 1u);
+  }
+  const struct stat after = StatOf(log);
 
   // What the running copy writes at its end still reaches that file.
   EndBySignal();
-  struct stat ended {};
-  ASSERT_EQ(::stat(log.c_str(), &ended), 0);
+  const struct stat ended = StatOf(log);
   EXPECT_EQ(ended.st_ino, before.st_ino);
   EXPECT_GT(ended.st_size, after.st_size);
   EXPECT_NE(run->log().find("Update Count"), std::string::npos) << run->log();
@@ -118,6 +192,26 @@ TEST_F(OstrelLockTest, AStartWhileACrashIsReportedPlays) {
   ASSERT_TRUE(status.has_value()) << next.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << next.output();
   reporter.key("Escape");
+}
+
+// A crash before the lock, while the log is held in memory: what was held
+// and the call stack are kept in the crash's log and on stderr.
+TEST_F(OstrelLockTest, ACrashBeforeTheLockKeepsTheHeldLogAndTheCallStack) {
+  setup.arguments = {"-crash"};
+  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+  ASSERT_EQ(run->failure(), "");
+  const std::optional<int> status = run->wait_exit(lock_test_exit_limit);
+  ASSERT_TRUE(status.has_value()) << run->output();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status << run->output();
+  const std::string kept = read_file(run->folder() / "ostrel.crash.log");
+  for (const std::string& text : {kept, run->output()}) {
+    const std::size_t held = text.find("[LarkWrapper.PathManager] Process path: ");
+    const std::size_t stack = text.find("CallStack:");
+    EXPECT_LT(held, stack) << text;
+    EXPECT_NE(stack, std::string::npos) << text;
+    EXPECT_NE(text.find("HandleCmdLineParam", stack), std::string::npos) << text;
+  }
+  EXPECT_FALSE(fs::exists(run->folder() / "ostrel.log"));
 }
 
 TEST_F(OstrelLockTest, AStartWithoutADisplayFailsAndSaysWhy) {

@@ -91,9 +91,9 @@ std::vector<std::string> ExpectFilesOnlyInTheGamesFolders(const fs::path& run_fo
   for (const auto& entry : fs::recursive_directory_iterator(run_folder)) {
     const std::string path = entry.path().lexically_relative(run_folder).generic_string();
     if (path == "user" || path.rfind("user/", 0) == 0) continue;
-    const bool placed = path == "ostrel" || path == "ostrel.log.ini" || path == "ostrel.log" || path == "output.txt" ||
-                        path == "data" || path == "main.pak" || path == "config" || path == "config/Rokul.cfg.xml" ||
-                        path == "config/Rokul_user.cfg.xml";
+    const bool placed = path == "ostrel" || path == "ostrel.log.ini" || path == "ostrel.log" ||
+                        path == "ostrel.log.lock" || path == "output.txt" || path == "data" || path == "main.pak" ||
+                        path == "config" || path == "config/Rokul.cfg.xml" || path == "config/Rokul_user.cfg.xml";
     EXPECT_TRUE(placed) << "written into the installation: " << path;
   }
   return files;

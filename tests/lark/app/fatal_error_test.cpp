@@ -49,5 +49,19 @@ TEST(FatalError, TheBoxShowsTheRecentLogEntries) {
   EXPECT_EQ(box.text, expected);
 }
 
+// Before the lock the log is held in memory: the box quotes what is held.
+TEST(FatalError, TheBoxQuotesTheHeldLogBeforeTheLock) {
+  ::nurax::test::LogCapture captured(::nurax::test::log_everything);
+  hold_log_files();
+  default_log.message() << "before the lock";
+  ShownBoxes boxes;
+  show_fatal_error("Ostrel cannot start", "The game cannot start: no data");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "The game cannot start: no data\n\nRecent log entries (\"" + captured.log_path() +
+                                     "\"):\n[] before the lock\n"
+                                     "[] error: Ostrel cannot start: The game cannot start: no data\n\n");
+  EXPECT_FALSE(captured.has_log());
+}
+
 }  // namespace
 }  // namespace nurax::lark
