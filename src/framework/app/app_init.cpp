@@ -90,7 +90,12 @@ void LarkAppBase::Init() {
 
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
   mMutex = CreateMutexW(nullptr, TRUE, StringToWString(mProductName + "Mutex").c_str());
-  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
+  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) {
+    SignalRunningInstanceAndExit();
+    // A screen saver goes on beside the copy that plays: the saves are that
+    // copy's, and what this one wrote at its end would undo its progress.
+    LeaveSaveSetAlone("another copy of the game plays on them");
+  }
   if (mMutex == nullptr) NoteNoLock(last_error());
   // This copy plays (a screen saver beside the running one writes the same
   // log as it always did): the log file, the previous one kept, is its own.
