@@ -28,14 +28,7 @@ class OstrelKillTest : public ProgramWindowTest {
 
   // A killed program kept no last player: the player is chosen from the list.
   bool StartAgainAndChooseThePlayer() {
-    if (!StartAgain() || !wait_for(player_list, "player list")) return false;
-    // The player and OK, both again when the list still shows.
-    ScreenHands choose = hands();
-    choose.click = [this](Spot ok) {
-      click(first_player);
-      click(ok);
-    };
-    return ClickUntil(choose, player_list_ok, player_list, main_menu, "main menu of the chosen player");
+    return StartAgain() && wait_for(player_list, "player list") && ChooseTheFirstPlayer();
   }
 
   // Same stage and score: the same pixels where the offer names them.

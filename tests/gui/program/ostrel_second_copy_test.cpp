@@ -119,8 +119,14 @@ TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyLeavesItsProgressAlon
   ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 
+  // The playing copy, ended cleanly, kept its player for the next start;
+  // the player's progress is offered.
   ASSERT_TRUE(StartAgain());
-  ASSERT_TRUE(wait_for(main_menu, "main menu of the player"));
+  ASSERT_TRUE(wait_for(started, "players' list or main menu"));
+  if (player_list(driver->picture())) {
+    ADD_FAILURE() << "the players' list shows: the playing copy's last player was not kept";
+    ASSERT_TRUE(ChooseTheFirstPlayer());
+  }
   EXPECT_TRUE(OfferToContinue()) << "the level left in the playing copy is not offered";
 }
 

@@ -239,6 +239,16 @@ bool ProgramWindowTest::PlayAndLeaveALevel() {
   return click_until(normal_dialog_right, normal_dialog, main_menu, "main menu after leaving the level");
 }
 
+bool ProgramWindowTest::ChooseTheFirstPlayer() {
+  // The player and OK, both again when the list still shows.
+  ScreenHands choose = hands();
+  choose.click = [this](Spot ok) {
+    click(first_player);
+    click(ok);
+  };
+  return ClickUntil(choose, player_list_ok, player_list, main_menu, "main menu of the chosen player");
+}
+
 std::optional<WindowPicture> ProgramWindowTest::OfferToContinue() {
   if (!click_until(play_button, main_menu, normal_dialog, "offer to continue")) return std::nullopt;
   return driver->picture();

@@ -151,6 +151,8 @@ class ProgramWindowTest : public ::testing::Test {
   // for a while and left through the break menu's exit, which writes the
   // autosave and goes back to the main menu.
   bool PlayAndLeaveALevel();
+  // From the players' list to the main menu of the first player.
+  bool ChooseTheFirstPlayer();
   // Play on the main menu: the offer to continue, as it shows.
   std::optional<WindowPicture> OfferToContinue();
   ScreenHands hands();
