@@ -1,6 +1,7 @@
 #include "pak/replace_file.h"
 
 #include "platform/file_system.h"
+#include "platform/save_set.h"
 #include "platform/whole_file.h"
 
 namespace Lark {
@@ -8,6 +9,9 @@ namespace Lark {
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
                          nurax::platform::FileSteps* steps, unsigned mode) {
   const std::string target = nurax::platform::host_path(path);
+  // A copy that leaves the player's files alone passes over them, made
+  // folders or not.
+  if (nurax::platform::passes_over_save_set(target)) return true;
   // These files are written only into folders that exist, as before.
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);

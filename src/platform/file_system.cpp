@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/save_set.h"
+
 namespace nurax::platform {
 
 namespace {
@@ -169,14 +171,21 @@ PathStatus path_status(const std::string& path) {
   return status;
 }
 
-bool remove_file(const std::string& path) { return ::unlink(host_path(path).c_str()) == 0; }
+bool remove_file(const std::string& path) {
+  const std::string host = host_path(path);
+  return passes_over_save_set(host) || ::unlink(host.c_str()) == 0;
+}
 
 bool rename_path(const std::string& from, const std::string& to) {
-  return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+  const std::string source = host_path(from);
+  const std::string target = host_path(to);
+  if (passes_over_save_set(source) || passes_over_save_set(target)) return true;
+  return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool make_directory(const std::string& path, unsigned mode) {
-  return ::mkdir(host_path(path).c_str(), static_cast<mode_t>(mode)) == 0;
+  const std::string host = host_path(path);
+  return passes_over_save_set(host) || ::mkdir(host.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool set_read_only(const std::string& path, bool read_only) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/save_set.h"
+
 namespace nurax::platform {
 
 namespace {
@@ -86,17 +88,6 @@ std::string mode_text(mode_t mode) {
   return text;
 }
 
-// Who besides its owner (this user or the superuser) may change what the
-// status describes; empty when nobody may.
-std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
-  if ((st.st_mode & S_IWOTH) != 0) return "every user (mode " + mode_text(st.st_mode) + ")";
-  if (shared_group_may_write(st, accounts)) {
-    return "the members of group " + group_name(st.st_gid, accounts) + " (mode " + mode_text(st.st_mode) + ")";
-  }
-  return {};
-}
-
 // The folder as the player knows it: the current one by its full path.
 std::string shown_folder(const std::string& folder) {
   char* resolved = ::realpath(folder.c_str(), nullptr);
@@ -107,6 +98,15 @@ std::string shown_folder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
+  if ((st.st_mode & S_IWOTH) != 0) return "every user (mode " + mode_text(st.st_mode) + ")";
+  if (shared_group_may_write(st, accounts)) {
+    return "the members of group " + group_name(st.st_gid, accounts) + " (mode " + mode_text(st.st_mode) + ")";
+  }
+  return {};
+}
 
 std::string FileTrust::reason() const {
   if (trusted) return {};
@@ -188,6 +188,7 @@ bool same_file(FileHandle a, FileHandle b) {
 
 bool make_private_folders(const std::string& folder) {
   if (folder.empty()) return fail(ENOENT);
+  if (passes_over_save_set(folder)) return true;
   std::string built = folder.front() == '/' ? "/" : "";
   std::size_t pos = built.size();
   while (pos < folder.size()) {

@@ -3,6 +3,8 @@
 // checked afterwards (kind, owner, permission bits, link count).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -46,6 +48,10 @@ struct FileTrust {
   // "<what> can be changed by <who>", or the error.
   [[nodiscard]] std::string reason() const;
 };
+// Who besides its owner (this user or the superuser) may change what the
+// status describes: "user bob, its owner", "every user (mode 0777)" or "the
+// members of group staff (mode 0775)"; empty when nobody may.
+[[nodiscard]] std::string other_writers(const struct stat& st, const AccountFiles& accounts = {});
 [[nodiscard]] FileTrust check_trusted_file(const std::string& path, const AccountFiles& accounts = {});
 [[nodiscard]] bool is_trusted_file(const std::string& path);
 

@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
+#include "platform/save_set.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -40,6 +41,7 @@ bool replace_with(const std::string& path, std::string& error, FileSteps& steps,
     error = "no file name in '" + path + "'";
     return false;
   }
+  if (passes_over_save_set(target)) return true;
   remove_stale_temporary_files(target);
   std::string temporary;
   const FileHandle handle = create_temporary_file(steps, target, mode, temporary);

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/account_fixture.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::platform {
 namespace {
-
-AccountFiles fixture_accounts() {
-  const auto folder = test::source_dir() / "tests/platform/fixtures/accounts";
-  return {(folder / "passwd").string(), (folder / "group").string()};
-}
 
 TEST(PrivateGroup, IsTheOwnersAloneByPrimaryGroupOrNameWithNoOtherMember) {
   struct Case {

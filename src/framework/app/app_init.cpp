@@ -91,7 +91,12 @@ void LarkAppBase::Init() {
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
   const std::wstring mutexName = StringToWString(mProductName + "Mutex");
   mMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
-  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) SignalRunningInstanceAndExit();
+  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) {
+    SignalRunningInstanceAndExit();
+    // A screen saver goes on beside the copy that plays: the saves are that
+    // copy's, and what this one wrote at its end would undo its progress.
+    LeaveSaveSetAlone("another copy of the game plays on them");
+  }
   if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
   // This copy plays: its log files, the previous ones kept, are its own
   // (a screen saver beside the running copy sent its logs to stderr).

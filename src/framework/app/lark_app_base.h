@@ -121,6 +121,11 @@ class LarkAppBase : public AppHooks {
   virtual void SignalRunningInstanceAndExit();
   virtual void Start();
   virtual void Init();
+  // Before anything of the player's is read or written: where another user
+  // may change the game's per-user folders (a folder others may write to,
+  // a link or folder of theirs), this copy saves nothing and says so, with
+  // the commands that put it right, in the "Game not locked" box.
+  void CheckSaveSetFolders();
   // True when the override changed the folder itself.
   virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
   virtual double GetMusicVolume() { return mMusicVolume; }
@@ -389,6 +394,8 @@ class LarkAppBase : public AppHooks {
   // player can act on): logged, and the player told in a box once the game
   // runs.
   static void NoteNoLock(const std::string& reason);
+  // From now on this copy writes nothing of the player's (logged once, with why).
+  static void LeaveSaveSetAlone(const std::string& why);
   void DeviceFailed();
   nurax::platform::HCURSOR CursorOfNumber(int number) const;
   bool QueueMessage(nurax::platform::HWND window, nurax::platform::UINT message, nurax::platform::WPARAM wparam,

@@ -61,6 +61,7 @@ void App::Init() {
     refuse_start(no_user_folder_text);
     return;
   }
+  CheckSaveSetFolders();
   PropertyManagerSelecter::install(create_property_manager_selecter());
   load_config();
 

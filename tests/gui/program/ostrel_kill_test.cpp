@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "gui/program/program_window_test.h"
 
 namespace nurax::test {
 namespace {
-
-using std::chrono::seconds;
 
 // The stage and score lines of the offer to continue.
 constexpr int offer_left = 150;
@@ -25,23 +21,6 @@ constexpr int offer_bottom = 350;
 
 class OstrelKillTest : public ProgramWindowTest {
  protected:
-  // From the main menu: the first sub-level started, played automatically
-  // for a while and left through the break menu's exit, which writes the
-  // autosave and goes back to the main menu.
-  bool PlayAndLeaveALevel() {
-    if (!EnterTheFirstSubLevel(hands()) || !wait_for(playfield, "playfield")) return false;
-    std::this_thread::sleep_for(seconds(5));
-    driver->key("Escape");
-    if (!wait_for(normal_dialog, "break menu")) return false;
-    return click_until(normal_dialog_right, normal_dialog, main_menu, "main menu after leaving the level");
-  }
-
-  // Play on the main menu: the offer to continue, as it shows.
-  std::optional<WindowPicture> OfferToContinue() {
-    if (!click_until(play_button, main_menu, normal_dialog, "offer to continue")) return std::nullopt;
-    return driver->picture();
-  }
-
   void Kill() {
     ASSERT_EQ(::kill(run->pid(), SIGKILL), 0);
     ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << "the killed program did not end";
@@ -49,14 +28,7 @@ class OstrelKillTest : public ProgramWindowTest {
 
   // A killed program kept no last player: the player is chosen from the list.
   bool StartAgainAndChooseThePlayer() {
-    if (!StartAgain() || !wait_for(player_list, "player list")) return false;
-    // The player and OK, both again when the list still shows.
-    ScreenHands choose = hands();
-    choose.click = [this](Spot ok) {
-      click(first_player);
-      click(ok);
-    };
-    return ClickUntil(choose, player_list_ok, player_list, main_menu, "main menu of the chosen player");
+    return StartAgain() && wait_for(player_list, "player list") && ChooseTheFirstPlayer();
   }
 
   // Same stage and score: the same pixels where the offer names them.

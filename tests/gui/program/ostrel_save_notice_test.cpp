@@ -140,6 +140,51 @@ TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
   EXPECT_EQ(log.find("progress not saved"), std::string::npos) << log;
 }
 
+// The game's data folder as umask 002 leaves it where users share their
+// primary group, and in it another member's link in place of the game's own
+// folder: the game plays, saves nothing, and tells what to do about it.
+TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThroughTheirLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a shared group and plant another user's link";
+  // In no group file: nothing shows that it is anybody's own.
+  constexpr gid_t shared_group = 4242;
+  const fs::path theirs = temp.path() / "theirs";
+  const fs::path link = game_folder() / "tavrisk";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(game_folder());
+    fs::create_directory(theirs);
+    fs::create_directory_symlink(theirs, link);
+    if (::chown(game_folder().c_str(), static_cast<uid_t>(-1), shared_group) != 0 ||
+        ::chmod(game_folder().c_str(), 0775) != 0 || ::chown(theirs.c_str(), other_user, other_group) != 0 ||
+        ::lchown(link.c_str(), other_user, other_group) != 0) {
+      ADD_FAILURE() << "cannot share the game's folder or plant the link";
+    }
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
+  const std::string kept = keep(picture, "not_locked");
+  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+  box.key("Return");
+  // The settings are written as the game starts, and again at its end.
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectACleanEnd();
+
+  EXPECT_TRUE(fs::is_empty(theirs)) << "written through the link: "
+                                    << fs::begin(fs::recursive_directory_iterator(theirs))->path();
+  const std::string log = run->log();
+  const std::size_t told = log.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(told, std::string::npos) << log;
+  const std::string text = log.substr(told, log.find('\n', told) - told);
+  const std::string folder = "'" + game_folder().parent_path().string() + "'";
+  EXPECT_NE(text.find("The folder " + folder + " can be changed by the members of group 4242 (mode 0775)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("chmod go-w " + folder), std::string::npos) << text;
+  EXPECT_NE(text.find("rm '" + link.string() + "'"), std::string::npos) << text;
+}
+
 // A tmpfs of its own for the player's folder, unmounted at the end.
 class SmallDisk {
  public:

@@ -1,8 +1,10 @@
 // The built program started a second time for the same user and saves from
 // another session, whose runtime folder differs (here: none at all): the
 // first copy plays on, the second says in a box that the game runs and ends
-// without touching the first one's saves.
+// without touching the first one's saves. A screen saver started beside the
+// playing copy goes on, and leaves that copy's saves alone too.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "gui/program/program_window_test.h"
+#include "testkit/private_x_server.h"
 
 namespace nurax::test {
 namespace {
@@ -81,6 +84,50 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   ASSERT_TRUE(wait_for(trophy_room, "trophy room"));
   driver->key("Escape");
   EXPECT_TRUE(wait_for(main_menu, "main menu after Escape in the trophy room"));
+}
+
+// The screen saver reads the saves as they are before the player plays on;
+// ended last, it used to write them back over the playing copy's progress.
+TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyLeavesItsProgressAlone) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+
+  // On a display of its own: the pointer moved for the playing copy would
+  // end a screen saver at once.
+  const PrivateXServer saver_display;
+  ASSERT_FALSE(saver_display.display_name().empty());
+  ProgramSetup saver = setup;
+  saver.install = run->folder();
+  saver.user_folders = run->folder() / "user";
+  saver.display = saver_display.display_name();
+  saver.arguments = {"-screensaver"};
+  ProgramRun screen_saver(temp.path() / "saver", saver);
+  ASSERT_EQ(screen_saver.failure(), "");
+  XWindowDriver saver_window(saver.display);
+  ASSERT_TRUE(saver_window.find_window("Ostrel", 800, 600, screen_limit)) << screen_saver.output();
+  WindowPicture last;
+  // It shows the players' list, or the main menu of the last player.
+  const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
+  ASSERT_TRUE(PollPicture([&] { return saver_window.picture(); }, screen_saver, started, screen_limit, last))
+      << "the screen saver shows no menu: " << keep(last, "screen_saver") << "\n"
+      << screen_saver.output();
+
+  ASSERT_TRUE(PlayAndLeaveALevel());
+  EndBySignal();
+  ASSERT_EQ(::kill(screen_saver.pid(), SIGTERM), 0);
+  const std::optional<int> status = screen_saver.wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+
+  // The playing copy, ended cleanly, kept its player for the next start;
+  // the player's progress is offered.
+  ASSERT_TRUE(StartAgain());
+  ASSERT_TRUE(wait_for(started, "players' list or main menu"));
+  if (player_list(driver->picture())) {
+    ADD_FAILURE() << "the players' list shows: the playing copy's last player was not kept";
+    ASSERT_TRUE(ChooseTheFirstPlayer());
+  }
+  EXPECT_TRUE(OfferToContinue()) << "the level left in the playing copy is not offered";
 }
 
 }  // namespace

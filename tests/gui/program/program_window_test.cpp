@@ -252,6 +252,29 @@ bool ProgramWindowTest::PlayTheFirstSubLevelAsANewPlayer() {
   return ReachMainMenuAsANewPlayer() && EnterTheFirstSubLevel(hands()) && wait_for(playfield, "playfield");
 }
 
+bool ProgramWindowTest::PlayAndLeaveALevel() {
+  if (!EnterTheFirstSubLevel(hands()) || !wait_for(playfield, "playfield")) return false;
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  driver->key("Escape");
+  if (!wait_for(normal_dialog, "break menu")) return false;
+  return click_until(normal_dialog_right, normal_dialog, main_menu, "main menu after leaving the level");
+}
+
+bool ProgramWindowTest::ChooseTheFirstPlayer() {
+  // The player and OK, both again when the list still shows.
+  ScreenHands choose = hands();
+  choose.click = [this](Spot ok) {
+    click(first_player);
+    click(ok);
+  };
+  return ClickUntil(choose, player_list_ok, player_list, main_menu, "main menu of the chosen player");
+}
+
+std::optional<WindowPicture> ProgramWindowTest::OfferToContinue() {
+  if (!click_until(play_button, main_menu, normal_dialog, "offer to continue")) return std::nullopt;
+  return driver->picture();
+}
+
 void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);

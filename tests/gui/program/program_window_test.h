@@ -147,6 +147,14 @@ class ProgramWindowTest : public ::testing::Test {
   bool ReachMainMenuAsANewPlayer();
   // Then the player "Tester" through the menus into the first sub-level.
   bool PlayTheFirstSubLevelAsANewPlayer();
+  // From the main menu: the first sub-level started, played automatically
+  // for a while and left through the break menu's exit, which writes the
+  // autosave and goes back to the main menu.
+  bool PlayAndLeaveALevel();
+  // From the players' list to the main menu of the first player.
+  bool ChooseTheFirstPlayer();
+  // Play on the main menu: the offer to continue, as it shows.
+  std::optional<WindowPicture> OfferToContinue();
   ScreenHands hands();
   // As a desktop session ends a program (SIGTERM): it saves and ends by
   // itself with status 0.
