@@ -93,6 +93,8 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     const std::string title = running ? GameApp::product_name : GameApp::product_name + std::string(" cannot start");
     lark::show_fatal_error(title, fatal_error_text(error, running), app != nullptr ? app->mHWnd : nullptr);
     app.reset();
+    // A save refused on the way out is told as at any other exit.
+    show_pending_notices();
     return lark::fatal_error_status;
   }
   app.reset();

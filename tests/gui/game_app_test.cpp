@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "core/profile.h"
+#include "foundation/files/set_aside_notice.h"
 #include "framework/app/app_test_support.h"
 #include "framework/graphics/image_files/image_lib_image.h"
 #include "framework/graphics/image_files/png_writer.h"
@@ -437,10 +438,11 @@ TEST_F(GameAppTest, TheShortcutOpensOnlyAfterANormalRunHasEnded) {
   EXPECT_TRUE(gone_at_open);
 }
 
-// A device lost in play that starts in neither mode again ends the run
-// with its box and a failure status; what the saves at exit could not keep
-// is told after it, as at any other exit.
-TEST_F(GameAppTest, ARunWhoseDeviceIsLostTellsWhatItsExitCouldNotSave) {
+// A run that ends in play on a failure (a device lost that starts in
+// neither mode again, an error of a screen step) ends with its box and a
+// failure status; what the saves at exit could not keep is told after it,
+// as at any other exit.
+TEST_F(GameAppTest, ARunThatEndsOnAFailureInPlayTellsWhatItsExitCouldNotSave) {
   // The running device, which starts no more: its images stay its own.
   struct LostRenderer : Lark::AppRenderer {
     explicit LostRenderer(std::unique_ptr<Lark::AppRenderer> running) : running_(std::move(running)) {}
@@ -448,35 +450,47 @@ TEST_F(GameAppTest, ARunWhoseDeviceIsLostTellsWhatItsExitCouldNotSave) {
     void Cleanup() override { running_->Cleanup(); }
     std::unique_ptr<Lark::AppRenderer> running_;
   };
-  struct LosingScreens : gui::ScreenSystem {
-    LosingScreens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, test::FullDisk& disk)
-        : ScreenSystem(widgets, 0, profiles, &app), app_(app), disk_(disk) {}
+  enum class Failure { device_lost, screen_step };
+  struct FailingScreens : gui::ScreenSystem {
+    FailingScreens(Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& app, test::FullDisk& disk,
+                   Failure failure)
+        : ScreenSystem(widgets, 0, profiles, &app), app_(app), disk_(disk), failure_(failure) {}
     void on_calculated() override {
-      if (lost_) return;
-      lost_ = true;
-      // The disk fills up, and the device is lost.
+      if (failed_) return;
+      failed_ = true;
+      // The disk fills up, then the run fails.
       lark::Config::user().set_file_steps(&disk_);
+      if (failure_ == Failure::screen_step) throw std::runtime_error("Cannot load image data/Gui/Backgrounds/x.jpg");
       app_.mD3DInterface = std::make_unique<LostRenderer>(std::move(app_.mD3DInterface));
       app_.ReapplyScreenMode();
     }
     GameApp& app_;
     test::FullDisk& disk_;
-    bool lost_ = false;
+    Failure failure_;
+    bool failed_ = false;
   };
-  test::FullDisk disk;
-  test::RecordingLauncher launcher;
-  const int code = win_main(
-      {"test_gui"}, launcher,
-      [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
-        return std::make_unique<LosingScreens>(widgets, profiles, game, disk);
-      });
-  lark::Config::user().set_file_steps(nullptr);
-  std::filesystem::current_path(original_folder);
-  EXPECT_EQ(code, 1);
-  ASSERT_EQ(mBoxes.size(), 2u);
-  EXPECT_EQ(mBoxes[0].title, "You need 3D Acceleration");
-  EXPECT_EQ(mBoxes[1].title, "Progress not saved");
-  EXPECT_NE(mBoxes[1].text.find("is full"), std::string::npos) << mBoxes[1].text;
+  const struct {
+    Failure failure;
+    const char* title;
+  } failures[] = {{Failure::device_lost, "You need 3D Acceleration"}, {Failure::screen_step, "Ostrel"}};
+  for (const auto& failure : failures) {
+    mBoxes.clear();
+    reset_notices_for_test();
+    test::FullDisk disk;
+    test::RecordingLauncher launcher;
+    const int code = win_main(
+        {"test_gui"}, launcher,
+        [&](Lark::WidgetManager* widgets, core::Profiles& profiles, GameApp& game) -> std::unique_ptr<gui::AppScreens> {
+          return std::make_unique<FailingScreens>(widgets, profiles, game, disk, failure.failure);
+        });
+    lark::Config::user().set_file_steps(nullptr);
+    std::filesystem::current_path(original_folder);
+    EXPECT_EQ(code, 1) << failure.title;
+    ASSERT_EQ(mBoxes.size(), 2u) << failure.title;
+    EXPECT_EQ(mBoxes[0].title, failure.title);
+    EXPECT_EQ(mBoxes[1].title, "Progress not saved");
+    EXPECT_NE(mBoxes[1].text.find("is full"), std::string::npos) << mBoxes[1].text;
+  }
 }
 
 // The built program, beside its data, without configuration files.
