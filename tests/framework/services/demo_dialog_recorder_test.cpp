@@ -393,10 +393,12 @@ TEST_F(DemoDialogsTest, AtItsEndTheDemoTakesWhatItsPointerShowedWithIt) {
 
   player->Type('0', L'0');
   for (int i = 0; i < 1000 && player->mPlaying; ++i) player->Step();
-  ASSERT_FALSE(player->mPlaying);
+  EXPECT_FALSE(player->mPlaying);
   EXPECT_EQ(player->mManager->mPopupWidget, nullptr);
   EXPECT_FALSE(player->mManager->HasWidget(&tooltip));
   EXPECT_EQ(player->mManager->mOverWidget, nullptr);
+  // Off the manager before they go, whatever the demo left.
+  player->mManager->RemovePopup();
   player->mManager->RemoveWidget(&button);
 }
 
