@@ -422,6 +422,41 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   EndBySignal();
 }
 
+// Recorded: a new player into the first sub-level, played by itself until
+// its first save. Replayed: paused in play, then going on with the marker
+// list opened over the running replay; the Escape that closes the list does
+// not reach the game, whose "Break" menu the recording never had: the
+// replay ends in play, as recorded.
+TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMenu) {
+  const std::string demo = (temp.path() / "play.dmo").string();
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
+  ASSERT_TRUE(FirstSavedLevel("recorded").has_value());
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  driver->park_pointer();
+  ASSERT_TRUE(wait_for(playfield, "replayed playfield"));
+  driver->type("P");
+  const std::optional<int> paused = LoggedUpdate(paused_line);
+  ASSERT_TRUE(paused.has_value());
+  ASSERT_TRUE(playfield(PausedPicture())) << "paused past the play, at update " << *paused;
+  driver->type("P");
+  driver->type("L");
+  ASSERT_EQ(LoggedUpdate(resumed_line), paused);
+  ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+
+  ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
+  WindowPicture last;
+  EXPECT_TRUE(PollPicture([this] { return driver->picture(); }, *run, playfield, std::chrono::minutes(1), last))
+      << "not in play as recorded: " << keep(last, "ended");
+  EndBySignal();
+}
+
 INSTANTIATE_TEST_SUITE_P(Timings, OstrelDemoTimingTest, testing::Values(Timing{"own", true}, Timing{"shipped", false}),
                          [](const testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
 
