@@ -338,6 +338,21 @@ void LarkAppBase::HandleTimer() {
 
 // Timer messages come even when the mouse rests, so leaving is noticed.
 void LarkAppBase::CheckMouseInWindow() {
+  POINT cursor;
+  const bool in = LivePointerInWindow(cursor);
+  if (in == mMouseIn) return;
+  if (IsRecordingDemo() && !mShutdown) mDemo->RecordMouseInWindow(in);
+  if (!in) {
+    mWidgetManager->RemapMouse(cursor.x, cursor.y);
+    mWidgetManager->MouseExit(cursor.x, cursor.y);
+  }
+  mMouseIn = in;
+  ApplyCursor();
+}
+
+bool LarkAppBase::LivePointerInWindow(POINT& client) {
+  client = POINT{0, 0};
+  if (!mD3DInterface) return false;
   POINT topLeft{0, 0};
   POINT bottomRight{mD3DInterface->mDisplayWidth, mD3DInterface->mDisplayHeight};
   ClientToScreen(mHWnd, &topLeft);
@@ -346,17 +361,24 @@ void LarkAppBase::CheckMouseInWindow() {
   mClientOriginY = topLeft.y;
   POINT cursor;
   GetCursorPos(&cursor);
-  const bool in = WindowFromPoint(cursor) == mHWnd && cursor.x >= topLeft.x && cursor.y >= topLeft.y &&
-                  cursor.x < bottomRight.x && cursor.y < bottomRight.y;
-  if (in == mMouseIn) return;
-  if (IsRecordingDemo() && !mShutdown) mDemo->RecordMouseInWindow(in);
-  if (!in) {
-    int x = cursor.x - topLeft.x;
-    int y = cursor.y - topLeft.y;
-    mWidgetManager->RemapMouse(x, y);
-    mWidgetManager->MouseExit(x, y);
+  client = POINT{cursor.x - topLeft.x, cursor.y - topLeft.y};
+  return mHWnd != nullptr && WindowFromPoint(cursor) == mHWnd && cursor.x >= topLeft.x && cursor.y >= topLeft.y &&
+         cursor.x < bottomRight.x && cursor.y < bottomRight.y;
+}
+
+void LarkAppBase::LivePointerTakesOver() {
+  mWidgetManager->RemovePopup();
+  POINT cursor;
+  const bool in = LivePointerInWindow(cursor);
+  mWidgetManager->RemapMouse(cursor.x, cursor.y);
+  if (in) {
+    mWidgetManager->MouseMove(cursor.x, cursor.y);
+  } else {
+    mWidgetManager->MouseExit(cursor.x, cursor.y);
   }
   mMouseIn = in;
+  // The live pointer's own hover, where it rests.
+  mWidgetManager->RequestHover();
   ApplyCursor();
 }
 

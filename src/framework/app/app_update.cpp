@@ -6,6 +6,7 @@
 
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/profile/profile.h"
+#include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/rand.h"
 #include "platform/window/keyboard.h"
@@ -134,16 +135,8 @@ bool LarkAppBase::Process(bool allowSleep) {
 
   if (FastForwardDemo(step)) return true;
 
-  if (mDemoPaused || mUpdateMultiplier <= 0) {
-    // Nothing runs, but the next step still takes the messages (a close
-    // among them): otherwise the pass would never end. The pass waits a
-    // frame, as the paused loop does, instead of spinning. A draw still due
-    // is made: the last frame before the pause, or the picture a closed
-    // question covered.
-    mUpdateState = UPDATESTATE_DONE;
-    if (mPendingDraw) DrawDirtyStuff();
-    SleepAFrame();
-    ProcessSafeDeleteList();
+  if (ProcessStandsStill()) {
+    PassStandingStill();
     return true;
   }
 
@@ -230,8 +223,19 @@ void LarkAppBase::CheckVSync(std::uint32_t now) {
   mVSyncBrokenTestUpdates = 0;
 }
 
-bool LarkAppBase::UpdatesStopped() const {
-  return mLoopMode == loop_mode_paused || mDemoPaused || mUpdateMultiplier <= 0;
+bool LarkAppBase::UpdatesStopped() const { return mLoopMode == loop_mode_paused || ProcessStandsStill(); }
+
+bool LarkAppBase::ProcessStandsStill() const { return mDemoPaused || mUpdateMultiplier <= 0; }
+
+void LarkAppBase::PassStandingStill() {
+  // Nothing runs, but the next step still takes the messages (a close among
+  // them): otherwise the pass would never end. The pass waits a frame, as
+  // the paused loop does, instead of spinning. A draw still due is made: the
+  // last frame before the pause, or the picture a closed question covered.
+  mUpdateState = UPDATESTATE_DONE;
+  if (mPendingDraw) DrawDirtyStuff();
+  SleepAFrame();
+  ProcessSafeDeleteList();
 }
 
 void LarkAppBase::SleepAFrame() { mClock->Sleep(static_cast<std::uint32_t>(std::max(mFrameTime, 0))); }
@@ -278,11 +282,18 @@ bool LarkAppBase::FastForwardDemo(float step) {
     mMutedForFastForward = false;
     if (mSoundManager) mSoundManager->StopAllSounds();
     Unmute(true);
+    app_info_log.message() << "the demo ran ahead to update " << mUpdateCount;
   }
   return false;
 }
 
 bool LarkAppBase::ProcessUnfixed(bool allowSleep) {
+  // A paused demo keeps the recorded time of its next update for the update
+  // itself: taken now, the update would find none once the pause ends.
+  if (ProcessStandsStill()) {
+    PassStandingStill();
+    return true;
+  }
   UpdateTimeAccumulator();
   mUpdateState = UPDATESTATE_DONE;
   const int refreshPeriod = mRefreshRate > 0 ? 1000 / mRefreshRate : 0;
@@ -301,7 +312,7 @@ bool LarkAppBase::ProcessUnfixed(bool allowSleep) {
   mTimeAccumulator -= mUpdateTime;
   // Holding Shift while a demo plays skips the drawing.
   const bool shiftDown = GetAsyncKeyState(static_cast<int>(VK_SHIFT)) < 0;
-  if (!mDemoPaused && mUpdateTime > 0 && DoUpdateFrames() && !mShutdown && (!mPlaying || mLoadingMode || !shiftDown)) {
+  if (mUpdateTime > 0 && DoUpdateFrames() && !mShutdown && (!mPlaying || mLoadingMode || !shiftDown)) {
     DrawDirtyStuff();
   }
   ProcessSafeDeleteList();

@@ -48,6 +48,8 @@ class AppWidgetManager {
   virtual void GotFocus() {}
   virtual void LostFocus() {}
   virtual void ReleaseMouseButtons() {}
+  // The popup shown over the widgets (a tooltip) goes.
+  virtual void RemovePopup() {}
 
   // The window's client rectangle `source` shows the widget area `destination`.
   virtual void SetMouseMapping(const Rect& destination, const Rect& source);

@@ -398,6 +398,8 @@ void DemoRecorder::EndPlayback() {
   mApp.mDemoRunToEnd = false;
   mApp.mDemoJumpTarget = 0;
   mApp.ResetFrameTimers();
+  mApp.LivePointerTakesOver();
+  app_info_log.message() << "the demo played to its end at update " << mApp.mUpdateCount << "; live input counts";
 }
 
 void DemoRecorder::ReplayMouseMove(int x, int y) {
@@ -599,6 +601,8 @@ void DemoRecorder::PlaybackKey(wchar_t key) {
     case L'p':
       mApp.mDemoPaused = !mApp.mDemoPaused;
       mApp.ResetFrameTimers();
+      app_info_log.message() << "the demo " << (mApp.mDemoPaused ? "paused" : "goes on") << " at update "
+                             << mApp.mUpdateCount;
       return;
     case L'S':
     case L's':

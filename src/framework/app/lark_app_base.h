@@ -194,6 +194,9 @@ class LarkAppBase : public AppHooks {
   void UpdateTimeAccumulator();
   // Accumulator 0 and the last time now: after anything that blocked the loop.
   void ResetFrameTimers();
+  // A played demo has ended: what its pointer showed (the widget under it,
+  // a popup) goes, and the widgets learn where the live pointer is.
+  void LivePointerTakesOver();
   void UpdateFocusState();
   void ResetKeysDown();
   bool StartDevice();
@@ -405,6 +408,9 @@ class LarkAppBase : public AppHooks {
   void HandleMouseMessage(const DeferredMessage& message);
   void HandleTimer();
   void CheckMouseInWindow();
+  // Whether the live pointer is over the window's picture; `client` gets
+  // its place in client coordinates.
+  bool LivePointerInWindow(nurax::platform::POINT& client);
   bool ScreenSaverFilter(nurax::platform::HWND window, nurax::platform::UINT message, nurax::platform::WPARAM wparam,
                          nurax::platform::LRESULT& result);
   void EndScreenSaver(nurax::platform::HWND window, nurax::platform::UINT message);
@@ -414,6 +420,11 @@ class LarkAppBase : public AppHooks {
   bool FastForwardDemo(float step);
   // Paused, at speed 0 or with a paused demo no update can run.
   bool UpdatesStopped() const;
+  // Process and ProcessUnfixed run no update: the demo is paused or the
+  // speed is 0 or less.
+  bool ProcessStandsStill() const;
+  // Their pass while they stand still.
+  void PassStandingStill();
   // The wait of a pass in which nothing runs.
   void SleepAFrame();
   void StartCursorThread();

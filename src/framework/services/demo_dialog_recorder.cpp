@@ -20,13 +20,12 @@ WidgetManager* ManagerOf(const LarkAppBase& app) { return dynamic_cast<WidgetMan
 DemoDialogRecorder::DemoDialogRecorder(LarkAppBase& app) : DemoRecorder(app), mApp(app) {}
 
 DemoDialogRecorder::~DemoDialogRecorder() {
-  if (mQuestion == nullptr) return;
   // The application takes its widget manager down before its recorder.
-  if (WidgetManager* manager = ManagerOf(mApp)) {
-    manager->RemoveWidget(mQuestion);
-    manager->PopModalWidget(mQuestion);
+  if (mQuestion != nullptr) {
+    TakeDown(mQuestion);
+    delete mQuestion;
   }
-  delete mQuestion;
+  GiveBackGameInput();
 }
 
 bool DemoDialogRecorder::AskJumpTime(const std::string& lastText) {
@@ -55,6 +54,10 @@ bool DemoDialogRecorder::Show(DemoQuestionDialog* dialog) {
   dialog->Resize((mApp.mWidth - question_width) / 2, mApp.mHeight / 5, question_width, height);
   manager->AddWidget(dialog);
   manager->PushModalWidgetDefault(dialog);
+  // A question closed this very step has not given it back yet.
+  GiveBackGameInput();
+  mGameInput = manager->mInputProcessor;
+  manager->SetInputProcessor(nullptr);
   // After the push, which gives the focus back to its holder when the
   // question goes.
   manager->SetFocus(dialog->Content());
@@ -64,11 +67,27 @@ bool DemoDialogRecorder::Show(DemoQuestionDialog* dialog) {
 void DemoDialogRecorder::Close() {
   DemoQuestionDialog* dialog = std::exchange(mQuestion, nullptr);
   if (dialog == nullptr) return;
+  TakeDown(dialog);
+  mApp.SafeDeleteWidget(dialog);
+}
+
+void DemoDialogRecorder::TakeDown(DemoQuestionDialog* dialog) {
   if (WidgetManager* manager = ManagerOf(mApp)) {
     manager->RemoveWidget(dialog);
     manager->PopModalWidget(dialog);
   }
-  mApp.SafeDeleteWidget(dialog);
+}
+
+void DemoDialogRecorder::GiveBackGameInput() {
+  WidgetManager* manager = ManagerOf(mApp);
+  if (manager != nullptr && mGameInput && !manager->mInputProcessor) manager->SetInputProcessor(mGameInput);
+  mGameInput.reset();
+}
+
+void DemoDialogRecorder::ProcessDemo() {
+  // The question's last key or click has been handled by now.
+  if (!Asking()) GiveBackGameInput();
+  DemoRecorder::ProcessDemo();
 }
 
 }  // namespace Lark

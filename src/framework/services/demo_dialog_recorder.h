@@ -2,6 +2,7 @@
 // through the framework's dialogs, shown modally over the widgets.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 namespace Lark {
 
 class DemoQuestionDialog;
+class InputProcessorBase;
+class WidgetManager;
 
 class DemoDialogRecorder : public DemoRecorder {
  public:
@@ -20,6 +23,8 @@ class DemoDialogRecorder : public DemoRecorder {
 
   // The question shown, or null.
   DemoQuestionDialog* GetQuestion() const { return mQuestion; }
+
+  void ProcessDemo() override;
 
  protected:
   bool AskJumpTime(const std::string& lastText) override;
@@ -32,9 +37,18 @@ class DemoDialogRecorder : public DemoRecorder {
   // Taken down, and deleted after the current step (its own button may be
   // the caller).
   void Close();
+  // The question off the manager.
+  void TakeDown(DemoQuestionDialog* dialog);
+  // The manager's input processor back, unless another came meanwhile.
+  void GiveBackGameInput();
 
   LarkAppBase& mApp;
   DemoQuestionDialog* mQuestion = nullptr;
+  // The manager's input processor, which feeds the replayed game, held here
+  // from the question's showing until the replay goes on: the keys and
+  // clicks that answer it, the one that closes it among them, are the
+  // question's alone.
+  boost::shared_ptr<InputProcessorBase> mGameInput;
 };
 
 }  // namespace Lark

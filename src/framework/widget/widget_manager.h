@@ -73,7 +73,7 @@ class WidgetManager : public WidgetContainer, public AppWidgetManager {
   void PushModalWidgetDefault(Widget* widget);
   void PopModalWidget(Widget* widget);
   void AddPopup(Widget* popup);
-  void RemovePopup();
+  void RemovePopup() override;
 
   void SetScreenEffect(WidgetContainer* container, const boost::shared_ptr<WidgetsFaderEffect>& effect);
   void SetInputProcessor(const boost::shared_ptr<InputProcessorBase>& processor);

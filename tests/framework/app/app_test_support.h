@@ -122,8 +122,14 @@ class FakeDemo : public AppDemo {
     return success;
   }
   std::optional<int> LastRecordUpdate() const override { return mLastRecordUpdate; }
+  int TakeUpdateTime() override {
+    ++mUpdateTimesTaken;
+    return mRecordedUpdateTime;
+  }
 
   int mUpdatesRecorded = 0;
+  int mRecordedUpdateTime = 0;
+  int mUpdateTimesTaken = 0;
   std::deque<RecordedRegistryRead> mRegistryReads;
   std::deque<bool> mRegistryWrites;
   std::optional<int> mLastRecordUpdate;

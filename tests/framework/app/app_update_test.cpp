@@ -172,6 +172,38 @@ TEST_F(AppTest, VariableStepsCoverTheTimeThatPassed) {
   EXPECT_EQ(app.mTestClock.mSlept, (std::vector<std::uint32_t>{1, 1, 1}));
 }
 
+// The shipped variable step with a paused demo: each pass keeps the recorded
+// time of the next update, waits a frame and makes the draw still due (the
+// picture a closed question covered); resumed, the update runs on the
+// recorded time.
+TEST_F(AppTest, AVariableStepPausedDemoKeepsItsUpdateTimeAndWaitsAFrame) {
+  TestApp app;
+  app.mVariableStep = true;
+  app.mPlaying = true;
+  app.mFakeDemo.mRecordedUpdateTime = 32;
+  app.mDemoPaused = true;
+  app.mPendingDraw = true;
+  const int updates = app.mUpdateCount;
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(testing::Message() << "pass " << pass);
+    app.mTestClock.mSlept.clear();
+    EXPECT_TRUE(app.ProcessUnfixed(true));
+    EXPECT_EQ(app.mTestClock.mSlept, std::vector<std::uint32_t>{10});
+    EXPECT_EQ(app.mUpdateState, UPDATESTATE_DONE);
+  }
+  EXPECT_EQ(app.mFakeDemo.mUpdateTimesTaken, 0);
+  EXPECT_EQ(app.mUpdateCount, updates);
+  EXPECT_EQ(app.mWidgets.mLog, "D");
+  EXPECT_FALSE(app.mPendingDraw);
+
+  app.mDemoPaused = false;
+  app.ResetFrameTimers();
+  for (int i = 0; i < 100 && app.mUpdateCount == updates; ++i) Steps(app, 1);
+  EXPECT_EQ(app.mUpdateCount, updates + 1);
+  EXPECT_EQ(app.mUpdateTime, 32);
+  EXPECT_EQ(app.mWidgets.mLog, "DUD");
+}
+
 struct Tracked {
   explicit Tracked(bool& gone) : mGone(gone) {}
   virtual ~Tracked() { mGone = true; }

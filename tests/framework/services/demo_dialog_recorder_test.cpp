@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "framework/services/demo_jump_dialog.h"
 #include "framework/services/demo_marker_dialog.h"
 #include "framework/widget/dialog_button.h"
+#include "framework/widget/input_processor_base.h"
 #include "framework/widget/scrollbar_widget.h"
 #include "framework/widget/widget_manager.h"
 #include "platform/window/messages.h"
@@ -37,7 +39,7 @@ LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)
 // that moves 1 ms a step.
 class PlaybackApp : public LarkAppBase {
  public:
-  PlaybackApp(const std::string& file, bool playing) {
+  PlaybackApp(const std::string& file, bool playing, bool variableStep = false) {
     auto clock = std::make_unique<test::TestClock>();
     mTestClock = clock.get();
     SetClock(std::move(clock));
@@ -45,7 +47,7 @@ class PlaybackApp : public LarkAppBase {
     mRegKey = "Tavrisk\\LarkTest";
     mWidth = 800;
     mHeight = 600;
-    mVariableStep = false;
+    mVariableStep = variableStep;
     auto manager = std::make_unique<WidgetManager>(this);
     mManager = manager.get();
     mManager->SetMouseMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
@@ -148,7 +150,7 @@ class DemoDialogsTest : public AppTest {
   }
 
   void RecordDemo(const std::vector<DemoMarker>& markers) {
-    PlaybackApp recorder(mFile, false);
+    PlaybackApp recorder(mFile, false, mVariableStep);
     recorder.RunUntil(recorded_updates);
     recorder.mRecorder->mMarkers = markers;
     recorder.mDemo->WriteDemoFile();
@@ -157,7 +159,7 @@ class DemoDialogsTest : public AppTest {
 
   // A player that has played 2 seconds of the demo.
   std::unique_ptr<PlaybackApp> StartPlayer() {
-    auto player = std::make_unique<PlaybackApp>(mFile, true);
+    auto player = std::make_unique<PlaybackApp>(mFile, true, mVariableStep);
     std::string error;
     EXPECT_TRUE(player->mDemo->ReadDemoFile(error)) << error;
     player->RunUntil(200);
@@ -165,7 +167,35 @@ class DemoDialogsTest : public AppTest {
   }
 
   const std::string mFile = mTemp / "played.dmo";
+  // The timing the game ships with, where each update's length is recorded.
+  bool mVariableStep = false;
 };
+
+// Hears what reaches the replayed game.
+class GameInput : public InputProcessorBase {
+ public:
+  void MouseMove(int x, int y) override { Note("move", x, y); }
+  void MouseDown(int x, int y, int count) override { Note("press", x, y, count); }
+  void MouseUp(int x, int y, int count) override { Note("release", x, y, count); }
+  void MouseWheel(int delta) override { Note("wheel", delta); }
+  void MouseHover(int x, int y) override { Note("hover", x, y); }
+  void RequestHover() override { Note("request hover"); }
+  void KeyUp(int key) override { Note("up", key); }
+  void KeyDown(int key) override { Note("down", key); }
+  void KeyChar(wchar_t character) override { Note("char", static_cast<int>(character)); }
+
+  std::vector<std::string> mHeard;
+
+ private:
+  template <class... Values>
+  void Note(const std::string& what, Values... values) {
+    std::string line = what;
+    ((line += " " + std::to_string(values)), ...);
+    mHeard.push_back(line);
+  }
+};
+
+const char* TimingName(bool variableStep) { return variableStep ? "variable step" : "fixed step"; }
 
 TEST_F(DemoDialogsTest, JumpToTimeTakesTheTypedTimeAndTheDemoLandsThere) {
   auto player = StartPlayer();
@@ -271,29 +301,66 @@ TEST_F(DemoDialogsTest, TheMarkerListAnswersEnterAndEscape) {
   EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
   EXPECT_EQ(player->mDemoJumpTarget, 900);
 
-  RecordDemo({});
-  player = StartPlayer();
-  player->Type('P', L'p');
-  const int standing = player->mUpdateCount;
-  for (const UINT key : {VK_ESCAPE, VK_RETURN}) {
-    SCOPED_TRACE(key);
-    player->Type('L', L'l');
-    dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->List().GetLineCount(), 0);
-    const int draws = player->mDrawCount;
-    player->Type(static_cast<int>(key), key == VK_RETURN ? L'\r' : L'\x1b');
-    EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
-    EXPECT_GT(player->mDrawCount, draws);
-    const int redrawn = player->mDrawCount;
-    player->Step(20);
-    EXPECT_EQ(player->mDrawCount, redrawn);
+  for (const bool variableStep : {false, true}) {
+    SCOPED_TRACE(TimingName(variableStep));
+    mVariableStep = variableStep;
+    RecordDemo({});
+    player = StartPlayer();
+    player->Type('P', L'p');
+    const int standing = player->mUpdateCount;
+    for (const UINT key : {VK_ESCAPE, VK_RETURN}) {
+      SCOPED_TRACE(key);
+      player->Type('L', L'l');
+      dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->List().GetLineCount(), 0);
+      const int draws = player->mDrawCount;
+      player->Type(static_cast<int>(key), key == VK_RETURN ? L'\r' : L'\x1b');
+      EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+      EXPECT_GT(player->mDrawCount, draws);
+      const int redrawn = player->mDrawCount;
+      player->Step(20);
+      EXPECT_EQ(player->mDrawCount, redrawn);
+    }
+    EXPECT_EQ(player->mDemoJumpTarget, 0);
+    EXPECT_EQ(player->mUpdateCount, standing);
+    // Resumed, it plays on to the recording's end.
+    player->Type('P', L'p');
+    player->Step(100);
+    EXPECT_GT(player->mUpdateCount, standing);
+    player->RunUntil(recorded_updates);
+    EXPECT_EQ(player->mUpdateCount, recorded_updates);
   }
-  EXPECT_EQ(player->mDemoJumpTarget, 0);
-  EXPECT_EQ(player->mUpdateCount, standing);
-  player->Type('P', L'p');
-  player->Step(100);
-  EXPECT_GT(player->mUpdateCount, standing);
+}
+
+// The keys and clicks that answer a question are the question's alone: the
+// replayed game hears none of them, paused or not, and hears its own input
+// again once the question has gone.
+TEST_F(DemoDialogsTest, WhatAnswersAQuestionNeverReachesTheReplayedGame) {
+  for (const bool paused : {false, true}) {
+    for (const UINT key : {VK_ESCAPE, VK_RETURN}) {
+      SCOPED_TRACE(testing::Message() << (paused ? "paused, key " : "key ") << key);
+      auto player = StartPlayer();
+      auto game = boost::make_shared<GameInput>();
+      player->mManager->SetInputProcessor(game);
+      if (paused) player->Type('P', L'p');
+      player->Type('L', L'l');
+      auto* dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+      ASSERT_NE(dialog, nullptr);
+      player->Type(VK_DOWN, 0);
+      player->Type(static_cast<int>(key), key == VK_RETURN ? L'\r' : L'\x1b');
+      EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+      player->Type('L', L'l');
+      dialog = dynamic_cast<DemoMarkerDialog*>(player->mRecorder->GetQuestion());
+      ASSERT_NE(dialog, nullptr);
+      player->ClickOn(dialog->mNoButton);
+      EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+      // Given back as the replay goes on, with its next message step.
+      player->Step(10);
+      EXPECT_EQ(game->mHeard, std::vector<std::string>{});
+      EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+    }
+  }
 }
 
 // Run to its end while paused, the demo hands over to the live input: the
@@ -308,6 +375,31 @@ TEST_F(DemoDialogsTest, ADemoRunToItsEndWhilePausedGoesOnLive) {
   const int ended = player->mUpdateCount;
   player->Step(100);
   EXPECT_GT(player->mUpdateCount, ended);
+}
+
+// At its end the replayed pointer goes: the widget it was over is left and
+// the popup it showed (a tooltip) is taken down; the live pointer, which is
+// not over the window, is over nothing.
+TEST_F(DemoDialogsTest, AtItsEndTheDemoTakesWhatItsPointerShowedWithIt) {
+  auto player = StartPlayer();
+  Widget button;
+  button.Resize(100, 100, 50, 20);
+  player->mManager->AddWidget(&button);
+  Widget tooltip;
+  tooltip.Resize(90, 70, 80, 20);
+  player->mManager->MouseMove(110, 110);
+  player->mManager->AddPopup(&tooltip);
+  ASSERT_EQ(player->mManager->mOverWidget, &button);
+
+  player->Type('0', L'0');
+  for (int i = 0; i < 1000 && player->mPlaying; ++i) player->Step();
+  EXPECT_FALSE(player->mPlaying);
+  EXPECT_EQ(player->mManager->mPopupWidget, nullptr);
+  EXPECT_FALSE(player->mManager->HasWidget(&tooltip));
+  EXPECT_EQ(player->mManager->mOverWidget, nullptr);
+  // Off the manager before they go, whatever the demo left.
+  player->mManager->RemovePopup();
+  player->mManager->RemoveWidget(&button);
 }
 
 // Forty markers ahead, a dozen of them in view at once; the first has a name

@@ -1,13 +1,20 @@
 // A demo recorded by the built program replays, in a fresh run whose
 // configuration asks for another update period and loop mode, the very game
 // that was recorded: the demo carries its timing settings and imposes them.
+// Under the test's own timing and under the one the game ships with, the
+// playback keys pause the replay, ask and go on, what answers a question
+// stays with it, and the end of a demo hands the game to the live pointer.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +23,7 @@
 #include "core/stage.h"
 #include "framework/app/demo_file.h"
 #include "gui/game_app.h"
+#include "gui/program/drawn_line.h"
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
 #include "gui/program/saved_game.h"
@@ -40,7 +48,7 @@ std::string TimingSettings(const std::string& dt, bool fixed) {
 constexpr Spot last_marker_line{330, 350};
 bool white_at(const WindowPicture& picture, int x, int y) { return picture.at(x, y) == 0xFFFFFFu; }
 bool marker_list(const WindowPicture& picture) {
-  return covered(picture) && white_at(picture, 510, 197) &&
+  return white_at(picture, 510, 197) &&
          (white_at(picture, 510, last_marker_line.y) || (picture.at(510, last_marker_line.y) & 0xFFFF00u) == 0);
 }
 bool marker_list_ends_selected(const WindowPicture& picture) {
@@ -49,23 +57,33 @@ bool marker_list_ends_selected(const WindowPicture& picture) {
 // The "Jump To Time" question: its white text field runs across the dialog
 // above the buttons, where the list would go on down.
 bool jump_dialog(const WindowPicture& picture) {
-  if (!covered(picture) || white_at(picture, 400, 330)) return false;
+  if (white_at(picture, 400, 330)) return false;
   for (int y = 185; y < 240; ++y) {
     if (white_at(picture, 300, y) && white_at(picture, 400, y) && white_at(picture, 500, y)) return true;
   }
   return false;
 }
-// The list alone, where no dialog of the game greys the screen under it.
-bool marker_list_box(const WindowPicture& picture) {
-  return white_at(picture, 510, 197) && white_at(picture, 400, 300);
-}
-// The paused replay's own picture again, the question gone.
-bool paused_name_dialog(const WindowPicture& picture) {
-  return name_dialog(picture) && !marker_list(picture) && !jump_dialog(picture);
-}
 // The Cancel buttons of the two questions.
 constexpr Spot marker_list_cancel{469, 405};
 constexpr Spot jump_dialog_cancel{469, 230};
+
+// Two pictures taken while nothing is drawn are the same.
+bool same_picture(const WindowPicture& a, const WindowPicture& b) { return !a.empty() && a.pixels == b.pixels; }
+// What a paused replay shows again once a question over it has gone: the
+// same screen, drawn anew (its background drifts with each drawing).
+bool same_screen(const WindowPicture& a, const WindowPicture& b) {
+  for (const Shows& shows : {Shows(covered), Shows(name_dialog), Shows(main_menu), Shows(campaign_map)}) {
+    if (shows(a) != shows(b)) return false;
+  }
+  return !marker_list(b) && !jump_dialog(b);
+}
+
+// What the program logs as a played demo pauses, goes on, runs ahead and
+// ends; each line goes on with the update it happened at.
+constexpr const char* paused_line = "the demo paused at update ";
+constexpr const char* resumed_line = "the demo goes on at update ";
+constexpr const char* ran_ahead_line = "the demo ran ahead to update ";
+constexpr const char* ended_line = "the demo played to its end at update ";
 
 class OstrelDemoTest : public ProgramWindowTest {
  protected:
@@ -83,6 +101,43 @@ class OstrelDemoTest : public ProgramWindowTest {
     }
     ADD_FAILURE() << "no saved level in the " << what << " run:\n" << run->output();
     return std::nullopt;
+  }
+
+  // Waits, while the program runs, for the nth (from 1) of the log's lines
+  // that begin so; the update that line names.
+  std::optional<int> LoggedUpdate(const std::string& line, int nth = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + screen_limit;
+    for (;;) {
+      const bool running = run->running();
+      const std::string log = run->log();
+      std::size_t at = 0;
+      for (int found = 0; (at = log.find(line, at)) != std::string::npos;) {
+        at += line.size();
+        if (++found == nth) return std::atoi(log.c_str() + at);
+      }
+      if (!running || std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::sleep_for(poll_gap);
+    }
+    ADD_FAILURE() << "no line \"" << line << "\" (the " << nth << ". one) in the log; the last picture is "
+                  << keep(driver->picture(), "no_log_line") << "\n"
+                  << run->log();
+    return std::nullopt;
+  }
+
+  // The picture of the paused replay, once it stands still: the last update
+  // before the pause may still be drawn after it, and nothing after that.
+  WindowPicture PausedPicture() {
+    WindowPicture still;
+    const bool stands = wait_for(
+        [&still](const WindowPicture& picture) {
+          const bool same = same_picture(picture, still);
+          still = picture;
+          return same;
+        },
+        "the paused picture");
+    EXPECT_TRUE(stands);
+    keep(still, "paused");
+    return still;
   }
 
   // The saved game's file (not the temporary one a save writes first),
@@ -145,55 +200,56 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  // Long on the new-player dialog: the replay has that long, in the
-  // recording's updates, to take the pause key below while the dialog
-  // shows (3 s were once too short for a machine loaded three times
-  // over), and paused there it is well before every marker.
-  std::this_thread::sleep_for(std::chrono::seconds(10));
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
   ASSERT_TRUE(click_until(play_button, main_menu, campaign_map, "campaign map"));
+  // The recording's last stretch, on the map, holds the markers below.
   std::this_thread::sleep_for(std::chrono::seconds(10));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
-  // Markers a few seconds before the end, the last of them on the campaign
-  // map, which leaves the resumed replay time to go on before its end.
+  // Markers in the last updates, on the campaign map, one apart: wherever
+  // the replay pauses, they lie ahead.
   Lark::DemoFileContents contents;
   std::string error;
   ASSERT_TRUE(Lark::ReadDemoFileContents(demo, ob::GameApp::version, contents, error)) << error;
   constexpr std::uint32_t markers = 40;
-  constexpr std::uint32_t before_end = 200;
+  constexpr std::uint32_t before_end = 6;
   ASSERT_GT(contents.mEndUpdate, before_end + markers);
+  const std::uint32_t first_marker = contents.mEndUpdate - before_end - markers + 1;
   for (std::uint32_t i = 0; i < markers; ++i) {
-    contents.mMarkers.push_back({"Marker " + std::to_string(i + 1), contents.mEndUpdate - before_end - markers + i});
+    contents.mMarkers.push_back({"Marker " + std::to_string(i + 1), first_marker + i});
   }
+  const std::uint32_t last_marker = contents.mMarkers.back().mUpdate;
   ASSERT_TRUE(Lark::WriteDemoFileContents(demo, contents));
 
   // The replay paused early, with the list over it.
   setup.arguments = {"-play", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  driver->park_pointer();
   ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
   driver->type("P");
+  const std::optional<int> paused = LoggedUpdate(paused_line);
+  ASSERT_TRUE(paused.has_value());
+  ASSERT_LT(*paused, static_cast<int>(first_marker)) << "the replay took the pause key only after the markers";
+  const WindowPicture still = PausedPicture();
   driver->type("L");
-  ASSERT_TRUE(wait_for(marker_list_box, "marker list"));
-  ASSERT_TRUE(marker_list(driver->picture()))
-      << "the replay took the pause key only after its recorded wait on the new-player dialog";
+  ASSERT_TRUE(wait_for(marker_list, "marker list"));
   EXPECT_FALSE(marker_list_ends_selected(driver->picture()));
   keep(driver->picture(), "list");
 
   // Each question goes by Escape and by Cancel, changing nothing, and the
   // paused picture shows again.
+  const auto paused_again = [&still](const WindowPicture& picture) { return same_screen(still, picture); };
   // The question is shown; `key` opens it again.
-  const auto closes_by_escape_then_cancel = [this](const std::string& key,
-                                                   const std::function<bool(const WindowPicture&)>& question,
-                                                   Spot cancel, const std::string& what) {
+  const auto closes_by_escape_then_cancel = [&](const std::string& key, const Shows& question, Spot cancel,
+                                                const std::string& what) {
     driver->key("Escape");
-    if (!wait_for(paused_name_dialog, what + " closed by Escape")) return false;
+    if (!wait_for(paused_again, what + " closed by Escape")) return false;
     driver->type(key);
     if (!wait_for(question, what + " again")) return false;
     click(cancel);
-    return wait_for(paused_name_dialog, what + " closed by Cancel");
+    return wait_for(paused_again, what + " closed by Cancel");
   };
   ASSERT_TRUE(closes_by_escape_then_cancel("L", marker_list, marker_list_cancel, "marker list"));
   driver->type("J");
@@ -211,24 +267,17 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   driver->double_click(last_marker_line.x, last_marker_line.y);
   driver->park_pointer();
 
-  // Still paused, the replay runs ahead to the marker, on the campaign map;
-  // it draws that only about once a second meanwhile, so once it is surely
-  // there one single step ('N', which draws) shows where it stands.
-  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "list closed"));
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  driver->type("N");
-  ASSERT_TRUE(wait_for(campaign_map, "campaign map of the chosen marker", std::chrono::seconds(20)));
-  driver->type("P");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_TRUE(campaign_map(driver->picture()));
+  // Still paused, the replay runs ahead to the marker, on the campaign map,
+  // which it shows where it stops.
+  EXPECT_EQ(LoggedUpdate(ran_ahead_line), static_cast<int>(last_marker));
+  ASSERT_TRUE(wait_for(campaign_map, "campaign map of the chosen marker"));
   keep(driver->picture(), "jumped");
 
-  // Paused again, a question opened and cancelled: SIGTERM still ends it.
-  driver->type("P");
+  // Paused there, a question opened and cancelled: SIGTERM still ends it.
   driver->type("L");
-  ASSERT_TRUE(wait_for(marker_list_box, "marker list over the paused map"));
+  ASSERT_TRUE(wait_for(marker_list, "marker list over the paused map"));
   click(marker_list_cancel);
-  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return campaign_map(picture) && !marker_list_box(picture); },
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return campaign_map(picture) && !marker_list(picture); },
                        "paused map again"));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
@@ -253,6 +302,163 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
                                   << run->output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
 }
+
+// The timing a demo is recorded and replayed with: the test's own fixed
+// step, or the variable step the game ships with.
+struct Timing {
+  const char* name;
+  bool own;
+};
+
+class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInterface<Timing> {
+ protected:
+  void SetUp() override {
+    OstrelDemoTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (GetParam().own) setup.config_elements = TimingSettings("0.032", true);
+    // The trophy room's cells then hold earned medals.
+    setup.debug_attributes += " show_all_medals=\"1\"";
+    font = std::make_unique<GameFont>(setup.data / "fonts" / "sans12.txt");
+    ASSERT_TRUE(font->loaded()) << font->error();
+  }
+
+  // The first line of a tooltip shown for the pointer at the spot.
+  bool shows_tooltip(const WindowPicture& picture, const std::wstring& line, Spot near) {
+    const auto light = [](std::uint32_t p) { return std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) >= 170; };
+    return find_line(picture, line_mask(font->font(), line), {near.x - 400, near.x + 400, near.y - 200, near.y + 10},
+                     light)
+        .has_value();
+  }
+
+  // Rests the pointer on the spot until the tooltip shows; it moves a little
+  // now and then, as a hand does, which asks for the next hover.
+  bool rest_until_tooltip(Spot spot, const std::wstring& line, const std::string& what) {
+    auto moved = std::chrono::steady_clock::time_point();
+    int moves = 0;
+    return wait_for(
+        [&](const WindowPicture& picture) {
+          if (std::chrono::steady_clock::now() - moved > std::chrono::seconds(2)) {
+            driver->move(spot.x + moves++ % 2, spot.y);
+            moved = std::chrono::steady_clock::now();
+          }
+          return shows_tooltip(picture, line, spot);
+        },
+        what);
+  }
+
+  std::unique_ptr<GameFont> font;
+};
+
+// Two cells of the trophy room and the first line of their tooltips.
+constexpr Spot chain_cell{612, 112};
+constexpr const wchar_t* chain_line = L"Chain reaction (Bronze)";
+constexpr Spot champion_cell{132, 472};
+constexpr const wchar_t* champion_line = L"Champion (Silver): not won yet.";
+
+// Recorded: a new player named, the trophy room, the pointer rested on two
+// cells until their tooltips showed; the demo ends with the second one up.
+// Replayed with the pointer away from the window: paused on the name dialog,
+// the marker list closed by Escape and the jump question by Cancel leave the
+// paused picture, and P goes on; paused again in the trophy room, it goes on
+// and the list opened over the running replay is closed by Escape, which the
+// room (which Escape leaves) never hears. The replay ends in the trophy room
+// as the recording did, without the recorded tooltip.
+TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysWithThem) {
+  const std::string demo = (temp.path() / "trophies.dmo").string();
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  driver->type("Tester");
+  driver->key("Return");
+  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  ASSERT_TRUE(click_until(trophy_room_button, main_menu, trophy_room, "trophy room"));
+  ASSERT_TRUE(rest_until_tooltip(champion_cell, champion_line, "champion tooltip"));
+  ASSERT_TRUE(rest_until_tooltip(chain_cell, chain_line, "chain tooltip"));
+  keep(driver->picture(), "recorded");
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  driver->park_pointer();
+  ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
+  driver->type("P");
+  const std::optional<int> paused = LoggedUpdate(paused_line);
+  ASSERT_TRUE(paused.has_value());
+  const WindowPicture still = PausedPicture();
+  const auto paused_again = [&still](const WindowPicture& picture) { return same_screen(still, picture); };
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list, "marker list"));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for(paused_again, "marker list closed by Escape"));
+  driver->type("J");
+  ASSERT_TRUE(wait_for(jump_dialog, "jump dialog"));
+  click(jump_dialog_cancel);
+  ASSERT_TRUE(wait_for(paused_again, "jump dialog closed by Cancel"));
+  driver->park_pointer();
+  driver->type("P");
+  EXPECT_EQ(LoggedUpdate(resumed_line), paused);
+
+  ASSERT_TRUE(wait_for(trophy_room, "replayed trophy room"));
+  driver->type("P");
+  const std::optional<int> in_room = LoggedUpdate(paused_line, 2);
+  ASSERT_TRUE(in_room.has_value());
+  ASSERT_TRUE(trophy_room(driver->picture()))
+      << "paused past the trophy room, at update " << *in_room << ": " << keep(driver->picture(), "paused_late");
+  driver->type("P");
+  driver->type("L");
+  ASSERT_EQ(LoggedUpdate(resumed_line, 2), in_room);
+  ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+
+  ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
+  WindowPicture last;
+  const bool as_recorded = PollPicture([this] { return driver->picture(); }, *run,
+                                       [this](const WindowPicture& picture) {
+                                         return trophy_room(picture) && !shows_tooltip(picture, chain_line, chain_cell);
+                                       },
+                                       std::chrono::minutes(1), last);
+  EXPECT_TRUE(as_recorded) << "not the trophy room as recorded, or with the recorded tooltip: " << keep(last, "ended");
+  EndBySignal();
+}
+
+// Recorded: a new player into the first sub-level, played by itself until
+// its first save. Replayed: paused in play, then going on with the marker
+// list opened over the running replay; the Escape that closes the list does
+// not reach the game, whose "Break" menu the recording never had: the
+// replay ends in play, as recorded.
+TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMenu) {
+  const std::string demo = (temp.path() / "play.dmo").string();
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
+  ASSERT_TRUE(FirstSavedLevel("recorded").has_value());
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  driver->park_pointer();
+  ASSERT_TRUE(wait_for(playfield, "replayed playfield"));
+  driver->type("P");
+  const std::optional<int> paused = LoggedUpdate(paused_line);
+  ASSERT_TRUE(paused.has_value());
+  ASSERT_TRUE(playfield(PausedPicture())) << "paused past the play, at update " << *paused;
+  driver->type("P");
+  driver->type("L");
+  ASSERT_EQ(LoggedUpdate(resumed_line), paused);
+  ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+
+  ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
+  WindowPicture last;
+  EXPECT_TRUE(PollPicture([this] { return driver->picture(); }, *run, playfield, std::chrono::minutes(1), last))
+      << "not in play as recorded: " << keep(last, "ended");
+  EndBySignal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, OstrelDemoTimingTest, testing::Values(Timing{"own", true}, Timing{"shipped", false}),
+                         [](const testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nurax::test
