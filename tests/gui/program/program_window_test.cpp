@@ -118,8 +118,10 @@ bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& tit
 
 std::string keep(const WindowPicture& picture, const std::string& what) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path path =
-      fs::current_path() / (std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm");
+  std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm";
+  // Parameterised tests name themselves "Prefix/Suite.Test/param": one file name, not a path.
+  std::replace(name.begin(), name.end(), '/', '_');
+  const fs::path path = fs::current_path() / name;
   return !picture.empty() && picture.write_ppm(path) ? path.string() : std::string();
 }
 
