@@ -28,6 +28,9 @@ class QuietErrors {
   XErrorHandler before_;
 };
 
+// Neither nothing nor the window under the pointer.
+bool a_window(::Window window) { return window != None && window != PointerRoot; }
+
 bool shown(Display* display, ::Window window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -54,12 +57,15 @@ void FocusReturn::give_back() const {
   ::Window focus = None;
   int revert = RevertToNone;
   XGetInputFocus(display, &focus, &revert);
-  // A window manager, or anything else, has given it to someone.
-  if (focus != None) return;
+  // A window manager, or anything else, has given it to a window. The
+  // pointer root is no one's choice: X reverts to it when the window it
+  // was given to that way goes, and SDL counts no window focused by the
+  // pointer alone, so the game's window would hear no key.
+  if (a_window(focus)) return;
   const ::Window before = before_;
-  const bool window = before != None && before != PointerRoot;
   // Reverting to the pointer: the focus is not lost again with the window.
-  XSetInputFocus(display, window && shown(display, before) ? before : PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSetInputFocus(display, a_window(before) && shown(display, before) ? before : PointerRoot, RevertToPointerRoot,
+                 CurrentTime);
   XFlush(display);
 }
 

@@ -15,9 +15,9 @@ class FocusReturn {
   // window is shown. Nothing is noted off X.
   explicit FocusReturn(SDL_Window* window);
 
-  // After the window has gone: when nothing holds the focus, it goes back
-  // to the window noted (while that is still shown), else to wherever the
-  // pointer is.
+  // After the window has gone: when no window holds the focus (nothing,
+  // or the pointer root X reverts to), it goes back to the window noted
+  // (while that is still shown), else to wherever the pointer is.
   void give_back() const;
 
  private:

@@ -104,7 +104,8 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   EXPECT_TRUE(wait_for_box(box, *run, "Game not locked", screen_limit, unlocked))
       << "no box \"Game not locked\"; the last picture is " << keep(unlocked, "not_locked");
   box.key("Return");
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // The keyboard is the game's again: the name typed is taken.
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
 
   // The saves at exit (SIGTERM saves as a confirmed quit does) fail too,
   // and are not told again.
@@ -129,7 +130,7 @@ TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
   XWindowDriver box(setup.display);
   ASSERT_TRUE(FindTheNotice(box, "settings_alone"));
   box.key("Return");
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   ExpectACleanEnd();
   EXPECT_EQ(ToldText(), "Your settings cannot be saved: the folder '" + (run->folder() / "user/config_home/").string() +
@@ -166,8 +167,9 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThro
   const std::string kept = keep(picture, "not_locked");
   ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
   box.key("Return");
-  // The settings are written as the game starts, and again at its end.
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // The settings are written as the game starts, and again at its end. The
+  // keyboard is the game's again: the name typed is taken.
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   ExpectACleanEnd();
 

@@ -50,6 +50,20 @@ TEST(FocusReturn, APixelWindowGivesTheKeyboardBackToTheWindowThatHadIt) {
   XGetInputFocus(display, &focus, &revert);
   EXPECT_EQ(focus, game_window);
 
+  // The box given the focus to revert to the pointer, as a window manager
+  // (or a test's hand) gives it: X leaves it at the pointer root as the box
+  // goes, which is no window's.
+  {
+    const std::unique_ptr<PixelWindow> box = PixelWindow::open("Box", 120, 80);
+    ::Window box_window = None;
+    XGetInputFocus(display, &box_window, &revert);
+    ASSERT_NE(box_window, game_window);
+    XSetInputFocus(display, box_window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+  }
+  XGetInputFocus(display, &focus, &revert);
+  EXPECT_EQ(focus, game_window);
+
   // A window that went while the box showed: the keyboard follows the
   // pointer.
   {
