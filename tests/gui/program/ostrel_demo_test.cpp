@@ -346,6 +346,17 @@ class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInt
         what);
   }
 
+  // Goes on from the `nth` logged pause, at update `paused`, and opens the
+  // marker list over the running replay; Escape closes it.
+  void GoOnAndEscapeTheMarkerList(std::optional<int> paused, int nth) {
+    driver->type("P");
+    driver->type("L");
+    ASSERT_EQ(LoggedUpdate(resumed_line, nth), paused);
+    ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
+    driver->key("Escape");
+    ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+  }
+
   std::unique_ptr<GameFont> font;
 };
 
@@ -404,12 +415,7 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   ASSERT_TRUE(in_room.has_value());
   ASSERT_TRUE(trophy_room(driver->picture()))
       << "paused past the trophy room, at update " << *in_room << ": " << keep(driver->picture(), "paused_late");
-  driver->type("P");
-  driver->type("L");
-  ASSERT_EQ(LoggedUpdate(resumed_line, 2), in_room);
-  ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
-  driver->key("Escape");
-  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+  ASSERT_NO_FATAL_FAILURE(GoOnAndEscapeTheMarkerList(in_room, 2));
 
   ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
   WindowPicture last;
@@ -443,12 +449,7 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
   const std::optional<int> paused = LoggedUpdate(paused_line);
   ASSERT_TRUE(paused.has_value());
   ASSERT_TRUE(playfield(PausedPicture())) << "paused past the play, at update " << *paused;
-  driver->type("P");
-  driver->type("L");
-  ASSERT_EQ(LoggedUpdate(resumed_line), paused);
-  ASSERT_TRUE(wait_for(marker_list, "marker list over the running replay"));
-  driver->key("Escape");
-  ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
+  ASSERT_NO_FATAL_FAILURE(GoOnAndEscapeTheMarkerList(paused, 1));
 
   ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
   WindowPicture last;
