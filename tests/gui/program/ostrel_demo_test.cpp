@@ -409,7 +409,9 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   driver->type("P");
   EXPECT_EQ(LoggedUpdate(resumed_line), paused);
 
-  ASSERT_TRUE(wait_for(trophy_room, "replayed trophy room"));
+  // Seen once on a loaded machine: the resumed replay stood on the empty
+  // name dialog. Its log tells where it stood.
+  ASSERT_TRUE(wait_for(trophy_room, "replayed trophy room")) << "the replay's log:\n" << run->log();
   driver->type("P");
   const std::optional<int> in_room = LoggedUpdate(paused_line, 2);
   ASSERT_TRUE(in_room.has_value());
