@@ -379,6 +379,10 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
   ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // The replay shows the empty dialog as long as the recording did: long
+  // enough for its pause key to come there on a loaded machine, before the
+  // name's first key (a pause that still comes later fails saying so).
+  std::this_thread::sleep_for(std::chrono::seconds(10));
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
@@ -396,6 +400,8 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   const std::optional<int> paused = LoggedUpdate(paused_line);
   ASSERT_TRUE(paused.has_value());
   const WindowPicture still = PausedPicture();
+  ASSERT_TRUE(name_dialog(still)) << "paused past the new-player dialog, at update " << *paused << ": "
+                                  << keep(still, "paused_late");
   const auto paused_again = [&still](const WindowPicture& picture) { return same_screen(still, picture); };
   driver->type("L");
   ASSERT_TRUE(wait_for(marker_list, "marker list"));
