@@ -31,6 +31,25 @@ class OstrelLockTest : public ProgramWindowTest {
     again.user_folders = run->folder() / "user";
     return again;
   }
+
+  // The start ends with the status.
+  void ExpectEnd(ProgramRun& start, int expected) {
+    const std::optional<int> status = start.wait_exit(lock_test_exit_limit);
+    ASSERT_TRUE(status.has_value()) << start.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "status " << *status << start.output();
+  }
+
+  // The start shows the box titled so (its picture kept as `kept_as`); Return
+  // answers it and the start ends with the status.
+  void AnswerTheBoxAndEnd(ProgramRun& start, const std::string& title, const std::string& kept_as, int expected) {
+    XWindowDriver driver(setup.display);
+    WindowPicture picture;
+    const bool shown = wait_for_box(driver, start, title, screen_limit, picture);
+    const std::string kept = keep(picture, kept_as);
+    ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << start.output();
+    driver.key("Return");
+    ExpectEnd(start, expected);
+  }
 };
 
 TEST_F(OstrelLockTest, WhereFlockFailsASecondCopyIsStillRefused) {
@@ -44,15 +63,7 @@ TEST_F(OstrelLockTest, WhereFlockFailsASecondCopyIsStillRefused) {
   second.runtime_folder = false;
   ProgramRun other(temp.path() / "second", second);
   ASSERT_EQ(other.failure(), "");
-  XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, other, "Ostrel is already running", screen_limit, picture);
-  const std::string kept = keep(picture, "box");
-  ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << other.output();
-  box.key("Return");
-  const std::optional<int> status = other.wait_exit(lock_test_exit_limit);
-  ASSERT_TRUE(status.has_value()) << other.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+  ASSERT_NO_FATAL_FAILURE(AnswerTheBoxAndEnd(other, "Ostrel is already running", "box", 1));
   EXPECT_TRUE(run->running());
   // The box (its text is logged) names the running copy by the file that
   // names it, which may be removed once that copy no longer runs.
@@ -102,17 +113,10 @@ TEST_F(OstrelLockTest, RefusedStartsLeaveTheRunningCopysLogInPlace) {
     ProgramRun refused(temp.path() / refusal.name, again);
     ASSERT_EQ(refused.failure(), "");
     if (refusal.box != nullptr) {
-      XWindowDriver driver(setup.display);
-      WindowPicture picture;
-      const bool shown = wait_for_box(driver, refused, refusal.box, screen_limit, picture);
-      const std::string kept = keep(picture, refusal.name);
-      ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << refused.output();
-      driver.key("Return");
+      ASSERT_NO_FATAL_FAILURE(AnswerTheBoxAndEnd(refused, refusal.box, refusal.name, refusal.status));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ExpectEnd(refused, refusal.status));
     }
-    const std::optional<int> status = refused.wait_exit(lock_test_exit_limit);
-    ASSERT_TRUE(status.has_value()) << refused.output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refusal.status)
-        << "status " << *status << refused.output();
   }
 
   // Its own saves, its data damaged (read from another folder), the
@@ -135,15 +139,7 @@ TEST_F(OstrelLockTest, RefusedStartsLeaveTheRunningCopysLogInPlace) {
   {
     ProgramRun refused(temp.path() / "damaged_run", other_saves);
     ASSERT_EQ(refused.failure(), "");
-    XWindowDriver driver(setup.display);
-    WindowPicture picture;
-    const bool shown = wait_for_box(driver, refused, "Ostrel cannot start", screen_limit, picture);
-    const std::string kept = keep(picture, "damaged");
-    ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << refused.output();
-    driver.key("Return");
-    const std::optional<int> status = refused.wait_exit(lock_test_exit_limit);
-    ASSERT_TRUE(status.has_value()) << refused.output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << refused.output();
+    ASSERT_NO_FATAL_FAILURE(AnswerTheBoxAndEnd(refused, "Ostrel cannot start", "damaged", 1));
     // Its lines went to stderr, the box's text among them.
     EXPECT_NE(refused.output().find("is damaged"), std::string::npos) << refused.output();
   }
