@@ -124,6 +124,20 @@ class OstrelDemoTest : public ProgramWindowTest {
     return std::nullopt;
   }
 
+  // Replays the demo with the pointer away from the window and pauses it
+  // once it shows `shows`: the update it paused at, or none (a failure).
+  std::optional<int> ReplayPausedOn(const std::string& demo, const Shows& shows, const std::string& what) {
+    setup.arguments = {"-play", "-demofile=" + demo};
+    if (!StartIn(temp.path() / "replay")) {
+      ADD_FAILURE() << "the replay did not start";
+      return std::nullopt;
+    }
+    driver->park_pointer();
+    if (!wait_for(shows, what)) return std::nullopt;
+    driver->type("P");
+    return LoggedUpdate(paused_line);
+  }
+
   // The picture of the paused replay, once it stands still: the last update
   // before the pause may still be drawn after it, and nothing after that.
   WindowPicture PausedPicture() {
@@ -224,12 +238,7 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   ASSERT_TRUE(Lark::WriteDemoFileContents(demo, contents));
 
   // The replay paused early, with the list over it.
-  setup.arguments = {"-play", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "replay"));
-  driver->park_pointer();
-  ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
-  driver->type("P");
-  const std::optional<int> paused = LoggedUpdate(paused_line);
+  const std::optional<int> paused = ReplayPausedOn(demo, name_dialog, "replayed new-player dialog");
   ASSERT_TRUE(paused.has_value());
   ASSERT_LT(*paused, static_cast<int>(first_marker)) << "the replay took the pause key only after the markers";
   const WindowPicture still = PausedPicture();
@@ -392,12 +401,7 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   keep(driver->picture(), "recorded");
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
-  setup.arguments = {"-play", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "replay"));
-  driver->park_pointer();
-  ASSERT_TRUE(wait_for(name_dialog, "replayed new-player dialog"));
-  driver->type("P");
-  const std::optional<int> paused = LoggedUpdate(paused_line);
+  const std::optional<int> paused = ReplayPausedOn(demo, name_dialog, "replayed new-player dialog");
   ASSERT_TRUE(paused.has_value());
   const WindowPicture still = PausedPicture();
   ASSERT_TRUE(name_dialog(still)) << "paused past the new-player dialog, at update " << *paused << ": "
@@ -449,12 +453,7 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
   ASSERT_TRUE(FirstSavedLevel("recorded").has_value());
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
-  setup.arguments = {"-play", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "replay"));
-  driver->park_pointer();
-  ASSERT_TRUE(wait_for(playfield, "replayed playfield"));
-  driver->type("P");
-  const std::optional<int> paused = LoggedUpdate(paused_line);
+  const std::optional<int> paused = ReplayPausedOn(demo, playfield, "replayed playfield");
   ASSERT_TRUE(paused.has_value());
   ASSERT_TRUE(playfield(PausedPicture())) << "paused past the play, at update " << *paused;
   ASSERT_NO_FATAL_FAILURE(GoOnAndEscapeTheMarkerList(paused, 1));
