@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "foundation/log/log_stream.h"
 #include "log_capture.h"
 #include "platform/holder_lock_file.h"
+#include "testkit/holder_file.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax {
@@ -349,6 +352,76 @@ TEST(HeldLogs, WhereFlockFailsTheLogsLockIsAFileNamingItsHolder) {
   EXPECT_EQ(log.text(), "[] alone\n");
   EXPECT_TRUE(std::filesystem::exists(log.dir.path() / "game.log.pid"));
 }
+
+// The buffers outlive the run (static destructors may log), so their
+// locks are given up at exit: a holder file left behind would name an ended
+// process, and on another computer sharing the folder keep the log from
+// every later run. Exit's own release of held logs writes the second one.
+TEST(HeldLogs, WhereFlockFailsAnExitLeavesNoHolderFile) {
+  const FlockFails fails;
+  LogCapture log(log_everything);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    default_log.message() << "written";
+    const OtherLog other(log.dir / "other.log");
+    hold_log_files();
+    other.write("held until exit");
+    std::exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(log.text(), "[] written\n");
+  EXPECT_EQ(log.dir.read("other.log"), "[] held until exit\n");
+  EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "game.log.pid"));
+  EXPECT_FALSE(std::filesystem::exists(log.dir.path() / "other.log.pid"));
+}
+
+struct ForeignHolder {
+  const char* name;
+  void (*change)(test::HolderFields& fields);
+  std::string (*where)(const test::HolderFields& fields);
+  friend void PrintTo(const ForeignHolder& c, std::ostream* out) { *out << c.name; }
+};
+
+class LogHeldElsewhere : public ::testing::TestWithParam<ForeignHolder> {};
+
+// A holder file nothing here can judge keeps the log from this run, and
+// every run after, until it is removed: the first line to standard error
+// says so, naming the log and the file.
+TEST_P(LogHeldElsewhere, IsToldOnceBeforeItsLinesGoToStandardError) {
+  const ForeignHolder& c = GetParam();
+  const FlockFails fails;
+  LogCapture log(log_everything);
+  log.dir.write("game.log", "theirs\n");
+  test::HolderFields fields = test::this_holder();
+  fields.pid = 4242;
+  c.change(fields);
+  const std::string holder_text = test::holder_file_text(fields);
+  log.dir.write("game.log.pid", holder_text);
+  ::testing::internal::CaptureStderr();
+  default_log.message() << "one";
+  default_log.message() << "two";
+  const std::string error_output = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error_output, "The log '" + log.log_path() + "' is held by process 4242 " + c.where(fields) +
+                              ", as the file '" + log.log_path() +
+                              ".pid' says: its lines go to standard error until that file is removed, which may be "
+                              "done once the program no longer runs there.\n[] one\n[] two\n");
+  EXPECT_EQ(log.text(), "theirs\n");
+  EXPECT_EQ(log.dir.read("game.log.pid"), holder_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, LogHeldElsewhere,
+    ::testing::Values(
+        ForeignHolder{"another computer", [](test::HolderFields& f) { f.host = "elsewhere"; },
+                      [](const test::HolderFields&) { return std::string("on the computer 'elsewhere'"); }},
+        ForeignHolder{"another pid namespace", [](test::HolderFields& f) { f.pid_namespace = "pid:[1]"; },
+                      [](const test::HolderFields& f) {
+                        return "in another process namespace (a sandbox or container) on this computer ('" + f.host +
+                               "')";
+                      }}));
 
 TEST(HeldLogs, TheLogsOwnLockIsHeldWhileItsFileIsOpen) {
   LogCapture log(log_everything);

@@ -53,7 +53,8 @@ enum class LockTaken { taken, held, none };
 // A log's own lock in an open folder, into `lock`: held when another
 // process has it; none when it cannot be had, which leaves the folder to
 // the log as it was before logs had locks.
-LockTaken take_log_lock(platform::FileHandle folder, const std::string& log_name, LogLock& lock) {
+LockTaken take_log_lock(platform::FileHandle folder, std::string_view folder_path, const std::string& log_name,
+                        LogLock& lock) {
   const platform::FileHandle fd = platform::open_lock_file(folder, (log_name + ".lock").c_str());
   if (fd == platform::invalid_file_handle) return LockTaken::none;
   if (platform::try_flock(fd) == 0) {
@@ -63,11 +64,14 @@ LockTaken take_log_lock(platform::FileHandle folder, const std::string& log_name
   const int code = errno;
   ::close(fd);
   if (code == EWOULDBLOCK) return LockTaken::held;
-  platform::LockHolder holder;  // who holds it does not matter here: its log goes to stderr
-  switch (platform::take_holder_lock(folder, log_name + ".pid", lock.holder, holder)) {
+  const std::string holder_name = log_name + ".pid";
+  platform::LockHolder holder;
+  switch (platform::take_holder_lock(folder, holder_name, lock.holder, holder)) {
     case platform::HolderLock::taken:
       return LockTaken::taken;
     case platform::HolderLock::held:
+      lock.held_by = LogHolderFile{join_path(folder_path, log_name), join_path(folder_path, holder_name), holder,
+                                   platform::place_of(holder)};
       return LockTaken::held;
     case platform::HolderLock::failed:
       break;
@@ -158,6 +162,7 @@ void release_log_lock(LogLock& lock) {
   if (lock.file != platform::invalid_file_handle) ::close(lock.file);
   lock.file = platform::invalid_file_handle;
   platform::release_holder_lock(lock.holder);
+  lock.held_by.reset();
 }
 
 bool try_open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
@@ -205,7 +210,10 @@ LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view
   if (!held.usable()) return LogFileOpen::failed;
   const std::string name = join_path({}, stem, extension);
   LogLock taken;
-  if (lock != nullptr && take_log_lock(held.fd(), name, taken) == LockTaken::held) return LogFileOpen::held_elsewhere;
+  if (lock != nullptr && take_log_lock(held.fd(), folder, name, taken) == LockTaken::held) {
+    lock->held_by = std::move(taken.held_by);
+    return LogFileOpen::held_elsewhere;
+  }
   const std::string previous = join_path({}, std::string(stem) + ".prev", extension);
   keep_previous_report(held.fd(), name.c_str(), previous.c_str());
   const bool opened =

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,14 +27,25 @@ struct ReportFolders {
 // How opening a log file came out.
 enum class LogFileOpen { opened, held_elsewhere, failed };
 
+// A log's holder file that keeps the log from this process, and what it
+// names.
+struct LogHolderFile {
+  std::string log_path;
+  std::string path;
+  platform::LockHolder holder;
+  platform::HolderPlace place = platform::HolderPlace::here;
+};
+
 // A log's own lock (open_log_file): a file named after the log with
 // ".lock", flock'ed; where flock cannot serve (no lock service), a file
 // named after the log with ".pid" that names its holder.
 struct LogLock {
   platform::FileHandle file = platform::invalid_file_handle;
   platform::HolderLockFile holder;
+  // Where the log is held elsewhere through a holder file: that file.
+  std::optional<LogHolderFile> held_by;
 };
-// Gives the lock up (nothing when none is held).
+// Gives the lock up (nothing when none is held) and forgets who held it.
 void release_log_lock(LogLock& lock);
 
 // open_report_file for a log file, which one process at a time may put

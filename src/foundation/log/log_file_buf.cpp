@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/files/path.h"
@@ -36,11 +37,41 @@ struct EveryLog {
   std::mutex lock;
   std::vector<LogFileBuf*> buffers;
   LogFileBuf::Sink sink = LogFileBuf::Sink::file;
+  // The run is ending: a log's lock is given up as soon as it is taken.
+  bool ending = false;
 };
 
+void give_up_every_log_lock_at_exit() { LogFileBuf::give_up_every_lock(); }
+
 EveryLog& every_log() {
-  static EveryLog* const logs = new EveryLog;  // kept for logs of static destructors
+  static EveryLog* const logs = [] {
+    // The buffers are kept for logs of static destructors, so their locks are
+    // given up at exit: a holder file would outlive the run. Registered with
+    // the first buffer, before anything that may log at exit.
+    std::atexit(give_up_every_log_lock_at_exit);
+    return new EveryLog;
+  }();
   return *logs;
+}
+
+bool run_is_ending() {
+  EveryLog& logs = every_log();
+  const std::lock_guard<std::mutex> guard(logs.lock);
+  return logs.ending;
+}
+
+// Where another computer or another pid namespace holds a log through its
+// holder file, nothing here can tell whether that holder still runs: the
+// log's lines go to standard error until the file is removed, and this says
+// why, once, before them.
+std::string held_elsewhere_note(const LogHolderFile& held) {
+  const std::string where =
+      held.place == platform::HolderPlace::other_host
+          ? "on the computer '" + held.holder.host + "'"
+          : "in another process namespace (a sandbox or container) on this computer ('" + held.holder.host + "')";
+  return "The log '" + held.log_path + "' is held by process " + std::to_string(held.holder.pid) + " " + where +
+         ", as the file '" + held.path + "' says: its lines go to standard error until that file is removed, which " +
+         "may be done once the program no longer runs there.\n";
 }
 
 // The buffers as they are now, where the next one starts set first.
@@ -108,6 +139,10 @@ std::string LogFileBuf::line_prefix() const {
 
 void LogFileBuf::close_file() {
   file_.close_file();
+  give_up_lock();
+}
+
+void LogFileBuf::give_up_lock() {
   if (file_lock_.file != platform::invalid_file_handle) forget_log_lock_at_crash(file_lock_.file);
   release_log_lock(file_lock_);
 }
@@ -185,11 +220,18 @@ bool LogFileBuf::deliver(const std::string& text) {
     switch (open_log_file(file_, file_name_.c_str(), open_mode_, file_lock_)) {
       case LogFileOpen::opened:
         if (kept_at_crash_) remember_main_log_for_crash(file_);
-        if (file_lock_.file != platform::invalid_file_handle) remember_log_lock_for_crash(file_lock_.file);
+        if (run_is_ending()) {
+          give_up_lock();
+        } else if (file_lock_.file != platform::invalid_file_handle) {
+          remember_log_lock_for_crash(file_lock_.file);
+        }
         break;
       case LogFileOpen::held_elsewhere:
         // Another copy writes this log: its file stays as it is.
         sink_ = Sink::standard_error;
+        if (file_lock_.held_by && file_lock_.held_by->place != platform::HolderPlace::here) {
+          static_cast<void>(write_to_stderr(held_elsewhere_note(*file_lock_.held_by)));
+        }
         return write_to_stderr(text);
       case LogFileOpen::failed:
         file_name_.clear();
@@ -234,6 +276,20 @@ void LogFileBuf::release_every_log(Sink sink) {
     if (logs.sink != Sink::held) return;
   }
   for (LogFileBuf* buffer : every_log_setting(sink)) buffer->release(sink);
+}
+
+void LogFileBuf::give_up_every_lock() {
+  std::vector<LogFileBuf*> buffers;
+  {
+    EveryLog& logs = every_log();
+    const std::lock_guard<std::mutex> guard(logs.lock);
+    logs.ending = true;
+    buffers = logs.buffers;
+  }
+  for (LogFileBuf* buffer : buffers) {
+    const std::lock_guard<std::recursive_timed_mutex> guard(buffer->lock_);
+    buffer->give_up_lock();
+  }
 }
 
 void LogFileBuf::reset_every_log() {

@@ -58,6 +58,9 @@ class LogFileBuf : public std::streambuf {
   // Every log still held goes to `sink`, what it held first. A log sent to
   // standard error stays there: its file is another process's.
   static void release_every_log(Sink sink);
+  // At exit: every log's own lock is given up, and a log opened later gives
+  // up its lock at once; the files stay open for what is logged after.
+  static void give_up_every_lock();
   // New logs write to their files again and held ones are released there
   // (tests start over with it).
   static void reset_every_log();
@@ -81,6 +84,7 @@ class LogFileBuf : public std::streambuf {
   void hold();
   void release(Sink sink);
   void close_file();
+  void give_up_lock();
   void indent(std::string& out) const { out.append(prefix_.size(), ' '); }
 
   std::recursive_timed_mutex lock_;
