@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
+#include "platform/holder_lock_file_testing.h"
 #include "platform/secure_open.h"
 
 namespace nurax::platform {
@@ -24,6 +28,8 @@ namespace {
 constexpr int take_attempts = 8;
 constexpr std::size_t held_slots = 8;
 constexpr std::size_t slot_name_size = 256;
+
+std::atomic<void (*)()> after_move_aside{nullptr};
 
 std::string first_line_of(const std::string& path) {
   std::ifstream in(path);
@@ -129,14 +135,19 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
+// What a holder file must outlast: a claim matters only while its maker
+// runs, the lock's own file also a crash of the computer.
+enum class Lasting { while_running, on_disk };
+
 // The lock's file made whole under a name of this process, then linked
 // under the lock's name; false with errno EEXIST when the name is taken.
-bool link_new_file(int folder, const std::string& name, struct stat& made) {
+bool link_new_file(int folder, const std::string& name, struct stat& made, Lasting lasting = Lasting::on_disk) {
   const std::string temporary = name + "." + std::to_string(::getpid()) + ".new";
   static_cast<void>(::unlinkat(folder, temporary.c_str(), 0));  // left by an earlier process of that number
   const int fd = create_exclusive(folder, temporary.c_str(), O_WRONLY);
   if (fd < 0) return false;
-  const bool written = write_all(fd, text_of(this_process())) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+  const bool written = write_all(fd, text_of(this_process())) &&
+                       (lasting == Lasting::while_running || ::fsync(fd) == 0) && ::fstat(fd, &made) == 0;
   ::close(fd);
   const bool linked = written && ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
   const int code = linked ? 0 : written ? errno : EIO;
@@ -162,21 +173,79 @@ bool read_lock(int folder, const std::string& name, std::string& text, struct st
   return true;
 }
 
-// Takes the stale file read as `seen` from the name: moved aside first, so
-// that a lock another start made meanwhile under the name is put back, not
-// removed. False when the file cannot be moved.
-bool remove_stale(int folder, const std::string& name, const struct stat& seen) {
-  const std::string aside = name + "." + std::to_string(::getpid()) + ".stale";
-  if (::renameat(folder, name.c_str(), folder, aside.c_str()) != 0) return errno == ENOENT;
-  struct stat moved;
-  if (::fstatat(folder, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 && moved.st_dev == seen.st_dev &&
-      moved.st_ino == seen.st_ino) {
-    static_cast<void>(::unlinkat(folder, aside.c_str(), 0));
-    return true;
+// Removes the name when it still leads to the lock's own file.
+void unlink_if_same(int folder, const char* name, dev_t device, ino_t inode) {
+  struct stat st;
+  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode) {
+    static_cast<void>(::unlinkat(folder, name, 0));
   }
-  static_cast<void>(::linkat(folder, aside.c_str(), folder, name.c_str(), 0));
+}
+
+// A stale file is removed only under a claim, a holder file of its own
+// beside the lock ("<name>.take<N>"), so that of the starts that found it
+// one at a time acts; the others wait for it. Without the claim, a start that
+// judged the file stale could move aside a file another start has made
+// since, and a third start could then link its own in the gap: two holders.
+// A claim whose maker is gone (or one older than claim_lifetime, by the
+// folder's own clock, where its maker cannot be judged) is passed over to
+// the next number, never removed: removing it would let two starts claim.
+constexpr int claim_numbers = 8;
+constexpr time_t claim_lifetime_seconds = 10;
+// Waits for another start's take-over (a few file operations), up to 50 ms
+// each: long enough to outlast an abandoned claim's lifetime.
+constexpr int claim_waits = 260;
+
+// How taking over a stale file came out: it is gone, another start is
+// taking it over (wait, then look again), or nothing here can remove it.
+enum class TakeOver { done, busy, failed };
+
+bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Moves the file under the name aside and removes it when it is still the
+// one judged stale (the same file, the same text). Only the holder of the
+// claim acts, so nothing replaces that file between the look and the move;
+// should something outside the lock have done so, the file moved is linked
+// back, and left where it was moved when the name is taken again.
+void remove_if_unchanged(int folder, const std::string& name, const struct stat& seen, const std::string& text) {
+  std::string now;
+  struct stat st;
+  if (!read_lock(folder, name, now, st) || !same_identity(st, seen) || now != text) return;
+  const std::string aside = name + "." + std::to_string(::getpid()) + ".stale";
+  if (::renameat(folder, name.c_str(), folder, aside.c_str()) != 0) return;
+  if (void (*hook)() = after_move_aside.load()) hook();
+  struct stat moved;
+  if (::fstatat(folder, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!same_identity(moved, seen) && ::linkat(folder, aside.c_str(), folder, name.c_str(), 0) != 0) return;
   static_cast<void>(::unlinkat(folder, aside.c_str(), 0));
-  return true;
+}
+
+// A claim whose maker can no longer act on it. `now` is a file just made in
+// the folder, whose times come from the same clock as the claim's.
+bool abandoned(const std::string& text, const struct stat& claim, const struct stat& now) {
+  LockHolder maker;
+  if (stale(text, maker)) return true;
+  return now.st_mtim.tv_sec - claim.st_mtim.tv_sec > claim_lifetime_seconds;
+}
+
+// Takes over the file judged stale, read as `text` with the identity `seen`.
+TakeOver take_over(int folder, const std::string& name, const struct stat& seen, const std::string& text) {
+  for (int number = 0; number < claim_numbers; ++number) {
+    const std::string claim = name + ".take" + std::to_string(number);
+    struct stat made {};
+    if (link_new_file(folder, claim, made, Lasting::while_running)) {
+      remove_if_unchanged(folder, name, seen, text);
+      unlink_if_same(folder, claim.c_str(), made.st_dev, made.st_ino);
+      return TakeOver::done;
+    }
+    if (errno != EEXIST) return TakeOver::failed;
+    std::string claim_text;
+    struct stat claim_st;
+    if (!read_lock(folder, claim, claim_text, claim_st)) {
+      return errno == ENOENT ? TakeOver::busy : TakeOver::failed;  // just given up, or not a claim
+    }
+    if (!abandoned(claim_text, claim_st, made)) return TakeOver::busy;
+  }
+  return TakeOver::failed;
 }
 
 // What a crash gives up, kept where a signal handler may read it.
@@ -212,22 +281,17 @@ void forget(const HolderLockFile& lock) {
   }
 }
 
-// Removes the name when it still leads to the lock's own file.
-void unlink_if_same(int folder, const char* name, dev_t device, ino_t inode) {
-  struct stat st;
-  if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode) {
-    static_cast<void>(::unlinkat(folder, name, 0));
-  }
-}
-
 }  // namespace
+
+void set_after_move_aside_for_test(void (*hook)()) { after_move_aside.store(hook); }
 
 HolderPlace place_of(const LockHolder& holder) { return place_seen_from(holder, this_process()); }
 
 std::string program_of(pid_t pid) { return first_line_of("/proc/" + std::to_string(pid) + "/comm"); }
 
 HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile& lock, LockHolder& holder) {
-  for (int attempt = 0; attempt < take_attempts; ++attempt) {
+  int waits = 0;
+  for (int attempt = 0; attempt < take_attempts;) {
     struct stat made;
     if (link_new_file(folder, name, made)) {
       lock.folder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
@@ -246,14 +310,28 @@ HolderLock take_holder_lock(int folder, const std::string& name, HolderLockFile&
     std::string text;
     struct stat seen;
     if (!read_lock(folder, name, text, seen)) {
-      if (errno == ENOENT) continue;  // its holder just gave it up
-      return HolderLock::failed;      // not a file of this user's
+      if (errno != ENOENT) return HolderLock::failed;  // not a file of this user's
+      ++attempt;                                       // its holder just gave it up
+      continue;
     }
     holder = {};
     if (!stale(text, holder)) return HolderLock::held;
-    // A file this start cannot remove holds the lock as it is: the player is
-    // told what it names. Another start's lock, put back, is judged in turn.
-    if (!remove_stale(folder, name, seen)) return HolderLock::held;
+    switch (take_over(folder, name, seen, text)) {
+      case TakeOver::done:
+        ++attempt;  // whatever is there now is judged in turn
+        break;
+      case TakeOver::busy:
+        if (++waits > claim_waits) {
+          errno = EAGAIN;
+          return HolderLock::failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waits, 50)));
+        break;
+      case TakeOver::failed:
+        // A file this start cannot remove holds the lock as it is: the
+        // player is told what it names.
+        return HolderLock::held;
+    }
   }
   errno = EAGAIN;
   return HolderLock::failed;

@@ -2,7 +2,9 @@
 // service): a file naming its holder (host, boot, process and its pid
 // namespace), made whole under a temporary name and linked under the lock's
 // name, which only one process can do. A file whose holder is gone from this
-// host is stale and taken over; one of another host, or of another pid
+// host is stale and taken over, by one start at a time (each under a claim,
+// "<name>.take<N>", a holder file of its own), so that a start never removes
+// a file another start has made meanwhile; one of another host, or of another pid
 // namespace of this host (a sandbox, a container), is never taken, as nothing
 // here can tell whether its holder still runs.
 #pragma once
