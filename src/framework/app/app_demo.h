@@ -65,7 +65,12 @@ class AppDemo {
   // The next record, which the caller's operation recorded.
   virtual RecordedRegistryRead TakeRegistryRead() { return {}; }
   virtual bool TakeRegistryWrite() { return false; }
+  // The recorded length of the update about to run, in milliseconds; the
+  // same again until that update has run (0: none yet).
   virtual int TakeUpdateTime() { return 0; }
+  // The application shuts down: what the playback shows over the widgets
+  // goes now, while their manager is there.
+  virtual void ApplicationEnds() {}
 
   // Both directions: while recording the block is written; while playing it
   // is replaced by the recorded one.

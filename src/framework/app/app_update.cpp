@@ -309,11 +309,13 @@ bool LarkAppBase::ProcessUnfixed(bool allowSleep) {
   } else {
     mUpdateTime = mDemo->TakeUpdateTime();
   }
-  mTimeAccumulator -= mUpdateTime;
   // Holding Shift while a demo plays skips the drawing.
   const bool shiftDown = GetAsyncKeyState(static_cast<int>(VK_SHIFT)) < 0;
-  if (mUpdateTime > 0 && DoUpdateFrames() && !mShutdown && (!mPlaying || mLoadingMode || !shiftDown)) {
-    DrawDirtyStuff();
+  if (mUpdateTime > 0 && DoUpdateFrames()) {
+    // Spent by an update that ran: one refused (its records still due) runs
+    // with the same time at the next pass.
+    mTimeAccumulator -= mUpdateTime;
+    if (!mShutdown && (!mPlaying || mLoadingMode || !shiftDown)) DrawDirtyStuff();
   }
   ProcessSafeDeleteList();
   return true;

@@ -493,8 +493,8 @@ void DemoRecorder::Replay(bool shortRecord, int kind) {
       widgets.RequestHover();
       break;
     case demo_update_time:
-      mReplayedUpdateTime = mBuffer.ReadLong();
-      mApp.mUpdateTime = mReplayedUpdateTime;
+      KeepUpdateTime(mBuffer.ReadLong());
+      mApp.mUpdateTime = mUpdateTimeMs;
       break;
     default:
       SkipPayload(kind);
@@ -546,10 +546,15 @@ RecordedRegistryRead DemoRecorder::TakeRegistryRead() {
 
 bool DemoRecorder::TakeRegistryWrite() { return TakeDue(demo_registry_write) && mBuffer.ReadNumBits(1, false) != 0; }
 
+void DemoRecorder::KeepUpdateTime(int ms) {
+  mUpdateTimeMs = ms;
+  mUpdateTimeUpdate = mApp.mUpdateCount;
+}
+
 int DemoRecorder::TakeUpdateTime() {
-  if (TakeDue(demo_update_time)) return mBuffer.ReadLong();
-  // The message step replayed it already.
-  return std::exchange(mReplayedUpdateTime, 0);
+  // Due still when no message step replayed it (a question stood open).
+  if (TakeDue(demo_update_time)) KeepUpdateTime(mBuffer.ReadLong());
+  return mUpdateTimeUpdate == mApp.mUpdateCount ? mUpdateTimeMs : 0;
 }
 
 // Playback tools --------------------------------------------------------------
@@ -660,6 +665,10 @@ void DemoRecorder::ShowJumpToTimeDialog() {
   if (mAsking) return;
   BeginAsking();
   if (!AskJumpTime(mApp.ReadDemoJumpTime())) EndAsking();
+}
+
+void DemoRecorder::CancelQuestion() {
+  if (mAsking) EndAsking();
 }
 
 void DemoRecorder::AnswerJumpTime(const std::optional<std::string>& text) {

@@ -109,6 +109,8 @@ class DemoRecorder : public AppDemo {
   // ends the question, and the demo goes on.
   void AnswerJumpTime(const std::optional<std::string>& text);
   void AnswerMarker(std::optional<std::size_t> line);
+  // The open question goes unanswered, as by Cancel.
+  void CancelQuestion();
   // A question is open: the demo stands still and the live input goes to it.
   bool Asking() const { return mAsking; }
 
@@ -155,6 +157,8 @@ class DemoRecorder : public AppDemo {
   // The live input queued since the question opened goes to the widgets,
   // where the question's modal dialog takes it.
   void HandLiveInputToQuestion();
+  // The length of the update at the current count.
+  void KeepUpdateTime(int ms);
 
   LarkAppBase& mApp;
   Buffer mBuffer;
@@ -166,8 +170,10 @@ class DemoRecorder : public AppDemo {
   int mRecordKind = 0;
   int mLastMouseX = 0;
   int mLastMouseY = 0;
-  // An update time the message step replayed before the update took it.
-  int mReplayedUpdateTime = 0;
+  // The replayed length of the update at that count, kept until the update
+  // runs: a question, a pause or a refused update may come between.
+  int mUpdateTimeMs = 0;
+  int mUpdateTimeUpdate = -1;
   std::map<std::string, std::string>* mSharedSettings = nullptr;
   bool mAsking = false;
   int mLoopModeBeforeAsking = 0;

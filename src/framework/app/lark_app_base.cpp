@@ -122,6 +122,9 @@ void LarkAppBase::Shutdown() {
   mShutdown = true;
   mLeaveUpdate = true;
   BeforeShutdown();
+  // Before anything that owns widgets goes: the game's adapter deletes the
+  // widgets its manager still holds.
+  if (mDemo) mDemo->ApplicationEnds();
   if (IsPlayingDemo()) {
     SetMusicVolume(mDemoMusicVolume);
     SetSfxVolume(mDemoSfxVolume);

@@ -20,11 +20,21 @@ WidgetManager* ManagerOf(const LarkAppBase& app) { return dynamic_cast<WidgetMan
 DemoDialogRecorder::DemoDialogRecorder(LarkAppBase& app) : DemoRecorder(app), mApp(app) {}
 
 DemoDialogRecorder::~DemoDialogRecorder() {
-  // The application takes its widget manager down before its recorder.
+  // The application's end took the question down already; a recorder
+  // replaced while the application runs does it here.
   if (mQuestion != nullptr) {
     TakeDown(mQuestion);
     delete mQuestion;
   }
+  GiveBackGameInput();
+}
+
+void DemoDialogRecorder::ApplicationEnds() {
+  if (mQuestion != nullptr) {
+    Close();
+    CancelQuestion();
+  }
+  // Its owner takes it away from the manager as it goes.
   GiveBackGameInput();
 }
 

@@ -25,6 +25,7 @@ class DemoDialogRecorder : public DemoRecorder {
   DemoQuestionDialog* GetQuestion() const { return mQuestion; }
 
   void ProcessDemo() override;
+  void ApplicationEnds() override;
 
  protected:
   bool AskJumpTime(const std::string& lastText) override;

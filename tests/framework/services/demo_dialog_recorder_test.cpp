@@ -61,6 +61,13 @@ class PlaybackApp : public LarkAppBase {
     mRandSeed = 1;
   }
 
+  // Ends as the game does: its loop ends only once it has shut down, and
+  // its adapter then deletes the widgets the manager still holds.
+  ~PlaybackApp() override {
+    Shutdown();
+    mManager->RemoveAllWidgets(true, true);
+  }
+
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
       mTestClock->mNow += 1;
@@ -76,12 +83,19 @@ class PlaybackApp : public LarkAppBase {
   }
   // A key as the window system sends it: down, its character, up.
   void Type(int key, wchar_t character) {
+    Press(key, character);
+    Step(3);
+  }
+  void Press(int key, wchar_t character) {
     WindowProc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
     if (character != 0) WindowProc(nullptr, WM_CHAR, static_cast<WPARAM>(character), 0);
     WindowProc(nullptr, WM_KEYUP, static_cast<WPARAM>(key), 0);
-    Step(3);
   }
   void Click(int x, int y, bool twice = false) {
+    SendClick(x, y, twice);
+    Step(3);
+  }
+  void SendClick(int x, int y, bool twice = false) {
     WindowProc(nullptr, WM_MOUSEMOVE, 0, Point(x, y));
     WindowProc(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
     WindowProc(nullptr, WM_LBUTTONUP, 0, Point(x, y));
@@ -89,11 +103,23 @@ class PlaybackApp : public LarkAppBase {
       WindowProc(nullptr, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(x, y));
       WindowProc(nullptr, WM_LBUTTONUP, 0, Point(x, y));
     }
-    Step(3);
   }
   void ClickOn(Widget* widget) {
     const auto at = widget->GetAbsPos();
     Click(at.x + 5, at.y + 5);
+  }
+  // The input sent by `send` is taken by the next message step; then the
+  // clock moves by `ms` before the next pass.
+  void AtTheNextMessageStep(const std::function<void()>& send, std::uint32_t ms) {
+    for (int i = 0; i < 100 && mUpdateState != UPDATESTATE_DONE; ++i) Step();
+    send();
+    Step();
+    mTestClock->mNow += ms;
+  }
+  // Plays on until the demo has ended; the update it ended at.
+  int PlayToTheEnd() {
+    for (int i = 0; i < 100000 && mPlaying && !mShutdown; ++i) Step();
+    return mUpdateCount;
   }
   // A double click on a line of the list where it is drawn now.
   void ChooseLine(ListWidget& list, int index) {
@@ -508,11 +534,127 @@ TEST_F(DemoDialogsTest, AMarkerWiderThanTheListScrollsIntoViewSideways) {
   EXPECT_TRUE(ImageLib::WritePNGImage("marker_list.png", png));
 }
 
-TEST_F(DemoDialogsTest, AQuestionLeftOpenIsTakenDownWithTheApplication) {
-  auto player = StartPlayer();
-  player->Type('J', L'j');
-  ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
-  player.reset();
+// Ended by a signal or a close request while a question shows, the
+// application takes the question down while its widget manager is there and
+// gives the game its input back; then it goes as the game does, whose
+// adapter deletes the widgets its manager still holds.
+TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
+  struct End {
+    const char* name;
+    std::function<void(PlaybackApp&)> ends;
+  };
+  const End ends[] = {
+      {"signal", [](PlaybackApp& player) { player.Shutdown(); }},
+      {"close request",
+       [](PlaybackApp& player) {
+         player.WindowProc(nullptr, WM_CLOSE, 0, 0);
+         player.Step(3);
+       }},
+  };
+  for (const wchar_t question : {L'l', L'j'}) {
+    for (const bool paused : {false, true}) {
+      for (const End& end : ends) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(question) << (paused ? " paused, " : " running, ")
+                                        << end.name);
+        auto player = StartPlayer();
+        auto game = boost::make_shared<GameInput>();
+        player->mManager->SetInputProcessor(game);
+        if (paused) player->Type('P', L'p');
+        player->Type(question == L'l' ? 'L' : 'J', question);
+        ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
+        end.ends(*player);
+        EXPECT_TRUE(player->mShutdown);
+        EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+        EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+        player.reset();
+      }
+    }
+  }
+}
+
+// The ways a question is answered.
+struct Answer {
+  const char* name;
+  std::function<void(PlaybackApp&, DemoQuestionDialog&)> send;
+};
+const Answer answers[] = {
+    {"Escape", [](PlaybackApp& player, DemoQuestionDialog&) { player.Press(VK_ESCAPE, L'\x1b'); }},
+    {"Enter", [](PlaybackApp& player, DemoQuestionDialog&) { player.Press(VK_RETURN, L'\r'); }},
+    {"Cancel",
+     [](PlaybackApp& player, DemoQuestionDialog& question) {
+       const auto at = question.mNoButton->GetAbsPos();
+       player.SendClick(at.x + 5, at.y + 5);
+     }},
+    {"Ok",
+     [](PlaybackApp& player, DemoQuestionDialog& question) {
+       const auto at = question.mYesButton->GetAbsPos();
+       player.SendClick(at.x + 5, at.y + 5);
+     }},
+};
+// The clock's moves between a question's close and the next pass: none, two
+// refresh periods, more than the time accumulator holds.
+constexpr std::uint32_t clock_moves[] = {0, 20, 1500};
+
+// However a question over the running replay is answered, and however late
+// the next pass comes, the replay goes on from where the question opened
+// to the recording's end: each update keeps the time it was recorded with.
+TEST_F(DemoDialogsTest, AfterAQuestionTheReplayGoesOnToItsEnd) {
+  for (const bool variableStep : {false, true}) {
+    mVariableStep = variableStep;
+    RecordDemo({{"boss", 900}, {"late", 700}});
+    const int end = StartPlayer()->PlayToTheEnd();
+    for (const wchar_t question : {L'l', L'j'}) {
+      for (const Answer& answer : answers) {
+        for (const std::uint32_t move : clock_moves) {
+          SCOPED_TRACE(testing::Message() << TimingName(variableStep) << ", " << static_cast<char>(question) << ", "
+                                          << answer.name << ", " << move << " ms");
+          auto player = StartPlayer();
+          player->Type(question == L'l' ? 'L' : 'J', question);
+          DemoQuestionDialog* dialog = player->mRecorder->GetQuestion();
+          ASSERT_NE(dialog, nullptr);
+          const int opened = player->mUpdateCount;
+          player->AtTheNextMessageStep([&] { answer.send(*player, *dialog); }, move);
+          ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+          EXPECT_EQ(player->mDemoJumpTarget, 0);
+          const int ended = player->PlayToTheEnd();
+          EXPECT_FALSE(player->mPlaying);
+          EXPECT_GE(ended, opened + 50);
+          EXPECT_EQ(ended, end);
+        }
+      }
+    }
+  }
+}
+
+// Paused on a screen, the marker list closed by Escape and the jump question
+// by Cancel, then going on: the replay plays to its end, however late each
+// next pass comes.
+TEST_F(DemoDialogsTest, APausedReplayGoesOnAfterItsQuestions) {
+  for (const bool variableStep : {false, true}) {
+    mVariableStep = variableStep;
+    RecordDemo({});
+    const int end = StartPlayer()->PlayToTheEnd();
+    for (const std::uint32_t move : clock_moves) {
+      SCOPED_TRACE(testing::Message() << TimingName(variableStep) << ", " << move << " ms");
+      auto player = StartPlayer();
+      player->AtTheNextMessageStep([&] { player->Press('P', L'P'); }, move);
+      ASSERT_TRUE(player->mDemoPaused);
+      const int paused = player->mUpdateCount;
+      for (const wchar_t question : {L'L', L'J'}) {
+        player->AtTheNextMessageStep([&] { player->Press(question, question); }, move);
+        DemoQuestionDialog* dialog = player->mRecorder->GetQuestion();
+        ASSERT_NE(dialog, nullptr);
+        player->AtTheNextMessageStep([&] { answers[question == L'L' ? 0 : 2].send(*player, *dialog); }, move);
+        ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+        player->Step(20);
+      }
+      EXPECT_EQ(player->mUpdateCount, paused);
+      player->AtTheNextMessageStep([&] { player->Press('P', L'P'); }, move);
+      ASSERT_FALSE(player->mDemoPaused);
+      EXPECT_EQ(player->PlayToTheEnd(), end);
+      EXPECT_FALSE(player->mPlaying);
+    }
+  }
 }
 
 }  // namespace

@@ -465,6 +465,27 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
   EndBySignal();
 }
 
+// Recorded: the empty new-player dialog for a while. Replayed and paused
+// there, with the marker list open: a signal ends the program cleanly,
+// without a crash report beside it.
+TEST_P(OstrelDemoTimingTest, ASignalEndsAReplayWhoseMarkerListShows) {
+  const std::string demo = (temp.path() / "dialog.dmo").string();
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // Long enough for the replay's pause key to come there on a loaded machine.
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  ASSERT_TRUE(ReplayPausedOn(demo, name_dialog, "replayed new-player dialog").has_value());
+  driver->type("L");
+  ASSERT_TRUE(wait_for(marker_list, "marker list"));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+  for (const char* report : {"ostrel.crash.log", "ostrel.dmp"}) {
+    EXPECT_FALSE(fs::exists(run->folder() / report)) << report;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Timings, OstrelDemoTimingTest, testing::Values(Timing{"own", true}, Timing{"shipped", false}),
                          [](const testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
 
