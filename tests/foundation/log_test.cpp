@@ -448,6 +448,16 @@ TEST(MainLogFile, HelpersAndFileName) {
   EXPECT_EQ(std::string(default_log.file_name()), log.log_path());
 }
 
+// The channels on the main log share its sink: one that never wrote names
+// the file another channel made.
+TEST(MainLogFile, AChannelThatNeverWroteNamesTheMainLogAnotherMade) {
+  LogCapture log(log_everything);
+  const LogChannel quiet("quiet", log_info_flag, 0);
+  exception_log.message() << "made by another channel";
+  ASSERT_NE(quiet.file_name(), nullptr);
+  EXPECT_EQ(std::string(quiet.file_name()), log.log_path());
+}
+
 TEST(MainLogFile, SilentLogDropsEverything) {
   LogCapture log(log_everything);
   silent_log.message() << "nothing";

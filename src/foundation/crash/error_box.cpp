@@ -37,12 +37,14 @@ void append_last_lines(std::string& text, std::istream& in) {
 }
 
 void append_recent_log_entries(std::string& text) {
-  // Only a log kept in a file, or held in memory until the program may
-  // write its file, gives entries. The file is read where the log opened it
-  // (the executable's folder need not be the current one).
+  // Only a main log kept in a file, or held in memory until the program may
+  // write its file, gives entries, whichever channel wrote it; with logging
+  // off nothing was ever held or written. The file is read where the log
+  // opened it (the executable's folder need not be the current one).
   const char* name = default_log.file_name();
   if (name == nullptr) return;
   const std::optional<std::string> held = held_main_log_text();
+  if (held && held->empty()) return;
   const std::string path = held ? std::string() : main_log_path();
   if (!held && path.empty()) return;
   text += "Recent log entries (\"";

@@ -77,7 +77,8 @@ class LogChannel {
   LogMessage message_as(const char* name, int detail) const;
   bool is_enabled(int level, int detail) const;
   LogMessage message_text(const std::string& text) const;
-  // The log file name of the sink, or null without a sink or a file.
+  // The log file name of the sink, or null without a sink or a file. A
+  // channel on the main log has the main log's sink once any channel made it.
   const char* file_name() const;
 
   const std::string& name() const { return name_; }

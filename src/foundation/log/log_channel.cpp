@@ -88,8 +88,12 @@ LogMessage LogChannel::message_text(const std::string& text) const {
 const char* LogChannel::file_name() const {
   LogState& state = log_state();
   const std::lock_guard<std::recursive_mutex> guard(state.lock);
-  if (sink_ == nullptr || sink_->buffer() == nullptr) return nullptr;
-  return sink_->buffer()->file_name().c_str();
+  // The channels on the main log share its sink: once any of them made it,
+  // each of them has it, whether or not it wrote itself.
+  const LogStream* sink = sink_;
+  if (sink == nullptr && make_sink_ == &main_log_stream) sink = state.main_stream;
+  if (sink == nullptr || sink->buffer() == nullptr) return nullptr;
+  return sink->buffer()->file_name().c_str();
 }
 
 LogMessage log_message(const LogChannel& channel, const char* text) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/program/program_run.h"
 #include "gui/program/program_window_test.h"
@@ -215,6 +216,39 @@ TEST_F(OstrelBadDataTest, NoDataAtAll) {
     const fs::path name = entry.path().filename();
     EXPECT_TRUE(entry.is_directory() || name == "d3d.log" || name == "d3d.log.lock") << entry.path();
   }
+}
+
+// Without a display the box's text goes to the standard error, and like the
+// box on a screen it ends with the log's last lines before it: the logged
+// error and what led there.
+TEST_F(OstrelBadDataTest, WithoutADisplayTheBoxEndsWithTheRecentLogEntries) {
+  setup.before_start = [](const fs::path& run) { fs::remove(run / "data"); };
+  setup.display = ":65000";
+  ProgramRun run(temp.path() / "run", setup);
+  ASSERT_EQ(run.failure(), "");
+  const std::optional<int> status = run.wait_exit(box_limit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status;
+  const std::string message =
+      "The game cannot start: its data folder 'data' and its data archive 'main.pak' are both missing beside the "
+      "program. Please install the game again.";
+  // The log's lines up to the box's own error, of which the box holds the
+  // last nine.
+  const std::string log = run.log();
+  const std::string error_line = std::string("[] error: ") + start_box_title + ": " + message + "\n";
+  const std::size_t error_at = log.find(error_line);
+  ASSERT_NE(error_at, std::string::npos) << log;
+  std::vector<std::string> before;
+  std::istringstream lines(log.substr(0, error_at + error_line.size()));
+  for (std::string line; std::getline(lines, line);) before.push_back(line);
+  ASSERT_GT(before.size(), 1u) << "only the error was logged before the box\n" << log;
+  std::string expected = std::string(start_box_title) + "\n" + message + "\n\nRecent log entries (\"ostrel.log\"):\n";
+  for (std::size_t i = before.size() > 9 ? before.size() - 9 : 0; i < before.size(); ++i) expected += before[i] + "\n";
+  // The block's blank line ends the box's text; the line break after it
+  // ends what the box wrote.
+  expected += "\n\n";
+  const std::string output = run.output();
+  EXPECT_NE(output.find(expected), std::string::npos) << "expected:\n" << expected << "\noutput:\n" << output;
 }
 
 // At logout the session asks every program to end: a box shown before the

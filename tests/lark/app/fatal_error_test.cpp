@@ -49,18 +49,51 @@ TEST(FatalError, TheBoxShowsTheRecentLogEntries) {
   EXPECT_EQ(box.text, expected);
 }
 
-// Before the lock the log is held in memory: the box quotes what is held.
-TEST(FatalError, TheBoxQuotesTheHeldLogBeforeTheLock) {
-  ::nurax::test::LogCapture captured(::nurax::test::log_everything);
-  hold_log_files();
-  default_log.message() << "before the lock";
-  ShownBoxes boxes;
-  show_fatal_error("Ostrel cannot start", "The game cannot start: no data");
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "The game cannot start: no data\n\nRecent log entries (\"" + captured.log_path() +
-                                     "\"):\n[] before the lock\n"
-                                     "[] error: Ostrel cannot start: The game cannot start: no data\n\n");
-  EXPECT_FALSE(captured.has_log());
+// The box quotes the main log whichever channel made it: held in memory
+// before the lock, in its file after it. A start that stops early may have
+// written only errors and named channels' lines, no unnamed information.
+TEST(FatalError, TheBoxQuotesTheMainLogWhicheverChannelWroteIt) {
+  const struct {
+    const char* row;
+    bool held;
+    const LogChannel* before;  // a channel that writes before the error, if any
+    std::string before_line;
+  } rows[] = {
+      {"held, the error alone", true, nullptr, ""},
+      {"held, a named channel first", true, &::nurax::io::log_warning, "[nurax.io] warning: no folder\n"},
+      {"in its file, the error alone", false, nullptr, ""},
+      {"in its file, a named channel first", false, &exception_log, "[exception] error: no folder\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    ::nurax::test::LogCapture captured(::nurax::test::log_everything);
+    if (r.held) hold_log_files();
+    if (r.before != nullptr) r.before->message() << "no folder";
+    ShownBoxes boxes;
+    show_fatal_error("Ostrel cannot start", "The game cannot start: no data");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const std::string lines = r.before_line + "[] error: Ostrel cannot start: The game cannot start: no data\n";
+    EXPECT_EQ(boxes.shown[0].text, "The game cannot start: no data\n\nRecent log entries (\"" + captured.log_path() +
+                                       "\"):\n" + lines + "\n");
+    if (r.held) {
+      EXPECT_FALSE(captured.has_log());
+    } else {
+      EXPECT_EQ(captured.text(), lines);
+    }
+  }
+}
+
+// With logging off nothing is held or written: the box is the message alone.
+TEST(FatalError, WithLoggingOffTheBoxHasNoLogEntries) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "in its file");
+    ::nurax::test::LogCapture captured;
+    if (held) hold_log_files();
+    ShownBoxes boxes;
+    show_fatal_error("Ostrel cannot start", "The game cannot start: no data");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "The game cannot start: no data\n\n");
+  }
 }
 
 }  // namespace
