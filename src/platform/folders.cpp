@@ -15,23 +15,6 @@ std::string environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-// $HOME when it holds an absolute path, else the home the password database
-// gives the user (su, sudo, cron and services may leave HOME unset): never a
-// folder relative to the current one.
-std::string home_folder() {
-  std::string home = environment("HOME");
-  if (!home.empty() && home.front() == '/') return home;
-  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return {};
-}
-
 // An XDG base folder: the variable when it holds an absolute path (the
 // XDG rule: relative values are ignored), else the fallback under home.
 std::string xdg_folder(const char* variable, const char* below_home) {
@@ -47,6 +30,22 @@ std::string without_trailing_slash(std::string path) {
 }
 
 }  // namespace
+
+// su, sudo, cron and services may leave HOME unset; a relative one would
+// lead to a folder relative to the current one.
+std::string home_folder() {
+  std::string home = environment("HOME");
+  if (!home.empty() && home.front() == '/') return home;
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return found->pw_dir;
+  }
+  return {};
+}
 
 std::string executable_path() {
   std::vector<char> buffer(4096);

@@ -13,6 +13,7 @@ std::string executable_path();
 
 // Home (~) below is $HOME when that is an absolute path, else the user's home
 // from the password database; with neither, the folders under it are empty.
+std::string home_folder();
 
 // The per-user application-data root: $XDG_DATA_HOME, else ~/.local/share.
 // The game's data lives in its product_sub_folder.

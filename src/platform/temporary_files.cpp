@@ -12,6 +12,8 @@
 #include <random>
 
 #include "platform/file_system.h"
+#include "platform/folder_walk.h"
+#include "platform/save_set.h"
 
 namespace nurax::platform {
 
@@ -20,8 +22,6 @@ namespace {
 constexpr const char* marker = ".tmp-";
 // The hexadecimal digits after the process id in the names made here.
 constexpr std::size_t random_digits = 12;
-// How deep below a folder its sweep looks.
-constexpr int sweep_depth = 8;
 
 struct Split {
   std::string folder;  // empty for the current folder
@@ -55,43 +55,25 @@ pid_t owner_of(const std::string& rest) {
   return static_cast<pid_t>(pid);
 }
 
-bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
-
-// Whether the name is, to the letter, one that create_temporary_file makes
-// (".<name>.tmp-<pid>-<12 hex digits>") for a process that no longer runs.
-bool is_stale_temporary_name(const std::string& name) {
-  const std::size_t at = name.rfind(marker);
-  if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2) return false;
-  const std::string rest = name.substr(at + std::char_traits<char>::length(marker));
-  const std::size_t dash = rest.find('-');
-  if (dash == std::string::npos || rest.size() - dash - 1 != random_digits) return false;
-  const pid_t pid = owner_of(rest);
-  return pid != 0 && !is_running(pid);
+std::string without_trailing_slash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
-// The sweep of one open folder (closed here) and the folders below it.
-int sweep(int folder, int depth) {
-  DIR* dir = ::fdopendir(folder);
-  if (dir == nullptr) {
-    ::close(folder);
-    return 0;
-  }
-  int removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode) && depth > 0) {
-      const int below = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (below >= 0) removed += sweep(below, depth - 1);
-    } else if (S_ISREG(st.st_mode) && is_stale_temporary_name(name) && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) {
+bool is_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the stale temporary files among the files of a walk.
+class Sweep final : public FolderVisitor {
+ public:
+  bool enter(const std::string& /*path*/, const struct stat& /*st*/) override { return true; }
+  void visit(const WalkedEntry& entry) override {
+    if (entry.kind == DT_REG && is_stale_temporary_name(entry.name) && !passes_over_save_set(entry.path()) &&
+        ::unlinkat(entry.folder, entry.name, 0) == 0) {
       ++removed;
     }
   }
-  ::closedir(dir);
-  return removed;
-}
+  int removed = 0;
+};
 
 }  // namespace
 
@@ -127,10 +109,33 @@ int remove_stale_temporary_files(const std::string& target) {
   return removed;
 }
 
+bool is_stale_temporary_name(std::string_view name) {
+  if (name.empty() || name[0] != '.') return false;
+  const std::size_t at = name.rfind(marker);
+  if (at == std::string_view::npos || at < 2) return false;
+  const std::string rest(name.substr(at + std::char_traits<char>::length(marker)));
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos || rest.size() - dash - 1 != random_digits) return false;
+  const pid_t pid = owner_of(rest);
+  return pid != 0 && !is_running(pid);
+}
+
 int remove_stale_temporary_files_below(const std::string& folder) {
   if (folder.empty()) return 0;
   const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return opened < 0 ? 0 : sweep(opened, sweep_depth);
+  if (opened < 0) return 0;
+  Sweep sweep;
+  walk_below(opened, without_trailing_slash(folder), sweep);
+  return sweep.removed;
+}
+
+int remove_stale_temporary_files(const std::vector<std::string>& found) {
+  int removed = 0;
+  for (const std::string& path : found) {
+    // unlink never touches what a link there points to.
+    if (is_stale_temporary_name(path.substr(path.rfind('/') + 1)) && remove_file(path)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace nurax::platform

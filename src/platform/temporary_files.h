@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_steps.h"
 
@@ -19,11 +21,19 @@ namespace nurax::platform {
 // run; those of a running process (this one too) stay. The count removed.
 int remove_stale_temporary_files(const std::string& target);
 
+// Whether the name is, to the letter, one that create_temporary_file makes
+// (".<name>.tmp-<pid>-<12 hex digits>") for a process that no longer runs:
+// a save killed half-way leaves one that no later save of that target may
+// clear.
+[[nodiscard]] bool is_stale_temporary_name(std::string_view name);
+
 // Removes, in the folder and the folders below it (links are not followed),
-// every regular file whose name is exactly that of a temporary file made
-// here by a process that no longer runs, whatever its target: a save killed
-// half-way leaves one that no later save of that target may clear. The
+// every regular file of a stale temporary name, whatever its target. The
 // count removed.
 int remove_stale_temporary_files_below(const std::string& folder);
+
+// Removes the files found of a stale temporary name (by a walk such as
+// survey_save_set's) whose names still are. The count removed.
+int remove_stale_temporary_files(const std::vector<std::string>& found);
 
 }  // namespace nurax::platform

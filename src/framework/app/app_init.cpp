@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "foundation/crash/crash_report.h"
 #include "framework/app/app_data_dir.h"
@@ -41,11 +43,12 @@ std::string CommonProductFolder(const std::string& company, const std::string& p
   return folder + '/';
 }
 
-// Saves killed half-way leave their temporary files in the game's folders.
-void RemoveStaleTemporaryFiles() {
+// Saves killed half-way leave their temporary files in the game's folders:
+// those the walk of the save set found, and the machine-wide folder's.
+void RemoveStaleTemporaryFiles(const std::vector<std::string>& found) {
+  remove_stale_temporary_files(found);
   const std::string user = GetAppDataFolder();
   const std::string common = GetCommonAppDataFolder();
-  remove_stale_temporary_files_below(user);
   // By default the common folder lies in the per-user one.
   if (user.empty() || common.rfind(user, 0) != 0) remove_stale_temporary_files_below(common);
 }
@@ -57,13 +60,13 @@ void LarkAppBase::Init() {
   if (mShutdown) return;
   // Before the options: "-crash" is to reach it.
   nurax::install_unhandled_exception_filter();
+  CheckSaveSetFolders();
 
   CreateResourceManager();
   RegisterResourceLoaders();
   ReadFromRegistry();
 
   SetAppDataDir(CommonProductFolder(mCompanyName, mProductName));
-  RemoveStaleTemporaryFiles();
   if (!IsAbsolutePath(mDemoFileName)) mDemoFileName = GetAppDataDir() + mDemoFileName;
   if (mDebug != nullptr) mDebug->Start(*this);
 
@@ -91,7 +94,8 @@ void LarkAppBase::Init() {
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
   const std::wstring mutexName = StringToWString(mProductName + "Mutex");
   mMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
-  if (mMutex != nullptr && last_error() == ERROR_ALREADY_EXISTS) {
+  const bool holdsLock = mMutex != nullptr && last_error() != ERROR_ALREADY_EXISTS;
+  if (mMutex != nullptr && !holdsLock) {
     SignalRunningInstanceAndExit();
     // A screen saver goes on beside the copy that plays: the saves are that
     // copy's, and what this one wrote at its end would undo its progress.
@@ -101,6 +105,7 @@ void LarkAppBase::Init() {
   // This copy plays: its log files, the previous ones kept, are its own
   // (a screen saver beside the running copy sent its logs to stderr).
   nurax::write_held_log_files();
+  if (holdsLock) RemoveStaleTemporaryFiles(mStaleTemporaryFiles.value_or(std::vector<std::string>{}));
 
   // A demo replays only with the seed it was recorded with.
   mRandSeed = (mRecording || mPlaying) && !mLoadingMode ? 1 : mClock->GetTickCount();

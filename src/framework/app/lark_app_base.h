@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,10 +122,12 @@ class LarkAppBase : public AppHooks {
   virtual void SignalRunningInstanceAndExit();
   virtual void Start();
   virtual void Init();
-  // Before anything of the player's is read or written: where another user
-  // may change the game's per-user folders (a folder others may write to,
-  // a link or folder of theirs), this copy saves nothing and says so, with
-  // the commands that put it right, in the "Game not locked" box.
+  // Before anything of the player's is read or written (once: Init calls
+  // it where the program has not): where another user may change the
+  // game's per-user folders or those above them (a folder others may write
+  // to, a link or folder of theirs), this copy saves nothing and says so,
+  // with what puts it right, in the "Game not locked" box. The same walk
+  // finds the leftovers of killed saves, removed once the lock is held.
   void CheckSaveSetFolders();
   // True when the override changed the folder itself.
   virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
@@ -257,6 +260,9 @@ class LarkAppBase : public AppHooks {
   bool mCmdLineParsed = false;
   bool mDrawing = false;
   nurax::platform::HMUTEX mMutex = nullptr;
+  // What CheckSaveSetFolders's walk found for the copy that holds the lock
+  // to remove; none before the walk.
+  std::optional<std::vector<std::string>> mStaleTemporaryFiles;
   bool mMaySignalOtherInstance = true;
   nurax::platform::UINT mNotifyMessage = 0;
   std::unique_ptr<AppWidgetManager> mWidgetManager;

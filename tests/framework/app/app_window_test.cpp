@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/app/app_test_support.h"
 #include "pak/pak_builder.h"
@@ -481,17 +483,61 @@ TEST_F(AppWindowTest, AnArchiveOthersMayChangeIsNotRead) {
   }
 }
 
-TEST_F(AppWindowTest, InitClearsTheLeftoversOfKilledSavesFromTheGamesFolders) {
-  // NURAX_COMMON_DATA leads the machine-wide folder into this test's folder.
-  const std::string saves = "common/Tavrisk/Ostrel/autosave/";
+// The leftovers of killed saves, of a process that no longer runs and of
+// this one, beside a save, in the machine-wide folder (NURAX_COMMON_DATA
+// leads it into this test's folder) and in the player's.
+class Leftovers {
+ public:
+  explicit Leftovers(const nurax::test::TempDir& temp) : mTemp(temp) {
+    for (const std::string& folder : folders) {
+      for (const std::string& name : {dead, live, std::string("autosave_1a2b.dat")}) mTemp.write(folder + name, "x");
+    }
+  }
+  // Whether the dead process's are gone; the others always stay.
+  void Expect(bool removed) const {
+    for (const std::string& folder : folders) {
+      SCOPED_TRACE(folder);
+      EXPECT_EQ(std::filesystem::exists(mTemp.path() / (folder + dead)), !removed);
+      EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (folder + live)));
+      EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (folder + "autosave_1a2b.dat")));
+    }
+  }
+
+ private:
+  const nurax::test::TempDir& mTemp;
+  const std::vector<std::string> folders = {"common/Tavrisk/Ostrel/autosave/", "data/Tavrisk/Ostrel/tavrisk/autosave/"};
   const std::string dead = ".autosave_1a2b.dat.tmp-" + std::to_string(INT_MAX - 1) + "-0123456789ab";
   const std::string live = ".autosave_1a2b.dat.tmp-" + std::to_string(::getpid()) + "-0123456789ab";
-  for (const std::string& name : {dead, live, std::string("autosave_1a2b.dat")}) mTemp.write(saves + name, "x");
+};
+
+TEST_F(AppWindowTest, InitClearsTheLeftoversOfKilledSavesFromTheGamesFolders) {
+  const Leftovers leftovers(mTemp);
   TestApp app;
   app.Init();
-  EXPECT_FALSE(std::filesystem::exists(mTemp.path() / (saves + dead)));
-  EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (saves + live)));
-  EXPECT_TRUE(std::filesystem::exists(mTemp.path() / (saves + "autosave_1a2b.dat")));
+  leftovers.Expect(true);
+}
+
+TEST_F(AppWindowTest, ACopyThatDoesNotHoldTheLockLeavesTheLeftoversOfKilledSaves) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this run's lock folder
+  const std::string product = test::AppTest::ProductName() + "Leftovers";
+  TestApp first;
+  first.mProductName = product;
+  first.Init();
+  ASSERT_TRUE(first.mInitialized);
+  // Left by a save of the first copy's that was killed; a second copy from
+  // another session is refused the lock.
+  const Leftovers leftovers(mTemp);
+  const std::string other_runtime = mTemp / "other_runtime";
+  ASSERT_EQ(::mkdir(other_runtime.c_str(), 0700), 0);
+  EXPECT_EXIT(
+      {
+        ::setenv("XDG_RUNTIME_DIR", other_runtime.c_str(), 1);
+        TestApp second;
+        second.mProductName = product;
+        second.Init();
+      },
+      ::testing::ExitedWithCode(already_running_status), "");
+  leftovers.Expect(false);
 }
 
 }  // namespace

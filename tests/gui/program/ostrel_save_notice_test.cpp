@@ -28,7 +28,9 @@ constexpr const char* notice_title = "Progress not saved";
 // permission: those of "nobody" on Debian, or any unused pair elsewhere.
 constexpr uid_t other_user = 65534;
 constexpr gid_t other_group = 65534;
-constexpr const char* full_disk_size = "size=64m";
+// The small disk is the data root: the user's alone, as the game requires
+// (a tmpfs's root is otherwise 1777).
+constexpr const char* small_disk_options = "size=64m,mode=0700";
 
 int count_of(const std::string& text, const std::string& part) {
   int count = 0;
@@ -191,7 +193,7 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThro
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& where) : where_(where) {
-    if (::mount("ostrel-test", where.c_str(), "tmpfs", 0, full_disk_size) != 0) error_ = std::strerror(errno);
+    if (::mount("ostrel-test", where.c_str(), "tmpfs", 0, small_disk_options) != 0) error_ = std::strerror(errno);
   }
   ~SmallDisk() {
     if (error_.empty()) ::umount2(where_.c_str(), MNT_DETACH);
