@@ -1,9 +1,14 @@
 #include "foundation/files/save_notice.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +187,57 @@ TEST_F(SaveNoticeTest, AFolderNotMadeYetIsToldByTheNearestOneThatIsThere) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the folders '" + game + "' and '" + settings +
                                "' may not be written to. Make them writable for your user to keep your progress.");
+}
+
+// Runs `work` in a child process as a player to whom folders' modes apply
+// (where this is the superuser, who passes them, another user to whom the
+// folder is handed); its exit code, or -1.
+int as_a_player(const std::filesystem::path& folder, const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      constexpr uid_t nobody = 65534;
+      bool handed = ::lchown(folder.c_str(), nobody, nobody) == 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        handed = handed && ::lchown(entry.path().c_str(), nobody, nobody) == 0;
+      }
+      if (!handed || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(100);
+    }
+    ::_exit(work());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The whole data folder read-only, as a copy from another account leaves it:
+// the settings there refuse first, as the game starts; the saves' folder
+// would refuse only later, after the box. The box names both.
+TEST_F(SaveNoticeTest, TheFirstDataFolderToRefuseBringsInTheOthersThePlayerMayNotWriteTo) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"tavrisk/config", "tavrisk/saves"}) {
+    fs::create_directories(game + folder);
+    fs::permissions(game + folder, fs::perms(0555));
+  }
+  const std::string expected = "Your progress and settings cannot be saved: the folders '" + game +
+                               "tavrisk/config/' and '" + game +
+                               "tavrisk/saves/' may not be written to. Make them writable for your user to keep your "
+                               "progress and settings.";
+  EXPECT_EQ(as_a_player(dir.path(),
+                        [&] {
+                          if (!notice.note(game + "tavrisk/config/user.xml", EACCES, SavedData::settings)) return 1;
+                          notice.show_pending();
+                          if (boxes.size() != 1) return 2;
+                          if (boxes[0].text != expected) {
+                            std::fprintf(stderr, "told: %s\n", boxes[0].text.c_str());
+                            return 3;
+                          }
+                          // The saves' refusal later is no news: no second box.
+                          if (!notice.note(game + "tavrisk/saves/profiles.dat", EACCES)) return 4;
+                          notice.show_pending();
+                          return boxes.size() == 1 ? 0 : 5;
+                        }),
+            0);
 }
 
 }  // namespace

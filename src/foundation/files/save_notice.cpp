@@ -1,8 +1,13 @@
 #include "foundation/files/save_notice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/log/log.h"
 #include "platform/app_data_folders.h"
@@ -40,6 +45,33 @@ std::string refusing_folder(const std::string& path) {
     folder.erase(folder.find_last_of('/', folder.size() - 2) + 1);
   }
   return folder;
+}
+
+// The folders of the game's data folders that this user may not write to,
+// each ending with '/', in order; links are not followed. The folders that
+// refuse the player's saves, found when the first of them refuses one: the
+// others would refuse theirs later in the session, after the box has told.
+std::vector<std::string> unwritable_data_folders() {
+  std::vector<std::string> found;
+  for (const std::string& root :
+       {platform::host_path(Lark::GetAppDataFolder()), platform::host_path(Lark::GetCommonAppDataFolder())}) {
+    if (root.empty()) continue;
+    std::error_code error;
+    std::vector<std::string> folders = {root.back() == '/' ? root : root + '/'};
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+      if (entry->is_directory(error) && !entry->is_symlink(error)) folders.push_back(entry->path().string() + '/');
+    }
+    for (const std::string& folder : folders) {
+      const bool seen = std::find(found.begin(), found.end(), folder) != found.end();
+      if (!seen && platform::path_status(folder).directory &&
+          ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+        found.push_back(folder);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // "the folder 'a'", "the folders 'a' and 'b'", "the folders 'a', 'b' and 'c'".
@@ -101,7 +133,14 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   // whatever the save held: it is kept there.
   const bool progress = what == SavedData::progress || in_data_folder(path);
   const bool settings = what == SavedData::settings;
+  // Once a data folder refuses, the box names the others that will: looked
+  // for once a session, outside the lock, as saves note from any thread.
+  std::vector<std::string> others;
+  if (refusal == SaveRefusal::not_writable && in_data_folder(path) && !data_folders_looked_at_.exchange(true)) {
+    others = unwritable_data_folders();
+  }
   bool new_folder = false;
+  std::vector<std::string> also;
   box_.note([&] {
     const bool more = (progress && !progress_lost_) || (settings && !settings_lost_);
     progress_lost_ = progress_lost_ || progress;
@@ -109,14 +148,21 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
     std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
     new_folder = std::find(folders.begin(), folders.end(), folder) == folders.end();
     if (new_folder) folders.push_back(folder);
-    return new_folder || more;
+    for (const std::string& other : others) {
+      if (std::find(not_writable_.begin(), not_writable_.end(), other) != not_writable_.end()) continue;
+      not_writable_.push_back(other);
+      also.push_back(other);
+    }
+    return new_folder || more || !also.empty();
   });
-  if (!new_folder) return true;
   const std::string lost = lost_phrase(progress, settings);
-  if (refusal == SaveRefusal::not_writable) {
+  if (new_folder && refusal == SaveRefusal::not_writable) {
     io::log_error.message() << "the folder '" << folder << "' may not be written to; " << lost << " not saved";
-  } else {
+  } else if (new_folder) {
     io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; " << lost << " not saved";
+  }
+  for (const std::string& other : also) {
+    io::log_error.message() << "the folder '" << other << "' may not be written to either; progress will not be saved";
   }
   return true;
 }
@@ -132,7 +178,10 @@ void SaveNotice::reset_for_test() {
   box_.reset_for_test([this] {
     not_writable_.clear();
     full_.clear();
+    progress_lost_ = false;
+    settings_lost_ = false;
   });
+  data_folders_looked_at_ = false;
 }
 
 SaveNotice& save_notice() {

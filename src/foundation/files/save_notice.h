@@ -5,6 +5,7 @@
 // naming every folder noted by then.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ class SaveNotice {
  public:
   // Notes the failed save of path (a host path) with its error code. True
   // when the player is told of it: a refusal of a file in one of the
-  // game's own folders, logged once for each folder.
+  // game's own folders, logged once for each folder. The first folder of the
+  // game's data folders that may not be written to brings in the others
+  // that this user may not write to either, which would refuse their saves
+  // later: one box names them all.
   bool note(const std::string& path, std::uint32_t code, SavedData what = SavedData::progress);
 
   // The box of what was noted, unless one was shown this session already;
@@ -47,6 +51,7 @@ class SaveNotice {
   std::vector<std::string> full_;
   bool progress_lost_ = false;
   bool settings_lost_ = false;
+  std::atomic<bool> data_folders_looked_at_{false};
 };
 
 // The session's notice.

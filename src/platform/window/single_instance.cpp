@@ -155,7 +155,9 @@ struct Listener {
   int fd = -1;
   int lock = -1;  // held while listening: the next listener knows the socket file is stale
   UINT message = 0;
-  pid_t owner = 0;  // a forked child is not the listener it inherited
+  pid_t owner = 0;   // a forked child is not the listener it inherited
+  dev_t device = 0;  // the socket file bound, to tell it is still the one senders reach
+  ino_t inode = 0;
 };
 
 struct Payload {
@@ -165,6 +167,21 @@ struct Payload {
 
 std::mutex g_instance_mutex;
 std::map<std::wstring, Listener> g_listeners;  // names this process listens for
+
+// Whether senders in the folder reach the listener: its socket file is still
+// the one it bound there. A listener of another runtime folder (the variable
+// changed since), or whose file was removed or replaced, is no longer reached.
+bool reached_in(const RuntimeFolder& folder, const std::string& name, const Listener& listener) {
+  struct stat st;
+  return ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == listener.device &&
+         st.st_ino == listener.inode;
+}
+
+void stop_listening(const Listener& listener) {
+  keep_at_crash(listener.lock);
+  ::close(listener.fd);
+  ::close(listener.lock);
+}
 
 }  // namespace
 
@@ -295,10 +312,15 @@ void give_up_instance_at_crash() {
 
 void listen_for_instances(const std::wstring& name, UINT message) {
   std::lock_guard lock(g_instance_mutex);
-  if (const auto it = g_listeners.find(name); it != g_listeners.end() && it->second.owner == getpid()) return;
   const RuntimeFolder folder;
   if (!folder) return;
   const std::string socket_name = socket_name_of(name);
+  if (const auto it = g_listeners.find(name); it != g_listeners.end() && it->second.owner == getpid()) {
+    if (reached_in(folder, socket_name, it->second)) return;
+    // Nobody can reach it any more: this process listens anew where senders look.
+    stop_listening(it->second);
+    g_listeners.erase(it);
+  }
   sockaddr_un address{};
   socklen_t length = 0;
   if (!folder.address_of(socket_name, address, length)) return;
@@ -313,14 +335,16 @@ void listen_for_instances(const std::wstring& name, UINT message) {
   static_cast<void>(::unlinkat(folder.fd(), socket_name.c_str(), 0));  // none there is as good
   const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const int on = 1;
+  struct stat bound;
   if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+      ::fstatat(folder.fd(), socket_name.c_str(), &bound, AT_SYMLINK_NOFOLLOW) != 0) {
     if (fd >= 0) ::close(fd);
     ::close(held);
     return;
   }
   release_at_crash(held);
-  g_listeners[name] = {fd, held, message, getpid()};
+  g_listeners[name] = {fd, held, message, getpid(), bound.st_dev, bound.st_ino};
 }
 
 bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam) {

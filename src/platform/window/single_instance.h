@@ -69,7 +69,8 @@ std::string runtime_folder();
 // listens, on a socket in the runtime folder); sends reach that process, and
 // only from the same runtime folder, the same session, where its window can
 // be raised; received messages are appended, at most 16 datagrams per
-// listener and call.
+// listener and call. Listening again for a name whose socket senders no
+// longer reach (removed, replaced, or in another runtime folder) listens anew.
 void listen_for_instances(const std::wstring& name, UINT message);
 bool send_to_instances(const std::wstring& name, WPARAM wparam, LPARAM lparam);
 void receive_from_instances(std::vector<MSG>& out);

@@ -519,6 +519,36 @@ TEST_F(SingleInstance, ASocketLeftByAnEndedListenerIsReplaced) {
   EXPECT_EQ(received[0].wParam, 5u);
 }
 
+// A listener that senders no longer reach, its socket file removed or the
+// runtime folder another since, listens anew when asked to listen again.
+TEST_F(SingleInstance, ListeningAgainWhereNoSenderReachesTheListenerListensAnew) {
+  constexpr UINT message = 0xC0E2;
+  const std::string other_runtime = dir / "other_runtime";
+  mkdir(other_runtime.c_str(), 0700);
+  std::optional<test::ScopedEnv> moved;
+  struct Case {
+    const char* what;
+    std::function<void()> lose;
+  };
+  const Case cases[] = {
+      {"its socket file removed",
+       [&] {
+         for (const auto& entry : fs::directory_iterator(dir.path() / "runtime")) {
+           if (entry.is_socket()) fs::remove(entry.path());
+         }
+       }},
+      {"another runtime folder", [&] { moved.emplace("XDG_RUNTIME_DIR", other_runtime); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    listen_for_instances(L"OstrelTestAgain", message);
+    c.lose();
+    listen_for_instances(L"OstrelTestAgain", message);
+    EXPECT_EQ(in_child([] { return send_to_instances(L"OstrelTestAgain", 3, 4) ? 0 : 1; }), 0);
+    EXPECT_EQ(receive(message).size(), 1u);
+  }
+}
+
 // After a crash the copy waits for its report: a new start meanwhile plays,
 // and is not sent to the crashed copy.
 TEST_F(SingleInstance, ACrashedCopyGivesUpItsLocksForANewStart) {
