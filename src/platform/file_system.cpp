@@ -103,9 +103,16 @@ std::string folder_of(const std::string& path) {
 
 FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
   const mode_t mode = options.owner_only ? 0600 : 0666;
+  const std::string host = host_path(path);
+  // A file opened for writing is a write, but one that cannot be passed
+  // over as done: it is refused.
+  if (options.access != FileAccess::read && passes_over_save_set(host)) {
+    errno = EACCES;
+    return invalid_file_handle;
+  }
   int fd;
   do {
-    fd = ::open(host_path(path).c_str(), open_flags(options), mode);
+    fd = ::open(host.c_str(), open_flags(options), mode);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? invalid_file_handle : fd;
 }
@@ -192,6 +199,7 @@ bool set_read_only(const std::string& path, bool read_only) {
   // Never through a symbolic link: the permissions of whatever it points to
   // are not this file's to change.
   const std::string host = host_path(path);
+  if (passes_over_save_set(host)) return true;
   struct stat st;
   if (::lstat(host.c_str(), &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
