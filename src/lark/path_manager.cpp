@@ -61,8 +61,6 @@ void compute_locked(Paths& state) {
   state.process = current_process_path();
   state.user = current_user_path(state);
   state.product = product_folder_for(state.user, state.postfix);
-  // A folder that cannot be made is reported by the first writer there.
-  if (!state.product.empty()) static_cast<void>(create_directories_for(state.product));
   path_manager_log.message() << "Postfix: " << state.postfix;
   path_manager_log.message() << "Process path: " << state.process;
   path_manager_log.message() << "System's user path: " << state.user;
@@ -76,6 +74,14 @@ void PathManager::set_postfix(const std::string& postfix) {
   const std::lock_guard<std::mutex> guard(state.lock);
   state.postfix = postfix;
   compute_locked(state);
+}
+
+void PathManager::make_product_folder() {
+  Paths& state = paths();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  compute_locked(state);
+  // A folder that cannot be made is reported by the first writer there.
+  if (!state.product.empty()) static_cast<void>(create_directories_for(state.product));
 }
 
 void PathManager::init() {
