@@ -207,9 +207,18 @@ TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyChangesNothingInItsFo
   setup.crash_reporter = true;
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  // Played before: its recording is there, the one a screen saver's end
+  // used to turn over.
+  EndBySignal();
+  ASSERT_TRUE(StartAgain());
+  const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
+  ASSERT_TRUE(wait_for(started, "players' list or main menu"));
   for (const bool crashed : {false, true}) {
     SCOPED_TRACE(crashed ? "crashed" : "ended");
     const std::map<fs::path, std::string> before = SaveSetFolders();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& entry) {
+      return entry.first.filename() == "larkapp.dmo";
+    })) << "the playing copy left no recording";
     ASSERT_TRUE(StartScreenSaver());
     if (crashed) {
       ASSERT_EQ(::kill(screen_saver->pid(), SIGSEGV), 0);
