@@ -187,7 +187,11 @@ bool rename_path(const std::string& from, const std::string& to) {
   const std::string source = host_path(from);
   const std::string target = host_path(to);
   if (passes_over_save_set(source) || passes_over_save_set(target)) return true;
-  return ::rename(source.c_str(), target.c_str()) == 0;
+  if (::rename(source.c_str(), target.c_str()) != 0) return false;
+  // A folder this process moved itself is no swap when one comes in its place.
+  forget_save_set_folder(source);
+  forget_save_set_folder(target);
+  return true;
 }
 
 bool make_directory(const std::string& path, unsigned mode) {
