@@ -48,9 +48,11 @@ struct Gate {
   SaveSetMovedHandler moved = nullptr;
 };
 
+// Never destroyed: logs written at exit, after static objects may be gone,
+// still ask it.
 Gate& gate() {
-  static Gate state;
-  return state;
+  static Gate* const state = new Gate;
+  return *state;
 }
 
 // The path with "." and ".." taken out, so that no spelling of it leaves or
