@@ -19,7 +19,8 @@ class PathManager {
   // ($XDG_DATA_HOME, else ~/.local/share) and, with a postfix, the product
   // folder; the four are logged.
   static void init();
-  // Makes the product folder where it is missing. Not done with the paths,
+  // From now on the product folder is made where it is missing: now when
+  // the paths are computed, else with them. Not done with the paths alone,
   // which the game fixes before it has judged whether it may write there:
   // the application calls it once the save set's folders are judged.
   static void make_product_folder();
