@@ -20,6 +20,8 @@ struct Paths {
   std::string product;
   std::string postfix;
   bool computed = false;
+  // The product folder may be made: the application has judged its folders.
+  bool may_make = false;
   std::optional<std::string> data_root_for_tests;
 };
 
@@ -55,14 +57,20 @@ std::string current_user_path(const Paths& state) {
   return root.empty() ? std::string() : root + "/";
 }
 
+// A folder that cannot be made is reported by the first writer there.
+void make_product_folder_locked(const Paths& state) {
+  if (state.computed && state.may_make && !state.product.empty()) {
+    static_cast<void>(create_directories_for(state.product));
+  }
+}
+
 void compute_locked(Paths& state) {
   if (state.computed) return;
   state.computed = true;
   state.process = current_process_path();
   state.user = current_user_path(state);
   state.product = product_folder_for(state.user, state.postfix);
-  // A folder that cannot be made is reported by the first writer there.
-  if (!state.product.empty()) static_cast<void>(create_directories_for(state.product));
+  make_product_folder_locked(state);
   path_manager_log.message() << "Postfix: " << state.postfix;
   path_manager_log.message() << "Process path: " << state.process;
   path_manager_log.message() << "System's user path: " << state.user;
@@ -76,6 +84,14 @@ void PathManager::set_postfix(const std::string& postfix) {
   const std::lock_guard<std::mutex> guard(state.lock);
   state.postfix = postfix;
   compute_locked(state);
+}
+
+void PathManager::make_product_folder() {
+  Paths& state = paths();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  // Asking does not fix the paths: a postfix set later still counts.
+  state.may_make = true;
+  make_product_folder_locked(state);
 }
 
 void PathManager::init() {
@@ -129,6 +145,7 @@ void reset_path_manager(std::optional<std::string> user_data_root) {
   state.product.clear();
   state.postfix.clear();
   state.computed = false;
+  state.may_make = false;
   state.data_root_for_tests = std::move(user_data_root);
 }
 

@@ -17,8 +17,13 @@ class PathManager {
   static void set_postfix(const std::string& postfix);
   // Computes the paths once: the executable's folder, the data folder
   // ($XDG_DATA_HOME, else ~/.local/share) and, with a postfix, the product
-  // folder, which is created; the four are logged.
+  // folder; the four are logged.
   static void init();
+  // From now on the product folder is made where it is missing: now when
+  // the paths are computed, else with them. Not done with the paths alone,
+  // which the game fixes before it has judged whether it may write there:
+  // the application calls it once the save set's folders are judged.
+  static void make_product_folder();
   // The product folder followed by the relative path as given; without a
   // product folder the executable's folder; without that the relative path
   // alone.

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
+#include "platform/save_set.h"
 #include "platform/system_error.h"
 
 namespace Lark {
@@ -88,6 +89,10 @@ PakFile* PakFile::OpenOnDisk(const char* name, const char* mode) {
     if (handle == nurax::platform::invalid_file_handle) return nullptr;
     file = ::fdopen(handle, "r");
     if (file == nullptr) nurax::platform::close_file(handle);
+  } else if (nurax::platform::passes_over_save_set(path)) {
+    // A write that cannot be passed over as done: refused.
+    nurax::platform::set_last_error(EACCES);
+    return nullptr;
   } else {
     file = std::fopen(path.c_str(), host_mode.c_str());
   }

@@ -103,9 +103,16 @@ std::string folder_of(const std::string& path) {
 
 FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
   const mode_t mode = options.owner_only ? 0600 : 0666;
+  const std::string host = host_path(path);
+  // A file opened for writing is a write, but one that cannot be passed
+  // over as done: it is refused.
+  if (options.access != FileAccess::read && passes_over_save_set(host)) {
+    errno = EACCES;
+    return invalid_file_handle;
+  }
   int fd;
   do {
-    fd = ::open(host_path(path).c_str(), open_flags(options), mode);
+    fd = ::open(host.c_str(), open_flags(options), mode);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? invalid_file_handle : fd;
 }
@@ -180,7 +187,11 @@ bool rename_path(const std::string& from, const std::string& to) {
   const std::string source = host_path(from);
   const std::string target = host_path(to);
   if (passes_over_save_set(source) || passes_over_save_set(target)) return true;
-  return ::rename(source.c_str(), target.c_str()) == 0;
+  if (::rename(source.c_str(), target.c_str()) != 0) return false;
+  // A folder this process moved itself is no swap when one comes in its place.
+  forget_save_set_folder(source);
+  forget_save_set_folder(target);
+  return true;
 }
 
 bool make_directory(const std::string& path, unsigned mode) {
@@ -192,6 +203,7 @@ bool set_read_only(const std::string& path, bool read_only) {
   // Never through a symbolic link: the permissions of whatever it points to
   // are not this file's to change.
   const std::string host = host_path(path);
+  if (passes_over_save_set(host)) return true;
   struct stat st;
   if (::lstat(host.c_str(), &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) {

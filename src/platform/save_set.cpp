@@ -1,8 +1,13 @@
 #include "platform/save_set.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/app_data_folders.h"
@@ -12,52 +17,155 @@ namespace nurax::platform {
 
 namespace {
 
-struct LeftAlone {
-  std::atomic<bool> left{false};
-  std::mutex lock;  // saves run on worker threads too
-  std::vector<std::string> folders;
+// What stands under a folder's name: the entry itself and, for a link, the
+// folder it leads to.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool link = false;
+  dev_t target_device = 0;
+  ino_t target_inode = 0;
+
+  bool operator==(const Identity&) const = default;
 };
 
-LeftAlone& left_alone() {
-  static LeftAlone state;
-  return state;
+// A folder of the save set and the root above it whose folders down to it
+// are watched as well (moving one of them moves the save set).
+struct SaveSetFolder {
+  std::string folder;
+  std::string root;
+};
+
+// Read without a lock, also by the crash handler at a crash.
+std::atomic<bool> left{false};
+std::atomic<bool> watched{false};
+
+struct Gate {
+  std::mutex lock;  // saves run on worker threads too
+  std::vector<SaveSetFolder> folders;
+  // Each folder's identity when it was first seen.
+  std::map<std::string, Identity> seen;
+  SaveSetMovedHandler moved = nullptr;
+};
+
+// Never destroyed: logs written at exit, after static objects may be gone,
+// still ask it.
+Gate& gate() {
+  static Gate* const state = new Gate;
+  return *state;
 }
 
 // The path with "." and ".." taken out, so that no spelling of it leaves or
-// enters a folder unseen.
-std::string normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+// enters a folder unseen; no '/' at its end.
+std::string normal(const std::string& path) {
+  std::string kept = std::filesystem::path(path).lexically_normal().string();
+  while (kept.size() > 1 && kept.back() == '/') kept.pop_back();
+  return kept;
+}
 
 bool lies_in(const std::string& path, const std::string& folder) {
   return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
          (path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/');
 }
 
+// The save set's folders as they are named now. Under the gate's lock.
+void name_folders(Gate& state) {
+  state.folders.clear();
+  const std::pair<std::string, std::string> named[] = {{Lark::GetAppDataFolder(), user_data_root()},
+                                                       {user_config_folder(), user_config_root()}};
+  for (const auto& [folder, root] : named) {
+    if (folder.empty()) continue;
+    SaveSetFolder kept{normal(folder), root.empty() ? std::string() : normal(root)};
+    if (kept.root.empty() || !lies_in(kept.folder, kept.root)) kept.root = kept.folder;
+    state.folders.push_back(std::move(kept));
+  }
+}
+
+std::optional<Identity> identity_of(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  Identity identity{st.st_dev, st.st_ino, S_ISLNK(st.st_mode), st.st_dev, st.st_ino};
+  if (identity.link) {
+    struct stat target;
+    identity.target_device = ::stat(path.c_str(), &target) == 0 ? target.st_dev : 0;
+    identity.target_inode = identity.target_device != 0 ? target.st_ino : 0;
+  }
+  return identity;
+}
+
+// The first folder on the way from the root to the path's own folder that
+// differs from when it was first seen; empty when none does. Folders seen
+// for the first time are kept. Under the gate's lock.
+std::string changed_on_way(Gate& state, const SaveSetFolder& where, const std::string& path) {
+  std::string folder = where.root;
+  for (;;) {
+    const std::optional<Identity> now = identity_of(folder);
+    const auto kept = state.seen.find(folder);
+    if (kept != state.seen.end()) {
+      if (!now || !(*now == kept->second)) return folder;
+    } else if (now) {
+      state.seen.emplace(folder, *now);
+    } else {
+      return {};  // nothing below a folder that is not there yet was seen either
+    }
+    const std::size_t next = path.find('/', folder.size() + 1);
+    if (next == std::string::npos) return {};
+    folder = path.substr(0, next);
+  }
+}
+
 }  // namespace
 
 void leave_save_set_alone() {
-  LeftAlone& state = left_alone();
+  Gate& state = gate();
   const std::lock_guard guard(state.lock);
-  state.folders.clear();
-  for (const std::string& folder : {Lark::GetAppDataFolder(), user_config_folder()}) {
-    if (folder.empty()) continue;
-    std::string kept = normal(folder);
-    while (kept.size() > 1 && kept.back() == '/') kept.pop_back();
-    state.folders.push_back(kept);
-  }
-  state.left = true;
+  if (!watched) name_folders(state);
+  left = true;
 }
 
-bool save_set_left_alone() { return left_alone().left; }
+bool save_set_left_alone() { return left; }
+
+void watch_save_set_folders(SaveSetMovedHandler moved) {
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  if (left) return;
+  name_folders(state);
+  state.seen.clear();
+  state.moved = moved;
+  // The game's folders themselves too, where they are already.
+  for (const SaveSetFolder& where : state.folders) {
+    static_cast<void>(changed_on_way(state, where, where.folder + "/"));
+  }
+  watched = true;
+}
+
+void forget_save_set_folder(const std::string& path) {
+  if (!watched) return;
+  const std::string folder = normal(path);
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  std::erase_if(state.seen, [&](const auto& seen) { return lies_in(seen.first, folder); });
+}
 
 bool passes_over_save_set(const std::string& path) {
-  LeftAlone& state = left_alone();
-  if (!state.left) return false;
+  if (!left && !watched) return false;
   const std::string target = normal(path);
-  const std::lock_guard guard(state.lock);
-  for (const std::string& folder : state.folders) {
-    if (lies_in(target, folder)) return true;
+  Gate& state = gate();
+  std::string changed;
+  SaveSetMovedHandler tell = nullptr;
+  {
+    const std::lock_guard guard(state.lock);
+    const auto where = std::find_if(state.folders.begin(), state.folders.end(),
+                                    [&](const SaveSetFolder& folder) { return lies_in(target, folder.folder); });
+    if (where == state.folders.end()) return false;
+    if (left) return true;
+    changed = changed_on_way(state, *where, target);
+    if (changed.empty()) return false;
+    left = true;
+    tell = state.moved;
   }
-  return false;
+  if (tell != nullptr) tell(changed);
+  return true;
 }
 
 }  // namespace nurax::platform

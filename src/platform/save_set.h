@@ -5,6 +5,9 @@
 // not (a screen saver beside a playing copy, folders that others may change)
 // plays without saving: every write there is passed over as if it were done,
 // so that nothing of that copy's reaches the files.
+//
+// Every write, removal, rename, new folder or new file of this process in
+// those folders asks passes_over_save_set first: it is the one gate.
 #pragma once
 
 #include <string>
@@ -17,8 +20,26 @@ namespace nurax::platform {
 void leave_save_set_alone();
 [[nodiscard]] bool save_set_left_alone();
 
+// Told, once, of the folder found moved or replaced (by a link, say) since
+// the save set's folders were judged; from then on the save set is left
+// alone. Called on the thread of the write that found it.
+using SaveSetMovedHandler = void (*)(const std::string& folder);
+
+// Once the save set's folders are judged fit to write: the identity of each
+// folder from the data and configuration roots down to the game's folders
+// is kept, and of each folder below them when a write first passes through
+// it. Before every write there the folders on its way are compared with
+// what was kept: one moved, or swapped for a link, or whose link now leads
+// elsewhere, is written through no more, and `moved` is told.
+void watch_save_set_folders(SaveSetMovedHandler moved);
+
+// This process removed the folder (and what it held) itself: a new one of
+// that name is no swap.
+void forget_save_set_folder(const std::string& path);
+
 // True when the host path lies in the save set's folders and this process
-// leaves them alone: the write, removal or new folder is passed over.
+// leaves them alone, or a folder on its way was moved since it was
+// watched: the write, removal or new folder is passed over.
 [[nodiscard]] bool passes_over_save_set(const std::string& path);
 
 }  // namespace nurax::platform

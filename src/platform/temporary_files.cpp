@@ -92,6 +92,7 @@ FileHandle create_temporary_file(FileSteps& steps, const std::string& target, un
 }
 
 int remove_stale_temporary_files(const std::string& target) {
+  if (passes_over_save_set(target)) return 0;
   const Split parts = split(target);
   const std::string prefix = prefix_of(parts.name);
   DIR* dir = ::opendir(parts.folder.empty() ? "." : parts.folder.c_str());

@@ -34,6 +34,9 @@ TEST_F(PathManagerTest, TheProductFolderIsThePostfixBelowTheUsersDataFolder) {
     EXPECT_EQ(PathManager::product_path("saves\\profiles.dat"), expected + "saves\\profiles.dat") << postfix;
     EXPECT_EQ(PathManager::postfix(), postfix);
   }
+  // Made only when asked for: the game judges its folders first.
+  EXPECT_FALSE(std::filesystem::exists(expected));
+  PathManager::make_product_folder();
   EXPECT_TRUE(std::filesystem::is_directory(expected));
   EXPECT_EQ(PathManager::process_path(), executable_folder());
 }

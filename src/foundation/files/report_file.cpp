@@ -10,6 +10,7 @@
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
 #include "platform/folders.h"
+#include "platform/save_set.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 
@@ -206,6 +207,8 @@ LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view
     return file.open_path(path, mode) ? LogFileOpen::opened : LogFileOpen::failed;
   }
 
+  // A save set this copy leaves alone gets no report: the next folder does.
+  if (platform::passes_over_save_set(std::string(folder))) return LogFileOpen::failed;
   const HeldFolder held(folder);
   if (!held.usable()) return LogFileOpen::failed;
   const std::string name = join_path({}, stem, extension);
@@ -231,6 +234,7 @@ LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view
 
 bool open_unique(File& file, std::string_view folder, std::string_view stem, std::string_view extension, int mode) {
   file.set_owner_only(true);
+  if (platform::passes_over_save_set(std::string(folder))) return false;
   const HeldFolder held(folder);
   return held.usable() && held.open_numbered(file, stem, extension, mode);
 }

@@ -43,11 +43,17 @@ SetAsideNotice& lock_notice() {
   return notice;
 }
 
+SetAsideNotice& not_kept_notice() {
+  static SetAsideNotice notice("Progress not kept");
+  return notice;
+}
+
 void show_pending_notices() {
   save_notice().show_pending();
   set_aside_notice().show_pending();
   level_not_restored_notice().show_pending();
   lock_notice().show_pending();
+  not_kept_notice().show_pending();
 }
 
 void reset_notices_for_test() {
@@ -55,6 +61,7 @@ void reset_notices_for_test() {
   set_aside_notice().reset_for_test();
   level_not_restored_notice().reset_for_test();
   lock_notice().reset_for_test();
+  not_kept_notice().reset_for_test();
 }
 
 }  // namespace nurax

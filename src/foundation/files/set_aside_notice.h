@@ -45,6 +45,10 @@ SetAsideNotice& level_not_restored_notice();
 // on its saves ("Game not locked"): two copies playing at once would each
 // write its own progress over the other's at exit.
 SetAsideNotice& lock_notice();
+// The session's notice of progress this copy does not keep, told when it
+// comes to pass in play ("Progress not kept"): a folder of the saves moved
+// while the game ran, or a screen saver played beside the playing copy.
+SetAsideNotice& not_kept_notice();
 
 // Every told-once box that is pending: the saves refused, the files set
 // aside and a start without a lock. Main thread only.

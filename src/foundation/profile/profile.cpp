@@ -9,6 +9,8 @@
 
 #include "foundation/log/log.h"
 #include "foundation/profile/profile_clock.h"
+#include "platform/file_system.h"
+#include "platform/save_set.h"
 
 namespace nurax {
 
@@ -190,6 +192,7 @@ std::int64_t ProfileScope::stop() {
 bool write_profile_report(float min_percent, const char* path) {
   // The text is made first: writing the file may itself open scopes.
   const std::string text = profile_report_text(min_percent);
+  if (platform::passes_over_save_set(platform::host_path(path))) return true;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (file) file << text;
   if (!file.flush()) {

@@ -11,6 +11,7 @@
 #include "framework/app/app_log.h"
 #include "framework/app/command_line.h"
 #include "framework/app/lark_app_base.h"
+#include "framework/app/play_not_kept.h"
 #include "framework/app/rand.h"
 #include "framework/app/string_conversion.h"
 #include "pak/pak_functions.h"
@@ -100,6 +101,7 @@ void LarkAppBase::Init() {
     // A screen saver goes on beside the copy that plays: the saves are that
     // copy's, and what this one wrote at its end would undo its progress.
     LeaveSaveSetAlone("another copy of the game plays on them");
+    NoteAnotherCopyKeepsTheSaves();
   }
   if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
   // This copy plays: its log files, the previous ones kept, are its own

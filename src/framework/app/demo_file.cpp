@@ -7,6 +7,8 @@
 #include "foundation/stream/file_stream.h"
 #include "foundation/stream/stream_buf_ex.h"
 #include "framework/app/app_log.h"
+#include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "platform/whole_file.h"
 
 namespace Lark {
@@ -117,13 +119,16 @@ std::string DemoFileHead(const DemoFileContents& contents, std::uint32_t streamL
 bool WriteDemoFileContents(const std::string& path, const DemoFileContents& contents) {
   std::string bytes = DemoFileHead(contents, static_cast<std::uint32_t>(contents.mStream.size()));
   bytes.append(contents.mStream.begin(), contents.mStream.end());
-  std::error_code error;
   static_cast<void>(nurax::create_directories_for(path));  // a folder that cannot be made fails the write below
-  if (std::filesystem::exists(path, error)) {
+  // The last recording is kept as the previous one; through the file
+  // functions, which leave a save set this copy may not write alone.
+  if (nurax::platform::path_status(path).exists) {
     const std::string previous = PreviousDemoPath(path);
-    std::filesystem::remove(previous, error);
-    std::filesystem::rename(path, previous, error);
-    if (error) app_warning_log.message() << "cannot keep the demo file '" << path << "': " << error.message();
+    static_cast<void>(nurax::platform::remove_file(previous));  // none yet, or the rename below says why
+    if (!nurax::platform::rename_path(path, previous)) {
+      app_warning_log.message() << "cannot keep the demo file '" << path
+                                << "': " << nurax::platform::error_text(nurax::platform::last_error());
+    }
   }
   std::string reason;
   // What the player typed is theirs alone.

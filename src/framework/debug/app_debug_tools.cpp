@@ -80,8 +80,10 @@ AppDebugTools::~AppDebugTools() = default;
 
 void AppDebugTools::Start(LarkAppBase& app) {
   CrashHandlerSettings settings;
+  // Where a copy that leaves the save set alone keeps its logs too.
+  settings.mAsideFolder = nurax::ReportFolders::of_process().user_folder;
   settings.mReportFolder = GetAppDataDir();
-  if (settings.mReportFolder.empty()) settings.mReportFolder = nurax::ReportFolders::of_process().user_folder;
+  if (settings.mReportFolder.empty()) settings.mReportFolder = settings.mAsideFolder;
   settings.mReporterPath = mReporterPath;
   if (settings.mReporterPath.empty()) {
     const std::string exe = nurax::platform::executable_path();

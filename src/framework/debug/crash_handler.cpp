@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "foundation/log/log.h"
 #include "foundation/log/log_crash_aside.h"
 #include "platform/child_process.h"
+#include "platform/file_system.h"
+#include "platform/save_set.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/single_instance.h"
@@ -44,14 +47,30 @@ struct Published {
   std::atomic<std::size_t> mLength{0};
 };
 
-struct CrashState {
+// A folder the crash's files may go to, with the names made beforehand.
+struct ReportPlace {
   nurax::platform::FileHandle mFolder = nurax::platform::invalid_file_handle;
+  std::string mPath;  // ends with '/'
+  std::string mDemoPath;
+  // Where the folder is not there yet: its path and each folder above it,
+  // made at the crash.
+  std::vector<std::string> mToMake;
+};
+
+// The argument that names the report folder, after "--folder".
+constexpr std::size_t folder_argument = 2;
+
+struct CrashState {
+  // The report folder, and the per-user state folder for a copy that
+  // leaves the save set alone (the report folder lies in it): that
+  // copy's crash changes nothing there.
+  ReportPlace mPlaces[2];
+  ReportPlace* mPlace = nullptr;  // the one chosen at the crash
   std::vector<std::string> mArgumentTexts;
   // Into mArgumentTexts; the dump's and the demo's come at the crash, then
   // the null that ends them (room is kept for all of them).
   std::vector<char*> mArguments;
   std::size_t mFixedArguments = 0;
-  std::string mDemoPath;
   std::string mReporterPath;
   int mDescriptorLimit = 0;
   // Two blocks each, taken in turn, so that the one being filled is never
@@ -81,14 +100,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // A new file under the name, this user's older one kept as name + ".prev".
 // Async-signal-safe.
 int CreateReportFile(const char* name, const char* previous) {
-  nurax::keep_previous_report(state->mFolder, name, previous);
-  return nurax::platform::create_exclusive(state->mFolder, name, O_WRONLY);
+  nurax::keep_previous_report(state->mPlace->mFolder, name, previous);
+  return nurax::platform::create_exclusive(state->mPlace->mFolder, name, O_WRONLY);
 }
 
 void WriteBlock(const char* name, const char* previous, const char* data, std::size_t length) {
   if (length == 0) {
     // No stale file of an earlier crash may pass for this one's.
-    nurax::keep_previous_report(state->mFolder, name, previous);
+    nurax::keep_previous_report(state->mPlace->mFolder, name, previous);
     return;
   }
   const int fd = CreateReportFile(name, previous);
@@ -113,24 +132,40 @@ void RunReporter() {
   }
 }
 
+// The place of this crash's files, made and held now where it was not
+// there before. Async-signal-safe.
+ReportPlace* ChoosePlace() {
+  ReportPlace& place = state->mPlaces[nurax::platform::save_set_left_alone() ? 1 : 0];
+  if (place.mFolder == nurax::platform::invalid_file_handle && !place.mToMake.empty()) {
+    for (const std::string& folder : place.mToMake) ::mkdir(folder.c_str(), 0700);
+    place.mFolder = nurax::platform::open_owned_folder(place.mToMake.back().c_str());
+  }
+  return place.mFolder != nurax::platform::invalid_file_handle ? &place : nullptr;
+}
+
 void Report(const nurax::ExceptionPointers& pointers) {
-  const Published& info = state->mInfo[state->mInfoCurrent.load()];
-  WriteBlock(crash_info_file, "crash_info.prev.txt", info.mData.get(), info.mLength.load());
+  state->mPlace = ChoosePlace();
   const Published* demo = state->mDemo.load();
   const std::size_t demoLength = demo != nullptr ? demo->mLength.load() : 0;
-  WriteBlock(crash_demo_file, "crash.prev.dmo", demo != nullptr ? demo->mData.get() : nullptr, demoLength);
+  if (state->mPlace != nullptr) {
+    state->mArguments[folder_argument] = state->mPlace->mPath.data();
+    const Published& info = state->mInfo[state->mInfoCurrent.load()];
+    WriteBlock(crash_info_file, "crash_info.prev.txt", info.mData.get(), info.mLength.load());
+    WriteBlock(crash_demo_file, "crash.prev.dmo", demo != nullptr ? demo->mData.get() : nullptr, demoLength);
+  }
   // The dump where the foundation keeps it (beside the executable, or in the
   // per-user state folder), and the call stack in the log.
   const char* dump = nurax::write_crash_dump_in_time(pointers);
-  // The report is built from the dump: without one there is nothing to show.
-  if (dump[0] == '\0') return;
+  // The report is built from the dump and the files beside it: without
+  // them there is nothing to show.
+  if (dump[0] == '\0' || state->mPlace == nullptr) return;
   std::size_t next = state->mFixedArguments;
   state->mArguments[next++] = const_cast<char*>("--dump");
   state->mArguments[next++] = const_cast<char*>(dump);
   // Without a demo the reporter is not told of one.
   if (demoLength != 0) {
     state->mArguments[next++] = const_cast<char*>("--demo");
-    state->mArguments[next++] = state->mDemoPath.data();
+    state->mArguments[next++] = state->mPlace->mDemoPath.data();
   }
   state->mArguments[next] = nullptr;
   // A new start may play while the player answers the reporter: the lock,
@@ -188,6 +223,34 @@ std::unique_ptr<Published> NewBlock(std::size_t capacity) {
   return block;
 }
 
+// The place of a folder: made and held now when `now` (its failure logged),
+// else held when it is there and made at the crash otherwise. False when it
+// cannot serve.
+bool HoldPlace(ReportPlace& place, const std::string& folder, bool now) {
+  if (folder.empty()) return false;
+  place.mPath = folder.back() == '/' ? folder : folder + "/";
+  place.mDemoPath = place.mPath + crash_demo_file;
+  const nurax::platform::PathStatus status = nurax::platform::path_status(folder);
+  if (!now && !status.exists) {
+    for (std::size_t slash = place.mPath.find('/', 1); slash != std::string::npos;
+         slash = place.mPath.find('/', slash + 1)) {
+      place.mToMake.push_back(place.mPath.substr(0, slash));
+    }
+    return true;
+  }
+  if (!nurax::platform::make_private_folders(folder)) {
+    nurax::io::log_error.message() << "crash handler: can't make '" << folder << "'\n";
+    return false;
+  }
+  place.mFolder = nurax::platform::open_owned_folder(folder.c_str());
+  if (place.mFolder == nurax::platform::invalid_file_handle) {
+    nurax::io::log_error.message() << "crash handler: '" << folder << "' is no folder only this user may write to: "
+                                   << nurax::platform::error_text(nurax::platform::last_error()) << '\n';
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool InstallCrashHandler(const CrashHandlerSettings& settings) {
@@ -196,27 +259,19 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
   nurax::install_unhandled_exception_filter();
 
   auto made = std::make_unique<CrashState>();
-  if (!nurax::platform::make_private_folders(settings.mReportFolder)) {
-    nurax::io::log_error.message() << "crash handler: can't make '" << settings.mReportFolder << "'\n";
-    return false;
-  }
-  made->mFolder = nurax::platform::open_owned_folder(settings.mReportFolder.c_str());
-  if (made->mFolder == nurax::platform::invalid_file_handle) {
-    nurax::io::log_error.message() << "crash handler: '" << settings.mReportFolder
-                                   << "' is no folder only this user may write to: "
-                                   << nurax::platform::error_text(nurax::platform::last_error()) << '\n';
-    return false;
-  }
+  // The aside folder is made at the crash where it is not there yet: a copy
+  // that saves never needs it.
+  const bool report = HoldPlace(made->mPlaces[0], settings.mReportFolder, true);
+  const bool aside =
+      HoldPlace(made->mPlaces[1], settings.mAsideFolder, !report || nurax::platform::save_set_left_alone());
+  if (!report && !aside) return false;
+  if (!report) made->mPlaces[0] = made->mPlaces[1];
   made->mReporterPath = settings.mReporterPath;
   made->mDescriptorLimit = nurax::platform::child_descriptor_limit();
   made->mArgumentTexts = {settings.mReporterPath, "--folder",  settings.mReportFolder, "--server",
                           settings.mReportServer, "--product", settings.mProduct,      "--version",
                           settings.mVersion};
   if (!settings.mShowWindows) made->mArgumentTexts.emplace_back("--no-windows");
-  const std::string folder = settings.mReportFolder.empty() || settings.mReportFolder.back() == '/'
-                                 ? settings.mReportFolder
-                                 : settings.mReportFolder + "/";
-  made->mDemoPath = folder + crash_demo_file;
   for (std::string& text : made->mArgumentTexts) made->mArguments.push_back(text.data());
   made->mFixedArguments = made->mArguments.size();
   made->mArguments.resize(made->mFixedArguments + 5, nullptr);

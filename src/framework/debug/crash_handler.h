@@ -16,6 +16,9 @@ namespace Lark {
 
 struct CrashHandlerSettings {
   std::string mReportFolder;  // where the reporter writes; made private when missing
+  // Where the crash's files go instead while this copy leaves the save set
+  // (which holds the report folder) alone; made at the crash when missing.
+  std::string mAsideFolder;
   std::string mReporterPath;  // the reporter program
   std::string mReportServer;  // empty: no upload is offered
   std::string mProduct;

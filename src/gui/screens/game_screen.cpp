@@ -11,6 +11,7 @@
 #include "core/stage.h"
 #include "core/sub_level_descriptor.h"
 #include "foundation/exception.h"
+#include "framework/app/play_not_kept.h"
 #include "gui/screen_system.h"
 #include "gui/screens/best_results_screen.h"
 #include "gui/screens/game_break_screen.h"
@@ -79,6 +80,7 @@ class GameScreen::Impl_ : public std::enable_shared_from_this<GameScreen::Impl_>
     if (!started_) {
       desktop_.start();
       started_ = true;
+      Lark::TellWhenPlayIsNotKept();
       return;
     }
     const bool auto_testing = settings::debug_auto_testing.value();

@@ -5,6 +5,7 @@
 #include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "framework/app/path_functions.h"
+#include "framework/app/save_set_watch.h"
 #include "framework/debug/app_debug_tools.h"
 #include "framework/resource/framework_resources.h"
 #include "framework/sound/dsound_manager.h"
@@ -62,6 +63,9 @@ void App::Init() {
     return;
   }
   CheckSaveSetFolders();
+  Lark::WatchSaveSetFolders();
+  // Only now, when this copy knows whether it may write there.
+  PathManager::make_product_folder();
   PropertyManagerSelecter::install(create_property_manager_selecter());
   load_config();
 

@@ -17,8 +17,8 @@ using test::ImageOf;
 using test::PixelAt;
 using test::Pixels;
 
-const Color white(255, 255, 255);
-const Color red(255, 0, 0);
+const Color full_white(255, 255, 255);
+const Color full_red(255, 0, 0);
 
 TEST(MemoryImageFill, OpaqueAndOver) {
   struct Case {
@@ -43,10 +43,10 @@ TEST(MemoryImageFill, OpaqueAndOver) {
 TEST(MemoryImageFill, RectanglesAreCutToTheImage) {
   auto image = Filled(3, 2, 0xFF000000);
   const std::uint32_t count = image->mChangeCount;
-  image->FillRect(Rect(-5, 1, 7, 10), red, 0);
+  image->FillRect(Rect(-5, 1, 7, 10), full_red, 0);
   EXPECT_EQ(Pixels(*image),
             (std::vector<std::uint32_t>{0xFF000000, 0xFF000000, 0xFF000000, 0xFFFF0000, 0xFFFF0000, 0xFF000000}));
-  image->FillRect(Rect(0x7FFFFFF0, 0, 0x7FFFFFFF, 1), red, 0);  // far off, and its right edge overflows an int
+  image->FillRect(Rect(0x7FFFFFF0, 0, 0x7FFFFFFF, 1), full_red, 0);  // far off, and its right edge overflows an int
   image->ClearRect(Rect(2, -1, 5, 2));
   EXPECT_EQ(Pixels(*image),
             (std::vector<std::uint32_t>{0xFF000000, 0xFF000000, 0, 0xFFFF0000, 0xFFFF0000, 0xFF000000}));
@@ -80,7 +80,7 @@ TEST(MemoryImageFill, SpansWithCoverage) {
   auto image = Filled(4, 2, 0xFF000000);
   const std::uint8_t map[] = {255, 0, 127, 63, 255, 255, 255, 255};
   const Span spans[] = {{0, 0, 4}};
-  image->FillScanLinesWithCoverage(spans, 1, white, 0, map, 0, 0, 4, 2);
+  image->FillScanLinesWithCoverage(spans, 1, full_white, 0, map, 0, 0, 4, 2);
   // Coverage 0 leaves its pixel; the next ones use their own bytes:
   // alpha (255 * (c + 1)) >> 8, then "over" the opaque black.
   EXPECT_EQ(Pixels(*image), (std::vector<std::uint32_t>{0xFFFEFEFE, 0xFF000000, 0xFF7E7E7E, 0xFF3E3E3E, 0xFF000000,
@@ -92,7 +92,7 @@ TEST(MemoryImageFill, SpansAreCutToTheImageAndTheMap) {
   // A map two bytes wide and one row high at (1, 0); its bytes beyond are not its own.
   const std::uint8_t map[] = {255, 255, 7, 7, 7, 7};
   const Span spans[] = {{0, -3, 10}, {1, 0, 4}, {5, 0, 4}};
-  image->FillScanLinesWithCoverage(spans, 3, white, 0, map, 1, 0, 2, 1);
+  image->FillScanLinesWithCoverage(spans, 3, full_white, 0, map, 1, 0, 2, 1);
   EXPECT_EQ(Pixels(*image), (std::vector<std::uint32_t>{0xFF000000, 0xFFFEFEFE, 0xFFFEFEFE, 0xFF000000, 0xFF000000,
                                                         0xFF000000, 0xFF000000, 0xFF000000}));
 }
@@ -116,8 +116,8 @@ using Touches = std::vector<std::pair<std::pair<int, int>, std::uint32_t>>;
 TEST(MemoryImageLines, AlignedLinesAreExactFills) {
   // (10.7, 5) to (3.2, 5) is x 3 .. 10 of row 5; here cut to the image.
   auto image = Filled(12, 6, 0xFF000000);
-  image->DrawLine(10.7, 5, 3.2, 5, red, 0);
-  image->DrawLine(1, 0.5, 1, 2.9, red, 1);
+  image->DrawLine(10.7, 5, 3.2, 5, full_red, 0);
+  image->DrawLine(1, 0.5, 1, 2.9, full_red, 1);
   for (int x = 0; x < 12; ++x) EXPECT_EQ(PixelAt(*image, x, 5), x >= 3 && x <= 10 ? 0xFFFF0000 : 0xFF000000) << x;
   for (int y = 0; y < 5; ++y) EXPECT_EQ(PixelAt(*image, 1, y), y <= 2 ? 0xFFFF0000 : 0xFF000000) << y;
 }
@@ -125,10 +125,10 @@ TEST(MemoryImageLines, AlignedLinesAreExactFills) {
 TEST(MemoryImageLines, TheWalkIsTheSameBothWays) {
   const Touches expected = {{{0, 0}, 0xFFFE0000}, {{1, 0}, 0xFFFE0000}, {{2, 1}, 0xFFFE0000}, {{3, 1}, 0xFFFE0000},
                             {{4, 1}, 0xFFFE0000}, {{5, 2}, 0xFFFE0000}, {{6, 2}, 0xFFFE0000}};
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(0, 0, 6, 2, red, 0); }), expected);
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(6, 2, 0, 0, red, 0); }), expected);
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(0, 0, 6, 2, full_red, 0); }), expected);
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(6, 2, 0, 0, full_red, 0); }), expected);
   // A diagonal writes 254 for 255.
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(0, 0, 2, 2, white, 0); }),
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLine(0, 0, 2, 2, full_white, 0); }),
             (Touches{{{0, 0}, 0xFFFEFEFE}, {{1, 1}, 0xFFFEFEFE}, {{2, 2}, 0xFFFEFEFE}}));
 }
 
@@ -143,32 +143,32 @@ TEST(MemoryImageLines, TranslucentAndAdditiveLinesAreOpaque) {
 TEST(MemoryImageLines, AntiAliased) {
   // Weights 255 on the line and 127 / 128 between rows; white over black
   // gives (255 * w) >> 8.
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 4, 2, white, 0); }), (Touches{{{0, 0}, 0xFFFEFEFE},
-                                                                                          {{1, 0}, 0xFF7E7E7E},
-                                                                                          {{1, 1}, 0xFF7F7F7F},
-                                                                                          {{2, 1}, 0xFFFEFEFE},
-                                                                                          {{3, 1}, 0xFF7E7E7E},
-                                                                                          {{3, 2}, 0xFF7F7F7F},
-                                                                                          {{4, 2}, 0xFF7E7E7E}}));
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 4, 2, full_white, 0); }), (Touches{{{0, 0}, 0xFFFEFEFE},
+                                                                                               {{1, 0}, 0xFF7E7E7E},
+                                                                                               {{1, 1}, 0xFF7F7F7F},
+                                                                                               {{2, 1}, 0xFFFEFEFE},
+                                                                                               {{3, 1}, 0xFF7E7E7E},
+                                                                                               {{3, 2}, 0xFF7F7F7F},
+                                                                                               {{4, 2}, 0xFF7E7E7E}}));
   // Inside one pixel: start and end both draw it, with weight 240.
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(2.2, 3.3, 2.8, 3.9, white, 0); }),
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(2.2, 3.3, 2.8, 3.9, full_white, 0); }),
             (Touches{{{2, 3}, 0xFFFEFEFE}}));
   // In the additive mode only the aligned lines, which are fills.
-  EXPECT_TRUE(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 4, 2, white, 1); }).empty());
-  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 1, 0, white, 1); }).size(), 2u);
+  EXPECT_TRUE(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 4, 2, full_white, 1); }).empty());
+  EXPECT_EQ(Touched([](MemoryImage& i) { i.DrawLineAA(0, 0, 1, 0, full_white, 1); }).size(), 2u);
 }
 
 TEST(MemoryImageLines, PixelsOutsideTheImageAreSkipped) {
   for (int mode : {0, 1}) {
     auto image = Filled(8, 4, 0xFF000000);
-    image->DrawLine(-3, -3, 10, 10, white, mode);
-    image->DrawLineAA(10, -2, -4, 5, white, 0);
+    image->DrawLine(-3, -3, 10, 10, full_white, mode);
+    image->DrawLineAA(10, -2, -4, 5, full_white, 0);
     EXPECT_EQ(PixelAt(*image, 3, 3), mode == 0 ? 0xFFFEFEFE : 0xFFFFFFFF);
     EXPECT_EQ(image->GetBits()[8 * 4], pixel_guard);  // nothing written past the last row
     // Beyond any image: not drawn at all.
     const std::vector<std::uint32_t> before = Pixels(*image);
-    image->DrawLine(1e300, 0, 2, 3, white, mode);
-    image->DrawLine(2, 3, 0, std::nan(""), white, mode);
+    image->DrawLine(1e300, 0, 2, 3, full_white, mode);
+    image->DrawLine(2, 3, 0, std::nan(""), full_white, mode);
     EXPECT_EQ(Pixels(*image), before);
   }
 }

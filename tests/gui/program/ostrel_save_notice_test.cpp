@@ -31,6 +31,8 @@ constexpr gid_t other_group = 65534;
 // The small disk is the data root: the user's alone, as the game requires
 // (a tmpfs's root is otherwise 1777).
 constexpr const char* small_disk_options = "size=64m,mode=0700";
+// A group in no group file: nothing shows that it is anybody's own.
+constexpr gid_t shared_group = 4242;
 
 int count_of(const std::string& text, const std::string& part) {
   int count = 0;
@@ -148,8 +150,6 @@ TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
 // folder: the game plays, saves nothing, and tells what to do about it.
 TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThroughTheirLink) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a shared group and plant another user's link";
-  // In no group file: nothing shows that it is anybody's own.
-  constexpr gid_t shared_group = 4242;
   const fs::path theirs = temp.path() / "theirs";
   const fs::path link = game_folder() / "tavrisk";
   setup.before_start = [&](const fs::path&) {
@@ -187,6 +187,33 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThro
       << text;
   EXPECT_NE(text.find("chmod go-w " + folder), std::string::npos) << text;
   EXPECT_NE(text.find("rm '" + link.string() + "'"), std::string::npos) << text;
+}
+
+// Judged before anything is made there: the copy that tells of a folder
+// others may change makes nothing in it, no folder of its own either.
+TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeGetsNothingFromTheCopyThatTellsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a shared group";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(game_folder());
+    if (::chown(game_folder().c_str(), static_cast<uid_t>(-1), shared_group) != 0 ||
+        ::chmod(game_folder().c_str(), 0775) != 0) {
+      ADD_FAILURE() << "cannot share the game's folder";
+    }
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
+  const std::string kept = keep(picture, "not_locked");
+  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+  box.key("Return");
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectACleanEnd();
+
+  std::string made;
+  for (const auto& entry : fs::recursive_directory_iterator(game_folder())) made += " " + entry.path().string();
+  EXPECT_EQ(made, "") << "made in the folder others may change";
 }
 
 // A tmpfs of its own for the player's folder, unmounted at the end.

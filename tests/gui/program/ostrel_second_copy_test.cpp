@@ -5,14 +5,18 @@
 // playing copy goes on, and leaves that copy's saves alone too.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/program/program_window_test.h"
 #include "testkit/private_x_server.h"
@@ -39,7 +43,90 @@ std::map<fs::path, std::string> files_below(const fs::path& folder) {
   return files;
 }
 
-class OstrelSecondCopyTest : public ProgramWindowTest {};
+// What the folders hold as the file system keeps it: each entry below the
+// folder (the folder's own included) with its kind, inode, size and times.
+// The logs, which the playing copy writes as it runs, are left out.
+std::map<fs::path, std::string> entries_below(const fs::path& folder) {
+  std::map<fs::path, std::string> entries;
+  const auto add = [&](const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    entries[fs::relative(path, folder.parent_path())] =
+        std::to_string(st.st_mode) + " inode " + std::to_string(st.st_ino) + " size " + std::to_string(st.st_size) +
+        " modified " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " changed " +
+        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+  };
+  add(folder);
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".log") add(entry.path());
+  }
+  return entries;
+}
+
+// The processes the process started (of all its threads).
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::istringstream listed(read_file(task.path() / "children"));
+    for (pid_t child = 0; listed >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+class OstrelSecondCopyTest : public ProgramWindowTest {
+ protected:
+  // A screen saver started beside the playing copy, on an X server of its
+  // own (the pointer moved for the playing copy would end it at once), once
+  // it shows the players' list or the main menu of the last player.
+  bool StartScreenSaver() {
+    // An earlier one's window goes before its X server.
+    saver_window.reset();
+    screen_saver.reset();
+    saver_display = std::make_unique<PrivateXServer>();
+    if (saver_display->display_name().empty()) {
+      ADD_FAILURE() << "no X server for the screen saver";
+      return false;
+    }
+    saver = setup;
+    saver.install = run->folder();
+    saver.user_folders = run->folder() / "user";
+    saver.display = saver_display->display_name();
+    saver.arguments = {"-screensaver"};
+    screen_saver = std::make_unique<ProgramRun>(temp.path() / ("saver" + std::to_string(++savers)), saver);
+    if (!screen_saver->failure().empty()) {
+      ADD_FAILURE() << screen_saver->failure();
+      return false;
+    }
+    saver_window = std::make_unique<XWindowDriver>(saver.display);
+    if (!saver_window->find_window("Ostrel", 800, 600, screen_limit)) {
+      ADD_FAILURE() << "no screen saver window\n" << screen_saver->output();
+      return false;
+    }
+    WindowPicture last;
+    const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
+    if (!PollPicture([&] { return saver_window->picture(); }, *screen_saver, started, screen_limit, last)) {
+      ADD_FAILURE() << "the screen saver shows no menu: " << keep(last, "screen_saver") << "\n"
+                    << screen_saver->output();
+      return false;
+    }
+    return true;
+  }
+
+  // The per-user data and configuration folders as the file system keeps them.
+  std::map<fs::path, std::string> SaveSetFolders() {
+    std::map<fs::path, std::string> entries = entries_below(run->folder() / "user/data_home");
+    entries.merge(entries_below(run->folder() / "user/config_home"));
+    return entries;
+  }
+
+  std::unique_ptr<PrivateXServer> saver_display;
+  ProgramSetup saver;
+  std::unique_ptr<ProgramRun> screen_saver;
+  std::unique_ptr<XWindowDriver> saver_window;
+  int savers = 0;
+};
 
 TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheSavesAlone) {
   ASSERT_TRUE(Start());
@@ -91,43 +178,81 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
 TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyLeavesItsProgressAlone) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-
-  // On a display of its own: the pointer moved for the playing copy would
-  // end a screen saver at once.
-  const PrivateXServer saver_display;
-  ASSERT_FALSE(saver_display.display_name().empty());
-  ProgramSetup saver = setup;
-  saver.install = run->folder();
-  saver.user_folders = run->folder() / "user";
-  saver.display = saver_display.display_name();
-  saver.arguments = {"-screensaver"};
-  ProgramRun screen_saver(temp.path() / "saver", saver);
-  ASSERT_EQ(screen_saver.failure(), "");
-  XWindowDriver saver_window(saver.display);
-  ASSERT_TRUE(saver_window.find_window("Ostrel", 800, 600, screen_limit)) << screen_saver.output();
-  WindowPicture last;
-  // It shows the players' list, or the main menu of the last player.
-  const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
-  ASSERT_TRUE(PollPicture([&] { return saver_window.picture(); }, screen_saver, started, screen_limit, last))
-      << "the screen saver shows no menu: " << keep(last, "screen_saver") << "\n"
-      << screen_saver.output();
+  ASSERT_TRUE(StartScreenSaver());
 
   ASSERT_TRUE(PlayAndLeaveALevel());
   EndBySignal();
-  ASSERT_EQ(::kill(screen_saver.pid(), SIGTERM), 0);
-  const std::optional<int> status = screen_saver.wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver.output();
+  ASSERT_EQ(::kill(screen_saver->pid(), SIGTERM), 0);
+  const std::optional<int> status = screen_saver->wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver->output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 
   // The playing copy, ended cleanly, kept its player for the next start;
   // the player's progress is offered.
   ASSERT_TRUE(StartAgain());
+  const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
   ASSERT_TRUE(wait_for(started, "players' list or main menu"));
   if (player_list(driver->picture())) {
     ADD_FAILURE() << "the players' list shows: the playing copy's last player was not kept";
     ASSERT_TRUE(ChooseTheFirstPlayer());
   }
   EXPECT_TRUE(OfferToContinue()) << "the level left in the playing copy is not offered";
+}
+
+// Not a name, a size or a time of the save set changes by a screen saver
+// beside the playing copy, whether it ends as asked or crashes: its
+// recording is not turned over there, and a crash's files and report go to
+// its own state folder.
+TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyChangesNothingInItsFoldersEndedOrCrashed) {
+  setup.crash_reporter = true;
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  // Played before: its recording is there, the one a screen saver's end
+  // used to turn over.
+  EndBySignal();
+  ASSERT_TRUE(StartAgain());
+  const Shows started = [](const WindowPicture& picture) { return player_list(picture) || main_menu(picture); };
+  ASSERT_TRUE(wait_for(started, "players' list or main menu"));
+  for (const bool crashed : {false, true}) {
+    SCOPED_TRACE(crashed ? "crashed" : "ended");
+    const std::map<fs::path, std::string> before = SaveSetFolders();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& entry) {
+      return entry.first.filename() == "larkapp.dmo";
+    })) << "the playing copy left no recording";
+    ASSERT_TRUE(StartScreenSaver());
+    if (crashed) {
+      ASSERT_EQ(::kill(screen_saver->pid(), SIGSEGV), 0);
+      // Its report shows, as a crash's does.
+      XWindowDriver reporter(saver.display);
+      ASSERT_TRUE(reporter.find_window("Fatal Error!", 0, 0, screen_limit)) << screen_saver->output();
+      // Ended as at a logout, which the report answers as "Close Now".
+      const std::vector<pid_t> reporters = children_of(screen_saver->pid());
+      ASSERT_EQ(reporters.size(), 1u) << "the crashed screen saver waits on no reporter";
+      ASSERT_EQ(::kill(reporters.front(), SIGTERM), 0);
+    } else {
+      ASSERT_EQ(::kill(screen_saver->pid(), SIGTERM), 0);
+    }
+    const std::optional<int> status = screen_saver->wait_exit(screen_limit);
+    ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver->output();
+    if (crashed) {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
+      const fs::path state = run->folder() / "user/state_home/Tavrisk/Ostrel";
+      for (const char* file : {"crash_info.txt", "crash.txt"}) {
+        EXPECT_TRUE(fs::exists(state / file)) << file << " is not in the state folder\n" << screen_saver->output();
+      }
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    }
+    const std::map<fs::path, std::string> after = SaveSetFolders();
+    for (const auto& [path, entry] : after) {
+      const auto was = before.find(path);
+      EXPECT_TRUE(was != before.end() && was->second == entry)
+          << path << " is " << entry << ", was " << (was == before.end() ? "not there" : was->second);
+    }
+    for (const auto& [path, entry] : before) EXPECT_TRUE(after.count(path) != 0) << path << " is gone";
+    EXPECT_TRUE(run->running());
+  }
+  EndBySignal();
 }
 
 }  // namespace
