@@ -104,6 +104,9 @@ void LarkAppBase::Init() {
     NoteAnotherCopyKeepsTheSaves();
   }
   if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
+  // Only a copy that plays on the saves is asked forward: one refused the
+  // lock ends, or goes on beside it as a screen saver.
+  if (mMutex == nullptr || holdsLock) listen_to_other_instances(mNotifyMessage);
   // This copy plays: its log files, the previous ones kept, are its own
   // (a screen saver beside the running copy sent its logs to stderr).
   nurax::write_held_log_files();

@@ -288,15 +288,26 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) {
   }
 }
 
-bool post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {
-  std::wstring registered_name;
-  {
-    std::lock_guard lock(g_mutex);
-    for (const auto& [name, number] : g_registered) {
-      if (number == message) registered_name = name;
-    }
+namespace {
+
+std::wstring registered_name_of(UINT message) {
+  std::lock_guard lock(g_mutex);
+  for (const auto& [name, number] : g_registered) {
+    if (number == message) return name;
   }
-  return !registered_name.empty() && send_to_instances(registered_name, wparam, lparam);
+  return {};
+}
+
+}  // namespace
+
+bool post_to_other_instances(UINT message, WPARAM wparam, LPARAM lparam) {
+  const std::wstring name = registered_name_of(message);
+  return !name.empty() && send_to_instances(name, wparam, lparam);
+}
+
+void listen_to_other_instances(UINT message) {
+  const std::wstring name = registered_name_of(message);
+  if (!name.empty()) listen_for_instances(name, message);
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -369,15 +380,10 @@ BOOL KillTimer(HWND window, std::uintptr_t id) {
 
 UINT RegisterWindowMessageW(const wchar_t* name) {
   if (name == nullptr || name[0] == L'\0') return 0;
-  UINT number = 0;
-  {
-    std::lock_guard lock(g_mutex);
-    auto [it, inserted] = g_registered.emplace(name, 0);
-    if (inserted) it->second = WM_REGISTERED_FIRST + static_cast<UINT>(g_registered.size()) - 1;
-    number = it->second;
-  }
-  listen_for_instances(name, number);
-  return number;
+  std::lock_guard lock(g_mutex);
+  auto [it, inserted] = g_registered.emplace(name, 0);
+  if (inserted) it->second = WM_REGISTERED_FIRST + static_cast<UINT>(g_registered.size()) - 1;
+  return it->second;
 }
 
 void forget_window_messages(HWND window) {

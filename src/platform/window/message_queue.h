@@ -42,8 +42,13 @@ std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT period_ms, TIMERPRO
 BOOL KillTimer(HWND window, std::uintptr_t id);
 
 // A message number shared by every window (and instance) that registers the
-// same name; 0 for an empty name.
+// same name; 0 for an empty name. Registering alone does not listen for
+// other instances.
 UINT RegisterWindowMessageW(const wchar_t* name);
+// From now on the registered message is received from the program's other
+// instances (single_instance.h): for the copy that holds the program's lock,
+// never one refused it, or their broadcasts would reach a copy that ends.
+void listen_to_other_instances(UINT message);
 
 // Milliseconds since the window system started, as message times carry.
 DWORD message_clock();

@@ -65,8 +65,8 @@ void give_up_instance_at_crash();
 std::string runtime_folder();
 
 // For the message queue: the registered message of the name is received
-// from other processes of this user (the first process to register it
-// listens, on a socket in the runtime folder); sends reach that process, and
+// from other processes of this user (the first process to ask listens, on a
+// socket in the runtime folder); sends reach that process, and
 // only from the same runtime folder, the same session, where its window can
 // be raised; received messages are appended, at most 16 datagrams per
 // listener and call. Listening again for a name whose socket senders no

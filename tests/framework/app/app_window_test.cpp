@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -388,6 +389,34 @@ TEST_F(AppWindowTest, AScreenSaverEndsOnAKeyOrOnRealMouseMoves) {
   }
 }
 
+// Stops where it is refused the lock until the test lets it go on.
+class RefusedApp : public TestApp {
+ public:
+  RefusedApp(int refused, int go) : mRefused(refused), mGo(go) {}
+
+  void SignalRunningInstanceAndExit() override {
+    char byte = 'r';
+    if (::write(mRefused, &byte, 1) != 1 || ::read(mGo, &byte, 1) != 1) _exit(98);
+    TestApp::SignalRunningInstanceAndExit();
+  }
+
+ private:
+  int mRefused;
+  int mGo;
+};
+
+// Pumps until the copy was asked forward `count` times; the limit only
+// bounds a hang: a busy machine may be slow to deliver it.
+void AwaitRestoreRequests(TestApp& app, int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (app.mRestoreRequests < count && std::chrono::steady_clock::now() < deadline) {
+    app.ProcessDeferredMessages(false);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this run's lock folder
   // A name of its own: the running copy listens in this test's lock folder.
@@ -404,15 +433,63 @@ TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
         std::fprintf(stderr, "second instance went on\n");
       },
       ::testing::ExitedWithCode(0), "");
-  // The limit only bounds a hang: a busy machine may be slow to deliver it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (first.mRestoreRequests == 0 && std::chrono::steady_clock::now() < deadline) {
-    first.ProcessDeferredMessages(false);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  AwaitRestoreRequests(first, 1);
   EXPECT_EQ(first.mRestoreRequests, 1);
+}
+
+// Two copies start at the same instant: the one refused the lock gets as
+// far as its refusal before the winner gets past taking it. The calls
+// forward, its own and every later start's, still reach the winner.
+TEST_F(AppWindowTest, ACopyRefusedAtTheSameInstantLeavesTheCallsForwardToTheOneThatPlays) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the copies must share this run's lock folder
+  const std::string product = test::AppTest::ProductName() + "SameInstant";
+  const std::wstring lock_name = std::wstring(product.begin(), product.end()) + L"Mutex";
+  HMUTEX taken = CreateMutexW(nullptr, TRUE, lock_name.c_str());  // the winner's, until it starts below
+  ASSERT_NE(taken, nullptr);
+  int refused[2];
+  int go[2];
+  ASSERT_EQ(::pipe(refused), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t loser = ::fork();
+  ASSERT_GE(loser, 0);
+  if (loser == 0) {
+    // The copy does not inherit the lock; while the test ends, it ends too.
+    CloseHandle(taken);
+    ::close(refused[0]);
+    ::close(go[1]);
+    RefusedApp second(refused[1], go[0]);
+    second.mProductName = product;
+    second.Init();
+    _exit(99);  // it went on beside the winner
+  }
+  ::close(refused[1]);
+  ::close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(refused[0], &byte, 1), 1);
+  CloseHandle(taken);
+  TestApp first;
+  first.mProductName = product;
+  first.Init();
+  ASSERT_TRUE(first.mInitialized);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(loser, &status, 0), loser);
+  ::close(refused[0]);
+  ::close(go[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  AwaitRestoreRequests(first, 1);
+  EXPECT_EQ(first.mRestoreRequests, 1);
+
+  EXPECT_EXIT(
+      {
+        TestApp third;
+        third.mProductName = product;
+        third.Init();
+        std::fprintf(stderr, "third instance went on\n");
+      },
+      ::testing::ExitedWithCode(0), "");
+  AwaitRestoreRequests(first, 2);
+  EXPECT_EQ(first.mRestoreRequests, 2);
 }
 
 TEST_F(AppWindowTest, ASecondInstanceInAnotherSessionSaysTheGameRunsAndEnds) {

@@ -148,6 +148,7 @@ TEST_F(MessageQueueTest, ASecondInstanceBroadcastReachesTheFirst) {
   const UINT notify = RegisterWindowMessageW(L"QueueTestNotify");
   EXPECT_GE(notify, WM_REGISTERED_FIRST);
   EXPECT_EQ(RegisterWindowMessageW(L"QueueTestNotify"), notify);
+  listen_to_other_instances(notify);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
