@@ -61,12 +61,9 @@ class PlaybackApp : public LarkAppBase {
     mRandSeed = 1;
   }
 
-  // Ends as the game does: its loop ends only once it has shut down, and
-  // its adapter then deletes the widgets the manager still holds.
-  ~PlaybackApp() override {
-    Shutdown();
-    mManager->RemoveAllWidgets(true, true);
-  }
+  // Ends as the game does: its adapter deletes the widgets the manager
+  // still holds, whether the loop ended by a shutdown or by an exception.
+  ~PlaybackApp() override { DeleteAllWidgets(); }
 
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
@@ -537,7 +534,9 @@ TEST_F(DemoDialogsTest, AMarkerWiderThanTheListScrollsIntoViewSideways) {
 // Ended by a signal or a close request while a question shows, the
 // application takes the question down while its widget manager is there and
 // gives the game its input back; then it goes as the game does, whose
-// adapter deletes the widgets its manager still holds.
+// adapter deletes the widgets its manager still holds. Left by an exception,
+// it goes without shutting down first: the question goes with the widgets,
+// once.
 TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
   struct End {
     const char* name;
@@ -550,6 +549,7 @@ TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
          player.WindowProc(nullptr, WM_CLOSE, 0, 0);
          player.Step(3);
        }},
+      {"exception", nullptr},
   };
   for (const wchar_t question : {L'l', L'j'}) {
     for (const bool paused : {false, true}) {
@@ -562,10 +562,12 @@ TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
         if (paused) player->Type('P', L'p');
         player->Type(question == L'l' ? 'L' : 'J', question);
         ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
-        end.ends(*player);
-        EXPECT_TRUE(player->mShutdown);
-        EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
-        EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+        if (end.ends) {
+          end.ends(*player);
+          EXPECT_TRUE(player->mShutdown);
+          EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+          EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+        }
         player.reset();
       }
     }
