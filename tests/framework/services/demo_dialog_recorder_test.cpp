@@ -4,8 +4,10 @@
 
 #include <boost/make_shared.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -478,6 +480,21 @@ TEST_F(DemoDialogsTest, TheLastOfFortyMarkersIsReachedByTheWheelTheKeysAndTheScr
   }
 }
 
+// Keeps the picture, for a look after a failure, as
+// "<suite>_<test>_<what>.png" in the current folder, where the program tests
+// keep theirs; its path, or why it could not be written.
+std::string Keep(MemoryImage& picture, const std::string& what) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".png";
+  ImageLib::Image png;
+  if (!png.Allocate(picture.GetWidth(), picture.GetHeight())) return "(no room for " + name + ")";
+  for (int y = 0; y < png.mHeight; ++y) {
+    for (int x = 0; x < png.mWidth; ++x) png.Row(y)[x] = picture.GetBits()[y * png.mWidth + x] | 0xFF000000u;
+  }
+  const std::string path = (std::filesystem::current_path() / name).string();
+  return ImageLib::WritePNGImage(path, png) ? path : "(" + name + " not written)";
+}
+
 // Whether any pixel of the area is dark, as text is on the list's white.
 bool HasInk(MemoryImage& image, int left, int top, int right, int bottom) {
   const std::uint32_t* bits = image.GetBits();
@@ -506,29 +523,24 @@ TEST_F(DemoDialogsTest, AMarkerWiderThanTheListScrollsIntoViewSideways) {
   ASSERT_GT(list.mFont->StringWidth(list.GetStringAt(0)), list.mWidth);
 
   // Cut off at first: the name runs to the edge.
-  EXPECT_TRUE(HasInk(*player->Picture(), right - average, top, right, bottom));
+  const auto first = player->Picture();
+  EXPECT_TRUE(HasInk(*first, right - average, top, right, bottom)) << Keep(*first, "cut_off");
 
   // Right held down: the line's end comes into view with one average
   // character to spare.
   player->Hold(VK_RIGHT, 200);
   const auto scrolled = player->Picture();
-  EXPECT_FALSE(HasInk(*scrolled, right - average + 1, top, right, bottom));
-  EXPECT_TRUE(HasInk(*scrolled, right - 4 * average, top, right - average, bottom));
+  EXPECT_FALSE(HasInk(*scrolled, right - average + 1, top, right, bottom)) << Keep(*scrolled, "scrolled");
+  EXPECT_TRUE(HasInk(*scrolled, right - 4 * average, top, right - average, bottom)) << Keep(*scrolled, "scrolled");
 
-  // Kept for a look: a few characters in from the left, the wheel turned
-  // once, a line selected.
+  // Kept for a look when something failed: a few characters in from the
+  // left, the wheel turned once, a line selected.
   player->Hold(VK_LEFT, 200);
   player->Hold(VK_RIGHT, 2);
   player->WheelDown(1);
   player->Type(VK_DOWN, 0);
   player->Type(VK_DOWN, 0);
-  const auto picture = player->Picture();
-  ImageLib::Image png;
-  ASSERT_TRUE(png.Allocate(picture->GetWidth(), picture->GetHeight()));
-  for (int y = 0; y < png.mHeight; ++y) {
-    for (int x = 0; x < png.mWidth; ++x) png.Row(y)[x] = picture->GetBits()[y * png.mWidth + x] | 0xFF000000u;
-  }
-  EXPECT_TRUE(ImageLib::WritePNGImage("marker_list.png", png));
+  if (HasFailure()) std::cout << "the list at the end: " << Keep(*player->Picture(), "last") << "\n";
 }
 
 // Ended by a signal or a close request while a question shows, the
