@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app/app_test_support.h"
@@ -668,6 +671,81 @@ TEST_F(DemoDialogsTest, APausedReplayGoesOnAfterItsQuestions) {
       EXPECT_EQ(player->PlayToTheEnd(), end);
       EXPECT_FALSE(player->mPlaying);
     }
+  }
+}
+
+// Recorded: a capital typed slowly, its Shift, key, character and releases
+// each at an update of its own, then more letters. Replayed and paused
+// between the key's down and its character, the questions opened and
+// answered with the live keys a player types (a capital's Shift among them),
+// then going on: the replay plays to its end and the replayed game hears
+// what the recorded one heard.
+TEST_F(DemoDialogsTest, APauseInTheMiddleOfATypedKeyLeavesTheReplayedTyping) {
+  for (const bool variableStep : {false, true}) {
+    SCOPED_TRACE(TimingName(variableStep));
+    mVariableStep = variableStep;
+    std::vector<std::string> recorded;
+    {
+      PlaybackApp recorder(mFile, false, variableStep);
+      auto game = boost::make_shared<GameInput>();
+      recorder.mManager->SetInputProcessor(game);
+      recorder.RunUntil(300);
+      for (const auto& [message, key] : std::initializer_list<std::pair<UINT, WPARAM>>{
+               {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'T'}, {WM_CHAR, L'T'}, {WM_KEYUP, 'T'}, {WM_KEYUP, VK_SHIFT}}) {
+        recorder.WindowProc(nullptr, message, key, 0);
+        recorder.RunUntil(recorder.mUpdateCount + 2);
+      }
+      recorder.Type('E', L'e');
+      recorder.Type('S', L's');
+      recorder.RunUntil(recorded_updates);
+      recorder.mDemo->WriteDemoFile();
+      recorder.mRecording = false;
+      recorded = game->mHeard;
+    }
+    // The replay left alone: where it ends, what its game hears (the
+    // recorded input, then the hover asked for at the end).
+    const auto replay = [this, variableStep](const boost::shared_ptr<GameInput>& game) {
+      auto player = std::make_unique<PlaybackApp>(mFile, true, variableStep);
+      std::string error;
+      EXPECT_TRUE(player->mDemo->ReadDemoFile(error)) << error;
+      player->mManager->SetInputProcessor(game);
+      return player;
+    };
+    auto alone = boost::make_shared<GameInput>();
+    const int end = replay(alone)->PlayToTheEnd();
+    ASSERT_EQ(std::vector<std::string>(alone->mHeard.begin(),
+                                       alone->mHeard.begin() + static_cast<std::ptrdiff_t>(recorded.size())),
+              recorded);
+
+    auto game = boost::make_shared<GameInput>();
+    auto player = replay(game);
+    const std::string keyDown = "down " + std::to_string('T');
+    for (int i = 0; i < 100000 && std::find(game->mHeard.begin(), game->mHeard.end(), keyDown) == game->mHeard.end();
+         ++i) {
+      player->Step();
+    }
+    ASSERT_EQ(game->mHeard.back(), keyDown);
+    const auto shifted = [&player](int key, wchar_t character) {
+      player->WindowProc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+      player->Press(key, character);
+      player->WindowProc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+      player->Step(3);
+    };
+    shifted('P', L'P');
+    ASSERT_TRUE(player->mDemoPaused);
+    shifted('L', L'L');
+    ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
+    player->Type(VK_ESCAPE, L'\x1b');
+    shifted('J', L'J');
+    DemoQuestionDialog* dialog = player->mRecorder->GetQuestion();
+    ASSERT_NE(dialog, nullptr);
+    player->ClickOn(dialog->mNoButton);
+    ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+    EXPECT_EQ(game->mHeard.back(), keyDown);
+    shifted('P', L'P');
+    ASSERT_FALSE(player->mDemoPaused);
+    EXPECT_EQ(player->PlayToTheEnd(), end);
+    EXPECT_EQ(game->mHeard, alone->mHeard);
   }
 }
 
