@@ -68,8 +68,9 @@ class AppDemo {
   // The recorded length of the update about to run, in milliseconds; the
   // same again until that update has run (0: none yet).
   virtual int TakeUpdateTime() { return 0; }
-  // The application shuts down: what the playback shows over the widgets
-  // goes now, while their manager is there.
+  // The application shuts down, or its widgets go without that (an
+  // exception ended its loop): what the playback shows over the widgets
+  // goes now, while their manager is there. Called again, nothing.
   virtual void ApplicationEnds() {}
 
   // Both directions: while recording the block is written; while playing it

@@ -50,6 +50,8 @@ class AppWidgetManager {
   virtual void ReleaseMouseButtons() {}
   // The popup shown over the widgets (a tooltip) goes.
   virtual void RemovePopup() {}
+  // Every widget it holds is taken off and deleted, as at the end.
+  virtual void DeleteAllWidgets() {}
 
   // The window's client rectangle `source` shows the widget area `destination`.
   virtual void SetMouseMapping(const Rect& destination, const Rect& source);

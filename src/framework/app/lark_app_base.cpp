@@ -137,6 +137,14 @@ void LarkAppBase::Shutdown() {
   ImageLib::CloseJPEG2000();
 }
 
+void LarkAppBase::DeleteAllWidgets() {
+  // A question of the playback belongs to it, not to the widgets' owner.
+  if (mDemo) mDemo->ApplicationEnds();
+  if (mWidgetManager) mWidgetManager->DeleteAllWidgets();
+  // With the others, while what they draw with is still there.
+  ProcessSafeDeleteList();
+}
+
 void LarkAppBase::SignalRunningInstanceAndExit() {
   // The log files are the running copy's: this one's lines go to stderr,
   // also those of a screen saver that goes on beside it.

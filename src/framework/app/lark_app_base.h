@@ -114,6 +114,10 @@ class LarkAppBase : public AppHooks {
   // Version resources do not exist on this platform: the build's version.
   virtual std::string GetProductVersion(const std::string& path);
   virtual void Shutdown();
+  // The end of the widgets, which the application's owner of them calls as
+  // it goes, shut down or not: what the playback shows over them is taken
+  // down first, then the widget manager deletes every widget it holds.
+  void DeleteAllWidgets();
   virtual void ParseCommandLine();
   virtual void ParseCmdLineString(const std::string& text);
   virtual void HandleCmdLineParam(const std::string& name, const std::string& value);

@@ -74,6 +74,7 @@ class WidgetManager : public WidgetContainer, public AppWidgetManager {
   void PopModalWidget(Widget* widget);
   void AddPopup(Widget* popup);
   void RemovePopup() override;
+  void DeleteAllWidgets() override { RemoveAllWidgets(true, true); }
 
   void SetScreenEffect(WidgetContainer* container, const boost::shared_ptr<WidgetsFaderEffect>& effect);
   void SetInputProcessor(const boost::shared_ptr<InputProcessorBase>& processor);

@@ -100,7 +100,7 @@ App::~App() {
     impl_->visual_holders.hide();
     PropertyWnd::destroy_instance();
     impl_->unsubclass_window();
-    if (widgets != nullptr) widgets->RemoveAllWidgets(true, true);
+    DeleteAllWidgets();
     // Without a loaded configuration there is nothing of the user's to keep,
     // and asking for the product path would fix it without the postfix.
     if (impl_->config_loaded) {

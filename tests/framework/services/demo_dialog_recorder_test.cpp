@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app/app_test_support.h"
@@ -61,12 +66,9 @@ class PlaybackApp : public LarkAppBase {
     mRandSeed = 1;
   }
 
-  // Ends as the game does: its loop ends only once it has shut down, and
-  // its adapter then deletes the widgets the manager still holds.
-  ~PlaybackApp() override {
-    Shutdown();
-    mManager->RemoveAllWidgets(true, true);
-  }
+  // Ends as the game does: its adapter deletes the widgets the manager
+  // still holds, whether the loop ended by a shutdown or by an exception.
+  ~PlaybackApp() override { DeleteAllWidgets(); }
 
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
@@ -481,6 +483,21 @@ TEST_F(DemoDialogsTest, TheLastOfFortyMarkersIsReachedByTheWheelTheKeysAndTheScr
   }
 }
 
+// Keeps the picture, for a look after a failure, as
+// "<suite>_<test>_<what>.png" in the current folder, where the program tests
+// keep theirs; its path, or why it could not be written.
+std::string Keep(MemoryImage& picture, const std::string& what) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".png";
+  ImageLib::Image png;
+  if (!png.Allocate(picture.GetWidth(), picture.GetHeight())) return "(no room for " + name + ")";
+  for (int y = 0; y < png.mHeight; ++y) {
+    for (int x = 0; x < png.mWidth; ++x) png.Row(y)[x] = picture.GetBits()[y * png.mWidth + x] | 0xFF000000u;
+  }
+  const std::string path = (std::filesystem::current_path() / name).string();
+  return ImageLib::WritePNGImage(path, png) ? path : "(" + name + " not written)";
+}
+
 // Whether any pixel of the area is dark, as text is on the list's white.
 bool HasInk(MemoryImage& image, int left, int top, int right, int bottom) {
   const std::uint32_t* bits = image.GetBits();
@@ -509,35 +526,32 @@ TEST_F(DemoDialogsTest, AMarkerWiderThanTheListScrollsIntoViewSideways) {
   ASSERT_GT(list.mFont->StringWidth(list.GetStringAt(0)), list.mWidth);
 
   // Cut off at first: the name runs to the edge.
-  EXPECT_TRUE(HasInk(*player->Picture(), right - average, top, right, bottom));
+  const auto first = player->Picture();
+  EXPECT_TRUE(HasInk(*first, right - average, top, right, bottom)) << Keep(*first, "cut_off");
 
   // Right held down: the line's end comes into view with one average
   // character to spare.
   player->Hold(VK_RIGHT, 200);
   const auto scrolled = player->Picture();
-  EXPECT_FALSE(HasInk(*scrolled, right - average + 1, top, right, bottom));
-  EXPECT_TRUE(HasInk(*scrolled, right - 4 * average, top, right - average, bottom));
+  EXPECT_FALSE(HasInk(*scrolled, right - average + 1, top, right, bottom)) << Keep(*scrolled, "scrolled");
+  EXPECT_TRUE(HasInk(*scrolled, right - 4 * average, top, right - average, bottom)) << Keep(*scrolled, "scrolled");
 
-  // Kept for a look: a few characters in from the left, the wheel turned
-  // once, a line selected.
+  // Kept for a look when something failed: a few characters in from the
+  // left, the wheel turned once, a line selected.
   player->Hold(VK_LEFT, 200);
   player->Hold(VK_RIGHT, 2);
   player->WheelDown(1);
   player->Type(VK_DOWN, 0);
   player->Type(VK_DOWN, 0);
-  const auto picture = player->Picture();
-  ImageLib::Image png;
-  ASSERT_TRUE(png.Allocate(picture->GetWidth(), picture->GetHeight()));
-  for (int y = 0; y < png.mHeight; ++y) {
-    for (int x = 0; x < png.mWidth; ++x) png.Row(y)[x] = picture->GetBits()[y * png.mWidth + x] | 0xFF000000u;
-  }
-  EXPECT_TRUE(ImageLib::WritePNGImage("marker_list.png", png));
+  if (HasFailure()) std::cout << "the list at the end: " << Keep(*player->Picture(), "last") << "\n";
 }
 
 // Ended by a signal or a close request while a question shows, the
 // application takes the question down while its widget manager is there and
 // gives the game its input back; then it goes as the game does, whose
-// adapter deletes the widgets its manager still holds.
+// adapter deletes the widgets its manager still holds. Left by an exception,
+// it goes without shutting down first: the question goes with the widgets,
+// once.
 TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
   struct End {
     const char* name;
@@ -550,6 +564,7 @@ TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
          player.WindowProc(nullptr, WM_CLOSE, 0, 0);
          player.Step(3);
        }},
+      {"exception", nullptr},
   };
   for (const wchar_t question : {L'l', L'j'}) {
     for (const bool paused : {false, true}) {
@@ -562,10 +577,12 @@ TEST_F(DemoDialogsTest, AQuestionOpenAtTheEndGoesBeforeItsManager) {
         if (paused) player->Type('P', L'p');
         player->Type(question == L'l' ? 'L' : 'J', question);
         ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
-        end.ends(*player);
-        EXPECT_TRUE(player->mShutdown);
-        EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
-        EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+        if (end.ends) {
+          end.ends(*player);
+          EXPECT_TRUE(player->mShutdown);
+          EXPECT_EQ(player->mRecorder->GetQuestion(), nullptr);
+          EXPECT_EQ(player->mManager->mInputProcessor.get(), game.get());
+        }
         player.reset();
       }
     }
@@ -654,6 +671,81 @@ TEST_F(DemoDialogsTest, APausedReplayGoesOnAfterItsQuestions) {
       EXPECT_EQ(player->PlayToTheEnd(), end);
       EXPECT_FALSE(player->mPlaying);
     }
+  }
+}
+
+// Recorded: a capital typed slowly, its Shift, key, character and releases
+// each at an update of its own, then more letters. Replayed and paused
+// between the key's down and its character, the questions opened and
+// answered with the live keys a player types (a capital's Shift among them),
+// then going on: the replay plays to its end and the replayed game hears
+// what the recorded one heard.
+TEST_F(DemoDialogsTest, APauseInTheMiddleOfATypedKeyLeavesTheReplayedTyping) {
+  for (const bool variableStep : {false, true}) {
+    SCOPED_TRACE(TimingName(variableStep));
+    mVariableStep = variableStep;
+    std::vector<std::string> recorded;
+    {
+      PlaybackApp recorder(mFile, false, variableStep);
+      auto game = boost::make_shared<GameInput>();
+      recorder.mManager->SetInputProcessor(game);
+      recorder.RunUntil(300);
+      for (const auto& [message, key] : std::initializer_list<std::pair<UINT, WPARAM>>{
+               {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'T'}, {WM_CHAR, L'T'}, {WM_KEYUP, 'T'}, {WM_KEYUP, VK_SHIFT}}) {
+        recorder.WindowProc(nullptr, message, key, 0);
+        recorder.RunUntil(recorder.mUpdateCount + 2);
+      }
+      recorder.Type('E', L'e');
+      recorder.Type('S', L's');
+      recorder.RunUntil(recorded_updates);
+      recorder.mDemo->WriteDemoFile();
+      recorder.mRecording = false;
+      recorded = game->mHeard;
+    }
+    // The replay left alone: where it ends, what its game hears (the
+    // recorded input, then the hover asked for at the end).
+    const auto replay = [this, variableStep](const boost::shared_ptr<GameInput>& game) {
+      auto player = std::make_unique<PlaybackApp>(mFile, true, variableStep);
+      std::string error;
+      EXPECT_TRUE(player->mDemo->ReadDemoFile(error)) << error;
+      player->mManager->SetInputProcessor(game);
+      return player;
+    };
+    auto alone = boost::make_shared<GameInput>();
+    const int end = replay(alone)->PlayToTheEnd();
+    ASSERT_EQ(std::vector<std::string>(alone->mHeard.begin(),
+                                       alone->mHeard.begin() + static_cast<std::ptrdiff_t>(recorded.size())),
+              recorded);
+
+    auto game = boost::make_shared<GameInput>();
+    auto player = replay(game);
+    const std::string keyDown = "down " + std::to_string('T');
+    for (int i = 0; i < 100000 && std::find(game->mHeard.begin(), game->mHeard.end(), keyDown) == game->mHeard.end();
+         ++i) {
+      player->Step();
+    }
+    ASSERT_EQ(game->mHeard.back(), keyDown);
+    const auto shifted = [&player](int key, wchar_t character) {
+      player->WindowProc(nullptr, WM_KEYDOWN, VK_SHIFT, 0);
+      player->Press(key, character);
+      player->WindowProc(nullptr, WM_KEYUP, VK_SHIFT, 0);
+      player->Step(3);
+    };
+    shifted('P', L'P');
+    ASSERT_TRUE(player->mDemoPaused);
+    shifted('L', L'L');
+    ASSERT_NE(player->mRecorder->GetQuestion(), nullptr);
+    player->Type(VK_ESCAPE, L'\x1b');
+    shifted('J', L'J');
+    DemoQuestionDialog* dialog = player->mRecorder->GetQuestion();
+    ASSERT_NE(dialog, nullptr);
+    player->ClickOn(dialog->mNoButton);
+    ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+    EXPECT_EQ(game->mHeard.back(), keyDown);
+    shifted('P', L'P');
+    ASSERT_FALSE(player->mDemoPaused);
+    EXPECT_EQ(player->PlayToTheEnd(), end);
+    EXPECT_EQ(game->mHeard, alone->mHeard);
   }
 }
 

@@ -355,6 +355,10 @@ class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInt
         what);
   }
 
+  // The trophy room, also with one of the recorded tooltips over its shelf:
+  // a key may come there while the replayed pointer rests on a cell.
+  bool replayed_trophy_room(const WindowPicture& picture);
+
   // Goes on from the `nth` logged pause, at update `paused`, and opens the
   // marker list over the running replay; Escape closes it.
   void GoOnAndEscapeTheMarkerList(std::optional<int> paused, int nth) {
@@ -374,6 +378,14 @@ constexpr Spot chain_cell{612, 112};
 constexpr const wchar_t* chain_line = L"Chain reaction (Bronze)";
 constexpr Spot champion_cell{132, 472};
 constexpr const wchar_t* champion_line = L"Champion (Silver): not won yet.";
+
+bool OstrelDemoTimingTest::replayed_trophy_room(const WindowPicture& picture) {
+  if (trophy_room(picture)) return true;
+  for (const auto& [cell, line] : {std::pair{champion_cell, champion_line}, {chain_cell, chain_line}}) {
+    if (shows_tooltip(picture, line, cell) && trophy_room_under_tooltip(picture, cell)) return true;
+  }
+  return false;
+}
 
 // Recorded: a new player named, the trophy room, the pointer rested on two
 // cells until their tooltips showed; the demo ends with the second one up.
@@ -421,11 +433,13 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
 
   // Seen once on a loaded machine: the resumed replay stood on the empty
   // name dialog. Its log tells where it stood.
-  ASSERT_TRUE(wait_for(trophy_room, "replayed trophy room")) << "the replay's log:\n" << run->log();
+  const Shows in_room_now = [this](const WindowPicture& picture) { return replayed_trophy_room(picture); };
+  ASSERT_TRUE(wait_for(in_room_now, "replayed trophy room")) << "the replay's log:\n" << run->log();
   driver->type("P");
   const std::optional<int> in_room = LoggedUpdate(paused_line, 2);
   ASSERT_TRUE(in_room.has_value());
-  ASSERT_TRUE(trophy_room(driver->picture()))
+  // The pause may come while the replayed pointer rests on a cell.
+  ASSERT_TRUE(replayed_trophy_room(driver->picture()))
       << "paused past the trophy room, at update " << *in_room << ": " << keep(driver->picture(), "paused_late");
   ASSERT_NO_FATAL_FAILURE(GoOnAndEscapeTheMarkerList(in_room, 2));
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -56,7 +57,9 @@ bool main_menu(const WindowPicture& picture) {
 // The wooden wall around the shelves, and the niches of the corner shelves
 // left of where their medals stand (a disc under a ribbon, narrower than
 // the niche, its count at its right), so that earned medals change nothing.
-bool trophy_room(const WindowPicture& picture) {
+namespace {
+
+bool trophy_room_beside(const WindowPicture& picture, std::optional<Spot> hidden) {
   const auto wood = [](std::uint32_t p) { return red(p) < 160 && red(p) > green(p) + 20 && green(p) > blue(p) + 10; };
   const auto niche = [](std::uint32_t p) { return red(p) < 75 && red(p) > blue(p) + 12; };
   // Beside the shelves, between two of them across and between two rows.
@@ -67,13 +70,22 @@ bool trophy_room(const WindowPicture& picture) {
   // niches a shelf, 48 apart.
   for (const int row : {0, 5}) {
     for (const int shelf : {0, 3}) {
-      for (int niche_x = 65 + shelf * 176; niche_x < 65 + shelf * 176 + 3 * 48; niche_x += 48) {
-        if (!niche(picture.at(niche_x, 112 + row * 72))) return false;
+      const int shelf_x = 65 + shelf * 176;
+      const int niche_y = 112 + row * 72;
+      // The shelf's middle niche is 48 right of its first.
+      if (hidden && std::abs(hidden->x - (shelf_x + 48)) < 88 && std::abs(hidden->y - niche_y) < 36) continue;
+      for (int niche_x = shelf_x; niche_x < shelf_x + 3 * 48; niche_x += 48) {
+        if (!niche(picture.at(niche_x, niche_y))) return false;
       }
     }
   }
   return true;
 }
+
+}  // namespace
+
+bool trophy_room(const WindowPicture& picture) { return trophy_room_beside(picture, std::nullopt); }
+bool trophy_room_under_tooltip(const WindowPicture& picture, Spot cell) { return trophy_room_beside(picture, cell); }
 bool large_dialog(const WindowPicture& picture) { return covered(picture) && panel(picture.at(150, 500)); }
 bool small_dialog(const WindowPicture& picture) { return covered(picture) && !panel(picture.at(150, 500)); }
 std::optional<PanelBox> panel_box(const WindowPicture& picture) {

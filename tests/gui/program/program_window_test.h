@@ -37,8 +37,17 @@ bool campaign_map(const WindowPicture& picture);
 bool help(const WindowPicture& picture);
 bool playfield(const WindowPicture& picture);
 bool main_menu(const WindowPicture& picture);
+// A place in the window (a button's centre, a cell), in window coordinates.
+struct Spot {
+  int x;
+  int y;
+};
+
 // Its wooden wall and empty niches or medals; it shows no dialog.
 bool trophy_room(const WindowPicture& picture);
+// The same where the tooltip of the cell at `cell` may show: the niches of
+// that cell's shelf, which it may cover, are not looked at.
+bool trophy_room_under_tooltip(const WindowPicture& picture, Spot cell);
 // The statistics and the help reach further out than the small dialogs.
 bool large_dialog(const WindowPicture& picture);
 bool small_dialog(const WindowPicture& picture);
@@ -67,11 +76,7 @@ bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& tit
 // the path, or empty when it could not be written.
 std::string keep(const WindowPicture& picture, const std::string& what);
 
-// Centres of buttons, in window coordinates.
-struct Spot {
-  int x;
-  int y;
-};
+// Centres of buttons.
 inline constexpr Spot play_button{400, 192};
 inline constexpr Spot start_button{400, 491};
 inline constexpr Spot trophy_room_button{400, 417};
