@@ -405,6 +405,14 @@ class RefusedApp : public TestApp {
   int mGo;
 };
 
+// A later start of the product, in a death test: it is to end in Init.
+void StartAnotherCopy(const std::string& product) {
+  TestApp copy;
+  copy.mProductName = product;
+  copy.Init();
+  std::fprintf(stderr, "another copy went on\n");
+}
+
 // Pumps until the copy was asked forward `count` times; the limit only
 // bounds a hang: a busy machine may be slow to deliver it.
 void AwaitRestoreRequests(TestApp& app, int count) {
@@ -425,14 +433,7 @@ TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
   first.mProductName = product;
   first.Init();
   ASSERT_TRUE(first.mInitialized);
-  EXPECT_EXIT(
-      {
-        TestApp second;
-        second.mProductName = product;
-        second.Init();
-        std::fprintf(stderr, "second instance went on\n");
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(StartAnotherCopy(product), ::testing::ExitedWithCode(0), "");
   AwaitRestoreRequests(first, 1);
   EXPECT_EQ(first.mRestoreRequests, 1);
 }
@@ -480,14 +481,7 @@ TEST_F(AppWindowTest, ACopyRefusedAtTheSameInstantLeavesTheCallsForwardToTheOneT
   AwaitRestoreRequests(first, 1);
   EXPECT_EQ(first.mRestoreRequests, 1);
 
-  EXPECT_EXIT(
-      {
-        TestApp third;
-        third.mProductName = product;
-        third.Init();
-        std::fprintf(stderr, "third instance went on\n");
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(StartAnotherCopy(product), ::testing::ExitedWithCode(0), "");
   AwaitRestoreRequests(first, 2);
   EXPECT_EQ(first.mRestoreRequests, 2);
 }
@@ -506,10 +500,7 @@ TEST_F(AppWindowTest, ASecondInstanceInAnotherSessionSaysTheGameRunsAndEnds) {
   EXPECT_EXIT(
       {
         ::setenv("XDG_RUNTIME_DIR", other_runtime.c_str(), 1);
-        TestApp second;
-        second.mProductName = product;
-        second.Init();
-        std::fprintf(stderr, "second instance went on\n");
+        StartAnotherCopy(product);
       },
       ::testing::ExitedWithCode(already_running_status),
       "message box: " + product + " is already running \\| .*another session");
@@ -609,9 +600,7 @@ TEST_F(AppWindowTest, ACopyThatDoesNotHoldTheLockLeavesTheLeftoversOfKilledSaves
   EXPECT_EXIT(
       {
         ::setenv("XDG_RUNTIME_DIR", other_runtime.c_str(), 1);
-        TestApp second;
-        second.mProductName = product;
-        second.Init();
+        StartAnotherCopy(product);
       },
       ::testing::ExitedWithCode(already_running_status), "");
   leftovers.Expect(false);

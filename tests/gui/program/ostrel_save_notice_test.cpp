@@ -77,6 +77,26 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
     return log.substr(told + lead.size(), log.find('\n', told) - told - lead.size());
   }
 
+  // Starts the game and answers the "Game not locked" box it must show.
+  void StartAndAnswerNotLocked() {
+    ASSERT_TRUE(Start());
+    XWindowDriver box(setup.display);
+    WindowPicture picture;
+    const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
+    const std::string kept = keep(picture, "not_locked");
+    ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+    box.key("Return");
+  }
+
+  // The keyboard is the game's again: a new player reaches the main menu
+  // (the settings are written as the game starts, and again at its end),
+  // then the game is ended as a session's end ends it.
+  void PlayToTheMainMenuAndEnd() {
+    ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    ExpectACleanEnd();
+  }
+
   void ExpectACleanEnd() {
     const std::optional<int> status = run->wait_exit(screen_limit);
     ASSERT_TRUE(status.has_value()) << "the program did not end: a box waits?\n" << run->output();
@@ -134,9 +154,7 @@ TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
   XWindowDriver box(setup.display);
   ASSERT_TRUE(FindTheNotice(box, "settings_alone"));
   box.key("Return");
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  ExpectACleanEnd();
+  ASSERT_NO_FATAL_FAILURE(PlayToTheMainMenuAndEnd());
   EXPECT_EQ(ToldText(), "Your settings cannot be saved: the folder '" + (run->folder() / "user/config_home/").string() +
                             "' may not be written to. Make it writable for your user to keep your settings.");
   // The progress and the user configuration were kept.
@@ -162,18 +180,8 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThro
       ADD_FAILURE() << "cannot share the game's folder or plant the link";
     }
   };
-  ASSERT_TRUE(Start());
-  XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
-  const std::string kept = keep(picture, "not_locked");
-  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
-  box.key("Return");
-  // The settings are written as the game starts, and again at its end. The
-  // keyboard is the game's again: the name typed is taken.
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  ExpectACleanEnd();
+  ASSERT_NO_FATAL_FAILURE(StartAndAnswerNotLocked());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheMainMenuAndEnd());
 
   EXPECT_TRUE(fs::is_empty(theirs)) << "written through the link: "
                                     << fs::begin(fs::recursive_directory_iterator(theirs))->path();
@@ -200,16 +208,8 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeGetsNothingFromTheCopyThatTel
       ADD_FAILURE() << "cannot share the game's folder";
     }
   };
-  ASSERT_TRUE(Start());
-  XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
-  const std::string kept = keep(picture, "not_locked");
-  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
-  box.key("Return");
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  ExpectACleanEnd();
+  ASSERT_NO_FATAL_FAILURE(StartAndAnswerNotLocked());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheMainMenuAndEnd());
 
   std::string made;
   for (const auto& entry : fs::recursive_directory_iterator(game_folder())) made += " " + entry.path().string();
