@@ -405,6 +405,13 @@ class RefusedApp : public TestApp {
   int mGo;
 };
 
+// The copy of the product that runs and holds the lock.
+void StartRunningCopy(TestApp& app, const std::string& product) {
+  app.mProductName = product;
+  app.Init();
+  ASSERT_TRUE(app.mInitialized);
+}
+
 // A later start of the product, in a death test: it is to end in Init.
 void StartAnotherCopy(const std::string& product) {
   TestApp copy;
@@ -430,9 +437,7 @@ TEST_F(AppWindowTest, ASecondInstanceAsksTheFirstForwardAndEnds) {
   // A name of its own: the running copy listens in this test's lock folder.
   const std::string product = test::AppTest::ProductName() + "Second";
   TestApp first;
-  first.mProductName = product;
-  first.Init();
-  ASSERT_TRUE(first.mInitialized);
+  ASSERT_NO_FATAL_FAILURE(StartRunningCopy(first, product));
   EXPECT_EXIT(StartAnotherCopy(product), ::testing::ExitedWithCode(0), "");
   AwaitRestoreRequests(first, 1);
   EXPECT_EQ(first.mRestoreRequests, 1);
@@ -469,9 +474,7 @@ TEST_F(AppWindowTest, ACopyRefusedAtTheSameInstantLeavesTheCallsForwardToTheOneT
   ASSERT_EQ(::read(refused[0], &byte, 1), 1);
   CloseHandle(taken);
   TestApp first;
-  first.mProductName = product;
-  first.Init();
-  ASSERT_TRUE(first.mInitialized);
+  ASSERT_NO_FATAL_FAILURE(StartRunningCopy(first, product));
   ASSERT_EQ(::write(go[1], "g", 1), 1);
   int status = 0;
   ASSERT_EQ(::waitpid(loser, &status, 0), loser);
@@ -490,9 +493,7 @@ TEST_F(AppWindowTest, ASecondInstanceInAnotherSessionSaysTheGameRunsAndEnds) {
   GTEST_FLAG_SET(death_test_style, "fast");
   const std::string product = test::AppTest::ProductName() + "Elsewhere";
   TestApp first;
-  first.mProductName = product;
-  first.Init();
-  ASSERT_TRUE(first.mInitialized);
+  ASSERT_NO_FATAL_FAILURE(StartRunningCopy(first, product));
   // The same user's saves, but a runtime folder of its own: the first
   // copy's window cannot be reached from there.
   const std::string other_runtime = mTemp / "other_runtime";
@@ -589,9 +590,7 @@ TEST_F(AppWindowTest, ACopyThatDoesNotHoldTheLockLeavesTheLeftoversOfKilledSaves
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this run's lock folder
   const std::string product = test::AppTest::ProductName() + "Leftovers";
   TestApp first;
-  first.mProductName = product;
-  first.Init();
-  ASSERT_TRUE(first.mInitialized);
+  ASSERT_NO_FATAL_FAILURE(StartRunningCopy(first, product));
   // Left by a save of the first copy's that was killed; a second copy from
   // another session is refused the lock.
   const Leftovers leftovers(mTemp);
