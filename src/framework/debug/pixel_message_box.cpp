@@ -55,7 +55,16 @@ PixelMessageBox::PixelMessageBox(const nurax::platform::MessageBoxRequest& reque
   }
 }
 
+void PixelMessageBox::Shown(std::uint32_t at) { mAnswersFrom = at + answer_delay_ms; }
+
+bool PixelMessageBox::TakesAnswers(std::uint32_t time) const {
+  // Read as a difference, so that the clock's wrap does not hold the box.
+  return !mAnswersFrom || static_cast<std::int32_t>(time - *mAnswersFrom) >= 0;
+}
+
 std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& event) {
+  const bool input = event.kind == PixelWindowEvent::Kind::key || event.kind == PixelWindowEvent::Kind::click;
+  if (input && !TakesAnswers(event.time)) return std::nullopt;
   switch (event.kind) {
     case PixelWindowEvent::Kind::close:
       return nurax::platform::escape_answer(mRequest);
@@ -77,7 +86,8 @@ std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& 
   return std::nullopt;
 }
 
-void PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels) const {
+std::optional<std::uint32_t> PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels, std::uint32_t now) const {
+  const bool answers = TakesAnswers(now);
   CrashCanvas canvas(pixels, mWidth, mHeight);
   const Rect textArea(0, 0, mWidth, mHeight - box_band_height);
   canvas.Fill(textArea, box_text_area_color);
@@ -92,9 +102,10 @@ void PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels) const {
   for (std::size_t i = 0; i < mButtons.size(); ++i) {
     const Rect& place = mButtonRects[i];
     canvas.Button(mFace, place, StringToWString(mButtons[i].label));
-    if (i == mFocus)
+    if (i == mFocus && answers)
       canvas.Frame(Rect(place.mX - 1, place.mY - 1, place.mWidth + 2, place.mHeight + 2), box_focus_color);
   }
+  return answers ? std::nullopt : mAnswersFrom;
 }
 
 std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request) {
@@ -103,10 +114,13 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
   PixelMessageBox box(request, face);
   const std::unique_ptr<PixelWindow> window = PixelWindow::open(request.title, box.Width(), box.Height());
   if (!window) return std::nullopt;
+  box.Shown(PixelWindow::now());
   for (;;) {
-    box.Draw(window->pixels());
+    const std::optional<std::uint32_t> redraw_at = box.Draw(window->pixels(), PixelWindow::now());
     window->present();
-    if (const std::optional<MessageBoxAnswer> answer = box.Answer(window->wait())) return answer;
+    const std::optional<PixelWindowEvent> event = redraw_at ? window->wait_until(*redraw_at) : window->wait();
+    if (!event) continue;
+    if (const std::optional<MessageBoxAnswer> answer = box.Answer(*event)) return answer;
   }
 }
 

@@ -26,13 +26,27 @@ class PixelMessageBox {
   // The buttons' places in the window, left to right.
   const std::vector<Rect>& ButtonRects() const { return mButtonRects; }
 
+  // The box came on screen at `at` (PixelWindow's clock). Showing itself,
+  // it takes the keyboard: a key or click meant for another window in that
+  // moment (a player typing, another box being answered) would answer it
+  // unread. Keys and clicks of the first answer_delay_ms are dropped, and
+  // the focused button shows its frame once they count.
+  static constexpr std::uint32_t answer_delay_ms = 500;
+  void Shown(std::uint32_t at);
+  // Whether keys and clicks at `time` answer (always before Shown).
+  bool TakesAnswers(std::uint32_t time) const;
+
   // The answer an event gives: Enter the focused button's (the default one
   // until Tab moves on), Escape and closing the window the cancel-like
   // one, a click on a button that button's; none while the box stays.
   std::optional<nurax::platform::MessageBoxAnswer> Answer(const nurax::platform::PixelWindowEvent& event);
 
-  // The whole picture into pixels of Width() x Height().
-  void Draw(std::vector<std::uint32_t>& pixels) const;
+  // The whole picture into pixels of Width() x Height(), as at `now`, and
+  // when it changes by itself (the frame comes as answers begin to count):
+  // the time to draw it again, none when only an event changes it. Both
+  // from the one reading of the clock, so that a picture without the frame
+  // always comes with the time to draw the frame.
+  std::optional<std::uint32_t> Draw(std::vector<std::uint32_t>& pixels, std::uint32_t now = 0) const;
 
  private:
   nurax::platform::MessageBoxRequest mRequest;
@@ -41,6 +55,7 @@ class PixelMessageBox {
   std::vector<std::wstring> mLines;
   std::vector<Rect> mButtonRects;
   std::size_t mFocus;
+  std::optional<std::uint32_t> mAnswersFrom;
   int mWidth = 0;
   int mHeight = 0;
 };

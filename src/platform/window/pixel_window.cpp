@@ -90,9 +90,10 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
   // video system has given it the keyboard focus (which it takes a moment
   // after the display does): such input, of no window, is this one's.
   const auto typed_here = [this](Uint32 window) { return window == id_ || window == 0; };
-  if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end};
+  if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end, .time = now()};
   while (SDL_PollEvent(&event) != 0) {
     PixelWindowEvent out;
+    out.time = event.common.timestamp;
     switch (event.type) {
       case SDL_WINDOWEVENT:
         if (event.window.windowID != id_) break;
@@ -129,5 +130,16 @@ PixelWindowEvent PixelWindow::wait() {
     std::this_thread::sleep_for(wait_poll_period);
   }
 }
+
+std::optional<PixelWindowEvent> PixelWindow::wait_until(std::uint32_t until) {
+  for (;;) {
+    if (std::optional<PixelWindowEvent> event = poll()) return event;
+    // Read as a difference, so that the clock's wrap does not end the wait.
+    if (static_cast<std::int32_t>(now() - until) >= 0) return std::nullopt;
+    std::this_thread::sleep_for(wait_poll_period);
+  }
+}
+
+std::uint32_t PixelWindow::now() { return SDL_GetTicks(); }
 
 }  // namespace nurax::platform

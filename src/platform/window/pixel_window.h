@@ -23,6 +23,7 @@ struct PixelWindowEvent {
   Key key = Key::other;
   int x = 0;  // where a left button went down
   int y = 0;
+  std::uint32_t time = 0;  // when it happened, on the clock of PixelWindow::now
 };
 
 class PixelWindow {
@@ -43,6 +44,10 @@ class PixelWindow {
   std::optional<PixelWindowEvent> poll();
   // The next event of this window, waiting for it.
   PixelWindowEvent wait();
+  // The same, waiting at most until the clock reads `until`.
+  std::optional<PixelWindowEvent> wait_until(std::uint32_t until);
+  // Milliseconds since the video system started, as events are stamped.
+  static std::uint32_t now();
 
  private:
   PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return);

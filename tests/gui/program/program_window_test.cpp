@@ -110,7 +110,12 @@ bool message_box(const WindowPicture& picture) {
   for (int y = 0; y < picture.height - band_height; ++y) {
     for (int x = 0; x < picture.width; ++x) dark += blue(picture.at(x, y)) < 0x60 ? 1 : 0;
   }
-  return picture.at(2, 2) == 0xFFFFFFu && picture.at(2, picture.height - 2) == 0xF0F0F0u && dark > 300;
+  // The focused button's frame shows once keys and clicks answer the box.
+  bool focus_frame = false;
+  for (int y = picture.height - band_height; y < picture.height && !focus_frame; ++y) {
+    for (int x = 0; x < picture.width && !focus_frame; ++x) focus_frame = picture.at(x, y) == 0x0078D7u;
+  }
+  return picture.at(2, 2) == 0xFFFFFFu && picture.at(2, picture.height - 2) == 0xF0F0F0u && dark > 300 && focus_frame;
 }
 
 bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,

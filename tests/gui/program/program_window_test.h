@@ -62,7 +62,7 @@ struct PanelBox {
 std::optional<PanelBox> panel_box(const WindowPicture& picture);
 // The box the program draws in a window of its own when SDL's cannot show
 // (as on the test's X server): a white text area holding dark text over a
-// grey band of buttons.
+// grey band of buttons, the focused one framed once the box takes answers.
 bool message_box(const WindowPicture& picture);
 
 // Waits, while the program runs, for a shown window of the title whose
