@@ -26,7 +26,7 @@ constexpr int start_limit_ms = 120000;
 
 }  // namespace
 
-PrivateXServer::PrivateXServer(const std::string& screen) {
+PrivateXServer::PrivateXServer(const std::string& screen, const std::vector<std::string>& options) {
   std::array<int, 2> channel{};
   if (::pipe(channel.data()) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -38,6 +38,7 @@ PrivateXServer::PrivateXServer(const std::string& screen) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(display_fd), "-screen", "0", screen,
                                    "-nolisten", "tcp"};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -5,14 +5,15 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace nurax::test {
 
 class PrivateXServer {
  public:
-  // Starts the server with one screen of the size ("<width>x<height>x<depth>");
-  // display_name() stays empty when it did not come up.
-  explicit PrivateXServer(const std::string& screen = "1024x768x24");
+  // Starts the server with one screen of the size ("<width>x<height>x<depth>")
+  // and the further options; display_name() stays empty when it did not come up.
+  explicit PrivateXServer(const std::string& screen = "1024x768x24", const std::vector<std::string>& options = {});
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/x_server_room.h"
 
 namespace nurax::platform {
 namespace {
@@ -37,6 +41,20 @@ std::string display_tried() {
   return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
+// The video system on a screen: SDL falls back to drivers without one,
+// which count as a display only when asked for by name.
+bool start_video() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("only the %s video driver is available", driver.c_str());
+    return false;
+  }
+  return true;
+}
+
 struct VideoState {
   std::once_flag once;
   bool available = false;
@@ -58,18 +76,15 @@ bool video_available() {
     // and the click that activates a window still reaches it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    available = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // SDL falls back to drivers without a screen; they count as a display
-    // only when asked for by name.
-    if (available) {
-      const std::string driver = SDL_GetCurrentVideoDriver();
-      const char* wanted = std::getenv("SDL_VIDEODRIVER");
-      if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("only the %s video driver is available", driver.c_str());
-        available = false;
-      }
-    }
+    const auto x_display_full = [] {
+      const char* x = std::getenv("DISPLAY");
+      return x != nullptr && x_server_full(x);
+    };
+    const RoomWait wait{.sleep = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
+    available = open_when_room(start_video, x_display_full, wait, [&wait] {
+      std::fprintf(stderr, "video: the X server of %s has no room for another client; waiting up to %lld s\n",
+                   display_tried().c_str(), static_cast<long long>(wait.limit.count() / 1000));
+    });
     // The reason is the caller's to tell: a program that ends for it says
     // so first, once.
     if (available) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/program/program_run.h"
@@ -23,6 +24,7 @@
 #include "lark/path_manager.h"
 #include "testkit/private_x_server.h"
 #include "testkit/temp_dir.h"
+#include "testkit/x_server_filler.h"
 
 namespace nurax::test {
 namespace {
@@ -216,6 +218,31 @@ TEST_F(OstrelBadDataTest, NoDataAtAll) {
     const fs::path name = entry.path().filename();
     EXPECT_TRUE(entry.is_directory() || name == "d3d.log" || name == "d3d.log.lock") << entry.path();
   }
+}
+
+// Many programs starting at once can fill the X server (it takes 256 clients
+// by default): a start that finds no room waits for a place and shows its
+// box then, where it would have written it on the standard error.
+TEST_F(OstrelBadDataTest, AStartOnAFullDisplayShowsItsBoxOnceThereIsRoom) {
+  server = std::make_unique<PrivateXServer>("1024x768x24", std::vector<std::string>{"-maxclients", "64"});
+  setup.display = server->display_name();
+  ASSERT_FALSE(setup.display.empty()) << "Xvfb did not start";
+  XServerFiller filler(setup.display);
+  setup.before_start = [](const fs::path& run) { fs::remove(run / "data"); };
+  ProgramRun run(temp.path() / "run", setup);
+  ASSERT_EQ(run.failure(), "");
+  const std::string waiting = "has no room for another client";
+  const auto deadline = std::chrono::steady_clock::now() + box_limit;
+  while (run.output().find(waiting) == std::string::npos && run.running() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(poll_gap);
+  }
+  ASSERT_NE(run.output().find(waiting), std::string::npos) << run.output();
+  // Room for the program's connections, the one of the box SDL tries first
+  // and the test's own.
+  filler.release(8);
+  ExpectTheBox(run, setup.display, start_box_title,
+               "its data folder 'data' and its data archive 'main.pak' are both missing");
 }
 
 // Without a display the box's text goes to the standard error, and like the
