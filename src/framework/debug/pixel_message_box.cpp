@@ -55,12 +55,21 @@ PixelMessageBox::PixelMessageBox(const nurax::platform::MessageBoxRequest& reque
   }
 }
 
-void PixelMessageBox::Shown(std::uint32_t at) { mAnswersFrom = at + answer_delay_ms; }
+namespace {
 
-bool PixelMessageBox::TakesAnswers(std::uint32_t time) const {
-  // Read as a difference, so that the clock's wrap does not hold the box.
-  return !mAnswersFrom || static_cast<std::int32_t>(time - *mAnswersFrom) >= 0;
+// Read as a difference, so that the clock's wrap does not hold the box.
+bool Reached(std::uint32_t time, const std::optional<std::uint32_t>& from) {
+  return !from || static_cast<std::int32_t>(time - *from) >= 0;
 }
+
+}  // namespace
+
+void PixelMessageBox::Shown(std::uint32_t at, std::uint32_t input_at) {
+  mFramedFrom = at + answer_delay_ms;
+  mAnswersFrom = input_at + answer_delay_ms;
+}
+
+bool PixelMessageBox::TakesAnswers(std::uint32_t time) const { return Reached(time, mAnswersFrom); }
 
 std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& event) {
   const bool input = event.kind == PixelWindowEvent::Kind::key || event.kind == PixelWindowEvent::Kind::click;
@@ -87,7 +96,9 @@ std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& 
 }
 
 std::optional<std::uint32_t> PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels, std::uint32_t now) const {
-  const bool answers = TakesAnswers(now);
+  // The input clock starts as the window came, a moment before `at`: by
+  // the time the frame shows, keys and clicks count.
+  const bool framed = Reached(now, mFramedFrom);
   CrashCanvas canvas(pixels, mWidth, mHeight);
   const Rect textArea(0, 0, mWidth, mHeight - box_band_height);
   canvas.Fill(textArea, box_text_area_color);
@@ -102,10 +113,10 @@ std::optional<std::uint32_t> PixelMessageBox::Draw(std::vector<std::uint32_t>& p
   for (std::size_t i = 0; i < mButtons.size(); ++i) {
     const Rect& place = mButtonRects[i];
     canvas.Button(mFace, place, StringToWString(mButtons[i].label));
-    if (i == mFocus && answers)
+    if (i == mFocus && framed)
       canvas.Frame(Rect(place.mX - 1, place.mY - 1, place.mWidth + 2, place.mHeight + 2), box_focus_color);
   }
-  return answers ? std::nullopt : mAnswersFrom;
+  return framed ? std::nullopt : mFramedFrom;
 }
 
 std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request) {
@@ -114,7 +125,7 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
   PixelMessageBox box(request, face);
   const std::unique_ptr<PixelWindow> window = PixelWindow::open(request.title, box.Width(), box.Height());
   if (!window) return std::nullopt;
-  box.Shown(PixelWindow::now());
+  box.Shown(PixelWindow::now(), window->shown_time());
   for (;;) {
     const std::optional<std::uint32_t> redraw_at = box.Draw(window->pixels(), PixelWindow::now());
     window->present();

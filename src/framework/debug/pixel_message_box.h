@@ -26,14 +26,15 @@ class PixelMessageBox {
   // The buttons' places in the window, left to right.
   const std::vector<Rect>& ButtonRects() const { return mButtonRects; }
 
-  // The box came on screen at `at` (PixelWindow's clock). Showing itself,
-  // it takes the keyboard: a key or click meant for another window in that
-  // moment (a player typing, another box being answered) would answer it
-  // unread. Keys and clicks of the first answer_delay_ms are dropped, and
-  // the focused button shows its frame once they count.
+  // The box came on screen at `at` (PixelWindow::now's clock), `input_at`
+  // on the clock of its keys and clicks (PixelWindow::shown_time). Showing
+  // itself, it takes the keyboard: a key or click meant for another window
+  // in that moment (a player typing, another box being answered) would
+  // answer it unread. Keys and clicks of the first answer_delay_ms are
+  // dropped, and the focused button shows its frame once they count.
   static constexpr std::uint32_t answer_delay_ms = 500;
-  void Shown(std::uint32_t at);
-  // Whether keys and clicks at `time` answer (always before Shown).
+  void Shown(std::uint32_t at, std::uint32_t input_at);
+  // Whether keys and clicks at `time` (their clock) answer; always before Shown.
   bool TakesAnswers(std::uint32_t time) const;
 
   // The answer an event gives: Enter the focused button's (the default one
@@ -55,6 +56,7 @@ class PixelMessageBox {
   std::vector<std::wstring> mLines;
   std::vector<Rect> mButtonRects;
   std::size_t mFocus;
+  std::optional<std::uint32_t> mFramedFrom;
   std::optional<std::uint32_t> mAnswersFrom;
   int mWidth = 0;
   int mHeight = 0;

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/termination_request.h"
 #include "platform/window/display.h"
 #include "platform/window/focus_return.h"
+#include "platform/window/x_server_time.h"
 
 namespace nurax::platform {
 
@@ -56,22 +58,35 @@ std::unique_ptr<PixelWindow> PixelWindow::open(const std::string& title, int wid
   // found it.
   const bool typing_was_on = SDL_IsTextInputActive() == SDL_TRUE;
   if (!typing_was_on) SDL_StartTextInput();
-  return std::unique_ptr<PixelWindow>(new PixelWindow(window, width, height, typing_was_on, focus_return));
+  return std::unique_ptr<PixelWindow>(
+      new PixelWindow(window, width, height, typing_was_on, focus_return, std::make_unique<XServerTime>(window)));
 }
 
-PixelWindow::PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return)
+PixelWindow::PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return,
+                         std::unique_ptr<XServerTime> server_time)
     : window_(window),
       id_(SDL_GetWindowID(static_cast<SDL_Window*>(window))),
       width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFF0F0F0),
       typing_was_on_(typing_was_on),
-      focus_return_(focus_return) {}
+      focus_return_(focus_return),
+      server_time_(std::move(server_time)),
+      shown_time_(server_time_->available() ? server_time_->now() : now()) {}
 
 PixelWindow::~PixelWindow() {
+  server_time_.reset();
   if (!typing_was_on_) SDL_StopTextInput();
   SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   focus_return_.give_back();
+}
+
+std::uint32_t PixelWindow::input_time(std::uint32_t read) {
+  if (!server_time_->available()) return read;
+  // Noted from the window system's event SDL hands over first; a key SDL
+  // made up of its own counts as come now.
+  const std::optional<std::uint32_t> noted = server_time_->take_input_time();
+  return noted ? *noted : server_time_->now();
 }
 
 void PixelWindow::present() {
@@ -90,11 +105,13 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
   // video system has given it the keyboard focus (which it takes a moment
   // after the display does): such input, of no window, is this one's.
   const auto typed_here = [this](Uint32 window) { return window == id_ || window == 0; };
-  if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end, .time = now()};
+  if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end};
   while (SDL_PollEvent(&event) != 0) {
     PixelWindowEvent out;
-    out.time = event.common.timestamp;
     switch (event.type) {
+      case SDL_SYSWMEVENT:
+        server_time_->note(event);
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.windowID != id_) break;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return out;
@@ -110,12 +127,14 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
         if (!typed_here(event.key.windowID)) break;
         out.kind = PixelWindowEvent::Kind::key;
         out.key = key_of(event.key.keysym.sym);
+        out.time = input_time(event.key.timestamp);
         return out;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.windowID != id_ || event.button.button != SDL_BUTTON_LEFT) break;
         out.kind = PixelWindowEvent::Kind::click;
         out.x = event.button.x;
         out.y = event.button.y;
+        out.time = input_time(event.button.timestamp);
         return out;
       default:
         break;

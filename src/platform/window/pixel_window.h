@@ -23,8 +23,11 @@ struct PixelWindowEvent {
   Key key = Key::other;
   int x = 0;  // where a left button went down
   int y = 0;
-  std::uint32_t time = 0;  // when it happened, on the clock of PixelWindow::now
+  // When a key or click happened, on the clock of PixelWindow::shown_time.
+  std::uint32_t time = 0;
 };
+
+class XServerTime;
 
 class PixelWindow {
  public:
@@ -44,13 +47,20 @@ class PixelWindow {
   std::optional<PixelWindowEvent> poll();
   // The next event of this window, waiting for it.
   PixelWindowEvent wait();
-  // The same, waiting at most until the clock reads `until`.
+  // The same, waiting at most until now() reads `until`.
   std::optional<PixelWindowEvent> wait_until(std::uint32_t until);
-  // Milliseconds since the video system started, as events are stamped.
+  // Milliseconds since the video system started.
   static std::uint32_t now();
+  // When the window came on screen, on the clock its keys and clicks are
+  // stamped with: the X server's where there is one, which stamps them as
+  // they come, not as the program reads them; else now()'s.
+  std::uint32_t shown_time() const { return shown_time_; }
 
  private:
-  PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return);
+  PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return,
+              std::unique_ptr<XServerTime> server_time);
+  // The time of a key or click SDL stamped at `read`.
+  std::uint32_t input_time(std::uint32_t read);
 
   void* window_;  // SDL_Window
   std::uint32_t id_;
@@ -61,6 +71,8 @@ class PixelWindow {
   bool typing_was_on_;
   // The keyboard, given back as the window goes.
   FocusReturn focus_return_;
+  std::unique_ptr<XServerTime> server_time_;
+  std::uint32_t shown_time_ = 0;
 };
 
 }  // namespace nurax::platform

@@ -178,7 +178,8 @@ TEST_F(PixelMessageBoxTest, KeysAndClicksAnswerOnlyOnceTheBoxHasBeenShownForAMom
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PixelMessageBox box(request, face);
-    box.Shown(shown);
+    // Drawn on another clock, which has no say in what answers.
+    box.Shown(shown + 777777, shown);
     const std::uint32_t time = shown + c.after;
     EXPECT_EQ(box.TakesAnswers(time), c.answers);
     EXPECT_EQ(box.Answer(at(BoxKey(Key::enter), time)), c.answers ? std::optional(A::ok) : std::nullopt);
@@ -194,7 +195,7 @@ TEST_F(PixelMessageBoxTest, KeysAndClicksAnswerOnlyOnceTheBoxHasBeenShownForAMom
   }
   // The clock's wrap does not hold the box.
   PixelMessageBox wrapping(request, face);
-  wrapping.Shown(0xFFFFFFFFu - 10);
+  wrapping.Shown(0xFFFFFFFFu - 10, 0xFFFFFFFFu - 10);
   EXPECT_FALSE(wrapping.TakesAnswers(0xFFFFFFFFu));
   EXPECT_TRUE(wrapping.TakesAnswers(delay));
 }
@@ -216,7 +217,8 @@ TEST_F(PixelMessageBoxTest, APictureWithoutTheFocusFrameComesWithTheTimeToDrawIt
   // Not yet shown (as the tests draw it): framed, nothing to wait for.
   EXPECT_EQ(box.Draw(pixels, shown), std::nullopt);
   EXPECT_TRUE(framed());
-  box.Shown(shown);
+  // Answers on another clock, which has no say in the picture.
+  box.Shown(shown, shown + 777777);
   for (const std::uint32_t after : {0u, 16u, delay - 1, delay, delay + 1, 60000u}) {
     SCOPED_TRACE(after);
     const std::optional<std::uint32_t> redraw_at = box.Draw(pixels, shown + after);

@@ -3,12 +3,10 @@
 // nothing hands it on when that window goes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "platform/window/pixel_window.h"
-#include "platform/window/requires_display.h"
-#include "testkit/private_x_server.h"
+#include "platform/window/private_display.h"
 
 // Last: Xlib's macros (None, Bool) would break the headers after it.
 #include <SDL.h>
@@ -19,16 +17,7 @@ namespace nurax::platform {
 namespace {
 
 TEST(FocusReturn, APixelWindowGivesTheKeyboardBackToTheWindowThatHadIt) {
-  // The focus is one for the whole server: on the display the other tests
-  // share, their windows take it and give it back meanwhile. The server
-  // lives as long as the process, since the video system stays connected
-  // to the display it opened first, and it must be in place before that.
-  static const bool video_was_on = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (video_was_on) GTEST_SKIP() << "the video system is already on another display: run the suite alone";
-  static const nurax::test::PrivateXServer server;
-  ASSERT_FALSE(server.display_name().empty()) << "no private X server";
-  ::setenv("DISPLAY", server.display_name().c_str(), 1);
-  NURAX_REQUIRE_DISPLAY();
+  NURAX_USE_PRIVATE_DISPLAY();
   const std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> game(
       SDL_CreateWindow("Game", 0, 0, 200, 150, SDL_WINDOW_SHOWN), SDL_DestroyWindow);
   ASSERT_NE(game, nullptr) << SDL_GetError();
