@@ -55,25 +55,9 @@ PixelMessageBox::PixelMessageBox(const nurax::platform::MessageBoxRequest& reque
   }
 }
 
-namespace {
-
-// Read as a difference, so that the clock's wrap does not hold the box.
-bool Reached(std::uint32_t time, const std::optional<std::uint32_t>& from) {
-  return !from || static_cast<std::int32_t>(time - *from) >= 0;
-}
-
-}  // namespace
-
-void PixelMessageBox::Shown(std::uint32_t at, std::uint32_t input_at) {
-  mFramedFrom = at + answer_delay_ms;
-  mAnswersFrom = input_at + answer_delay_ms;
-}
-
-bool PixelMessageBox::TakesAnswers(std::uint32_t time) const { return Reached(time, mAnswersFrom); }
+void PixelMessageBox::Shown(std::uint32_t at) { mShownAt = at; }
 
 std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& event) {
-  const bool input = event.kind == PixelWindowEvent::Kind::key || event.kind == PixelWindowEvent::Kind::click;
-  if (input && !TakesAnswers(event.time)) return std::nullopt;
   switch (event.kind) {
     case PixelWindowEvent::Kind::close:
       return nurax::platform::escape_answer(mRequest);
@@ -96,9 +80,9 @@ std::optional<MessageBoxAnswer> PixelMessageBox::Answer(const PixelWindowEvent& 
 }
 
 std::optional<std::uint32_t> PixelMessageBox::Draw(std::vector<std::uint32_t>& pixels, std::uint32_t now) const {
-  // The input clock starts as the window came, a moment before `at`: by
-  // the time the frame shows, keys and clicks count.
-  const bool framed = Reached(now, mFramedFrom);
+  // The window's input clock starts as it came, a moment before the box
+  // was shown: by the time the frame shows, keys and clicks count.
+  const bool framed = !mShownAt || PixelWindow::after_first_moment(now, *mShownAt);
   CrashCanvas canvas(pixels, mWidth, mHeight);
   const Rect textArea(0, 0, mWidth, mHeight - box_band_height);
   canvas.Fill(textArea, box_text_area_color);
@@ -116,7 +100,8 @@ std::optional<std::uint32_t> PixelMessageBox::Draw(std::vector<std::uint32_t>& p
     if (i == mFocus && framed)
       canvas.Frame(Rect(place.mX - 1, place.mY - 1, place.mWidth + 2, place.mHeight + 2), box_focus_color);
   }
-  return framed ? std::nullopt : mFramedFrom;
+  if (framed) return std::nullopt;
+  return *mShownAt + PixelWindow::first_moment_ms;
 }
 
 std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request) {
@@ -125,7 +110,7 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
   PixelMessageBox box(request, face);
   const std::unique_ptr<PixelWindow> window = PixelWindow::open(request.title, box.Width(), box.Height());
   if (!window) return std::nullopt;
-  box.Shown(PixelWindow::now(), window->shown_time());
+  box.Shown(PixelWindow::now());
   for (;;) {
     const std::optional<std::uint32_t> redraw_at = box.Draw(window->pixels(), PixelWindow::now());
     window->present();

@@ -26,16 +26,10 @@ class PixelMessageBox {
   // The buttons' places in the window, left to right.
   const std::vector<Rect>& ButtonRects() const { return mButtonRects; }
 
-  // The box came on screen at `at` (PixelWindow::now's clock), `input_at`
-  // on the clock of its keys and clicks (PixelWindow::shown_time). Showing
-  // itself, it takes the keyboard: a key or click meant for another window
-  // in that moment (a player typing, another box being answered) would
-  // answer it unread. Keys and clicks of the first answer_delay_ms are
-  // dropped, and the focused button shows its frame once they count.
-  static constexpr std::uint32_t answer_delay_ms = 500;
-  void Shown(std::uint32_t at, std::uint32_t input_at);
-  // Whether keys and clicks at `time` (their clock) answer; always before Shown.
-  bool TakesAnswers(std::uint32_t time) const;
+  // The box came on screen at `at` (PixelWindow::now's clock). Its window
+  // drops the keys and clicks of its first moment; the focused button shows
+  // its frame once they count.
+  void Shown(std::uint32_t at);
 
   // The answer an event gives: Enter the focused button's (the default one
   // until Tab moves on), Escape and closing the window the cancel-like
@@ -56,8 +50,7 @@ class PixelMessageBox {
   std::vector<std::wstring> mLines;
   std::vector<Rect> mButtonRects;
   std::size_t mFocus;
-  std::optional<std::uint32_t> mFramedFrom;
-  std::optional<std::uint32_t> mAnswersFrom;
+  std::optional<std::uint32_t> mShownAt;
   int mWidth = 0;
   int mHeight = 0;
 };

@@ -128,6 +128,7 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
         out.kind = PixelWindowEvent::Kind::key;
         out.key = key_of(event.key.keysym.sym);
         out.time = input_time(event.key.timestamp);
+        if (!after_first_moment(out.time, shown_time_)) break;
         return out;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.windowID != id_ || event.button.button != SDL_BUTTON_LEFT) break;
@@ -135,6 +136,7 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
         out.x = event.button.x;
         out.y = event.button.y;
         out.time = input_time(event.button.timestamp);
+        if (!after_first_moment(out.time, shown_time_)) break;
         return out;
       default:
         break;

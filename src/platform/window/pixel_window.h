@@ -56,6 +56,19 @@ class PixelWindow {
   // they come, not as the program reads them; else now()'s.
   std::uint32_t shown_time() const { return shown_time_; }
 
+  // Showing itself, a window takes the keyboard (SDL gives it the focus
+  // where no window manager runs) and comes under the pointer: a key or
+  // click meant for another window in that moment (a player playing,
+  // another box being answered) would act on it unread. poll() drops the
+  // keys and clicks of a window's first first_moment_ms.
+  static constexpr std::uint32_t first_moment_ms = 500;
+  // Whether input at `time` came after the first moment of a window shown
+  // at `shown`, on one clock: read as a difference, so that its wrap does
+  // not hold the window, and input from before the window is not its.
+  static bool after_first_moment(std::uint32_t time, std::uint32_t shown) {
+    return static_cast<std::int32_t>(time - shown) >= static_cast<std::int32_t>(first_moment_ms);
+  }
+
  private:
   PixelWindow(void* window, int width, int height, bool typing_was_on, const FocusReturn& focus_return,
               std::unique_ptr<XServerTime> server_time);

@@ -34,7 +34,7 @@ XServerTime::XServerTime(SDL_Window* window) {
   Display* display = info.info.x11.display;
   display_ = display;
   window_ = info.info.x11.window;
-  touched_ = XInternAtom(display, "_NURAX_SERVER_TIME", False);
+  touched_ = XInternAtom(display, server_time_property, False);
   // The notices of the window's properties come to this program.
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window_, &attributes) != 0 &&

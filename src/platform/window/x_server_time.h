@@ -12,6 +12,10 @@ union SDL_Event;
 
 namespace nurax::platform {
 
+// The property of the window touched to read the server's time: there from
+// the first reading on, which a window makes as it shows.
+inline constexpr const char* server_time_property = "_NURAX_SERVER_TIME";
+
 class XServerTime {
  public:
   // For the window; off X there is no such clock (available() is false).

@@ -21,7 +21,9 @@
 #include "framework/debug/crash_reporter_dialog.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/window/pixel_window.h"
 #include "platform/window/requires_display.h"
+#include "platform/window/x_server_time.h"
 #include "testkit/http_test_server.h"
 #include "testkit/private_x_server.h"
 #include "testkit/temp_dir.h"
@@ -89,16 +91,19 @@ class XUser {
   XUser& operator=(const XUser&) = delete;
 
   // The window of the title once it has stayed shown for a moment (the
-  // video system maps a new window twice), given the keyboard focus.
+  // video system maps a new window twice), given the keyboard focus, and
+  // past its first moment, whose keys and clicks it drops.
   bool FindWindow(const std::string& title, int looks = 400) {
     int steady = 0;
     for (int i = 0; i < looks && mDisplay != nullptr; ++i) {
-      steady = Search(DefaultRootWindow(mDisplay), title) ? steady + 1 : 0;
+      steady = Search(DefaultRootWindow(mDisplay), title) && Shown() ? steady + 1 : 0;
       if (steady == 6) {
         XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
         XSync(mDisplay, False);
-        // The video system takes the focus a moment after the display.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Its first moment began before its shown time was noted, which is
+        // after the display focused it: the video system's focus comes
+        // within that moment too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(nurax::platform::PixelWindow::first_moment_ms));
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -160,6 +165,22 @@ class XUser {
 
  private:
   static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+  // Whether the window has noted when it came on screen.
+  bool Shown() {
+    const Atom noted = XInternAtom(mDisplay, nurax::platform::server_time_property, True);
+    if (noted == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool there = XGetWindowProperty(mDisplay, mWindow, noted, 0, 0, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       type != None;
+    if (data != nullptr) XFree(data);
+    return there;
+  }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
   bool Search(Window window, const std::string& title) {

@@ -152,54 +152,6 @@ TEST_F(PixelMessageBoxTest, ALongPathBreaksAfterASeparator) {
   EXPECT_EQ(at, text.size());
 }
 
-// Shown, the box takes the keyboard: a key or click meant for another
-// window in that moment (when many boxes come at once, the one being
-// answered) must not answer it unread. Closing and a request to end still do.
-TEST_F(PixelMessageBoxTest, KeysAndClicksAnswerOnlyOnceTheBoxHasBeenShownForAMoment) {
-  constexpr std::uint32_t shown = 4000;
-  constexpr std::uint32_t delay = PixelMessageBox::answer_delay_ms;
-  const MessageBoxRequest request{"Title", "Text", MessageBoxButtons::ok_cancel, 0};
-  struct Case {
-    const char* what;
-    std::uint32_t after;  // since shown
-    bool answers;
-  };
-  const Case cases[] = {
-      {"at once", 0, false},
-      {"a frame later", 16, false},
-      {"just before the delay ends", delay - 1, false},
-      {"as the delay ends", delay, true},
-      {"long after", 60000, true},
-  };
-  const auto at = [](PixelWindowEvent event, std::uint32_t time) {
-    event.time = time;
-    return event;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    PixelMessageBox box(request, face);
-    // Drawn on another clock, which has no say in what answers.
-    box.Shown(shown + 777777, shown);
-    const std::uint32_t time = shown + c.after;
-    EXPECT_EQ(box.TakesAnswers(time), c.answers);
-    EXPECT_EQ(box.Answer(at(BoxKey(Key::enter), time)), c.answers ? std::optional(A::ok) : std::nullopt);
-    EXPECT_EQ(box.Answer(at(BoxKey(Key::escape), time)), c.answers ? std::optional(A::cancel) : std::nullopt);
-    EXPECT_EQ(box.Answer(at(ClickOn(box, 1), time)), c.answers ? std::optional(A::cancel) : std::nullopt);
-    // Tab moves nothing either: Enter after the delay still answers OK.
-    box.Answer(at(BoxKey(Key::tab), time));
-    if (!c.answers) EXPECT_EQ(box.Answer(at(BoxKey(Key::enter), shown + delay)), A::ok);
-    EXPECT_EQ(box.Answer(at(BoxClose(), time)), A::cancel);
-    PixelWindowEvent end;
-    end.kind = PixelWindowEvent::Kind::end;
-    EXPECT_EQ(box.Answer(at(end, time)), A::ok);
-  }
-  // The clock's wrap does not hold the box.
-  PixelMessageBox wrapping(request, face);
-  wrapping.Shown(0xFFFFFFFFu - 10, 0xFFFFFFFFu - 10);
-  EXPECT_FALSE(wrapping.TakesAnswers(0xFFFFFFFFu));
-  EXPECT_TRUE(wrapping.TakesAnswers(delay));
-}
-
 // The focused button is framed once keys answer: how whoever looks tells a
 // box that takes answers. A picture drawn without the frame comes with the
 // time to draw it again, from the same reading of the clock: a box drawn
@@ -207,7 +159,7 @@ TEST_F(PixelMessageBoxTest, KeysAndClicksAnswerOnlyOnceTheBoxHasBeenShownForAMom
 // waited for an event with no frame for ever.
 TEST_F(PixelMessageBoxTest, APictureWithoutTheFocusFrameComesWithTheTimeToDrawItAgain) {
   constexpr std::uint32_t shown = 1000;
-  constexpr std::uint32_t delay = PixelMessageBox::answer_delay_ms;
+  constexpr std::uint32_t delay = nurax::platform::PixelWindow::first_moment_ms;
   PixelMessageBox box(MessageBoxRequest{"Title", "Text", MessageBoxButtons::ok, 0}, face);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(box.Width() * box.Height()));
   const auto framed = [&] {
@@ -217,8 +169,7 @@ TEST_F(PixelMessageBoxTest, APictureWithoutTheFocusFrameComesWithTheTimeToDrawIt
   // Not yet shown (as the tests draw it): framed, nothing to wait for.
   EXPECT_EQ(box.Draw(pixels, shown), std::nullopt);
   EXPECT_TRUE(framed());
-  // Answers on another clock, which has no say in the picture.
-  box.Shown(shown, shown + 777777);
+  box.Shown(shown);
   for (const std::uint32_t after : {0u, 16u, delay - 1, delay, delay + 1, 60000u}) {
     SCOPED_TRACE(after);
     const std::optional<std::uint32_t> redraw_at = box.Draw(pixels, shown + after);

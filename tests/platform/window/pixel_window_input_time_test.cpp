@@ -1,6 +1,6 @@
-// The time of a key a pixel window reads late, on an X server of the test's
-// own: the key goes to the window that has the focus, and the box a start
-// shows takes it.
+// The keys of a pixel window's first moment, and the time of a key it reads
+// late, on an X server of the test's own: the key goes to the window that
+// has the focus, and the box a start shows takes it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,25 +21,50 @@
 namespace nurax::platform {
 namespace {
 
+// Keys and clicks of a window's first moment are dropped: at once, a frame
+// later, just before the moment ends; from its end on, and long after, they
+// count; input from before the window is not its; the clock's wrap does not
+// hold the window.
+TEST(PixelWindowFirstMoment, InputCountsFromTheEndOfTheWindowsFirstMoment) {
+  constexpr std::uint32_t moment = PixelWindow::first_moment_ms;
+  struct Case {
+    std::uint32_t shown;
+    std::uint32_t time;
+    bool counts;
+  };
+  const Case cases[] = {
+      {4000, 4000, false}, {4000, 4016, false}, {4000, 4000 + moment - 1, false}, {4000, 4000 + moment, true},
+      {4000, 64000, true}, {4000, 3990, false}, {0xFFFFFFFFu - 10, 5, false},     {0xFFFFFFFFu - 10, moment, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PixelWindow::after_first_moment(c.time, c.shown), c.counts) << c.shown << " " << c.time;
+  }
+}
+
 // A process held up a moment on a loaded machine reads a key late: the key
-// keeps the server's time of its coming, which falls in the window's first
-// moment, where SDL's own stamp would tell when it was read.
-TEST(PixelWindowInputTime, AKeyReadLateKeepsTheTimeItCame) {
+// keeps the server's time of its coming, so a key of the window's first
+// moment is dropped however late it is read, where SDL's own stamp would
+// tell when it was read and let it answer.
+TEST(PixelWindowInputTime, AKeyOfTheFirstMomentReadLateIsStillDropped) {
   NURAX_USE_PRIVATE_DISPLAY();
   const std::unique_ptr<Display, int (*)(Display*)> hands(XOpenDisplay(test::private_display_name().c_str()),
                                                           XCloseDisplay);
   ASSERT_NE(hands, nullptr);
+  const auto press = [&hands](KeySym key) {
+    const KeyCode code = XKeysymToKeycode(hands.get(), key);
+    XTestFakeKeyEvent(hands.get(), code, True, 0);
+    XTestFakeKeyEvent(hands.get(), code, False, 0);
+    XSync(hands.get(), False);
+  };
 
   const std::unique_ptr<PixelWindow> box = PixelWindow::open("Box", 120, 80);
   ASSERT_NE(box, nullptr);
-  const KeyCode enter = XKeysymToKeycode(hands.get(), XK_Return);
-  XTestFakeKeyEvent(hands.get(), enter, True, 0);
-  XTestFakeKeyEvent(hands.get(), enter, False, 0);
-  XSync(hands.get(), False);
+  press(XK_Return);
   // The window's clock once the server has taken the key: another window's
   // coming, read on it.
   const std::uint32_t sent_by = PixelWindow::open("Later", 40, 30)->shown_time();
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  press(XK_Escape);
 
   std::optional<PixelWindowEvent> key;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -49,11 +74,13 @@ TEST(PixelWindowInputTime, AKeyReadLateKeepsTheTimeItCame) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_TRUE(key.has_value()) << "the key never reached the window";
-  EXPECT_EQ(key->key, PixelWindowEvent::Key::enter);
-  // Between the window's coming and the key's taking, not when it was read.
-  EXPECT_LE(key->time - box->shown_time(), sent_by - box->shown_time())
-      << "shown " << box->shown_time() << ", key " << key->time << ", sent by " << sent_by;
+  ASSERT_TRUE(key.has_value()) << "no key reached the window";
+  EXPECT_TRUE(PixelWindow::after_first_moment(key->time, box->shown_time()));
+  // Held up itself before sending Return, the test cannot tell.
+  if (!PixelWindow::after_first_moment(sent_by, box->shown_time())) {
+    EXPECT_EQ(key->key, PixelWindowEvent::Key::escape)
+        << "shown " << box->shown_time() << ", key " << key->time << ", Return sent by " << sent_by;
+  }
 }
 
 }  // namespace
