@@ -2,8 +2,9 @@
 
 #include <X11/Xlib.h>
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <optional>
+
+#include "platform/window/x11_handle.h"
 
 namespace nurax::platform {
 
@@ -39,10 +40,9 @@ bool shown(Display* display, ::Window window) {
 }  // namespace
 
 FocusReturn::FocusReturn(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
+  const std::optional<X11Handle> x11 = x11_handle(window);
+  if (!x11) return;
+  auto* display = static_cast<Display*>(x11->display);
   ::Window focus = None;
   int revert = RevertToNone;
   XGetInputFocus(display, &focus, &revert);

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "platform/window/x11_handle.h"
+
 namespace nurax::platform {
 
 namespace {
@@ -28,12 +30,11 @@ Bool is_notice(Display*, XEvent* event, XPointer wanted) {
 }  // namespace
 
 XServerTime::XServerTime(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
+  const std::optional<X11Handle> x11 = x11_handle(window);
+  if (!x11) return;
+  auto* display = static_cast<Display*>(x11->display);
   display_ = display;
-  window_ = info.info.x11.window;
+  window_ = x11->window;
   touched_ = XInternAtom(display, server_time_property, False);
   // The notices of the window's properties come to this program.
   XWindowAttributes attributes{};

@@ -321,6 +321,16 @@ struct Timing {
 
 class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInterface<Timing> {
  protected:
+  // Records into `demo` from the start up to a stretch on the empty
+  // new-player dialog: as long as the replay shows it, long enough for its
+  // pause key to come there on a loaded machine, before anything else.
+  bool RecordUpToAStretchOnTheEmptyNameDialog(const std::string& demo) {
+    setup.arguments = {"-record", "-demofile=" + demo};
+    if (!StartIn(temp.path() / "recording") || !wait_for(name_dialog, "new-player dialog")) return false;
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    return true;
+  }
+
   void SetUp() override {
     OstrelDemoTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -397,13 +407,8 @@ bool OstrelDemoTimingTest::replayed_trophy_room(const WindowPicture& picture) {
 // as the recording did, without the recorded tooltip.
 TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysWithThem) {
   const std::string demo = (temp.path() / "trophies.dmo").string();
-  setup.arguments = {"-record", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "recording"));
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  // The replay shows the empty dialog as long as the recording did: long
-  // enough for its pause key to come there on a loaded machine, before the
-  // name's first key (a pause that still comes later fails saying so).
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  // A pause that still comes after the name's first key fails saying so.
+  ASSERT_TRUE(RecordUpToAStretchOnTheEmptyNameDialog(demo));
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
@@ -484,11 +489,7 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
 // without a crash report beside it.
 TEST_P(OstrelDemoTimingTest, ASignalEndsAReplayWhoseMarkerListShows) {
   const std::string demo = (temp.path() / "dialog.dmo").string();
-  setup.arguments = {"-record", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "recording"));
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
-  // Long enough for the replay's pause key to come there on a loaded machine.
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  ASSERT_TRUE(RecordUpToAStretchOnTheEmptyNameDialog(demo));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   ASSERT_TRUE(ReplayPausedOn(demo, name_dialog, "replayed new-player dialog").has_value());
