@@ -23,6 +23,8 @@ constexpr std::string_view no_room_reason = "Maximum number of clients reached";
 // A server with no room answers at once; one that takes the client may
 // think a moment.
 constexpr int answer_wait_ms = 2000;
+// The fixed head of the server's answer to a connection's opening.
+constexpr std::size_t answer_head_size = 8;
 
 // The number of a local display, none for a display on another host.
 std::optional<std::string> local_display_number(const std::string& display) {
@@ -88,15 +90,23 @@ bool x_server_full(const std::string& display) {
   // no authorisation. A server with no room answers "failed" and its
   // reason; any other answer means room (or another refusal).
   constexpr char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  bool full = false;
-  char answer[8];
+  std::string answer(answer_head_size, '\0');
   if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
-      read_exactly(fd, answer, sizeof answer) && answer[0] == 0) {
+      read_exactly(fd, answer.data(), answer.size()) && answer[0] == 0) {
+    // Failed: its reason follows, as long as the head says.
     std::string reason(static_cast<unsigned char>(answer[1]), '\0');
-    full = read_exactly(fd, reason.data(), reason.size()) && reason == no_room_reason;
+    if (read_exactly(fd, reason.data(), reason.size())) answer += reason;
   }
   ::close(fd);
-  return full;
+  return answer_says_no_room(answer);
+}
+
+bool answer_says_no_room(std::string_view answer) {
+  // Failed (0), the reason's length, the protocol's version and the
+  // length of what follows, then the reason.
+  if (answer.size() < answer_head_size || answer[0] != 0) return false;
+  const std::size_t length = static_cast<unsigned char>(answer[1]);
+  return answer.substr(answer_head_size, length) == no_room_reason && length == no_room_reason.size();
 }
 
 bool open_when_room(const std::function<bool()>& open, const std::function<bool()>& full, const RoomWait& wait,

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace nurax::platform {
 
@@ -16,6 +17,9 @@ namespace nurax::platform {
 // would take a client (or turns it away for another reason, as a missing
 // authorisation).
 bool x_server_full(const std::string& display);
+// Whether the server's answer to a connection's opening, as read (its head,
+// then the reason of a failure), says it has no room.
+bool answer_says_no_room(std::string_view answer);
 
 struct RoomWait {
   std::chrono::milliseconds period{250};
