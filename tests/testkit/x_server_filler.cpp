@@ -2,14 +2,25 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace nurax::test {
 
 XServerFiller::XServerFiller(const std::string& display) {
-  // A server takes at most a few thousand clients.
+  // A server takes at most a few thousand clients. A loaded machine can
+  // turn a connection away now and then for another cause (seen once on
+  // the first): full is what turns many away in a row.
   constexpr std::size_t most = 4096;
-  while (clients_.size() < most) {
+  constexpr int refusals_when_full = 20;
+  for (int refused = 0; clients_.size() < most && refused < refusals_when_full;) {
     Display* client = XOpenDisplay(display.c_str());
-    if (client == nullptr) break;
+    if (client == nullptr) {
+      ++refused;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    refused = 0;
     clients_.push_back(client);
   }
 }
