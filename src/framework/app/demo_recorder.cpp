@@ -739,55 +739,66 @@ void DemoRecorder::EndAsking() {
 
 void DemoRecorder::HandLiveInputToQuestion() {
   std::deque<DeferredMessage>& queue = mApp.mDeferredMessages;
-  // What stays queued is dropped by the loop, as input is while a demo plays.
   std::size_t at = std::min(mQueuedBeforeAsking, queue.size());
   if (mPlaybackKey != 0 && at < queue.size() && queue[at].mMessage == WM_CHAR &&
       queue[at].mWParam == static_cast<WPARAM>(mPlaybackKey)) {
     ++at;
   }
-  mQueuedBeforeAsking = 0;
-  mPlaybackKey = 0;
-  AppWidgetManager& widgets = *mApp.mWidgetManager;
-  while (mAsking && at < queue.size()) {
+  while (at < queue.size()) {
     const DeferredMessage message = queue[at];
     if (!IsLiveInput(message.mMessage)) {
       ++at;
       continue;
     }
+    // Taken here either way: the loop drops live input while a demo plays.
     queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(at));
-    const auto key = static_cast<int>(message.mWParam & 0xFF);
-    switch (message.mMessage) {
-      case WM_KEYDOWN:
-      case WM_SYSKEYDOWN:
-        if (!widgets.IsKeyDown(key)) mKeysPressedWhileAsking.insert(key);
-        widgets.KeyDown(key);
-        break;
-      case WM_KEYUP:
-      case WM_SYSKEYUP:
-        mKeysPressedWhileAsking.erase(key);
-        widgets.KeyUp(key);
-        break;
-      case WM_CHAR:
-        widgets.KeyChar(static_cast<wchar_t>(message.mWParam));
-        break;
-      case WM_MOUSEWHEEL:
-        widgets.MouseWheel(GET_WHEEL_DELTA_WPARAM(message.mWParam) / WHEEL_DELTA);
-        break;
-      default: {
-        int x = GET_X_LPARAM(message.mLParam);
-        int y = GET_Y_LPARAM(message.mLParam);
-        widgets.RemapMouse(x, y);
-        widgets.MouseMove(x, y);
-        int code = 0;
-        bool down = false;
-        if (!MouseButtonOf(message.mMessage, code, down)) break;
-        if (down) {
-          widgets.MouseDown(x, y, code);
-        } else {
-          widgets.MouseUp(x, y, code);
-        }
-        break;
+    if (mAsking) {
+      HandToQuestion(message);
+    } else if (message.mMessage == WM_CHAR) {
+      // Typed after the input that closed the question, though read with
+      // it: a playback key, as it would be in the next message step. One
+      // that opens another question hands it what follows.
+      PlaybackKey(static_cast<wchar_t>(message.mWParam));
+    }
+  }
+  mQueuedBeforeAsking = 0;
+  mPlaybackKey = 0;
+}
+
+void DemoRecorder::HandToQuestion(const DeferredMessage& message) {
+  AppWidgetManager& widgets = *mApp.mWidgetManager;
+  const auto key = static_cast<int>(message.mWParam & 0xFF);
+  switch (message.mMessage) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!widgets.IsKeyDown(key)) mKeysPressedWhileAsking.insert(key);
+      widgets.KeyDown(key);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      mKeysPressedWhileAsking.erase(key);
+      widgets.KeyUp(key);
+      break;
+    case WM_CHAR:
+      widgets.KeyChar(static_cast<wchar_t>(message.mWParam));
+      break;
+    case WM_MOUSEWHEEL:
+      widgets.MouseWheel(GET_WHEEL_DELTA_WPARAM(message.mWParam) / WHEEL_DELTA);
+      break;
+    default: {
+      int x = GET_X_LPARAM(message.mLParam);
+      int y = GET_Y_LPARAM(message.mLParam);
+      widgets.RemapMouse(x, y);
+      widgets.MouseMove(x, y);
+      int code = 0;
+      bool down = false;
+      if (!MouseButtonOf(message.mMessage, code, down)) break;
+      if (down) {
+        widgets.MouseDown(x, y, code);
+      } else {
+        widgets.MouseUp(x, y, code);
       }
+      break;
     }
   }
 }

@@ -155,8 +155,10 @@ class DemoRecorder : public AppDemo {
   void BeginAsking();
   void EndAsking();
   // The live input queued since the question opened goes to the widgets,
-  // where the question's modal dialog takes it.
+  // where the question's modal dialog takes it; what follows the input that
+  // closed it steers the playback.
   void HandLiveInputToQuestion();
+  void HandToQuestion(const DeferredMessage& message);
   // The length of the update at the current count.
   void KeepUpdateTime(int ms);
 

@@ -177,20 +177,20 @@ class DemoDialogsTest : public AppTest {
     RecordDemo({{"early", 100}, {"boss", 900}, {"late", 700}});
   }
 
-  void RecordDemo(const std::vector<DemoMarker>& markers) {
+  void RecordDemo(const std::vector<DemoMarker>& markers, int updates = recorded_updates) {
     PlaybackApp recorder(mFile, false, mVariableStep);
-    recorder.RunUntil(recorded_updates);
+    recorder.RunUntil(updates);
     recorder.mRecorder->mMarkers = markers;
     recorder.mDemo->WriteDemoFile();
     recorder.mRecording = false;
   }
 
-  // A player that has played 2 seconds of the demo.
-  std::unique_ptr<PlaybackApp> StartPlayer() {
+  // A player that has played 2 seconds of the demo (or the updates asked for).
+  std::unique_ptr<PlaybackApp> StartPlayer(int played = 200) {
     auto player = std::make_unique<PlaybackApp>(mFile, true, mVariableStep);
     std::string error;
     EXPECT_TRUE(player->mDemo->ReadDemoFile(error)) << error;
-    player->RunUntil(200);
+    player->RunUntil(played);
     return player;
   }
 
@@ -670,6 +670,96 @@ TEST_F(DemoDialogsTest, APausedReplayGoesOnAfterItsQuestions) {
       ASSERT_FALSE(player->mDemoPaused);
       EXPECT_EQ(player->PlayToTheEnd(), end);
       EXPECT_FALSE(player->mPlaying);
+    }
+  }
+}
+
+// The ways a question is closed that the table below goes through: Escape,
+// Cancel clicked, and Ok clicked on the jump question or a marker
+// double-clicked in the list. Each is sent, not yet read.
+const Answer closings[] = {
+    answers[0],
+    answers[2],
+    {"Ok or a marker",
+     [](PlaybackApp& player, DemoQuestionDialog& question) {
+       if (auto* list = dynamic_cast<DemoMarkerDialog*>(&question)) {
+         const auto at = PlaybackApp::LinePoint(list->List(), 0);
+         player.SendClick(at.x, at.y, true);
+       } else {
+         answers[3].send(player, question);
+       }
+     }},
+};
+
+// A playback key typed after the input that closes a question acts once, as
+// it would had it come by itself: read in the same message step as that
+// input, in the next step, or in one that comes after a clock move past what
+// the time accumulator holds. Then the replay plays to its end, where it
+// would have without the question.
+TEST_F(DemoDialogsTest, AKeyTypedAfterAQuestionClosesActsOnceHoweverItIsRead) {
+  enum class Read { same_step, next_step, after_a_long_wait };
+  const std::pair<Read, const char*> reads[] = {
+      {Read::same_step, "same step"}, {Read::next_step, "next step"}, {Read::after_a_long_wait, "after a long wait"}};
+  for (const bool variableStep : {false, true}) {
+    mVariableStep = variableStep;
+    // Short, for the many replays: a second and a half, played from the
+    // 20th update.
+    RecordDemo({{"boss", 120}, {"late", 100}}, 150);
+    const auto start = [this] { return StartPlayer(20); };
+    const int end = start()->PlayToTheEnd();
+    // Run ahead, the replay ends where the run ahead stops.
+    auto ahead = start();
+    ahead->AtTheNextMessageStep([&] { ahead->Press('0', L'0'); }, 0);
+    const int endAhead = ahead->PlayToTheEnd();
+    for (const wchar_t question : {L'L', L'J'}) {
+      for (const Answer& closing : closings) {
+        for (const wchar_t key : {L'P', L'L', L'0'}) {
+          for (const auto& [read, readName] : reads) {
+            for (const bool paused : {false, true}) {
+              SCOPED_TRACE(testing::Message() << TimingName(variableStep) << ", " << static_cast<char>(question)
+                                              << " closed by " << closing.name << ", then " << static_cast<char>(key)
+                                              << " read " << readName << (paused ? ", paused" : ", running"));
+              auto player = start();
+              if (paused) player->AtTheNextMessageStep([&] { player->Press('P', L'P'); }, 0);
+              ASSERT_EQ(player->mDemoPaused, paused);
+              player->AtTheNextMessageStep([&] { player->Press(question, question); }, 0);
+              DemoQuestionDialog* dialog = player->mRecorder->GetQuestion();
+              ASSERT_NE(dialog, nullptr);
+              const auto typeKey = [&] { player->Press(key, key); };
+              if (read == Read::same_step) {
+                player->AtTheNextMessageStep(
+                    [&] {
+                      closing.send(*player, *dialog);
+                      typeKey();
+                    },
+                    0);
+              } else {
+                player->AtTheNextMessageStep([&] { closing.send(*player, *dialog); }, 0);
+                ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+                if (read == Read::after_a_long_wait) {
+                  player->mTestClock->mNow += 1500;
+                  player->Step();
+                }
+                player->AtTheNextMessageStep(typeKey, 0);
+              }
+
+              DemoQuestionDialog* now = player->mRecorder->GetQuestion();
+              EXPECT_EQ(now != nullptr, key == L'L');
+              EXPECT_EQ(player->mDemoPaused, key == L'P' ? !paused : paused);
+              if (key == L'0') EXPECT_EQ(player->mDemoJumpTarget, player->mRecorder->mDemoEndUpdate);
+              if (now != nullptr) {
+                ASSERT_NE(dynamic_cast<DemoMarkerDialog*>(now), nullptr);
+                player->AtTheNextMessageStep([&] { answers[0].send(*player, *now); }, 0);
+                ASSERT_EQ(player->mRecorder->GetQuestion(), nullptr);
+              }
+              if (player->mDemoPaused) player->AtTheNextMessageStep([&] { player->Press('P', L'P'); }, 0);
+              ASSERT_FALSE(player->mDemoPaused);
+              EXPECT_EQ(player->PlayToTheEnd(), key == L'0' ? endAhead : end);
+              EXPECT_FALSE(player->mPlaying);
+            }
+          }
+        }
+      }
     }
   }
 }

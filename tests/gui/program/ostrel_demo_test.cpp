@@ -5,6 +5,7 @@
 // playback keys pause the replay, ask and go on, what answers a question
 // stays with it, and the end of a demo hands the game to the live pointer.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -380,6 +383,29 @@ class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInt
     ASSERT_TRUE(wait_for([](const WindowPicture& picture) { return !marker_list(picture); }, "marker list closed"));
   }
 
+  // Sends input while the program is held stopped, so that it reads all of
+  // it in one message step once it goes on.
+  void WhileHeldStopped(const std::function<void()>& send) {
+    ASSERT_EQ(::kill(run->pid(), SIGSTOP), 0);
+    const bool stopped = HeldStopped();
+    if (stopped) send();
+    ASSERT_EQ(::kill(run->pid(), SIGCONT), 0);
+    ASSERT_TRUE(stopped) << "the program did not stop";
+  }
+  // Waits until the program's process stands stopped ("T" in its status).
+  bool HeldStopped() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream stat("/proc/" + std::to_string(run->pid()) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t name_end = line.rfind(')');
+      if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   std::unique_ptr<GameFont> font;
 };
 
@@ -481,6 +507,38 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
   WindowPicture last;
   EXPECT_TRUE(PollPicture([this] { return driver->picture(); }, *run, playfield, std::chrono::minutes(1), last))
       << "not in play as recorded: " << keep(last, "ended");
+  EndBySignal();
+}
+
+// Recorded: the empty new-player dialog for a while. Replayed and paused
+// there, the marker list opened and seen; then, while the program is held
+// stopped, Escape and P arrive (at once, and 0.3 s apart), so that one
+// message step reads both: the list closes and P goes on. Paused again in
+// between, the replay ends as recorded.
+TEST_P(OstrelDemoTimingTest, PTypedAsTheMarkerListClosesGoesOnWithTheSameMessageStep) {
+  const std::string demo = (temp.path() / "dialog.dmo").string();
+  ASSERT_TRUE(RecordUpToAStretchOnTheEmptyNameDialog(demo));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  const std::optional<int> paused = ReplayPausedOn(demo, name_dialog, "replayed new-player dialog");
+  ASSERT_TRUE(paused.has_value());
+  for (const int gap_ms : {0, 300}) {
+    SCOPED_TRACE(testing::Message() << "P " << gap_ms << " ms after Escape");
+    const int nth = gap_ms == 0 ? 1 : 2;
+    if (nth == 2) {
+      driver->type("P");
+      ASSERT_TRUE(LoggedUpdate(paused_line, 2).has_value());
+    }
+    driver->type("L");
+    ASSERT_TRUE(wait_for(marker_list, "marker list"));
+    ASSERT_NO_FATAL_FAILURE(WhileHeldStopped([&] {
+      driver->key("Escape");
+      std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+      driver->type("P");
+    }));
+    ASSERT_TRUE(LoggedUpdate(resumed_line, nth).has_value());
+  }
+  EXPECT_TRUE(LoggedUpdate(ended_line).has_value());
   EndBySignal();
 }
 
