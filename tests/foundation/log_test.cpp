@@ -458,6 +458,29 @@ TEST(MainLogFile, AChannelThatNeverWroteNamesTheMainLogAnotherMade) {
   EXPECT_EQ(std::string(quiet.file_name()), log.log_path());
 }
 
+// A test starts over as the program starts: what an earlier test made (a
+// channel's sink, the main log, a held log) does not answer for it, and a
+// channel that wrote and is gone does not stand in the way.
+TEST(MainLogFile, AStartOverKeepsNothingAnEarlierTestMade) {
+  {
+    LogCapture earlier(log_everything);
+    const LogChannel gone("gone", log_info_flag, 0);
+    gone.message() << "made by a channel that ends with the test";
+    hold_log_files();
+    default_log.message() << "held";
+    ASSERT_NE(default_log.file_name(), nullptr);
+  }
+  LogCapture log(log_everything);
+  EXPECT_EQ(default_log.file_name(), nullptr);
+  EXPECT_EQ(exception_log.file_name(), nullptr);
+  EXPECT_EQ(main_log_path(), "");
+  EXPECT_EQ(held_main_log_text(), std::nullopt);
+  exception_log.message() << "this test's";
+  ASSERT_NE(default_log.file_name(), nullptr);
+  EXPECT_EQ(std::string(default_log.file_name()), log.log_path());
+  EXPECT_EQ(log.text(), "[exception] error: this test's\n");
+}
+
 TEST(MainLogFile, SilentLogDropsEverything) {
   LogCapture log(log_everything);
   silent_log.message() << "nothing";

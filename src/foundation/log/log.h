@@ -70,6 +70,7 @@ class LogChannel {
   LogChannel(LogStream* sink, int flags, int detail);
   LogChannel(const LogChannel&) = delete;
   LogChannel& operator=(const LogChannel&) = delete;
+  ~LogChannel();
 
   LogMessage message() const { return message(detail_); }
   LogMessage message(int detail) const;

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "foundation/log/log.h"
 #include "foundation/log/log_state.h"
 #include "foundation/log/log_stream.h"
@@ -37,6 +39,13 @@ LogChannel::LogChannel(LogStream* sink, const char* name, int flags, int detail)
 LogChannel::LogChannel(LogStream* sink, int flags, int detail)
     : sink_(sink), level_(level_of(flags)), detail_(detail) {}
 
+LogChannel::~LogChannel() {
+  if (make_sink_ == nullptr) return;
+  LogState& state = log_state();
+  const std::lock_guard<std::recursive_mutex> guard(state.lock);
+  std::erase(state.made_sinks, &sink_);
+}
+
 LogMessage LogChannel::message(int detail) const {
   return open_message(named_ ? name_.c_str() : nullptr, filter_, detail);
 }
@@ -69,7 +78,10 @@ LogMessage LogChannel::open_message(const char* name, const LogFilter* own, int 
     if (LogSuspend::active() || !state.filters.global().passes(level_, detail) || !filter.passes(level_, detail)) {
       return {};
     }
-    if (sink_ == nullptr && make_sink_ != nullptr) sink_ = make_sink_();
+    if (sink_ == nullptr && make_sink_ != nullptr) {
+      sink_ = make_sink_();
+      state.made_sinks.push_back(&sink_);
+    }
     sink = sink_;
   }
   if (sink == nullptr) return {};

@@ -1,6 +1,7 @@
 // The main log, the filter table's entry points and the library's channels.
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "foundation/files/path.h"
 #include "foundation/log/log.h"
@@ -53,6 +54,10 @@ const std::string& log_file_name() {
 LogStream* main_log_stream() {
   LogState& state = log_state();
   const std::lock_guard<std::recursive_mutex> guard(state.lock);
+  if (state.main_stream == nullptr && state.unmade_stream != nullptr) {
+    state.main_stream = std::exchange(state.unmade_stream, nullptr);
+    state.main_buffer = state.main_stream->buffer();
+  }
   if (state.main_stream == nullptr) {
     const std::string& name = state.main_log_name.empty() ? log_file_name() : state.main_log_name;
     state.main_buffer = new LogFileBuf;
@@ -125,8 +130,15 @@ void reset_log(const std::string& log_path, const std::string& ini_path) {
     state.ini_read = false;
     state.ini_name = ini_path;
     state.main_log_name = log_path;
-    buffer = state.main_buffer;
-    stream = state.main_stream;
+    // No channel has made its sink, nor the main log, as at start-up; the
+    // main log's stream and buffer serve again when one makes it.
+    for (LogStream** sink : state.made_sinks) *sink = nullptr;
+    state.made_sinks.clear();
+    if (state.main_stream != nullptr) state.unmade_stream = state.main_stream;
+    state.main_stream = nullptr;
+    state.main_buffer = nullptr;
+    stream = state.unmade_stream;
+    buffer = stream != nullptr ? stream->buffer() : nullptr;
   }
   LogFileBuf::reset_every_log();
   // The buffer's lock is never taken under the log lock.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/log/log_filter_table.h"
 
@@ -21,8 +22,14 @@ struct LogState {
   // Empty: the executable's base name with ".log.ini" / ".log".
   std::string ini_name;
   std::string main_log_name;
+  // The main log, once a channel made it (main_log_stream).
   LogStream* main_stream = nullptr;
   LogFileBuf* main_buffer = nullptr;
+  // The sinks that channels on the main log made (each the main stream), and
+  // the main stream as a test's start-over left it, to be made again from:
+  // a test starts as the program does, with neither made (log_testing.h).
+  std::vector<LogStream**> made_sinks;
+  LogStream* unmade_stream = nullptr;
 };
 
 // Made on first use (channels register during static start-up) and kept

@@ -63,8 +63,7 @@ std::string program_name(pid_t pid) {
   return name;
 }
 
-// What arrived of one registered message (earlier tests' listeners of this
-// process may still hold datagrams).
+// What arrived of one registered message.
 std::vector<MSG> receive(UINT message) {
   std::vector<MSG> all;
   receive_from_instances(all);
@@ -84,6 +83,17 @@ class SingleInstance : public ::testing::Test {
         state_env("XDG_STATE_HOME", dir / "state"),
         data_env("XDG_DATA_HOME", dir / "data") {
     mkdir((dir / "runtime").c_str(), 0700);
+  }
+  // What the test's listeners hold unread (a flood's rest) goes with it: the
+  // listeners stay with the process, whose message queue would hand it to
+  // the windows of a later test. Nobody sends to them after: their sockets
+  // lie in this test's folder.
+  void TearDown() override {
+    std::vector<MSG> unread;
+    do {
+      unread.clear();
+      receive_from_instances(unread);
+    } while (!unread.empty());
   }
 
   std::string fallback() const { return dir / "state/Tavrisk/Ostrel/run"; }
