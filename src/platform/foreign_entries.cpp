@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "platform/folder_walk.h"
+#include "platform/secure_open.h"
 #include "platform/temporary_files.h"
 
 namespace nurax::platform {
@@ -31,21 +30,6 @@ std::string holder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || path == "/") return {};
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The path with every link on it followed; empty when it cannot be.
-std::string resolved_path(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string real(resolved);
-  std::free(resolved);
-  return real;
-}
-
-std::string mode_digits(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
 }
 
 bool lies_below(const std::string& path, const std::string& folder) {
@@ -133,7 +117,7 @@ class Survey final : public FolderVisitor {
   // user, the members of a group that is not the owner's own, or nobody
   // (empty).
   std::string also_writers(const struct stat& st) const {
-    const std::string mode = " (mode " + mode_digits(st.st_mode) + ")";
+    const std::string mode = " (mode " + mode_text(st.st_mode) + ")";
     if ((st.st_mode & S_IWOTH) != 0) return "every user" + mode;
     if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid, accounts_)) {
       return "the members of group " + group_name(st.st_gid, accounts_) + mode;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -13,6 +12,7 @@
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
+#include "platform/secure_open.h"
 
 namespace nurax::platform {
 
@@ -89,14 +89,6 @@ void name_folders(Gate& state) {
   }
 }
 
-std::string real_path_of(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string real(resolved);
-  std::free(resolved);
-  return real;
-}
-
 std::optional<Identity> identity_of(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
@@ -121,7 +113,7 @@ std::string changed_on_way(Gate& state, const SaveSetFolder& where, const std::s
       if (!now || !(*now == kept->second.identity)) return folder;
     } else if (now) {
       const bool named = now->link || folder == where.folder;
-      state.seen.emplace(folder, Kept{*now, named ? real_path_of(folder) : std::string()});
+      state.seen.emplace(folder, Kept{*now, named ? resolved_path(folder) : std::string()});
     } else {
       return {};  // nothing below a folder that is not there yet was seen either
     }
