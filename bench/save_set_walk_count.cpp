@@ -46,7 +46,9 @@ int main() {
   const fs::path home = made;
   make_save_set(home / "data/Tavrisk/Ostrel");
   const nurax::platform::SaveSetFolders where{
-      home.string(), {(home / "data").string(), (home / "config").string()}, "Tavrisk/Ostrel"};
+      home.string(),
+      {{(home / "data").string(), "XDG_DATA_HOME"}, {(home / "config").string(), "XDG_CONFIG_HOME"}},
+      "Tavrisk/Ostrel"};
 
   // The first walk reads the folders into the cache, as a start after play.
   nurax::platform::SaveSetSurvey survey = nurax::platform::survey_save_set(where);

@@ -5,7 +5,6 @@
 
 #include "d3d/d3d_log_testing.h"
 #include "foundation/files/abstract_file.h"
-#include "foundation/files/file_functions.h"
 #include "foundation/log/log_stream.h"
 #include "platform/app_data_folders.h"
 
@@ -16,13 +15,13 @@ namespace {
 constexpr int message_size = 1024;
 
 // The product folder's "d3d.log"; no file (the text is dropped) when that
-// folder is unknown or cannot be made, so that the log never falls back to
-// the installation folder.
+// folder is unknown, so that the log never falls back to the installation
+// folder. The folder is not made here: the first message comes before the
+// game has judged its folders (the file is opened only once the text held
+// until the lock is written out, when the folder is the game's to make).
 std::string log_path() {
   const std::string folder = Lark::GetAppDataFolder();
-  if (folder.empty()) return {};
-  const std::string path = folder + "d3d.log";
-  return create_directories_for(path) ? path : std::string();
+  return folder.empty() ? std::string() : folder + "d3d.log";
 }
 
 struct LogSink {

@@ -1,9 +1,14 @@
-// What another user could change in the folders the game keeps for this
-// user, and above them up to the user's home. A folder others may write to
-// lets them hide the player's files or put their own in their place, and a
-// folder or a link of theirs is written through: the game writes nothing
-// there.
+// What another user could change on the way to the folders the game keeps
+// for this user: the folders above them up to the user's home (up to the
+// root of the file system for those outside it), the folders themselves,
+// and the folders on the way to where a link of the user's leads. A folder
+// others may write to lets them hide the player's files or put their own in
+// their place, and a folder or a link of theirs is written through: the
+// game writes nothing there.
 #pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,25 +19,54 @@ namespace nurax::platform {
 
 struct ForeignEntry {
   enum class Kind {
-    folder,         // this user's (or the superuser's), but others may write to it
+    folder,         // the user's (or the superuser's), but others may write to it
     link,           // another user's link
     others_folder,  // another user's folder
-    own_link        // this user's link to a folder others may change
+    own_link        // the user's link to a folder others may change
   };
   std::string path;
   Kind kind = Kind::folder;
   // Who may change it (for own_link: the folder it leads to), in
-  // other_writers' words ("the members of group staff (mode 0775)").
+  // other_writers' words ("the members of group staff (mode 0775)"); for
+  // another user's folder its owner and then any group or everyone else
+  // who may ("user bob, its owner, and the members of group staff (mode
+  // 0775)").
   std::string who;
+  // Its owner (for own_link: the owner of the folder it leads to), as the
+  // user file names it ("bob", else the number).
+  uid_t owner = 0;
+  std::string owner_name;
+  // Who besides its owner may change it ("every user (mode 0777)"); empty
+  // when nobody may.
+  std::string also;
+  // Whether the user may carry out the command that puts it right: chmod
+  // on a folder of theirs, mv or rm of an entry in a folder of theirs.
+  bool may_fix = false;
+  // A folder on the way to where a link of the user's leads: that link,
+  // and whether the user may remove it (it stands in a folder of theirs).
+  std::string through;
+  bool through_removable = false;
+  // The environment variable that names the root it lies on the way to
+  // ("XDG_DATA_HOME"): how the user chooses a folder of their own instead.
+  std::string variable;
+};
+
+// A root of the save set and the variable that names it.
+struct SaveSetRoot {
+  std::string path;
+  std::string variable;
 };
 
 // Where the save set lies: `sub` ("Tavrisk/Ostrel") below each root (the
 // data and configuration roots). The folders from below `home` down to a
-// root that lies in it are judged too; a root elsewhere is judged alone.
+// root that lies in it are judged too; for a root elsewhere, the folders
+// above it up to the root of the file system.
 struct SaveSetFolders {
   std::string home;
-  std::vector<std::string> roots;
+  std::vector<SaveSetRoot> roots;
   std::string sub;
+  // Whose saves they are: this process's user unless a test says otherwise.
+  uid_t user = ::geteuid();
 };
 
 // What one walk of the save set found.
@@ -41,11 +75,19 @@ struct SaveSetSurvey {
   // the superuser may change (other_writers; a group that is its owner's own
   // is fine), and the links among them that are not this user's own. A link
   // of this user's counts as the folder it leads to (owner and modes), which
-  // is never walked into; below the save set's folders nothing is walked
-  // through a link. Links to files are not looked at (a save is renamed over
-  // its name, never written through it), nor what cannot be read; missing
-  // folders are none.
+  // is never walked into, and the folders above that one, up to the home
+  // when it lies in it, else up to the root of the file system, are judged
+  // as those above a root outside the home: there a folder only the
+  // superuser or this user may change passes, and so does a sticky one (as
+  // /tmp) of theirs whose entry on the way is this user's or the
+  // superuser's (nobody else may rename or remove it). Below the save set's
+  // folders nothing is walked through a link. Links to files are not looked
+  // at (a save is renamed over its name, never written through it), nor
+  // what cannot be read; missing folders are none.
   std::vector<ForeignEntry> foreign;
+  // This user's links to folders on the way to and in the save set, for the
+  // watch during play to keep where they lead from the start.
+  std::vector<std::string> own_links;
   // The temporary files that killed saves left in the save set (see
   // temporary_files.h), for the copy that holds the lock to remove.
   std::vector<std::string> stale_temporary_files;
@@ -55,9 +97,11 @@ struct SaveSetSurvey {
 
 [[nodiscard]] SaveSetSurvey survey_save_set(const SaveSetFolders& folders, const AccountFiles& accounts = {});
 
-// The entry as the player is told it, with the command that puts it right.
-// A command only ever names a path of the player's own folders: a link of
-// theirs to a folder that is not is to be removed.
+// The entry as the player is told it, with what puts it right: a command
+// only where the player may carry it out (chmod on a folder of theirs, mv or
+// rm of what stands in a folder of theirs); for a folder of another user or
+// of the superuser, whose it is and who else may change it, and a folder of
+// the player's own to keep the game's folders in instead.
 [[nodiscard]] std::string foreign_entry_text(const ForeignEntry& entry);
 
 }  // namespace nurax::platform

@@ -12,6 +12,7 @@
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
+#include "platform/secure_open.h"
 
 namespace nurax::platform {
 
@@ -40,11 +41,18 @@ struct SaveSetFolder {
 std::atomic<bool> left{false};
 std::atomic<bool> watched{false};
 
+// A folder's identity when it was first seen, and where it was then with
+// every link followed (kept for links and the game's folders only: the
+// player is told where the saves were).
+struct Kept {
+  Identity identity;
+  std::string real;
+};
+
 struct Gate {
   std::mutex lock;  // saves run on worker threads too
   std::vector<SaveSetFolder> folders;
-  // Each folder's identity when it was first seen.
-  std::map<std::string, Identity> seen;
+  std::map<std::string, Kept> seen;
   SaveSetMovedHandler moved = nullptr;
 };
 
@@ -64,7 +72,7 @@ std::string normal(const std::string& path) {
 }
 
 bool lies_in(const std::string& path, const std::string& folder) {
-  return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+  return !folder.empty() && path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
          (path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/');
 }
 
@@ -102,9 +110,10 @@ std::string changed_on_way(Gate& state, const SaveSetFolder& where, const std::s
     const std::optional<Identity> now = identity_of(folder);
     const auto kept = state.seen.find(folder);
     if (kept != state.seen.end()) {
-      if (!now || !(*now == kept->second)) return folder;
+      if (!now || !(*now == kept->second.identity)) return folder;
     } else if (now) {
-      state.seen.emplace(folder, *now);
+      const bool named = now->link || folder == where.folder;
+      state.seen.emplace(folder, Kept{*now, named ? resolved_path(folder) : std::string()});
     } else {
       return {};  // nothing below a folder that is not there yet was seen either
     }
@@ -125,7 +134,7 @@ void leave_save_set_alone() {
 
 bool save_set_left_alone() { return left; }
 
-void watch_save_set_folders(SaveSetMovedHandler moved) {
+void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links) {
   Gate& state = gate();
   const std::lock_guard guard(state.lock);
   if (left) return;
@@ -135,6 +144,15 @@ void watch_save_set_folders(SaveSetMovedHandler moved) {
   // The game's folders themselves too, where they are already.
   for (const SaveSetFolder& where : state.folders) {
     static_cast<void>(changed_on_way(state, where, where.folder + "/"));
+  }
+  // And the player's links the judgement found, each with where it leads.
+  for (const std::string& link : links) {
+    const std::string path = normal(link);
+    for (const SaveSetFolder& where : state.folders) {
+      if (!lies_in(path, where.root)) continue;
+      static_cast<void>(changed_on_way(state, where, path + "/"));
+      break;
+    }
   }
   watched = true;
 }
@@ -152,19 +170,34 @@ bool passes_over_save_set(const std::string& path) {
   const std::string target = normal(path);
   Gate& state = gate();
   std::string changed;
+  std::string saves_were;
   SaveSetMovedHandler tell = nullptr;
   {
     const std::lock_guard guard(state.lock);
     const auto where = std::find_if(state.folders.begin(), state.folders.end(),
                                     [&](const SaveSetFolder& folder) { return lies_in(target, folder.folder); });
-    if (where == state.folders.end()) return false;
+    if (where == state.folders.end()) {
+      // Left alone, not even the folders on the way to them are made.
+      return left && std::any_of(state.folders.begin(), state.folders.end(), [&](const SaveSetFolder& folder) {
+               return lies_in(folder.folder, target) && lies_in(target, folder.root);
+             });
+    }
     if (left) return true;
     changed = changed_on_way(state, *where, target);
     if (changed.empty()) return false;
     left = true;
     tell = state.moved;
+    const auto link = state.seen.find(changed);
+    const auto game = state.seen.find(where->folder);
+    if (link != state.seen.end() && link->second.identity.link && !link->second.real.empty()) {
+      saves_were = link->second.real;
+    } else if (game != state.seen.end() && !game->second.real.empty()) {
+      saves_were = game->second.real;
+    } else {
+      saves_were = where->folder;
+    }
   }
-  if (tell != nullptr) tell(changed);
+  if (tell != nullptr) tell(changed, saves_were);
   return true;
 }
 

@@ -82,22 +82,27 @@ bool is_owned_folder(FileHandle folder) { return passes_folder_check(folder, S_I
 
 namespace {
 
+// The folder as the player knows it: the current one by its full path.
+std::string shown_folder(const std::string& folder) {
+  std::string shown = resolved_path(folder);
+  return shown.empty() ? folder : shown;
+}
+
+}  // namespace
+
+std::string resolved_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string real(resolved);
+  std::free(resolved);
+  return real;
+}
+
 std::string mode_text(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
   return text;
 }
-
-// The folder as the player knows it: the current one by its full path.
-std::string shown_folder(const std::string& folder) {
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (resolved == nullptr) return folder;
-  std::string shown(resolved);
-  std::free(resolved);
-  return shown;
-}
-
-}  // namespace
 
 std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";

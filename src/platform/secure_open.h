@@ -48,6 +48,10 @@ struct FileTrust {
   // "<what> can be changed by <who>", or the error.
   [[nodiscard]] std::string reason() const;
 };
+// The path with every link on it followed; empty when it cannot be.
+[[nodiscard]] std::string resolved_path(const std::string& path);
+// A mode's permission bits as four octal digits ("0775").
+[[nodiscard]] std::string mode_text(mode_t mode);
 // Who besides its owner (this user or the superuser) may change what the
 // status describes: "user bob, its owner", "every user (mode 0777)" or "the
 // members of group staff (mode 0775)"; empty when nobody may.

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/account_fixture.h"
@@ -19,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// bob and the shared group "users" of the account fixture.
+// alice, bob and the shared group "users" of the account fixture.
+constexpr uid_t alice = 1000;
 constexpr uid_t bob = 1001;
 constexpr gid_t users = 100;
 
@@ -43,10 +46,13 @@ class ForeignEntriesTest : public ::testing::Test {
 
   fs::path game() const { return dir.path() / "root/Tavrisk/Ostrel"; }
 
-  // The test's folder is the home, "root" the one data root unless given.
-  SaveSetSurvey survey(const std::vector<std::string>& roots = {"root"}, const std::string& home = "") const {
+  // The test's folder is the home, "root" the one data root unless given;
+  // the player is the test's user unless given.
+  SaveSetSurvey survey(const std::vector<std::string>& roots = {"root"}, const std::string& home = "",
+                       std::optional<uid_t> player = std::nullopt) const {
     SaveSetFolders folders{dir / home, {}, "Tavrisk/Ostrel"};
-    for (const std::string& root : roots) folders.roots.push_back(dir / root);
+    for (const std::string& root : roots) folders.roots.push_back({dir / root, "XDG_DATA_HOME"});
+    if (player) folders.user = *player;
     return survey_save_set(folders, fixture_accounts());
   }
 
@@ -113,8 +119,8 @@ TEST_F(ForeignEntriesTest, TheRootsAndTheFoldersBetweenThemAndTheHomeAreJudgedAs
   share(home / "local", users, 0775);
   share(home / "local/share", users, 02775);
   share(home / "config", users, 0770);
-  // Neither the home itself nor what lies above a root elsewhere is the
-  // game's to judge.
+  // The home itself is not the game's to judge; above a root elsewhere, a
+  // sticky folder of the superuser's holding the root passes.
   share(home, users, 0775);
   fs::create_directories(dir.path() / "srv/data");
   share(dir.path() / "srv", 0, 01777);
@@ -167,6 +173,153 @@ TEST_F(ForeignEntriesTest, ALinkOfTheUsersOwnIsJudgedAsALinkAndNeverWalkedInto) 
       EXPECT_EQ(foreign_entry_text(entry), "The link " + link + " leads to a folder that can be changed by " +
                                                entry.who + "; to put it right, remove the link: rm " + link + ".");
     }
+  }
+}
+
+// The player alice keeps a folder of the save set behind a link of her
+// own, to a folder of hers elsewhere: whoever may change a folder on the
+// way to that one may exchange it for a folder of theirs during play.
+TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUpToTheHome) {
+  struct Case {
+    const char* name;
+    // Folders below the test's folder, made in order: owner, group, mode.
+    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    // Where the link leads, below the test's folder.
+    const char* target;
+    std::vector<Found> found;
+  };
+  constexpr auto folder = ForeignEntry::Kind::folder;
+  constexpr auto others_folder = ForeignEntry::Kind::others_folder;
+  const std::vector<Case> cases = {
+      {"a folder of another member of her group",
+       {{"x", bob, users, 0770}, {"x/a_saves", alice, alice, 0700}},
+       "x/a_saves",
+       {{"x", others_folder, "user bob, its owner, and the members of group users (mode 0770)"}}},
+      {"a folder every user may change",
+       {{"x", 0, 0, 0777}, {"x/a_saves", alice, alice, 0700}},
+       "x/a_saves",
+       {{"x", folder, "every user (mode 0777)"}}},
+      {"another user's folder in one her group may change",
+       {{"shared", 0, users, 0775}, {"shared/x", bob, bob, 0755}, {"shared/x/a_saves", alice, alice, 0700}},
+       "shared/x/a_saves",
+       {{"shared", folder, "the members of group users (mode 0775)"},
+        {"shared/x", others_folder, "user bob, its owner"}}},
+      {"folders only the superuser and she may change",
+       {{"x", 0, 0, 0755}, {"x/y", alice, alice, 0755}, {"x/y/a_saves", alice, alice, 0700}},
+       "x/y/a_saves",
+       {}},
+      {"a sticky folder where her entry stands",
+       {{"x", 0, 0, 01777}, {"x/a_saves", alice, alice, 0700}},
+       "x/a_saves",
+       {}},
+      {"a sticky folder where another user's entry stands",
+       {{"x", 0, 0, 01777}, {"x/bobs", bob, bob, 0755}, {"x/bobs/a_saves", alice, alice, 0700}},
+       "x/bobs/a_saves",
+       {{"x", folder, "every user (mode 1777)"}, {"x/bobs", others_folder, "user bob, its owner"}}},
+  };
+  const fs::path link = game() / "tavrisk/saves";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* made : {"x", "shared", "tavrisk_target"}) fs::remove_all(dir.path() / made);
+    fs::remove_all(game() / "tavrisk");
+    fs::create_directories(game() / "tavrisk");
+    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
+    for (const auto& [path, owner, group, mode] : c.folders) {
+      fs::create_directory(dir.path() / path);
+      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
+      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
+    }
+    fs::create_directory_symlink(dir.path() / c.target, link);
+    ASSERT_EQ(::lchown(link.c_str(), alice, alice), 0);
+
+    const SaveSetSurvey walked = survey({"root"}, "", alice);
+    EXPECT_EQ(found(walked), c.found);
+    EXPECT_EQ(walked.own_links, std::vector<std::string>{link.string()});
+    for (const ForeignEntry& entry : walked.foreign) {
+      EXPECT_EQ(entry.through, link.string());
+      // Neither folder is hers: the link, which is, is to go.
+      const std::string text = foreign_entry_text(entry);
+      const std::string whose = entry.owner == 0 ? "the superuser's and" : "user bob's";
+      EXPECT_EQ(text.find("The folder '" + entry.path + "', on the way to where your link '" + link.string() +
+                          "' leads, is " + whose),
+                0u)
+          << text;
+      EXPECT_NE(text.find("rm '" + link.string() + "'."), std::string::npos) << text;
+      EXPECT_EQ(text.find("chmod"), std::string::npos) << text;
+      EXPECT_EQ(text.find("mv "), std::string::npos) << text;
+    }
+  }
+}
+
+// Above a root outside the home, the folders up to the root of the file
+// system are judged as those above where a link leads; a root that is not
+// the player's is told without a command the player could not carry out.
+TEST_F(ForeignEntriesTest, ARootOutsideTheHomeIsToldWithACommandOnlyWhereThePlayerMayCarryItOut) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    std::vector<Found> found;
+    // The text of the one entry found.
+    std::string text;
+    const char* root = "srv/x";
+  };
+  constexpr auto folder = ForeignEntry::Kind::folder;
+  constexpr auto others_folder = ForeignEntry::Kind::others_folder;
+  const std::string srv = dir.path().string() + "/srv";
+  const std::string x = "'" + srv + "/x'";
+  const std::string advice = "; keep the game's folders in a folder of your own instead: set XDG_DATA_HOME to one.";
+  const std::vector<Case> cases = {
+      {"another user's, shared with a group",
+       {{"srv", 0, 0, 0755}, {"srv/x", bob, users, 0775}},
+       {{"srv/x", others_folder, "user bob, its owner, and the members of group users (mode 0775)"}},
+       "The folder " + x + " is user bob's and can be changed by the members of group users (mode 0775)" + advice},
+      {"another user's alone",
+       {{"srv", 0, 0, 0755}, {"srv/x", bob, bob, 0755}},
+       {{"srv/x", others_folder, "user bob, its owner"}},
+       "The folder " + x + " is user bob's" + advice},
+      {"the superuser's, shared with a group",
+       {{"srv", 0, 0, 0755}, {"srv/x", 0, users, 0775}},
+       {{"srv/x", folder, "the members of group users (mode 0775)"}},
+       "The folder " + x + " is the superuser's and can be changed by the members of group users (mode 0775)" + advice},
+      {"the superuser's, open to all",
+       {{"srv", 0, 0, 0755}, {"srv/x", 0, 0, 0777}},
+       {{"srv/x", folder, "every user (mode 0777)"}},
+       "The folder " + x + " is the superuser's and can be changed by every user (mode 0777)" + advice},
+      {"the superuser's, sticky",
+       {{"srv", 0, 0, 0755}, {"srv/x", 0, 0, 01777}},
+       {{"srv/x", folder, "every user (mode 1777)"}},
+       "The folder " + x + " is the superuser's and can be changed by every user (mode 1777)" + advice},
+      {"hers, shared with a group",
+       {{"srv", 0, 0, 0755}, {"srv/x", alice, users, 0775}},
+       {{"srv/x", folder, "the members of group users (mode 0775)"}},
+       "The folder " + x + " can be changed by the members of group users (mode 0775); to put it right: chmod go-w " +
+           x + "."},
+      {"hers in a folder a group may change",
+       {{"srv", 0, users, 0775}, {"srv/x", alice, alice, 0700}},
+       {{"srv", folder, "the members of group users (mode 0775)"}},
+       "The folder '" + srv + "' is the superuser's and can be changed by the members of group users (mode 0775)" +
+           advice},
+      {"hers in a sticky folder", {{"srv", 0, 0, 01777}, {"srv/x", alice, alice, 0700}}, {}, ""},
+      {"not made yet, below a folder a group may change",
+       {{"srv", 0, users, 0775}},
+       {{"srv", folder, "the members of group users (mode 0775)"}},
+       "The folder '" + srv + "' is the superuser's and can be changed by the members of group users (mode 0775)" +
+           advice,
+       "srv/new/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir.path() / "srv");
+    for (const auto& [path, owner, group, mode] : c.folders) {
+      fs::create_directory(dir.path() / path);
+      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
+      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
+    }
+    fs::create_directories(dir.path() / "home");
+    const SaveSetSurvey walked = survey({c.root}, "home", alice);
+    EXPECT_EQ(found(walked), c.found);
+    ASSERT_EQ(walked.foreign.size(), c.found.empty() ? 0u : 1u);
+    if (!c.found.empty()) EXPECT_EQ(foreign_entry_text(walked.foreign.front()), c.text);
   }
 }
 

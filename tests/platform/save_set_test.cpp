@@ -1,5 +1,6 @@
 #include "platform/save_set.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,10 +8,13 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
+#include "platform/account_fixture.h"
 #include "platform/app_data_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
+#include "platform/foreign_entries.h"
 #include "platform/whole_file.h"
 #include "testkit/temp_dir.h"
 
@@ -64,15 +68,20 @@ struct Swap {
   std::function<void(const fs::path& data_root, const fs::path& elsewhere)> change;
   // The folder told as moved, below the data root.
   const char* told;
+  // Where the saves were told to be: the game's folder, or the one behind
+  // the player's link ("elsewhere/mine").
+  bool behind_the_link = false;
 };
 
 void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
 
 std::string told_folder;
+std::string told_saves_were;
 int told_count = 0;
 
-void record_told(const std::string& folder) {
+void record_told(const std::string& folder, const std::string& saves_were) {
   told_folder = folder;
+  told_saves_were = saves_were;
   ++told_count;
 }
 
@@ -123,11 +132,14 @@ TEST_P(SaveSetSwapDeathTest, AFolderSwappedDuringPlayIsNotWrittenThroughAndToldO
     if (fs::exists(settings + "/registry.dat")) failed |= 8;
     if (!save_set_left_alone()) failed |= 16;
     if (told_count != 1 || told_folder != (root / swap.told).string()) failed |= 32;
+    const fs::path were = swap.behind_the_link ? elsewhere / "mine" : root / "Tavrisk/Ostrel";
+    if (told_saves_were != were.string()) failed |= 64;
     std::exit(failed);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << "4: a write failed, 8: one was written through the "
                                                             "moved folder, 16: the save set is written still, 32: "
-                                                            "not told once of the folder";
+                                                            "not told once of the folder, 64: nor where the saves "
+                                                            "were";
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, SaveSetSwapDeathTest,
@@ -148,8 +160,109 @@ INSTANTIATE_TEST_SUITE_P(Swaps, SaveSetSwapDeathTest,
                                                   fs::rename(elsewhere / "mine", elsewhere / "mine.old");
                                                   fs::create_directory(elsewhere / "mine");
                                                 },
-                                                "Tavrisk/Ostrel/saves"}),
+                                                "Tavrisk/Ostrel/saves", true}),
                          [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
+
+// The player's own links that the start judged are watched from then on,
+// not from the first write through them: a folder exchanged behind one in
+// between is told, naming the folder the link led to.
+TEST(SaveSetDeathTest, ThePlayersLinksJudgedAtStartAreWatchedFromTheStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir temp;
+  const fs::path elsewhere = temp / "elsewhere";
+  const auto child = [&] {
+    ::setenv("XDG_DATA_HOME", (temp / "data_home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
+    const std::string data = Lark::GetAppDataFolder();
+    fs::create_directories(data);
+    fs::create_directories(elsewhere / "mine");
+    fs::create_directory_symlink(elsewhere / "mine", data + "saves");
+    watch_save_set_folders(&record_told, {data + "saves"});
+    fs::rename(elsewhere / "mine", elsewhere / "mine.old");
+    fs::create_directory(elsewhere / "mine");
+    std::string error;
+    int failed = 0;
+    if (!replace_whole_file(data + "saves/profiles.dat", "after", error)) failed |= 4;
+    if (!fs::is_empty(elsewhere / "mine") || !fs::is_empty(elsewhere / "mine.old")) failed |= 8;
+    if (told_count != 1 || told_folder != data + "saves") failed |= 16;
+    if (told_saves_were != (elsewhere / "mine").string()) failed |= 32;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the write failed, 8: written through the link, 16: not told once of it, 32: nor where the saves were";
+}
+
+// Exchanges a folder for a link the moment a save makes its temporary file:
+// after the gate's answer, as another user who may change the folder above
+// it does in one renameat2(RENAME_EXCHANGE).
+class SwapAtTheTemporaryFile : public FileSteps {
+ public:
+  SwapAtTheTemporaryFile(fs::path folder, fs::path link) : folder_(std::move(folder)), link_(std::move(link)) {}
+
+  FileHandle create_new(const std::string& path, unsigned mode) override {
+    if (!swapped) swapped = ::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE) == 0;
+    return FileSteps::create_new(path, mode);
+  }
+
+  bool swapped = false;
+
+ private:
+  fs::path folder_;
+  fs::path link_;
+};
+
+// The player keeps the saves behind a link of theirs, to a folder of theirs
+// in a folder that a member of their group owns and the group may change.
+// The start tells that folder, and no save reaches the member's folder,
+// however the folder is exchanged after the gate's answer.
+TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldAtStartAndGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;  // of the account fixture, as the group "users"
+  constexpr gid_t users = 100;
+  test::TempDir temp;
+  const fs::path shared = temp / "x";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    ::setenv("XDG_DATA_HOME", (temp / "data_home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
+    const std::string data = Lark::GetAppDataFolder();
+    fs::create_directories(data);
+    fs::create_directories(user_config_folder());
+    fs::create_directories(shared / "a_saves");
+    fs::create_directories(theirs);
+    fs::permissions(shared / "a_saves", fs::perms::owner_all);
+    fs::create_directory_symlink(shared / "a_saves", data + "saves");
+    fs::create_directory_symlink(theirs, shared / "swap");
+    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
+        ::chown(theirs.c_str(), bob, bob) != 0 || ::lchown((shared / "swap").c_str(), bob, bob) != 0) {
+      std::exit(2);
+    }
+    // The start, as the application makes it.
+    const SaveSetSurvey survey =
+        survey_save_set({temp / "home",
+                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
+                         product_sub_folder},
+                        fixture_accounts());
+    if (survey.foreign.empty()) {
+      watch_save_set_folders(&record_told, survey.own_links);
+    } else {
+      leave_save_set_alone();
+    }
+    int failed = 0;
+    if (survey.foreign.size() != 1 || survey.foreign.front().path != shared.string() ||
+        survey.foreign.front().through != data + "saves") {
+      failed |= 4;
+    }
+    SwapAtTheTemporaryFile steps(shared / "a_saves", shared / "swap");
+    std::string error;
+    if (!replace_whole_file(data + "saves/profiles.dat", "mine", error, steps)) failed |= 8;
+    if (!fs::is_empty(theirs)) failed |= 16;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: not told at start, 8: the save failed, 16: written into the other user's folder";
+}
 
 }  // namespace
 }  // namespace nurax::platform

@@ -18,8 +18,12 @@ using namespace nurax::platform;
 
 void LarkAppBase::CheckSaveSetFolders() {
   if (mStaleTemporaryFiles) return;
-  SaveSetSurvey survey = survey_save_set({home_folder(), {user_data_root(), user_config_root()}, product_sub_folder});
+  SaveSetSurvey survey =
+      survey_save_set({home_folder(),
+                       {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
+                       product_sub_folder});
   mStaleTemporaryFiles = std::move(survey.stale_temporary_files);
+  mSaveSetLinks = std::move(survey.own_links);
   if (survey.foreign.empty()) return;
   std::string problems;
   for (const ForeignEntry& entry : survey.foreign) problems += " " + foreign_entry_text(entry);

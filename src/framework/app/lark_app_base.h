@@ -267,6 +267,8 @@ class LarkAppBase : public AppHooks {
   // What CheckSaveSetFolders's walk found for the copy that holds the lock
   // to remove; none before the walk.
   std::optional<std::vector<std::string>> mStaleTemporaryFiles;
+  // The player's own links that walk found, for the watch during play.
+  std::vector<std::string> mSaveSetLinks;
   bool mMaySignalOtherInstance = true;
   nurax::platform::UINT mNotifyMessage = 0;
   std::unique_ptr<AppWidgetManager> mWidgetManager;

@@ -14,20 +14,24 @@ namespace {
 
 // On the thread of the write that found it: the notice shows on the main
 // thread at its next update.
-void TellSaveSetMoved(const std::string& folder) {
+void TellSaveSetMoved(const std::string& folder, const std::string& savesWere) {
   const std::string data = GetAppDataFolder();
+  const std::string were = savesWere.empty() ? data : savesWere + "/";
   app_warning_log.message() << "the folder '" << folder
                             << "' was moved or replaced while the game ran: this copy writes nothing more of the "
                                "saves in '"
-                            << data << "' and '" << nurax::platform::user_config_folder() << "'";
+                            << data << "' and '" << nurax::platform::user_config_folder() << "' (they were in '" << were
+                            << "')";
   nurax::not_kept_notice().note(
       data, "Your progress is no longer saved: the folder '" + folder +
                 "' was moved or replaced while the game ran, and nothing is written through it. Your saves were in '" +
-                data + "'. Put the folder back, then start the game again.");
+                were + "'. Put the folder back, then start the game again.");
 }
 
 }  // namespace
 
-void WatchSaveSetFolders() { nurax::platform::watch_save_set_folders(&TellSaveSetMoved); }
+void WatchSaveSetFolders(const std::vector<std::string>& links) {
+  nurax::platform::watch_save_set_folders(&TellSaveSetMoved, links);
+}
 
 }  // namespace Lark

@@ -63,7 +63,7 @@ void App::Init() {
     return;
   }
   CheckSaveSetFolders();
-  Lark::WatchSaveSetFolders();
+  Lark::WatchSaveSetFolders(mSaveSetLinks);
   // Only now, when this copy knows whether it may write there.
   PathManager::make_product_folder();
   PropertyManagerSelecter::install(create_property_manager_selecter());

@@ -20,6 +20,7 @@
 #include "platform/folders.h"
 #include "platform/holder_lock_file.h"
 #include "platform/private_group.h"
+#include "platform/save_set.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
@@ -136,7 +137,12 @@ class RuntimeFolder {
 // folder, which holds the saves one running copy at a time may write. A
 // session's runtime folder would not do: two sessions of one user (one
 // without XDG_RUNTIME_DIR) would each find their own lock and both play.
+// A copy that leaves the save set alone makes no lock there either.
 int open_lock_folder(const std::string& folder) {
+  if (!folder.empty() && passes_over_save_set(folder)) {
+    errno = EACCES;
+    return -1;
+  }
   if (folder.empty() || !make_private_folders(folder)) return -1;
   return open_user_folder(folder.c_str());
 }

@@ -33,6 +33,8 @@ constexpr gid_t other_group = 65534;
 constexpr const char* small_disk_options = "size=64m,mode=0700";
 // A group in no group file: nothing shows that it is anybody's own.
 constexpr gid_t shared_group = 4242;
+// A user in no user file.
+constexpr uid_t unnamed_user = 4243;
 
 int count_of(const std::string& text, const std::string& part) {
   int count = 0;
@@ -215,6 +217,67 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeGetsNothingFromTheCopyThatTel
   for (const auto& entry : fs::recursive_directory_iterator(game_folder())) made += " " + entry.path().string();
   EXPECT_EQ(made, "") << "made in the folder others may change";
 }
+
+// A data root outside the home that is not the player's: another user's
+// that a group may change, or the superuser's that every user may change
+// (sticky or not). The game tells it at start, advises no command on it,
+// and makes nothing inside it, neither its folders nor its lock.
+struct ForeignRoot {
+  const char* name;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  // The player: the superuser (who passes every permission, so that the
+  // game could write there) or another user of its own.
+  bool as_root;
+  // What the box says of the folder.
+  const char* told;
+};
+
+void PrintTo(const ForeignRoot& root, std::ostream* out) { *out << root.name; }
+
+class OstrelForeignRootTest : public OstrelSaveNoticeTest, public ::testing::WithParamInterface<ForeignRoot> {};
+
+TEST_P(OstrelForeignRootTest, IsToldWithoutACommandOnItAndGetsNothing) {
+  const ForeignRoot& root = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another user";
+  if (!root.as_root && !RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  const fs::path srv = temp.path() / "srv";
+  const fs::path data = srv / "x";
+  setup.environment.emplace_back("XDG_DATA_HOME", data.string());
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(data);
+    if (::chmod(srv.c_str(), 0755) != 0 || ::chown(data.c_str(), root.owner, root.group) != 0 ||
+        ::chmod(data.c_str(), root.mode) != 0) {
+      ADD_FAILURE() << "cannot give the data root away";
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(StartAndAnswerNotLocked());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheMainMenuAndEnd());
+
+  std::string made;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) made += " " + entry.path().string();
+  EXPECT_EQ(made, "") << "made in a data root that is not the player's";
+  const std::string log = run->log();
+  const std::size_t at = log.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string text = log.substr(at, log.find('\n', at) - at);
+  const std::string quoted = "'" + data.string() + "'";
+  EXPECT_NE(text.find("The folder " + quoted + " " + root.told), std::string::npos) << text;
+  EXPECT_EQ(text.find("chmod"), std::string::npos) << text;
+  EXPECT_EQ(text.find("mv "), std::string::npos) << text;
+  EXPECT_NE(text.find("XDG_DATA_HOME"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, OstrelForeignRootTest,
+    ::testing::Values(ForeignRoot{"AnotherUsersSharedWithAGroup", unnamed_user, shared_group, 0775, true,
+                                  "is user 4243's and can be changed by the members of group 4242 (mode 0775)"},
+                      ForeignRoot{"TheSuperusersOpenToAll", 0, 0, 0777, false,
+                                  "is the superuser's and can be changed by every user (mode 0777)"},
+                      ForeignRoot{"TheSuperusersSticky", 0, 0, 01777, false,
+                                  "is the superuser's and can be changed by every user (mode 1777)"}),
+    [](const ::testing::TestParamInfo<ForeignRoot>& info) { return std::string(info.param.name); });
 
 // A tmpfs of its own for the player's folder, unmounted at the end.
 class SmallDisk {
