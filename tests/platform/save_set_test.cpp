@@ -23,6 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// In a death test's child: the data and configuration roots made the ones
+// in `temp` ("data_home", "config_home"), with the game's folders in them;
+// the game's data folder.
+std::string GameFoldersIn(const fs::path& temp) {
+  ::setenv("XDG_DATA_HOME", (temp / "data_home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
+  const std::string data = Lark::GetAppDataFolder();
+  fs::create_directories(data);
+  fs::create_directories(user_config_folder());
+  return data;
+}
+
 // Left alone for good: in a child process of its own, which ends with 0
 // when every check held.
 TEST(SaveSetDeathTest, LeftAloneItsFoldersAreNotWrittenWhileOthersAre) {
@@ -94,12 +106,8 @@ TEST_P(SaveSetSwapDeathTest, AFolderSwappedDuringPlayIsNotWrittenThroughAndToldO
   const fs::path root = temp / "data_home";
   const fs::path elsewhere = temp / "elsewhere";
   const auto child = [&] {
-    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
-    const std::string data = Lark::GetAppDataFolder();
+    const std::string data = GameFoldersIn(temp.path());
     const std::string settings = user_config_folder();
-    fs::create_directories(data);
-    fs::create_directories(settings);
     fs::create_directories(elsewhere / "Ostrel/saves");
     fs::create_directories(elsewhere / "mine");
     if (swap.saves_linked) {
@@ -171,10 +179,7 @@ TEST(SaveSetDeathTest, ThePlayersLinksJudgedAtStartAreWatchedFromTheStart) {
   test::TempDir temp;
   const fs::path elsewhere = temp / "elsewhere";
   const auto child = [&] {
-    ::setenv("XDG_DATA_HOME", (temp / "data_home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
-    const std::string data = Lark::GetAppDataFolder();
-    fs::create_directories(data);
+    const std::string data = GameFoldersIn(temp.path());
     fs::create_directories(elsewhere / "mine");
     fs::create_directory_symlink(elsewhere / "mine", data + "saves");
     watch_save_set_folders(&record_told, {data + "saves"});
@@ -224,11 +229,7 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
   const fs::path shared = temp / "x";
   const fs::path theirs = temp / "theirs";
   const auto child = [&] {
-    ::setenv("XDG_DATA_HOME", (temp / "data_home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
-    const std::string data = Lark::GetAppDataFolder();
-    fs::create_directories(data);
-    fs::create_directories(user_config_folder());
+    const std::string data = GameFoldersIn(temp.path());
     fs::create_directories(shared / "a_saves");
     fs::create_directories(theirs);
     fs::permissions(shared / "a_saves", fs::perms::owner_all);
