@@ -142,6 +142,16 @@ class OstrelDemoTest : public ProgramWindowTest {
     return LoggedUpdate(paused_line);
   }
 
+  // Records into `demo` from the start up to a stretch on the empty
+  // new-player dialog: as long as the replay shows it, long enough for its
+  // pause key to come there on a loaded machine, before anything else.
+  bool RecordUpToAStretchOnTheEmptyNameDialog(const std::string& demo) {
+    setup.arguments = {"-record", "-demofile=" + demo};
+    if (!StartIn(temp.path() / "recording") || !wait_for(name_dialog, "new-player dialog")) return false;
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    return true;
+  }
+
   // The picture of the paused replay, once it stands still: the last update
   // before the pause may still be drawn after it, and nothing after that.
   WindowPicture PausedPicture() {
@@ -216,9 +226,7 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
 TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
   const std::string demo = (temp.path() / "menus.dmo").string();
   setup.config_elements = TimingSettings("0.032", true);
-  setup.arguments = {"-record", "-demofile=" + demo};
-  ASSERT_TRUE(StartIn(temp.path() / "recording"));
-  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  ASSERT_TRUE(RecordUpToAStretchOnTheEmptyNameDialog(demo));
   driver->type("Tester");
   driver->key("Return");
   ASSERT_TRUE(wait_for(main_menu, "main menu"));
@@ -326,16 +334,6 @@ struct Timing {
 
 class OstrelDemoTimingTest : public OstrelDemoTest, public testing::WithParamInterface<Timing> {
  protected:
-  // Records into `demo` from the start up to a stretch on the empty
-  // new-player dialog: as long as the replay shows it, long enough for its
-  // pause key to come there on a loaded machine, before anything else.
-  bool RecordUpToAStretchOnTheEmptyNameDialog(const std::string& demo) {
-    setup.arguments = {"-record", "-demofile=" + demo};
-    if (!StartIn(temp.path() / "recording") || !wait_for(name_dialog, "new-player dialog")) return false;
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    return true;
-  }
-
   void SetUp() override {
     OstrelDemoTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
