@@ -113,18 +113,6 @@ class Survey final : public FolderVisitor {
  private:
   bool mine(uid_t owner) const { return owner == user_ || owner == 0; }
 
-  // Who besides its owner may change what the status describes: every
-  // user, the members of a group that is not the owner's own, or nobody
-  // (empty).
-  std::string also_writers(const struct stat& st) const {
-    const std::string mode = " (mode " + mode_text(st.st_mode) + ")";
-    if ((st.st_mode & S_IWOTH) != 0) return "every user" + mode;
-    if ((st.st_mode & S_IWGRP) != 0 && !is_private_group(st.st_uid, st.st_gid, accounts_)) {
-      return "the members of group " + group_name(st.st_gid, accounts_) + mode;
-    }
-    return {};
-  }
-
   // Whether the user may rename or remove what stands at the path: the
   // folder that holds it is one of the user's folders on the way to the save
   // set or in it (`own_folders`: not above a root outside the home or above
@@ -135,18 +123,26 @@ class Survey final : public FolderVisitor {
     return own_folders && !parent.empty() && ::stat(parent.c_str(), &st) == 0 && st.st_uid == user_;
   }
 
+  // An entry for what stands at the path, with its owner named; `who` is
+  // that owner, as another user's entry begins.
+  ForeignEntry owned_by(const std::string& path, uid_t owner) const {
+    ForeignEntry entry;
+    entry.path = path;
+    entry.owner = owner;
+    entry.owner_name = user_name(owner, accounts_);
+    entry.who = "user " + entry.owner_name + ", its owner";
+    entry.variable = variable_;
+    return entry;
+  }
+
   // What another user may change about the folder at the path; none when
   // only the user or the superuser may.
   std::optional<ForeignEntry> entry_for(const std::string& path, const struct stat& st, bool own_folders) const {
-    ForeignEntry entry;
-    entry.path = path;
-    entry.owner = st.st_uid;
-    entry.owner_name = user_name(st.st_uid, accounts_);
-    entry.also = also_writers(st);
-    entry.variable = variable_;
+    ForeignEntry entry = owned_by(path, st.st_uid);
+    entry.also = writers_beside_owner(st, accounts_);
     if (!mine(st.st_uid)) {
       entry.kind = Kind::others_folder;
-      entry.who = "user " + entry.owner_name + ", its owner" + (entry.also.empty() ? "" : ", and " + entry.also);
+      entry.who += entry.also.empty() ? "" : ", and " + entry.also;
       entry.may_fix = may_move(path, own_folders);
       return entry;
     }
@@ -185,14 +181,9 @@ class Survey final : public FolderVisitor {
   bool judge_link(int at, const char* name, const std::string& path, const struct stat& link, bool own_folders) {
     // A link's permission bits mean nothing: only its owner may change it.
     if (!mine(link.st_uid)) {
-      ForeignEntry entry;
-      entry.path = path;
+      ForeignEntry entry = owned_by(path, link.st_uid);
       entry.kind = Kind::link;
-      entry.owner = link.st_uid;
-      entry.owner_name = user_name(link.st_uid, accounts_);
-      entry.who = "user " + entry.owner_name + ", its owner";
       entry.may_fix = may_move(path, own_folders);
-      entry.variable = variable_;
       result_.foreign.push_back(std::move(entry));
       return false;
     }

@@ -104,13 +104,17 @@ std::string mode_text(mode_t mode) {
   return text;
 }
 
-std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
+std::string writers_beside_owner(const struct stat& st, const AccountFiles& accounts) {
   if ((st.st_mode & S_IWOTH) != 0) return "every user (mode " + mode_text(st.st_mode) + ")";
   if (shared_group_may_write(st, accounts)) {
     return "the members of group " + group_name(st.st_gid, accounts) + " (mode " + mode_text(st.st_mode) + ")";
   }
   return {};
+}
+
+std::string other_writers(const struct stat& st, const AccountFiles& accounts) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "user " + user_name(st.st_uid, accounts) + ", its owner";
+  return writers_beside_owner(st, accounts);
 }
 
 std::string FileTrust::reason() const {

@@ -52,6 +52,11 @@ struct FileTrust {
 [[nodiscard]] std::string resolved_path(const std::string& path);
 // A mode's permission bits as four octal digits ("0775").
 [[nodiscard]] std::string mode_text(mode_t mode);
+// Who besides its owner, whoever that is, may change what the status
+// describes: "every user (mode 0777)", the members of a group that is not
+// the owner's own ("the members of group staff (mode 0775)"), or nobody
+// (empty).
+[[nodiscard]] std::string writers_beside_owner(const struct stat& st, const AccountFiles& accounts = {});
 // Who besides its owner (this user or the superuser) may change what the
 // status describes: "user bob, its owner", "every user (mode 0777)" or "the
 // members of group staff (mode 0775)"; empty when nobody may.
