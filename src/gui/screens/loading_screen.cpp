@@ -7,6 +7,7 @@
 #include "gui/game_app.h"
 #include "gui/screen_system.h"
 #include "gui/settings.h"
+#include "lark/gui/app_access.h"
 #include "lark/gui/image_push_button.h"
 #include "lark/gui/static_image.h"
 #include "lark/property_manager_selecter.h"
@@ -43,6 +44,10 @@ void LoadingScreen::set_callback(std::function<void()> callback) { callback_ = s
 
 void LoadingScreen::on_focus() {
   BasicScreen::on_focus();
+  // How many updates the loading takes depends on the machine: a demo
+  // neither records nor replays them, or a replay slower to load than the
+  // recording would hand the recorded input to the loading screen.
+  if (Lark::LarkAppBase* app = lark::app_base()) app->SetLoadingMode(true);
   ScreenSystem* system = screen_system();
   if (system != nullptr) system->set_wait_cursor(false);
   if (resources_ == nullptr && system != nullptr && system->application() != nullptr) {
@@ -55,6 +60,7 @@ void LoadingScreen::on_focus() {
 
 void LoadingScreen::on_unfocus() {
   BasicScreen::on_unfocus();
+  if (Lark::LarkAppBase* app = lark::app_base()) app->SetLoadingMode(false);
   if (ScreenSystem* system = screen_system()) system->set_wait_cursor(true);
 }
 

@@ -31,9 +31,10 @@ class LoadingScreen : public BasicScreen {
   // The manager the group loads from; the application's when none is given.
   void set_resource_manager(lark::ResourceManager* manager) { resources_ = manager; }
 
-  // Shows the wait cursor and starts the group anew.
+  // Puts the application in loading mode, shows the wait cursor and starts
+  // the group anew.
   void on_focus() override;
-  // Gives the cursor back.
+  // Leaves loading mode and gives the cursor back.
   void on_unfocus() override;
   // Loads within "loading_screen/@loading_tick" milliseconds (at least one
   // step) and sizes the bar; finishes once the group is through.

@@ -40,10 +40,11 @@ namespace fs = std::filesystem;
 // that is half a minute of play, slower on a loaded machine.
 constexpr auto autosave_limit = std::chrono::minutes(10);
 
-// The configuration's timing settings; the start-up loading runs in one
-// update, since how many it takes otherwise depends on the machine.
-std::string TimingSettings(const std::string& dt, bool fixed) {
-  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"1000000\"/>";
+// The configuration's timing settings, and the start-up loading's budget of
+// an update: by default all of it in one.
+std::string TimingSettings(const std::string& dt, bool fixed, const std::string& loading_tick = "1000000") {
+  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"" +
+         loading_tick + "\"/>";
 }
 
 // The marker list: white lines right of the text at its top and bottom.
@@ -204,9 +205,10 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
                 {"app/@dt", "0.0320000015"}, {"app/@dt_fixed", "true"}, {"app/@mouse_hover_time", "-1"}}));
 
   // A fresh run (no player yet) configured for 20 ms and the variable-step
-  // loop plays the demo: without any input of the test's, it reaches the
-  // same saved level.
-  setup.config_elements = TimingSettings("0.02", false);
+  // loop, whose start-up loading takes one record an update (many updates
+  // where the recording took one), plays the demo: without any input of the
+  // test's, it reaches the same saved level.
+  setup.config_elements = TimingSettings("0.02", false, "0");
   setup.arguments = {"-play", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "replay"));
   const auto replayed = FirstSavedLevel("replayed");

@@ -64,6 +64,8 @@ TEST_F(LoadingScreenTest, TickZeroLoadsOneRecordPerFrameAndTheBarFollows) {
     EXPECT_EQ(BarWidth(), widths[frame - 1]);
     EXPECT_FALSE(shown.loaded());
     EXPECT_EQ(system->cursor(), lark::ScreenSystem::wait_cursor);
+    // A demo neither records nor replays the loading's updates.
+    EXPECT_TRUE(mApp.mLoadingMode);
   }
   // Escape does not end the loading.
   Key(test::key_escape);
@@ -75,6 +77,7 @@ TEST_F(LoadingScreenTest, TickZeroLoadsOneRecordPerFrameAndTheBarFollows) {
   Step();
   EXPECT_TRUE(system->empty());
   EXPECT_NE(system->cursor(), lark::ScreenSystem::wait_cursor);
+  EXPECT_FALSE(mApp.mLoadingMode);
   // Completion happens once.
   shown.calculate();
   EXPECT_EQ(callbacks, 1);
