@@ -40,11 +40,15 @@ namespace fs = std::filesystem;
 // that is half a minute of play, slower on a loaded machine.
 constexpr auto autosave_limit = std::chrono::minutes(10);
 
+// The start-up loading's budget of an update, in milliseconds.
+std::string LoadingSettings(const std::string& loading_tick) {
+  return "<loading_screen loading_tick=\"" + loading_tick + "\"/>";
+}
+
 // The configuration's timing settings, and the start-up loading's budget of
 // an update: by default all of it in one.
 std::string TimingSettings(const std::string& dt, bool fixed, const std::string& loading_tick = "1000000") {
-  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/><loading_screen loading_tick=\"" +
-         loading_tick + "\"/>";
+  return "<app dt=\"" + dt + "\" dt_fixed=\"" + (fixed ? "1" : "0") + "\"/>" + LoadingSettings(loading_tick);
 }
 
 // The marker list: white lines right of the text at its top and bottom.
@@ -214,6 +218,32 @@ TEST_F(OstrelDemoTest, AReplayUnderOtherTimingSettingsPlaysTheRecordedGame) {
   const auto replayed = FirstSavedLevel("replayed");
   ASSERT_TRUE(replayed.has_value());
   EXPECT_EQ(replayed, recorded);
+  EndBySignal();
+}
+
+// Recorded as a fast machine loads (the start-up loading in a few updates),
+// the name typed as soon as the empty new-player dialog shows; replayed as a
+// slow machine loads (one of the loading's records an update): the
+// loading's updates count for neither, so the replay makes the recorded
+// player and ends on the main menu, as recorded.
+TEST_F(OstrelDemoTest, AReplaySlowerToLoadThanItsRecordingMakesTheRecordedPlayer) {
+  const std::string demo = (temp.path() / "newcomer.dmo").string();
+  setup.config_elements = LoadingSettings("1000");
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  driver->type("Tester");
+  driver->key("Return");
+  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  setup.config_elements = LoadingSettings("0");
+  setup.arguments = {"-play", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "replay"));
+  driver->park_pointer();
+  ASSERT_TRUE(LoggedUpdate(ended_line).has_value());
+  ASSERT_TRUE(wait_for(main_menu, "replayed main menu"));
+  EXPECT_TRUE(HasPlayer(run->folder(), "Tester"));
   EndBySignal();
 }
 
@@ -485,17 +515,22 @@ TEST_P(OstrelDemoTimingTest, APausedReplayGoesOnAndWhatAnswersItsQuestionsStaysW
   EndBySignal();
 }
 
-// Recorded: a new player into the first sub-level, played by itself until
-// its first save. Replayed: paused in play, then going on with the marker
-// list opened over the running replay; the Escape that closes the list does
-// not reach the game, whose "Break" menu the recording never had: the
-// replay ends in play, as recorded.
+// Recorded: a new player into the first sub-level, played by itself for a
+// stretch of real time. Replayed: paused in play, then going on with the
+// marker list opened over the running replay; the Escape that closes the
+// list does not reach the game, whose "Break" menu the recording never had:
+// the replay ends in play, as recorded.
 TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMenu) {
   const std::string demo = (temp.path() / "play.dmo").string();
   setup.arguments = {"-record", "-demofile=" + demo};
   ASSERT_TRUE(StartIn(temp.path() / "recording"));
   ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
-  ASSERT_TRUE(FirstSavedLevel("recorded").has_value());
+  // The game's time never runs ahead of the real time, and the sub-level
+  // lasts minutes of it: the recording ends in play on any machine, where
+  // one ended at the automatic play's first save lost the race against the
+  // level's end on a slow one.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  ASSERT_TRUE(playfield(driver->picture())) << "no longer in play: " << keep(driver->picture(), "recorded");
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   const std::optional<int> paused = ReplayPausedOn(demo, playfield, "replayed playfield");

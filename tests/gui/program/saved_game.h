@@ -20,4 +20,7 @@ std::optional<std::filesystem::path> PlayersFile(const std::filesystem::path& ru
 std::optional<std::pair<ob::core::Stage, std::int32_t>> SavedGameSummary(const std::filesystem::path& run_folder,
                                                                          const std::string& player);
 
+// Whether the run's players' file holds the player.
+bool HasPlayer(const std::filesystem::path& run_folder, const std::string& player);
+
 }  // namespace nurax::test
