@@ -241,15 +241,19 @@ bool LarkAppBase::FastForwardDemo(float step) {
       mTimeAccumulator = 0;
       mLastTime = mClock->TimeGetTime();
       const int before = mUpdateCount;
+      // The records due before this update, replayed as the message step
+      // of a replay played through does: running ahead passes through no
+      // message step, so that it takes one loop step a second.
+      ProcessDemo();
+      // The last records ended the playback, and its run ahead with it.
+      if (!behind()) break;
       if (DoUpdateFrames()) {
         FinishPassUpdates(step);
         // Shown at the latest where the run ahead stops, paused or not.
         mPendingDraw = true;
       }
       if (mUpdateCount == before) {
-        // Records are due before this update: the message step replays
-        // them, as in a replay played through, and the run ahead goes on
-        // after it.
+        // Still refused: the message step comes next, not this pass again.
         mUpdateState = UPDATESTATE_DONE;
         return true;
       }
