@@ -166,17 +166,7 @@ bool LarkAppBase::Process(bool allowSleep) {
   } else if (mUpdateState == UPDATESTATE_PROCESS_2) {
     nurax::ProfileScope second("LarkAppBase::Process.UPDATESTATE_PROCESS_2");
     mUpdateState = UPDATESTATE_DONE;
-    mUpdateCarry += step - 1;
-    ProcessSafeDeleteList();
-    while (mUpdateCarry >= 1) {
-      ProcessDemo();
-      ++mUpdatesSinceDraw;
-      if (!DoUpdateFrames()) break;
-      ProcessSafeDeleteList();
-      mUpdateCarry -= 1;
-    }
-    DoUpdateFramesF(step);
-    ProcessSafeDeleteList();
+    FinishPassUpdates(step);
     if (vsyncWaiting) {
       mTimeAccumulator = std::max(mTimeAccumulator - period - 0.2, 0.0);
     } else {
@@ -251,24 +241,22 @@ bool LarkAppBase::FastForwardDemo(float step) {
       mTimeAccumulator = 0;
       mLastTime = mClock->TimeGetTime();
       const int before = mUpdateCount;
-      // The records due before this update: running ahead never passes
-      // through the message step that would replay them.
+      // The records due before this update, replayed as the message step
+      // of a replay played through does: running ahead passes through no
+      // message step, so that it takes one loop step a second.
       ProcessDemo();
+      // The last records ended the playback, and its run ahead with it.
+      if (!behind()) break;
       if (DoUpdateFrames()) {
-        mUpdateCarry += step - 1;
-        ProcessSafeDeleteList();
-        while (mUpdateCarry >= 1) {
-          ProcessDemo();
-          if (!DoUpdateFrames()) break;
-          ProcessSafeDeleteList();
-          mUpdateCarry -= 1;
-        }
-        DoUpdateFramesF(step);
-        ProcessSafeDeleteList();
+        FinishPassUpdates(step);
         // Shown at the latest where the run ahead stops, paused or not.
         mPendingDraw = true;
       }
-      if (mUpdateCount == before) return true;
+      if (mUpdateCount == before) {
+        // Still refused: the message step comes next, not this pass again.
+        mUpdateState = UPDATESTATE_DONE;
+        return true;
+      }
       // At most one frame a second while running ahead.
       const std::uint32_t tick = mClock->GetTickCount();
       if (tick - mFastForwardDrawTick < 1000 && !mDemoForceDraw) continue;
@@ -285,6 +273,20 @@ bool LarkAppBase::FastForwardDemo(float step) {
     app_info_log.message() << "the demo ran ahead to update " << mUpdateCount;
   }
   return false;
+}
+
+void LarkAppBase::FinishPassUpdates(float step) {
+  mUpdateCarry += step - 1;
+  ProcessSafeDeleteList();
+  while (mUpdateCarry >= 1) {
+    ProcessDemo();
+    ++mUpdatesSinceDraw;
+    if (!DoUpdateFrames()) break;
+    ProcessSafeDeleteList();
+    mUpdateCarry -= 1;
+  }
+  DoUpdateFramesF(step);
+  ProcessSafeDeleteList();
 }
 
 bool LarkAppBase::ProcessUnfixed(bool allowSleep) {

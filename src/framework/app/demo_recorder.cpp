@@ -315,6 +315,7 @@ bool DemoRecorder::ReadDemoFile(std::string& error) {
   mBuffer.SetData(contents.mStream.data(), static_cast<std::int32_t>(contents.mStream.size()));
   mBuffer.SeekFront();
   mLastRecordUpdate = 0;
+  mRecordedUpdatesEnd = 0;
   mNeedHeader = true;
   return true;
 }
@@ -350,7 +351,11 @@ bool DemoRecorder::TakeDue(int kind) {
   return true;
 }
 
-bool DemoRecorder::RecordDueNow() { return ReadDemoHeader(); }
+bool DemoRecorder::RecordDueNow() {
+  // A header is read ahead, or the stream found used up.
+  const bool due = ReadDemoHeader();
+  return due || PlayedOut();
+}
 
 void DemoRecorder::Damaged() {
   app_warning_log.message() << "the demo stream is damaged at update " << mApp.mUpdateCount << "; playback ends";
@@ -379,16 +384,19 @@ void DemoRecorder::ProcessDemo() {
     HandLiveInputToQuestion();
     return;
   }
-  if (mNeedHeader && mBuffer.AtEnd()) {
-    EndPlayback();
-    return;
-  }
   while (!mApp.mShutdown) {
     if (mNeedHeader && (mApp.mUpdateCount != mLastRecordUpdate || mBuffer.AtEnd())) break;
     if (!ReadDemoHeader()) break;
     mNeedHeader = true;
     Replay(mShortRecord, mRecordKind);
   }
+  // In the step that replayed the last records, before any further update,
+  // however the loop is timed and whether or not it ran ahead.
+  if (PlayedOut()) EndPlayback();
+}
+
+bool DemoRecorder::PlayedOut() const {
+  return mNeedHeader && mBuffer.AtEnd() && mApp.mUpdateCount >= mRecordedUpdatesEnd;
 }
 
 void DemoRecorder::EndPlayback() {
@@ -495,6 +503,9 @@ void DemoRecorder::Replay(bool shortRecord, int kind) {
     case demo_update_time:
       KeepUpdateTime(mBuffer.ReadLong());
       mApp.mUpdateTime = mUpdateTimeMs;
+      break;
+    case demo_update:
+      mRecordedUpdatesEnd = mLastRecordUpdate + 1;
       break;
     default:
       SkipPayload(kind);

@@ -66,6 +66,8 @@ class DemoRecorder : public AppDemo {
   [[nodiscard]] bool ReadDemoFile(std::string& error) override;
   void ApplyScreenModeRecord() override;
   void ProcessDemo() override;
+  // Also when the stream is used up and the recorded updates have run: the
+  // playback ends before an update the recording did not make.
   bool RecordDueNow() override;
   // While playing, a header read ahead belongs to a record still to come.
   std::optional<int> LastRecordUpdate() const override {
@@ -147,6 +149,9 @@ class DemoRecorder : public AppDemo {
   // is dropped, which ends the playback.
   std::optional<std::int32_t> RecordedLength();
   void Damaged();
+  // The stream is used up and the update count has reached the one its
+  // last update record leads to.
+  bool PlayedOut() const;
   // The stream is used up: the live input counts from now on, and the
   // playback's pause and run ahead, whose keys it no longer takes, end too.
   void EndPlayback();
@@ -165,6 +170,9 @@ class DemoRecorder : public AppDemo {
   LarkAppBase& mApp;
   Buffer mBuffer;
   int mLastRecordUpdate = 0;
+  // The update count after the last update replayed so far: records made
+  // after that update, before the recording ended, share its number.
+  int mRecordedUpdatesEnd = 0;
   bool mNeedHeader = true;
   // The update delta of the header read ahead.
   int mPendingDelta = 0;

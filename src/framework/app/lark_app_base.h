@@ -430,6 +430,10 @@ class LarkAppBase : public AppHooks {
   void CheckVSync(std::uint32_t now);
   // True when Process is to return at once.
   bool FastForwardDemo(float step);
+  // What follows the first update of a fixed-step pass: the carried
+  // updates of a step above 1, each after the records due before it, then
+  // the fractional update.
+  void FinishPassUpdates(float step);
   // Paused, at speed 0 or with a paused demo no update can run.
   bool UpdatesStopped() const;
   // Process and ProcessUnfixed run no update: the demo is paused or the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "framework/app/app_test_support.h"
@@ -23,6 +24,16 @@ using test::TestApp;
 
 LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
 
+// The playback tools' questions stand open until the test answers them.
+class AskingRecorder : public DemoRecorder {
+ public:
+  using DemoRecorder::DemoRecorder;
+
+ protected:
+  bool AskJumpTime(const std::string& /*lastText*/) override { return true; }
+  bool AskMarker(const std::vector<std::string>& /*lines*/) override { return true; }
+};
+
 // An application with the real recorder that logs, at every update, the
 // update number, a draw of the updates' generator (seeded again from the
 // clock at update 9, as a game starting there does), and now and then a
@@ -30,7 +41,7 @@ LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)
 class DemoApp : public TestApp {
  public:
   DemoApp(const std::string& file, bool playing) {
-    auto demo = std::make_unique<DemoRecorder>(*this);
+    auto demo = std::make_unique<AskingRecorder>(*this);
     mRecorder = demo.get();
     SetDemo(std::move(demo));
     mDemoFileName = file;
@@ -203,6 +214,98 @@ TEST_F(AppWindowTest, TheClipboardRoundTripsLiveAndThroughTheDemo) {
   EXPECT_EQ(player.mWidgets.mEvents, recorded);
   player.mPlaying = false;
   EXPECT_EQ(player.ReadClipboardText(), "recorded text");
+}
+
+// A replay run ahead, by a playback key, a marker's jump or a time typed
+// into "Jump To Time", meets every record at the update it was recorded at,
+// as a replay played through does, and ends at the recorded end update
+// having shown the widgets the same. Here updates and draws take time, as a
+// game's do, so that the loop catches up several updates between draws and
+// an update may be due as soon as a run ahead stops. A recording ends as
+// the application's end writes it, or as the developer's key and a crash
+// do, with a closing record at the end update.
+TEST_F(AppTest, AReplayRunAheadEndsAtTheRecordedEndAsOnePlayedThrough) {
+  const std::string file = mTemp / "run_ahead.dmo";
+  const auto record = [&file](bool closingRecord, int& end) {
+    DemoApp app(file, false);
+    app.mRecorder->mMarkers = {{"late", 600}};
+    app.RunUpdates(3);
+    for (int i = 0; i < 17; ++i) {
+      app.Input(WM_MOUSEMOVE, 0, Point(10 + 20 * i, 20 + 9 * i));
+      app.Input(WM_KEYDOWN, static_cast<WPARAM>('A' + i), 0);
+      app.RunUpdates(37);
+      app.Input(WM_KEYUP, static_cast<WPARAM>('A' + i), 0);
+    }
+    app.RunUpdates(5);
+    end = app.mUpdateCount;
+    if (closingRecord) {
+      app.mRecorder->WriteOnRequest();
+    } else {
+      app.mRecorder->WriteDemoFile();
+    }
+    app.mRecording = false;
+    return app.mWidgets.mEvents;
+  };
+
+  const auto type = [](DemoApp& app, wchar_t key) { app.WindowProc(nullptr, WM_CHAR, static_cast<WPARAM>(key), 0); };
+  // The question stands open for a few steps before it is answered.
+  const auto wait = [](DemoApp& app) {
+    for (int i = 0; i < 30; ++i) app.Step();
+  };
+  struct Row {
+    const char* name;
+    std::function<void(DemoApp&)> steer;
+    bool runsAhead = true;
+  };
+  const Row rows[] = {
+      {"played through", [](DemoApp&) {}, false},
+      {"9", [&type](DemoApp& app) { type(app, L'9'); }},
+      {"0", [&type](DemoApp& app) { type(app, L'0'); }},
+      {"M", [&type](DemoApp& app) { type(app, L'M'); }},
+      {"marker",
+       [&](DemoApp& app) {
+         type(app, L'L');
+         wait(app);
+         app.mRecorder->AnswerMarker(0);
+       }},
+      {"jump to time",
+       [&](DemoApp& app) {
+         type(app, L'J');
+         wait(app);
+         app.mRecorder->AnswerJumpTime("2");
+       }},
+  };
+  for (const bool closingRecord : {false, true}) {
+    int recordedEnd = 0;
+    const std::vector<std::string> recorded = record(closingRecord, recordedEnd);
+    ASSERT_GT(recordedEnd, 600);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (closingRecord ? ", closing record" : ""));
+      DemoApp app(file, true);
+      std::string error;
+      ASSERT_TRUE(app.mDemo->ReadDemoFile(error)) << error;
+      int mutedUpdates = 0;  // run ahead
+      app.mWidgets.mOnUpdate = [&app, &mutedUpdates] {
+        app.OnUpdate();
+        app.mTestClock.mNow += 3;
+        if (app.IsMuted()) ++mutedUpdates;
+      };
+      app.mWidgets.mOnDraw = [&app] { app.mTestClock.mNow += 25; };
+      bool steered = false;
+      for (int i = 0; i < 100000 && app.mPlaying; ++i) {
+        if (!steered && app.mUpdateCount >= 20 && app.mUpdateState == UPDATESTATE_DONE) {
+          steered = true;
+          row.steer(app);
+        }
+        app.Step();
+      }
+      EXPECT_TRUE(steered);
+      EXPECT_EQ(mutedUpdates >= 100, row.runsAhead) << mutedUpdates;
+      EXPECT_FALSE(app.mPlaying);
+      EXPECT_EQ(app.mUpdateCount, recordedEnd);
+      EXPECT_EQ(app.mWidgets.mEvents, recorded);
+    }
+  }
 }
 
 TEST_F(AppTest, TheCrashBytesAreTheDemoFileAsItStands) {
