@@ -247,6 +247,56 @@ TEST_F(OstrelDemoTest, AReplaySlowerToLoadThanItsRecordingMakesTheRecordedPlayer
   EndBySignal();
 }
 
+// Recorded under the fixed step: a new player into the first sub-level,
+// played by itself for a while, then the "Break" menu over the paused game.
+// Replayed played through, and run ahead to its last five seconds ('9') and
+// to its end ('0'): each ends at the recorded end update on the same picture.
+TEST_F(OstrelDemoTest, AReplayRunAheadEndsOnThePictureOfOnePlayedThrough) {
+  const std::string demo = (temp.path() / "ahead.dmo").string();
+  setup.config_elements = TimingSettings("0.032", true);
+  setup.arguments = {"-record", "-demofile=" + demo};
+  ASSERT_TRUE(StartIn(temp.path() / "recording"));
+  ASSERT_TRUE(PlayTheFirstSubLevelAsANewPlayer());
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  driver->key("Escape");
+  ASSERT_TRUE(wait_for(normal_dialog, "break menu"));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_NO_FATAL_FAILURE(EndBySignal());
+
+  std::map<std::string, std::pair<int, WindowPicture>> ends;
+  for (const char* key : {"", "9", "0"}) {
+    SCOPED_TRACE(testing::Message() << "run ahead by '" << key << "'");
+    setup.arguments = {"-play", "-demofile=" + demo};
+    ASSERT_TRUE(StartIn(temp.path() / (std::string("replay") + key)));
+    driver->park_pointer();
+    if (*key != '\0') {
+      ASSERT_TRUE(wait_for(playfield, "replayed playfield"));
+      driver->type(key);
+    }
+    const std::optional<int> ended = LoggedUpdate(ended_line);
+    ASSERT_TRUE(ended.has_value());
+    WindowPicture still;
+    ASSERT_TRUE(wait_for(
+        [&still](const WindowPicture& picture) {
+          const bool same = same_picture(picture, still) && normal_dialog(picture);
+          still = picture;
+          return same;
+        },
+        "the still break menu"));
+    keep(still, std::string("ended") + key);
+    ends[key] = {*ended, still};
+    EndBySignal();
+  }
+  for (const char* key : {"9", "0"}) {
+    EXPECT_EQ(ends[key].first, ends[""].first) << key;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ends[key].second.pixels.size() && i < ends[""].second.pixels.size(); ++i) {
+      differing += ends[key].second.pixels[i] != ends[""].second.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0U) << key;
+  }
+}
+
 // The "Marker List" of a played demo: opened by 'L' over the paused replay,
 // scrolled to its last line by the keyboard, which a double click chooses;
 // the replay then runs ahead to that marker's update. The questions of the
