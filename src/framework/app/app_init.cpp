@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/random.h"
+#include "platform/save_set.h"
 #include "platform/secure_open.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -92,6 +93,10 @@ void LarkAppBase::Init() {
     }
   }
 
+  // Left alone before the lock: the start check found folders that others
+  // may change (told in the "Game not locked" box). Such a copy keeps
+  // nothing and takes no lock, so a copy that saves may run beside it.
+  const bool toldAtStart = save_set_left_alone();
   mNotifyMessage = RegisterWindowMessageW(StringToWString(mProductName + "Notify").c_str());
   const std::wstring mutexName = StringToWString(mProductName + "Mutex");
   mMutex = CreateMutexW(nullptr, TRUE, mutexName.c_str());
@@ -104,12 +109,19 @@ void LarkAppBase::Init() {
     NoteAnotherCopyKeepsTheSaves();
   }
   if (mMutex == nullptr) NoteNoLock(no_lock_reason(mutexName.c_str(), last_error()));
-  // Only a copy that plays on the saves is asked forward: one refused the
-  // lock ends, or goes on beside it as a screen saver.
-  if (mMutex == nullptr || holdsLock) listen_to_other_instances(mNotifyMessage);
-  // This copy plays: its log files, the previous ones kept, are its own
-  // (a screen saver beside the running copy sent its logs to stderr).
-  nurax::write_held_log_files();
+  if (toldAtStart) {
+    // Neither the logs nor the calls forward are its: they are the copy's
+    // that saves, which may start beside it. Its lines go to stderr, as a
+    // refused copy's do.
+    nurax::write_held_logs_to_stderr();
+  } else {
+    // Only a copy that plays on the saves is asked forward: one refused the
+    // lock ends, or goes on beside it as a screen saver.
+    if (mMutex == nullptr || holdsLock) listen_to_other_instances(mNotifyMessage);
+    // This copy plays: its log files, the previous ones kept, are its own
+    // (a screen saver beside the running copy sent its logs to stderr).
+    nurax::write_held_log_files();
+  }
   if (holdsLock) RemoveStaleTemporaryFiles(mStaleTemporaryFiles.value_or(std::vector<std::string>{}));
 
   // A demo replays only with the seed it was recorded with.

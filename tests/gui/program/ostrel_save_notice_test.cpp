@@ -187,7 +187,8 @@ TEST_F(OstrelSaveNoticeTest, AFolderOthersMayChangeIsToldAndNothingIsWrittenThro
 
   EXPECT_TRUE(fs::is_empty(theirs)) << "written through the link: "
                                     << fs::begin(fs::recursive_directory_iterator(theirs))->path();
-  const std::string log = run->log();
+  // A told copy's lines go to stderr: the log beside the program is for a copy that saves.
+  const std::string log = run->output();
   const std::size_t told = log.find("told in the box \"Game not locked\": ");
   ASSERT_NE(told, std::string::npos) << log;
   const std::string text = log.substr(told, log.find('\n', told) - told);
@@ -258,7 +259,8 @@ TEST_P(OstrelForeignRootTest, IsToldWithoutACommandOnItAndGetsNothing) {
   std::string made;
   for (const auto& entry : fs::recursive_directory_iterator(data)) made += " " + entry.path().string();
   EXPECT_EQ(made, "") << "made in a data root that is not the player's";
-  const std::string log = run->log();
+  // A told copy's lines go to stderr: the log beside the program is for a copy that saves.
+  const std::string log = run->output();
   const std::size_t at = log.find("told in the box \"Game not locked\": ");
   ASSERT_NE(at, std::string::npos) << log;
   const std::string text = log.substr(at, log.find('\n', at) - at);

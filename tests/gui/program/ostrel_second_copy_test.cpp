@@ -2,11 +2,14 @@
 // another session, whose runtime folder differs (here: none at all): the
 // first copy plays on, the second says in a box that the game runs and ends
 // without touching the first one's saves. A screen saver started beside the
-// playing copy goes on, and leaves that copy's saves alone too.
+// playing copy goes on, and leaves that copy's saves alone too. A copy told
+// at start that others may change its folders leaves the log and the calls
+// forward to a copy that saves beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/program/program_window_test.h"
@@ -30,6 +34,8 @@ constexpr const char* running_box_title = "Ostrel is already running";
 // A copy that did not start ends as a refused start does.
 constexpr int second_copy_status = 1;
 constexpr auto second_copy_exit_limit = std::chrono::seconds(30);
+// A group in no group file: nothing shows that it is anybody's own.
+constexpr gid_t told_copy_group = 4243;
 
 // Every file below the folder with its bytes, but for the logs, which grow
 // while the game runs.
@@ -252,6 +258,77 @@ TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyChangesNothingInItsFo
     for (const auto& [path, entry] : before) EXPECT_TRUE(after.count(path) != 0) << path << " is gone";
     EXPECT_TRUE(run->running());
   }
+  EndBySignal();
+}
+
+// A copy told at start that others may change its game folder keeps
+// nothing and holds no lock. A copy of the same installation on saves of its
+// own, started beside it, is the one that saves: the log beside the program
+// is that copy's (the told one's lines go to stderr), and a later start of it
+// brings that copy forward, not the told one.
+TEST_F(OstrelSecondCopyTest, ACopyToldAtStartLeavesTheLogAndTheCallsForwardToTheCopyThatSaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the game's folder a shared group";
+  // On an X server of its own: the copy that saves is the only game on the test's.
+  PrivateXServer told_display;
+  ASSERT_FALSE(told_display.display_name().empty()) << "no X server for the told copy";
+  ProgramSetup told = setup;
+  told.display = told_display.display_name();
+  const fs::path installed = temp.path() / "told";
+  // As umask 002 leaves it where users share their primary group.
+  const fs::path shared = installed / "user/data_home/Tavrisk/Ostrel";
+  told.before_start = [&](const fs::path&) {
+    fs::create_directories(shared);
+    if (::chown(shared.c_str(), static_cast<uid_t>(-1), told_copy_group) != 0 || ::chmod(shared.c_str(), 0775) != 0) {
+      ADD_FAILURE() << "cannot share the game's folder";
+    }
+  };
+  ProgramRun told_copy(installed, told);
+  ASSERT_EQ(told_copy.failure(), "");
+  XWindowDriver told_window(told.display);
+  ASSERT_TRUE(told_window.find_window("Ostrel", 800, 600, screen_limit)) << told_copy.output();
+  XWindowDriver box(told.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, told_copy, "Game not locked", screen_limit, picture);
+  const std::string kept = keep(picture, "not_locked");
+  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << told_copy.output();
+  box.key("Return");
+
+  // The same user in the same session, the same program folder, its data
+  // folder the user's own.
+  const fs::path own_data = installed / "user/own_data_home";
+  fs::create_directories(own_data);
+  setup.install = installed;
+  setup.user_folders = installed / "user";
+  setup.environment.emplace_back("XDG_DATA_HOME", own_data.string());
+  ASSERT_TRUE(StartIn(temp.path() / "saving"));
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EXPECT_TRUE(fs::exists(own_data / "Tavrisk/Ostrel/tavrisk/saves/profiles.dat")) << "the new player was not saved";
+
+  const std::string log = read_file(installed / "ostrel.log");
+  const std::string process_path = "[LarkWrapper.PathManager] Process path: ";
+  EXPECT_NE(log.find(process_path), std::string::npos) << log;
+  EXPECT_EQ(run->output().find(process_path), std::string::npos) << "the copy that saves logged to stderr:\n"
+                                                                 << run->output();
+  EXPECT_EQ(log.find("Game not locked"), std::string::npos) << "the told copy wrote into the log:\n" << log;
+  EXPECT_NE(told_copy.output().find("told in the box \"Game not locked\""), std::string::npos) << told_copy.output();
+
+  // Another start of the copy that saves, while the player is in another
+  // program: it asks that copy forward and ends.
+  driver->leave_focus();
+  driver->take_focus_away();
+  ASSERT_FALSE(driver->has_focus());
+  ProgramRun third(temp.path() / "third", setup);
+  ASSERT_EQ(third.failure(), "");
+  const std::optional<int> status = third.wait_exit(screen_limit);
+  ASSERT_TRUE(status.has_value()) << "the third start did not end\n" << third.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << third.output();
+  // Only bounds a hang: the copy takes the call at its next frame.
+  const auto deadline = std::chrono::steady_clock::now() + screen_limit;
+  while (!driver->has_focus() && run->running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(poll_gap);
+  }
+  EXPECT_TRUE(driver->has_focus()) << "the copy that saves was not brought forward";
+  EXPECT_TRUE(told_copy.running());
   EndBySignal();
 }
 

@@ -148,6 +148,12 @@ bool XWindowDriver::has_focus() {
   return focus == window_;
 }
 
+void XWindowDriver::take_focus_away() {
+  if (display_ == nullptr) return;
+  XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+  XSync(display_, False);
+}
+
 WindowPicture XWindowDriver::icon() {
   WindowPicture icon;
   if (display_ == nullptr || !look_for_window()) return icon;

@@ -46,6 +46,9 @@ class XWindowDriver {
   void leave_focus() { give_focus_ = false; }
   // Whether the found window holds the keyboard focus.
   bool has_focus();
+  // No window of the display holds the keyboard, as when the player has
+  // turned to another program.
+  void take_focus_away();
 
   // How many shown top-level windows have the title and size.
   int count_windows(const std::string& title, int width, int height);
