@@ -88,7 +88,7 @@ bool video_available() {
     // The reason is the caller's to tell: a program that ends for it says
     // so first, once.
     if (available) {
-      install_sdl_message_box();
+      install_desktop_message_box();
     } else {
       state.no_display_reason = "no display could be opened (" + display_tried() + ": " + SDL_GetError() + ")";
     }
