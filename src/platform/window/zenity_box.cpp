@@ -99,9 +99,9 @@ int wait_for(pid_t child) {
 }  // namespace
 
 std::vector<std::string> zenity_arguments(const MessageBoxRequest& request) {
-  std::vector<std::string> arguments = {"--question", "--switch",     "--no-wrap",          "--no-markup",
-                                        "--icon-name", icon_name(request.icon), "--title", request.title,
-                                        "--text",     request.text};
+  std::vector<std::string> arguments = {
+      "--question", "--switch",    "--no-wrap", "--no-markup", "--icon-name", icon_name(request.icon),
+      "--title",    request.title, "--text",    request.text};
   for (const MessageBoxButton& button : message_box_buttons(request.buttons)) {
     arguments.insert(arguments.end(), {"--extra-button", button.label});
   }

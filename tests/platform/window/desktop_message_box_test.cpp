@@ -146,7 +146,8 @@ TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
     if (c.zenity) InstallZenity(*c.zenity);
     fallbacks = 0;
     const int forks = g_forks.load();
-    EXPECT_EQ(MessageBoxA(nullptr, "Save the game?", "Save", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), static_cast<int>(c.answer));
+    EXPECT_EQ(MessageBoxA(nullptr, "Save the game?", "Save", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2),
+              static_cast<int>(c.answer));
     EXPECT_EQ(show_message_box(request), c.answer);
     EXPECT_EQ(fallbacks, 2 * c.fallbacks);
     EXPECT_EQ(g_forks.load(), forks);
