@@ -71,29 +71,49 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   return child;
 }
 
-// What the child writes until it closes its output; false when a request
-// to end the program came first.
-bool read_output(int fd, std::string& output) {
-  char chunk[512];
-  for (;;) {
-    if (termination_pending()) return false;
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, termination_look_ms);
-    if (polled < 0 && errno != EINTR) return true;
-    if (polled <= 0) continue;
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return true;
-    if (output.size() < max_output) output.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
+// How the child ended, as waitpid gives it (-1 where it cannot say).
 int wait_for(pid_t child) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
   return status;
+}
+
+// More of what the child wrote; false once it closed its output.
+bool read_some(int fd, std::string& output) {
+  char chunk[512];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (output.size() < max_output) output.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
+// zenity's output and its end; none where a request to end the program
+// came first (zenity is then ended too). A program zenity starts may keep
+// the output open after it: zenity's own end ends the reading.
+std::optional<int> run_to_end(pid_t child, int fd, std::string& output) {
+  for (;;) {
+    if (termination_pending()) {
+      ::kill(child, SIGTERM);
+      static_cast<void>(wait_for(child));
+      return std::nullopt;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, termination_look_ms);
+    if (polled > 0 && !read_some(fd, output)) return wait_for(child);
+    if (polled < 0 && errno != EINTR) return wait_for(child);
+    int status = 0;
+    if (polled == 0 && ::waitpid(child, &status, WNOHANG) == child) {
+      // What it wrote before it ended.
+      while (::poll(&ready, 1, 0) > 0 && read_some(fd, output)) {
+      }
+      return status;
+    }
+  }
 }
 
 }  // namespace
@@ -135,12 +155,9 @@ std::optional<MessageBoxAnswer> show_zenity_box(const MessageBoxRequest& request
     return std::nullopt;
   }
   std::string output;
-  const bool answered = read_output(pipe_ends[0], output);
-  if (!answered) ::kill(child, SIGTERM);
+  const std::optional<int> status = run_to_end(child, pipe_ends[0], output);
   ::close(pipe_ends[0]);
-  const int status = wait_for(child);
-  if (!answered) return default_answer(request);
-  return status < 0 ? std::nullopt : zenity_answer(request, status, output);
+  return status ? zenity_answer(request, *status, output) : default_answer(request);
 }
 
 }  // namespace nurax::platform

@@ -19,7 +19,7 @@ namespace nurax::platform {
 std::vector<std::string> zenity_arguments(const MessageBoxRequest& request);
 
 // The answer of a zenity that ended with `wait_status` (as waitpid gives
-// it), having written `output`: the button it names, the Escape answer where
+// it; -1 where its end is unknown), having written `output`: the button it names, the Escape answer where
 // the box was closed without one; none where zenity could not show it.
 std::optional<MessageBoxAnswer> zenity_answer(const MessageBoxRequest& request, int wait_status,
                                               std::string_view output);

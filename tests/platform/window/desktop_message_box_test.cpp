@@ -105,10 +105,12 @@ class DesktopMessageBox : public ::testing::Test {
     set_fallback_message_box(nullptr);
   }
 
-  // A zenity in PATH that runs `body`, its arguments noted one a line.
+  // A zenity in PATH that runs `body` in the test's folder, its arguments
+  // noted one a line.
   void InstallZenity(const std::string& body) {
-    folder.write("bin/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + folder / "args" +
-                                   "'\n" + body + "\n");
+    folder.write("bin/zenity", "#!/bin/sh\ncd '" + folder.path().string() +
+                                   "' || exit 255\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args\n" + body +
+                                   "\n");
     ::chmod((folder / "bin/zenity").c_str(), 0755);
   }
 
@@ -135,6 +137,8 @@ TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
       {"a button", "printf 'No\\n'; exit 1", A::no, 0},
       {"the first button", "echo Yes; exit 1", A::yes, 0},
       {"closed without a button", "exit 1", A::cancel, 0},
+      // A program it started keeps its output open after it.
+      {"a helper stays", "/bin/sleep 60 2>/dev/null &\necho $! >> helpers\necho No; exit 1", A::no, 0},
       {"zenity could not show it", "exit 255", A::retry, 1},
       {"no zenity", std::nullopt, A::retry, 1},
   };
@@ -150,6 +154,12 @@ TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
               static_cast<int>(c.answer));
     EXPECT_EQ(show_message_box(request), c.answer);
     EXPECT_EQ(fallbacks, 2 * c.fallbacks);
+    // The box did not wait for the helpers, which are ended here.
+    std::istringstream helpers(folder.read("helpers"));
+    for (pid_t helper = 0; helpers >> helper;) {
+      EXPECT_EQ(::kill(helper, SIGKILL), 0);
+    }
+    std::filesystem::remove(folder / "helpers");
     EXPECT_EQ(g_forks.load(), forks);
     EXPECT_EQ(children(), before);
   }
