@@ -121,9 +121,9 @@ std::optional<MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::Messa
 }
 
 void InstallMessageBoxes() {
-  // SDL's box is put in place here too, not only once the display is up,
+  // The desktop's box is put in place here too, not only once the display is up,
   // so that it comes first for boxes shown before that.
-  nurax::platform::install_sdl_message_box();
+  nurax::platform::install_desktop_message_box();
   nurax::platform::set_fallback_message_box(ShowPixelMessageBox);
 }
 

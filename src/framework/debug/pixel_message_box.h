@@ -1,6 +1,6 @@
 // A message box drawn into a pixel window of its own, its text in an
-// installed font: shown where the display's own box cannot be (SDL's box
-// needs zenity or the X server's core fonts, which a minimal desktop lacks).
+// installed font: shown where the desktop's box cannot be (it is zenity's,
+// which a minimal desktop lacks).
 #pragma once
 
 #include <cstddef>
@@ -59,7 +59,7 @@ class PixelMessageBox {
 // without a display or a font.
 std::optional<nurax::platform::MessageBoxAnswer> ShowPixelMessageBox(const nurax::platform::MessageBoxRequest& request);
 
-// Makes the program's boxes SDL's box, and this one where SDL's cannot show.
+// Makes the program's boxes the desktop's box, and this one where that cannot show.
 void InstallMessageBoxes();
 
 }  // namespace Lark

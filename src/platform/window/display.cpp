@@ -76,21 +76,34 @@ bool video_available() {
     // and the click that activates a window still reaches it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    const auto x_display_full = [] {
-      const char* x = std::getenv("DISPLAY");
-      return x != nullptr && x_server_full(x);
-    };
-    const RoomWait wait{.sleep = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
-    available = open_when_room(start_video, x_display_full, wait, [&wait] {
-      std::fprintf(stderr, "video: the X server of %s has no room for another client; waiting up to %lld s\n",
-                   display_tried().c_str(), static_cast<long long>(wait.limit.count() / 1000));
+    const char* x_display = std::getenv("DISPLAY");
+    const bool on_x = x_display != nullptr && *x_display != '\0';
+    const auto look = [on_x, x_display] { return on_x ? x_server_answer(x_display) : XServerAnswer{}; };
+    const XServerWait wait{.sleep = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
+    const long long wait_s = static_cast<long long>(wait.limit.count() / 1000);
+    const XServerOpening opening = open_while_answered(start_video, look, wait, [wait_s](const XServerAnswer& answer) {
+      if (answer.no_room()) {
+        std::fprintf(stderr, "video: the X server of %s has no room for another client; waiting up to %lld s\n",
+                     display_tried().c_str(), wait_s);
+      } else {
+        std::fprintf(stderr, "video: %s could not be opened (%s), yet %s; trying again for up to %lld s\n",
+                     display_tried().c_str(), SDL_GetError(), answer.described().c_str(), wait_s);
+      }
     });
+    available = opening.opened;
     // The reason is the caller's to tell: a program that ends for it says
     // so first, once.
     if (available) {
-      install_sdl_message_box();
+      install_desktop_message_box();
     } else {
-      state.no_display_reason = "no display could be opened (" + display_tried() + ": " + SDL_GetError() + ")";
+      std::string cause;
+      if (on_x) {
+        cause = "; " + opening.answer.described();
+        // In whole seconds, rounded up.
+        const long long waited_s = static_cast<long long>((opening.waited.count() + 999) / 1000);
+        if (waited_s > 0) cause += "; tried again for " + std::to_string(waited_s) + " s";
+      }
+      state.no_display_reason = "no display could be opened (" + display_tried() + ": " + SDL_GetError() + cause + ")";
     }
   });
   return state.available;

@@ -1,11 +1,8 @@
 #include "platform/window/message_box_sdl.h"
 
-#include <SDL.h>
-
-#include <vector>
-
 #include "platform/message_box.h"
 #include "platform/window/utf8.h"
+#include "platform/window/zenity_box.h"
 
 namespace nurax::platform {
 namespace {
@@ -42,32 +39,9 @@ MessageBoxIcon icon_of(UINT flags) {
   }
 }
 
-std::optional<MessageBoxAnswer> show_sdl_box(const MessageBoxRequest& request) {
-  const std::vector<MessageBoxButton> buttons = message_box_buttons(request.buttons);
-  const MessageBoxAnswer on_escape = escape_answer(request);
-  const std::size_t default_index = default_button_index(request);
-  std::vector<SDL_MessageBoxButtonData> data;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    Uint32 flags = 0;
-    if (i == default_index) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (buttons[i].answer == on_escape) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back({flags, static_cast<int>(i), buttons[i].label});
-  }
-  Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-  if (request.icon == MessageBoxIcon::error) kind = SDL_MESSAGEBOX_ERROR;
-  if (request.icon == MessageBoxIcon::warning) kind = SDL_MESSAGEBOX_WARNING;
-  const SDL_MessageBoxData box{
-      kind, nullptr, request.title.c_str(), request.text.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
-  int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
-  // Closed without a button.
-  if (chosen < 0 || chosen >= static_cast<int>(buttons.size())) return on_escape;
-  return buttons[static_cast<std::size_t>(chosen)].answer;
-}
-
 }  // namespace
 
-void install_sdl_message_box() { set_display_message_box(show_sdl_box); }
+void install_desktop_message_box() { set_display_message_box(show_zenity_box); }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
   MessageBoxRequest request;

@@ -1,5 +1,5 @@
 // Message boxes: the system's MessageBox calls over the platform's box,
-// which shows an SDL message box while a display is available.
+// which shows the desktop's box (zenity) while a display is available.
 #pragma once
 
 #include <string>
@@ -41,8 +41,8 @@ inline constexpr int IDNO = 7;
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags);
 
-// Makes the platform's boxes SDL message boxes; the video system calls it
-// once it has a display.
-void install_sdl_message_box();
+// Makes the platform's boxes the desktop's (zenity's); the video system
+// calls it once it has a display.
+void install_desktop_message_box();
 
 }  // namespace nurax::platform

@@ -1,12 +1,10 @@
 #include "platform/window/shell.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -15,6 +13,7 @@
 #include "platform/child_process.h"
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
+#include "platform/window/program_path.h"
 #include "platform/window/utf8.h"
 
 namespace nurax::platform {
@@ -99,29 +98,6 @@ std::optional<std::string> shortcut_address(const std::string& path) {
   return std::nullopt;
 }
 
-bool is_executable_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The opener's full path (resolved before fork: only exec runs in the
-// child). Only absolute paths count: a relative PATH entry (an empty one
-// means the current folder) could lead to a planted program.
-std::string resolve(const std::string& program) {
-  if (program.find('/') != std::string::npos) {
-    return program.front() == '/' && is_executable_file(program) ? program : "";
-  }
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty() || folder.front() != '/') continue;
-    const std::string candidate = folder + "/" + program;
-    if (is_executable_file(candidate)) return candidate;
-  }
-  return "";
-}
-
 // Runs the opener on the address in a grandchild, so nothing waits for the
 // browser and no zombie stays behind.
 bool launch(const std::string& program, const std::string& address) {
@@ -170,7 +146,8 @@ std::intptr_t ShellExecuteA(HWND, const char* verb, const char* target, const ch
     std::lock_guard lock(g_shell_mutex);
     opener = g_opener;
   }
-  const std::string program = resolve(opener);
+  // Found before the fork: only exec runs in the child.
+  const std::string program = program_path(opener);
   if (program.empty()) return SE_ERR_FNF;
   return launch(program, *address) ? SE_SUCCESS : SE_ERR_ACCESSDENIED;
 }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 namespace nurax::platform {
 
@@ -63,66 +62,111 @@ int connect_to_display(const std::string& number) {
   return -1;
 }
 
-// Exactly `size` bytes, each piece within the answer wait.
-bool read_exactly(int fd, char* data, std::size_t size) {
-  while (size > 0) {
+// More bytes of the answer, up to `size` in all, each piece within the
+// answer wait; false where the server closed the connection first, or (with
+// `silent` set) said nothing for that long.
+bool read_up_to(int fd, std::string& answer, std::size_t size, bool& silent) {
+  char chunk[256];
+  while (answer.size() < size) {
     pollfd ready{fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, answer_wait_ms);
     if (polled < 0 && errno == EINTR) continue;
+    silent = polled == 0;
     if (polled <= 0) return false;
-    const ssize_t got = ::read(fd, data, size);
+    const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, size - answer.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    data += got;
-    size -= static_cast<std::size_t>(got);
+    answer.append(chunk, static_cast<std::size_t>(got));
   }
   return true;
 }
 
+// The server's words as one line of printable text.
+std::string printable(std::string_view words) {
+  while (!words.empty() && std::isspace(static_cast<unsigned char>(words.back()))) words.remove_suffix(1);
+  std::string line;
+  for (const char c : words) line += std::isprint(static_cast<unsigned char>(c)) ? c : ' ';
+  return line;
+}
+
 }  // namespace
 
-bool x_server_full(const std::string& display) {
+XServerAnswer x_server_answer(const std::string& display) {
   const std::optional<std::string> number = local_display_number(display);
-  if (!number) return false;
+  if (!number) return {};
   const int fd = connect_to_display(*number);
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   // The opening of a connection: byte order (little-endian), protocol 11.0,
-  // no authorisation. A server with no room answers "failed" and its
-  // reason; any other answer means room (or another refusal).
+  // no authorisation. A failure's reason follows its head, as long as the
+  // head says.
   constexpr char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  std::string answer(answer_head_size, '\0');
+  std::string answer;
+  bool silent = false;
   if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
-      read_exactly(fd, answer.data(), answer.size()) && answer[0] == 0) {
-    // Failed: its reason follows, as long as the head says.
-    std::string reason(static_cast<unsigned char>(answer[1]), '\0');
-    if (read_exactly(fd, reason.data(), reason.size())) answer += reason;
+      read_up_to(fd, answer, answer_head_size, silent) && answer[0] == 0) {
+    static_cast<void>(read_up_to(fd, answer, answer_head_size + static_cast<unsigned char>(answer[1]), silent));
   }
   ::close(fd);
-  return answer_says_no_room(answer);
+  if (silent && answer.size() < answer_head_size) return {};
+  return judge_answer(answer);
 }
 
-bool answer_says_no_room(std::string_view answer) {
-  // Failed (0), the reason's length, the protocol's version and the
-  // length of what follows, then the reason.
-  if (answer.size() < answer_head_size || answer[0] != 0) return false;
-  const std::size_t length = static_cast<unsigned char>(answer[1]);
-  return answer.substr(answer_head_size, length) == no_room_reason && length == no_room_reason.size();
-}
-
-bool open_when_room(const std::function<bool()>& open, const std::function<bool()>& full, const RoomWait& wait,
-                    const std::function<void()>& told) {
-  if (open()) return true;
-  bool was_told = false;
-  // Tried again only once there is room: each refused try is a line on
-  // stderr from the X library.
-  for (std::chrono::milliseconds waited{0}; waited < wait.limit && full();) {
-    if (!std::exchange(was_told, true)) told();
-    const std::chrono::milliseconds step = std::min(wait.period, wait.limit - waited);
-    wait.sleep(step);
-    waited += step;
-    if (!full() && open()) return true;
+XServerAnswer judge_answer(std::string_view answer) {
+  using Kind = XServerAnswer::Kind;
+  if (answer.size() < answer_head_size) return {Kind::closed, ""};
+  // The status (failed 0, success 1, authenticate 2), then for a failure
+  // the reason's length, the protocol's version and the length of what
+  // follows, then the reason.
+  switch (answer[0]) {
+    case 0:
+      return {Kind::refused, std::string(answer.substr(answer_head_size, static_cast<unsigned char>(answer[1])))};
+    case 1:
+      return {Kind::accepted, ""};
+    case 2:
+      return {Kind::refused, "it asks for further authentication"};
+    default:
+      return {Kind::refused, "an answer that is no X server's"};
   }
-  return false;
+}
+
+bool XServerAnswer::no_room() const { return kind == Kind::refused && reason == no_room_reason; }
+
+std::string XServerAnswer::described() const {
+  switch (kind) {
+    case Kind::none:
+      break;
+    case Kind::accepted:
+      return "the X server takes new clients";
+    case Kind::refused:
+      return "the X server refused a new client: " + printable(reason);
+    case Kind::closed:
+      return "the X server closed a new connection unanswered, as it does while it resets after its last client left";
+  }
+  return "no X server answers there";
+}
+
+XServerOpening open_while_answered(const std::function<bool()>& open, const std::function<XServerAnswer()>& look,
+                                   const XServerWait& wait, const std::function<void(const XServerAnswer&)>& told) {
+  XServerOpening opening;
+  if ((opening.opened = open())) return opening;
+  opening.answer = look();
+  while (opening.waited < wait.limit && opening.answer.answers()) {
+    if (opening.waited.count() == 0) told(opening.answer);
+    const std::chrono::milliseconds step = std::min(wait.period, wait.limit - opening.waited);
+    wait.sleep(step);
+    opening.waited += step;
+    // A full server is tried again only once it has room: each refused try
+    // is a line on stderr from the X library. Another is tried first and
+    // asked after: the look's own connection, closing, sets off the reset
+    // of a server it was the last client of.
+    if (opening.answer.no_room()) {
+      opening.answer = look();
+      if (!opening.answer.answers() || opening.answer.no_room()) continue;
+    }
+    if ((opening.opened = open())) return opening;
+    opening.answer = look();
+  }
+  return opening;
 }
 
 }  // namespace nurax::platform

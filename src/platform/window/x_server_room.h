@@ -1,7 +1,9 @@
-// Room on the X server for one more client. A server takes a fixed number of
-// clients (256 by default); when many programs start at once it can be full
-// for a moment, and a program that gave up at once would show nothing, not
-// even the box that tells why it ends. Such a start waits for a place.
+// An X server that answers but could not be opened for a moment. A server
+// takes a fixed number of clients (256 by default): when many programs
+// start at once it can be full for a while. One without -noreset resets as
+// its last client leaves and closes the connections that come meanwhile
+// unanswered. A program that gave up at once would show nothing, not even
+// the box that tells why it ends: such a start tries again for a while.
 #pragma once
 
 #include <chrono>
@@ -11,27 +13,53 @@
 
 namespace nurax::platform {
 
-// Whether the X server of the local display (":<n>", ":<n>.<screen>",
-// "unix:<n>…") runs and turns new clients away because it has no room left.
-// False for another display, a server that does not answer, and one that
-// would take a client (or turns it away for another reason, as a missing
-// authorisation).
-bool x_server_full(const std::string& display);
-// Whether the server's answer to a connection's opening, as read (its head,
-// then the reason of a failure), says it has no room.
-bool answer_says_no_room(std::string_view answer);
+// What an X server answers a new client, without authorisation.
+struct XServerAnswer {
+  enum class Kind {
+    none,      // no server answers: none listens, or it stays silent
+    accepted,  // it takes the client
+    refused,   // it turns the client away, for its reason
+    closed,    // it closes the connection without an answer
+  };
+  Kind kind = Kind::none;
+  std::string reason;  // a refusal's, as the server gave it
 
-struct RoomWait {
+  // Whether a server is there that answers, one way or another.
+  bool answers() const { return kind != Kind::none; }
+  // Whether it turns clients away because it has no room left.
+  bool no_room() const;
+  // What it answered, as a clause for a person: "the X server ...".
+  std::string described() const;
+};
+
+// What the X server of the local display (":<n>", ":<n>.<screen>",
+// "unix:<n>…") answers; none for a display on another host.
+XServerAnswer x_server_answer(const std::string& display);
+// The server's answer to a connection's opening, as read (its head, then
+// the reason of a failure; less where the server closed the connection).
+XServerAnswer judge_answer(std::string_view answer);
+
+struct XServerWait {
   std::chrono::milliseconds period{250};
   std::chrono::milliseconds limit{10000};
   // Sleeps that long; the wait's clock is the sum of its sleeps.
   std::function<void(std::chrono::milliseconds)> sleep;
 };
 
-// Opens with `open`, again after each period while `full` says the server
-// has no room, up to the limit; what the last try gave. `told` hears once
-// that the start waits.
-bool open_when_room(const std::function<bool()>& open, const std::function<bool()>& full, const RoomWait& wait,
-                    const std::function<void()>& told);
+struct XServerOpening {
+  bool opened = false;
+  // The server's last answer, where the opening failed and it was asked.
+  XServerAnswer answer;
+  // How long it waited to try again.
+  std::chrono::milliseconds waited{0};
+};
+
+// Opens with `open`. Where that fails while `look` finds an X server that
+// answers (one under load may close a new connection unanswered as it
+// resets, or have no room for a moment), tries again after each period
+// (once it has room where it had none), up to the limit. `told` hears once
+// that the start waits, with the server's answer.
+XServerOpening open_while_answered(const std::function<bool()>& open, const std::function<XServerAnswer()>& look,
+                                   const XServerWait& wait, const std::function<void(const XServerAnswer&)>& told);
 
 }  // namespace nurax::platform

@@ -1,9 +1,14 @@
 #include "platform/window/x_server_room.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +20,7 @@ namespace nurax::platform {
 namespace {
 
 using std::chrono::milliseconds;
+using Kind = XServerAnswer::Kind;
 
 // A server that takes 64 clients, filled by the test: it is told full only
 // while it turns clients away.
@@ -22,63 +28,189 @@ TEST(XServerRoom, AFullServerIsToldFromOneWithRoomAndFromNone) {
   test::PrivateXServer server("640x480x24", {"-maxclients", "64"});
   const std::string display = server.display_name();
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  EXPECT_FALSE(x_server_full(display));
+  EXPECT_EQ(x_server_answer(display).kind, Kind::accepted);
   test::XServerFiller filler(display);
   ASSERT_GT(filler.held(), 32u);
-  for (const std::string& name : {display, display + ".0", "unix" + display}) EXPECT_TRUE(x_server_full(name)) << name;
+  for (const std::string& name : {display, display + ".0", "unix" + display}) {
+    const XServerAnswer answer = x_server_answer(name);
+    EXPECT_TRUE(answer.no_room()) << name;
+    EXPECT_EQ(answer.described(), "the X server refused a new client: Maximum number of clients reached");
+  }
   // The server frees the place once it reads the closed connection.
   filler.release(1);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (x_server_full(display) && std::chrono::steady_clock::now() < deadline) {
+  while (x_server_answer(display).no_room() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(20));
   }
-  EXPECT_FALSE(x_server_full(display));
-  // Not full: a server on another host, a display no server has, a name that
-  // is no display.
+  EXPECT_EQ(x_server_answer(display).kind, Kind::accepted);
+  // None: a server on another host, a display no server has, a name that is
+  // no display.
   for (const std::string& name : {"elsewhere" + display, std::string(":65000"), std::string(), std::string(":x")}) {
-    EXPECT_FALSE(x_server_full(name)) << name;
+    EXPECT_EQ(x_server_answer(name).kind, Kind::none) << name;
   }
 }
 
-// A start on a full server tries again once there is room, for at most the
-// limit; on a server that is not full a failure stands at once.
-TEST(XServerRoom, AStartWaitsForRoomUpToTheLimit) {
-  constexpr milliseconds period{250};
-  constexpr milliseconds limit{1000};
+// A listener on a display's socket that answers one connection's opening
+// with `answer` and closes it.
+class OneAnswerServer {
+ public:
+  explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
+    for (int number = 60000 + ::getpid() % 4000; number < 65000 && display_.empty(); ++number) {
+      fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + 1, path.data(), path.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(fd_, 1) == 0) {
+        display_ = ":" + std::to_string(number);
+      } else {
+        ::close(fd_);
+      }
+    }
+    if (display_.empty()) return;
+    thread_ = std::thread([this] {
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      char opening[12];
+      if (::recv(client, opening, sizeof opening, MSG_WAITALL) == sizeof opening) {
+        static_cast<void>(::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL));
+      }
+      ::close(client);
+    });
+  }
+  ~OneAnswerServer() {
+    if (display_.empty()) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  OneAnswerServer(const OneAnswerServer&) = delete;
+  OneAnswerServer& operator=(const OneAnswerServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  std::string answer_;
+  std::string display_;
+  int fd_ = -1;
+  std::thread thread_;
+};
+
+// The head of a refusal with its reason (a multiple of four bytes).
+std::string refusal(const std::string& reason) {
+  std::string answer = {0, static_cast<char>(reason.size()), 11, 0, 0, 0, 0, 0};
+  return answer + reason + std::string((4 - reason.size() % 4) % 4, '\0');
+}
+
+// What a server answers, as read from its socket: its reason where it gave
+// one, and a server that closes the connection unanswered (as while it
+// resets) told from one that is not there.
+TEST(XServerRoom, TheServersAnswerIsReadWithItsReason) {
+  const std::string authorization = "Authorization required, but no authorization protocol specified\n";
   struct Case {
     const char* what;
-    std::vector<bool> opens;  // what each try gives
-    std::vector<bool> full;   // what each look at the server gives, then "not full"
+    std::string answer;
+    Kind kind;
+    std::string described;
+  };
+  const Case cases[] = {
+      {"closed unanswered", "", Kind::closed,
+       "the X server closed a new connection unanswered, as it does while it resets after its last client left"},
+      {"closed within the head", std::string("\0\x20", 2), Kind::closed,
+       "the X server closed a new connection unanswered, as it does while it resets after its last client left"},
+      {"refused", refusal(authorization), Kind::refused,
+       "the X server refused a new client: Authorization required, but no authorization protocol specified"},
+      {"closed within the reason", refusal(authorization).substr(0, 22), Kind::refused,
+       "the X server refused a new client: Authorization"},
+      {"accepted", std::string("\1\0\13\0\0\0\0\0", 8), Kind::accepted, "the X server takes new clients"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OneAnswerServer server(c.answer);
+    ASSERT_FALSE(server.display().empty()) << "no free display number";
+    const XServerAnswer answer = x_server_answer(server.display());
+    EXPECT_EQ(answer.kind, c.kind);
+    EXPECT_EQ(answer.described(), c.described);
+    EXPECT_TRUE(answer.answers());
+    EXPECT_FALSE(answer.no_room());
+  }
+  EXPECT_EQ(XServerAnswer{}.described(), "no X server answers there");
+  // Words that are no text stay on one line.
+  EXPECT_EQ(judge_answer(refusal("two\nlines\x01")).described(), "the X server refused a new client: two lines ");
+  EXPECT_EQ(judge_answer(std::string("\2\0\13\0\0\0\0\0", 8)).kind, Kind::refused);
+  EXPECT_EQ(judge_answer(std::string("\7\0\13\0\0\0\0\0", 8)).kind, Kind::refused);
+}
+
+// A start that fails on a server that answers tries again, each period up to
+// the limit (one that has no room only once it has room); a failure stands
+// at once where no server answers.
+TEST(XServerRoom, AStartTriesAgainWhileTheServerAnswersUpToTheLimit) {
+  constexpr milliseconds period{250};
+  constexpr milliseconds limit{1000};
+  const XServerAnswer none;
+  const XServerAnswer full{Kind::refused, "Maximum number of clients reached"};
+  const XServerAnswer room{Kind::accepted, ""};
+  const XServerAnswer reset{Kind::closed, ""};
+  struct Case {
+    const char* what;
+    std::vector<bool> opens;           // what each try gives, then a failure
+    std::vector<XServerAnswer> looks;  // what each look at the server gives, then `after`
+    XServerAnswer after;
     bool opened;
     milliseconds slept;
     std::size_t tries;
+    Kind last;
   };
   const Case cases[] = {
-      {"opens at once", {true}, {}, true, milliseconds(0), 1},
-      {"fails on a server with room", {false}, {false}, false, milliseconds(0), 1},
-      {"room after one period", {false, true}, {true}, true, period, 2},
-      {"room as the limit comes", {false, true}, {true, true, true, true, true, true, true}, true, limit, 2},
-      {"another takes the place first", {false, false, true}, {true, false, true, false}, true, 2 * period, 3},
-      {"full past the limit", {false}, std::vector<bool>(20, true), false, limit, 1},
+      {"opens at once", {true}, {}, room, true, milliseconds(0), 1, Kind::none},
+      {"no server", {false}, {}, none, false, milliseconds(0), 1, Kind::none},
+      {"room after one period", {false, true}, {full}, room, true, period, 2, Kind::accepted},
+      {"room as the limit comes", {false, true}, {full, full, full, full}, room, true, limit, 2, Kind::accepted},
+      {"another takes the place first",
+       {false, false, true},
+       {full, room, full},
+       room,
+       true,
+       2 * period,
+       3,
+       Kind::accepted},
+      {"full past the limit", {false}, {}, full, false, limit, 1, Kind::refused},
+      {"a reset", {false, true}, {reset}, room, true, period, 2, Kind::closed},
+      {"failing on a server that takes clients", {false}, {}, room, false, limit, 5, Kind::accepted},
+      {"the server goes", {false}, {room}, none, false, period, 2, Kind::none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::size_t tries = 0;
     std::size_t looks = 0;
     milliseconds slept{0};
-    int told = 0;
-    const RoomWait wait{period, limit, [&slept](milliseconds time) { slept += time; }};
-    const bool opened = open_when_room([&] { return tries < c.opens.size() && c.opens[tries++]; },
-                                       [&] { return looks < c.full.size() && c.full[looks++]; }, wait, [&] { ++told; });
-    EXPECT_EQ(opened, c.opened);
+    std::vector<Kind> told;
+    const XServerWait wait{period, limit, [&slept](milliseconds time) { slept += time; }};
+    const XServerOpening opening = open_while_answered(
+        [&] {
+          const bool opens = tries < c.opens.size() && c.opens[tries];
+          ++tries;
+          return opens;
+        },
+        [&] { return looks < c.looks.size() ? c.looks[looks++] : c.after; }, wait,
+        [&](const XServerAnswer& answer) { told.push_back(answer.kind); });
+    EXPECT_EQ(opening.opened, c.opened);
     EXPECT_EQ(slept, c.slept);
+    EXPECT_EQ(opening.waited, c.slept);
     EXPECT_EQ(tries, c.tries);
-    EXPECT_EQ(told, c.slept > milliseconds(0) ? 1 : 0);
+    EXPECT_EQ(opening.answer.kind, c.last);
+    EXPECT_EQ(told.size(), c.slept > milliseconds(0) ? 1u : 0u);
   }
   // A limit that is no whole number of periods: the last sleep is shorter.
   milliseconds slept{0};
-  const RoomWait odd{period, milliseconds(600), [&slept](milliseconds time) { slept += time; }};
-  EXPECT_FALSE(open_when_room([] { return false; }, [] { return true; }, odd, [] {}));
+  const XServerWait odd{period, milliseconds(600), [&slept](milliseconds time) { slept += time; }};
+  EXPECT_FALSE(open_while_answered([] { return false; },
+                                   [] {
+                                     return XServerAnswer{Kind::closed, ""};
+                                   },
+                                   odd, [](const XServerAnswer&) {})
+                   .opened);
   EXPECT_EQ(slept, milliseconds(600));
 }
 
