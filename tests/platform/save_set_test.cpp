@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/foreign_entries.h"
+#include "platform/secure_open.h"
 #include "platform/whole_file.h"
 #include "testkit/temp_dir.h"
 
@@ -263,6 +264,84 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
       << "4: not told at start, 8: the save failed, 16: written into the other user's folder";
+}
+
+// The start judged the folder above where the player's link leads as
+// theirs alone; during play its owner makes it another member's and the
+// group's, who exchanges the player's folder in it before a save: the save
+// lands in the folder judged at start all the same.
+TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedDuringPlayGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;
+  constexpr gid_t users = 100;
+  test::TempDir temp;
+  const fs::path shared = temp / "x";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    const std::string data = GameFoldersIn(temp.path());
+    fs::create_directories(shared / "a_saves");
+    fs::create_directories(theirs);
+    fs::permissions(shared, fs::perms::owner_all);
+    fs::create_directory_symlink(shared / "a_saves", data + "saves");
+    const SaveSetSurvey survey =
+        survey_save_set({temp / "home",
+                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
+                         product_sub_folder},
+                        fixture_accounts());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    fs::create_directory_symlink(theirs, shared / "swap");
+    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
+        ::chown(theirs.c_str(), bob, bob) != 0) {
+      std::exit(2);
+    }
+    SwapAtTheTemporaryFile steps(shared / "a_saves", shared / "swap");
+    std::string error;
+    int failed = 0;
+    if (!replace_whole_file(data + "saves/profiles.dat", "mine", error, steps) || !steps.swapped) failed |= 4;
+    if (!fs::is_empty(theirs)) failed |= 8;
+    // The player's folder, now under the other name.
+    if (!fs::exists(shared / "swap/profiles.dat")) failed |= 16;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the save failed or nothing was exchanged, 8: written into the other user's folder, 16: not in the "
+         "player's";
+}
+
+// Another user's link put at the missing folder above a data root outside
+// the home, after the start judged the sticky folder that holds it:
+// nothing of the game's is made through it.
+TEST(SaveSetSwapAtTheWriteDeathTest, ALinkPutAtAMissingFolderAboveARootAfterTheStartGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;
+  test::TempDir temp;
+  const fs::path sticky = temp / "sticky";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    fs::create_directories(sticky);
+    fs::create_directories(theirs);
+    if (::chmod(sticky.c_str(), 01777) != 0 || ::chown(theirs.c_str(), bob, bob) != 0) std::exit(2);
+    ::setenv("XDG_DATA_HOME", (sticky / "t9p/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
+    const SaveSetSurvey survey =
+        survey_save_set({temp / "home", {{user_data_root(), "XDG_DATA_HOME"}}, product_sub_folder}, fixture_accounts());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    fs::create_directory_symlink(theirs, sticky / "t9p");
+    if (::lchown((sticky / "t9p").c_str(), bob, bob) != 0) std::exit(2);
+    const std::string data = Lark::GetAppDataFolder();
+    int failed = 0;
+    if (make_private_folders(data)) failed |= 4;
+    std::string error;
+    static_cast<void>(replace_whole_file(data + "profiles.dat", "mine", error));
+    if (!fs::is_empty(theirs)) failed |= 8;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the game's folders were made, 8: something was made in the other user's folder";
 }
 
 }  // namespace
