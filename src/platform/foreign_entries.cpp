@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -49,10 +50,12 @@ Handle handle_of(int fd) {
   });
 }
 
+// A folder on a way is held as a place (O_PATH): one the user may only
+// pass through, not list, is reached and judged all the same.
 int open_at(int folder, const char* name, int flags) {
   int fd;
   do {
-    fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    fd = ::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -161,7 +164,10 @@ class Survey final : public FolderVisitor {
     }
     keep(*at);
     if (!walked_.insert(at->identity()).second) return;
-    const int below = ::fcntl(at->fd(), F_DUPFD_CLOEXEC, 0);
+    int below;
+    do {
+      below = ::openat(at->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (below < 0 && errno == EINTR);
     if (below < 0) return;
     save_set_ = &*at;
     result_.entries += walk_below(below, at->shown, *this);
@@ -258,10 +264,10 @@ class Survey final : public FolderVisitor {
   void judge_passed(const Place& folder, uid_t below, const Rules& rules) {
     if (seen_.count(folder.identity()) != 0 || (home_ && lies_below(home_->real, folder.real))) return;
     if ((folder.st.st_mode & S_ISVTX) != 0 && mine(folder.st.st_uid) && mine(below)) return;
-    if (told_above_.count(folder.identity()) != 0) return;
+    // What is left depends on the folder alone: judged once.
+    if (!passed_.insert(folder.identity()).second) return;
     std::optional<ForeignEntry> entry = entry_for(folder.real, folder.st, false);
     if (!entry) return;
-    told_above_.insert(folder.identity());
     entry->through = rules.through;
     entry->through_removable = rules.removable;
     result_.foreign.push_back(std::move(*entry));
@@ -335,18 +341,28 @@ class Survey final : public FolderVisitor {
     return Place{target->handle, path, target->real, target->st};
   }
 
-  // Where the link text leads from the folder that holds the link, once
-  // for each folder and text however many links lead there.
+  // Where the link text leads from the folder that holds the link. What is
+  // left of a text from a folder is walked once however many links lead
+  // that way: links to one place from many folders meet after a few names.
   std::optional<Place> lead(const Place& holder, const std::string& text, const Rules& rules, int hops) {
-    const bool absolute = text.front() == '/';
-    const auto key =
-        std::make_tuple(absolute ? dev_t{0} : holder.st.st_dev, absolute ? ino_t{0} : holder.st.st_ino, text);
-    if (const auto known = led_.find(key); known != led_.end()) return known->second;
     // Told by the paths with links followed.
-    std::optional<Place> at = absolute ? root_folder() : Place{holder.handle, holder.real, holder.real, holder.st};
-    const std::vector<std::string> names = names_of(text);
-    for (std::size_t i = 0; at && i < names.size(); ++i) at = step(*at, names[i], rules, hops);
-    led_.emplace(key, at);
+    std::optional<Place> at =
+        text.front() == '/' ? root_folder() : Place{holder.handle, holder.real, holder.real, holder.st};
+    std::vector<LeadKey> walked;
+    for (std::size_t start = 0; at;) {
+      start = text.find_first_not_of('/', start);
+      if (start == std::string::npos) break;
+      LeadKey key{at->st.st_dev, at->st.st_ino, text.substr(start)};
+      if (const auto known = led_.find(key); known != led_.end()) {
+        at = known->second;
+        break;
+      }
+      walked.push_back(std::move(key));
+      const std::size_t end = std::min(text.find('/', start), text.size());
+      at = step(*at, text.substr(start, end - start), rules, hops);
+      start = end;
+    }
+    for (LeadKey& key : walked) led_.emplace(std::move(key), at);
     return at;
   }
 
@@ -358,8 +374,10 @@ class Survey final : public FolderVisitor {
   const Place* save_set_ = nullptr;  // the game's folder while the walk below it runs
   std::set<std::pair<dev_t, ino_t>> seen_;
   std::set<std::pair<dev_t, ino_t>> walked_;
-  std::set<std::pair<dev_t, ino_t>> told_above_;
-  std::map<std::tuple<dev_t, ino_t, std::string>, std::optional<Place>> led_;
+  std::set<std::pair<dev_t, ino_t>> passed_;
+  // A folder and what is left of a link's text from it.
+  using LeadKey = std::tuple<dev_t, ino_t, std::string>;
+  std::map<LeadKey, std::optional<Place>> led_;
 };
 
 // A path as one word of a shell command.

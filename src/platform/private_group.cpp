@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,8 @@ struct ReadAccountFile {
 struct ReadAccountFiles {
   ReadAccountFile passwd;
   ReadAccountFile group;
+  // is_private_group's answers so far: each scans every user.
+  std::map<std::pair<uid_t, gid_t>, bool> private_groups;
 };
 
 namespace {
@@ -107,9 +110,9 @@ AccountFiles read_once(AccountFiles accounts) {
   return accounts;
 }
 
-bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
-  ReadAccountFiles fresh;
-  ReadAccountFiles& files = files_of(accounts, fresh);
+namespace {
+
+bool judge_private_group(uid_t owner, gid_t group, const AccountFiles& accounts, ReadAccountFiles& files) {
   const auto& users = read_account_lines(accounts.passwd, files.passwd);
   const auto& groups = read_account_lines(accounts.group, files.group);
   if (!users || !groups) return false;
@@ -133,6 +136,16 @@ bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
     if (number_field(fields, passwd_gid) == group && number_field(fields, passwd_uid) != owner) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
+  ReadAccountFiles fresh;
+  ReadAccountFiles& files = files_of(accounts, fresh);
+  const auto [known, added] = files.private_groups.try_emplace({owner, group}, false);
+  if (added) known->second = judge_private_group(owner, group, accounts, files);
+  return known->second;
 }
 
 std::string user_name(uid_t user, const AccountFiles& accounts) {
