@@ -172,10 +172,15 @@ Reached reach(const std::string& folder) {
       const std::string name = rest.substr(at, end - at);
       int next;
       do {
-        next = ::openat(reached.folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // As a place: a folder the user may pass through but not list is
+        // reached as by its path.
+        next = ::openat(reached.folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       } while (next < 0 && errno == EINTR);
+      // Judged as at start: the user's own or the superuser's, and nobody
+      // else's to change.
       struct stat st;
-      const bool fit = next >= 0 && ::fstat(next, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0);
+      const bool fit = next >= 0 && ::fstat(next, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
+                       writers_beside_owner(st).empty();
       const int error = next < 0 ? errno : EACCES;
       if (reached.owned) ::close(reached.folder);
       reached.owned = next >= 0;
@@ -220,9 +225,17 @@ SaveSetPlace save_set_place(const std::string& path) {
 
 int open_save_set_folder(const std::string& path) {
   const Reached reached = reach(normal(path));
-  if (reached.folder == AT_FDCWD) return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (reached.folder < 0 || reached.owned) return reached.folder;
-  return ::fcntl(reached.folder, F_DUPFD_CLOEXEC, 0);
+  if (reached.folder == -1) return -1;
+  // Reached as a place; opened itself to be listed or flushed.
+  int fd;
+  do {
+    fd = reached.folder == AT_FDCWD ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                    : ::openat(reached.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  const int code = errno;
+  if (reached.owned) ::close(reached.folder);
+  errno = code;
+  return fd;
 }
 
 void leave_save_set_alone() {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/account_fixture.h"
 #include "platform/app_data_folders.h"
@@ -34,6 +35,15 @@ std::string GameFoldersIn(const fs::path& temp) {
   fs::create_directories(data);
   fs::create_directories(user_config_folder());
   return data;
+}
+
+// The start's judgement of the save set's folders in `temp`
+// (GameFoldersIn), the home "temp/home".
+SaveSetSurvey SurveyGameFoldersIn(const fs::path& temp) {
+  return survey_save_set({temp / "home",
+                          {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
+                          product_sub_folder},
+                         fixture_accounts());
 }
 
 // Left alone for good: in a child process of its own, which ends with 0
@@ -241,11 +251,7 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
       std::exit(2);
     }
     // The start, as the application makes it.
-    const SaveSetSurvey survey =
-        survey_save_set({temp / "home",
-                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                         product_sub_folder},
-                        fixture_accounts());
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
     if (survey.foreign.empty()) {
       watch_save_set_folders(&record_told, survey.own_links);
     } else {
@@ -284,11 +290,7 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsChanged
     fs::create_directories(theirs);
     fs::permissions(shared, fs::perms::owner_all);
     fs::create_directory_symlink(shared / "a_saves", data + "saves");
-    const SaveSetSurvey survey =
-        survey_save_set({temp / "home",
-                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                         product_sub_folder},
-                        fixture_accounts());
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
     if (!survey.foreign.empty()) std::exit(2);
     watch_save_set_folders(&record_told, survey.own_links, survey.judged);
     fs::create_directory_symlink(theirs, shared / "swap");
@@ -342,6 +344,53 @@ TEST(SaveSetSwapAtTheWriteDeathTest, ALinkPutAtAMissingFolderAboveARootAfterTheS
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
       << "4: the game's folders were made, 8: something was made in the other user's folder";
+}
+
+// A folder the game makes during play, below the folders judged at start,
+// is made inside the judged folder's handle and reached without following
+// a link; what has become of it before a save is judged as at start: one
+// others may change, another user's, or a link in its place, gets nothing.
+TEST(SaveSetSwapAtTheWriteDeathTest, AFolderMadeDuringPlayIsJudgedBeforeEachWriteIntoIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> change;
+    bool written;
+  };
+  const bool root = ::geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"left as made", [](const fs::path&, const fs::path&) {}, true},
+      {"every user may change it",
+       [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::all); }, false},
+      {"another user's",
+       [](const fs::path& folder, const fs::path&) { static_cast<void>(::chown(folder.c_str(), 1001, 1001)); }, !root},
+      {"a link in its place",
+       [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::remove_all(folder);
+         fs::create_directory_symlink(elsewhere, folder);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir temp;
+    const fs::path elsewhere = temp / "elsewhere";
+    const auto child = [&] {
+      const std::string data = GameFoldersIn(temp.path());
+      fs::create_directories(elsewhere);
+      const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+      if (!survey.foreign.empty()) std::exit(2);
+      watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+      if (!make_private_folders(data + "later")) std::exit(4);
+      c.change(data + "later", elsewhere);
+      std::string error;
+      const bool saved = replace_whole_file(data + "later/profiles.dat", "mine", error);
+      std::exit((saved == c.written ? 0 : 8) | (fs::is_empty(elsewhere) ? 0 : 16));
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+        << "4: the folder was not made, 8: the save was " << (c.written ? "not " : "") << "made, 16: written "
+        << "elsewhere";
+  }
 }
 
 }  // namespace

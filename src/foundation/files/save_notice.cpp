@@ -133,10 +133,15 @@ SaveRefusal save_refusal(std::uint32_t code) {
 }
 
 bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData what) {
-  const SaveRefusal refusal = save_refusal(code);
+  SaveRefusal refusal = save_refusal(code);
   if (refusal == SaveRefusal::none) return false;
   if (!in_game_folder(path)) return false;
   const std::string folder = refusing_folder(path);
+  // A save that failed otherwise where the folder refuses this user (one it
+  // would have made below is missing) failed for that: told as refused.
+  if (refusal == SaveRefusal::failed && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+    refusal = SaveRefusal::not_writable;
+  }
   // A data folder that refuses one save refuses the player's progress too,
   // whatever the save held: it is kept there.
   const bool progress = what == SavedData::progress || in_data_folder(path);
