@@ -67,6 +67,23 @@ class ForeignEntriesTest : public ::testing::Test {
   }
   std::vector<Found> found() const { return found(survey()); }
 
+  using Folders = std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>>;
+
+  // For one case of a table: the folders the last case made removed, the
+  // player's "tavrisk" folder made anew, then the case's folders, each with
+  // its owner, group and mode.
+  void LayOut(std::initializer_list<const char*> made, const Folders& folders) const {
+    for (const char* path : made) fs::remove_all(dir.path() / path);
+    fs::remove_all(game() / "tavrisk");
+    fs::create_directories(game() / "tavrisk");
+    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
+    for (const auto& [path, owner, group, mode] : folders) {
+      fs::create_directory(dir.path() / path);
+      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
+      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
+    }
+  }
+
   static void share(const fs::path& path, gid_t group, mode_t mode) {
     ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -185,7 +202,7 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
   struct Case {
     const char* name;
     // Folders below the test's folder, made in order: owner, group, mode.
-    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    Folders folders;
     // Where the link leads, below the test's folder.
     const char* target;
     std::vector<Found> found;
@@ -222,15 +239,7 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
   const fs::path link = game() / "tavrisk/saves";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* made : {"x", "shared", "tavrisk_target"}) fs::remove_all(dir.path() / made);
-    fs::remove_all(game() / "tavrisk");
-    fs::create_directories(game() / "tavrisk");
-    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
-    for (const auto& [path, owner, group, mode] : c.folders) {
-      fs::create_directory(dir.path() / path);
-      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
-      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(LayOut({"x", "shared", "tavrisk_target"}, c.folders));
     fs::create_directory_symlink(dir.path() / c.target, link);
     ASSERT_EQ(::lchown(link.c_str(), alice, alice), 0);
 
@@ -258,7 +267,7 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
 TEST_F(ForeignEntriesTest, AChainOfLinksIsJudgedHopByHopNamingTheFolderThatHoldsALinkOnTheWay) {
   struct Case {
     const char* name;
-    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    Folders folders;
     // Links below the test's folder: where, to what, whose.
     std::vector<std::tuple<const char*, std::string, uid_t>> links;
     std::vector<Found> found;
@@ -286,15 +295,7 @@ TEST_F(ForeignEntriesTest, AChainOfLinksIsJudgedHopByHopNamingTheFolderThatHolds
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    for (const char* made : {"g", "s", "w", "mine"}) fs::remove_all(dir.path() / made);
-    fs::remove_all(game() / "tavrisk");
-    fs::create_directories(game() / "tavrisk");
-    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
-    for (const auto& [path, owner, group, mode] : c.folders) {
-      fs::create_directory(dir.path() / path);
-      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
-      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(LayOut({"g", "s", "w", "mine"}, c.folders));
     for (const auto& [path, target, owner] : c.links) {
       fs::create_directory_symlink(target, dir.path() / path);
       ASSERT_EQ(::lchown((dir.path() / path).c_str(), owner, owner), 0);
@@ -318,7 +319,7 @@ TEST_F(ForeignEntriesTest, AChainOfLinksIsJudgedHopByHopNamingTheFolderThatHolds
 TEST_F(ForeignEntriesTest, ARootOutsideTheHomeIsToldWithACommandOnlyWhereThePlayerMayCarryItOut) {
   struct Case {
     const char* name;
-    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    Folders folders;
     std::vector<Found> found;
     // The text of the one entry found.
     std::string text;

@@ -270,7 +270,7 @@ class LarkAppBase : public AppHooks {
   std::optional<std::vector<std::string>> mStaleTemporaryFiles;
   // The player's own links that walk found and the folders it judged, for
   // the watch during play and the writes of the save set.
-  nurax::platform::JudgedSaveSet mSaveSetLinks;
+  nurax::platform::JudgedSaveSet mJudgedSaveSet;
   bool mMaySignalOtherInstance = true;
   nurax::platform::UINT mNotifyMessage = 0;
   std::unique_ptr<AppWidgetManager> mWidgetManager;
