@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/regular_file.h"
+#include "platform/save_set.h"
 
 namespace nurax::platform {
 
@@ -22,10 +23,15 @@ std::int64_t FileSteps::read(FileHandle handle, void* buffer, std::size_t size) 
   return read_file(handle, buffer, size);
 }
 
+// The writes below are made in the folder the save set judged (save_set_place).
+
 FileHandle FileSteps::create_new(const std::string& path, unsigned mode) {
+  const SaveSetPlace at = save_set_place(path);
+  if (!at) return invalid_file_handle;
   int handle;
   do {
-    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    handle = ::openat(at.folder(), at.name(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      static_cast<mode_t>(mode));
   } while (handle < 0 && errno == EINTR);
   return handle < 0 ? invalid_file_handle : handle;
 }
@@ -39,13 +45,19 @@ bool FileSteps::flush(FileHandle handle) { return ::fsync(handle) == 0; }
 bool FileSteps::close(FileHandle handle) { return ::close(handle) == 0; }
 
 bool FileSteps::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  const SaveSetPlace source = save_set_place(from);
+  if (!source) return false;
+  const SaveSetPlace target = save_set_place(to);
+  return target && ::renameat(source.folder(), source.name(), target.folder(), target.name()) == 0;
 }
 
-bool FileSteps::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool FileSteps::remove(const std::string& path) {
+  const SaveSetPlace at = save_set_place(path);
+  return at && ::unlinkat(at.folder(), at.name(), 0) == 0;
+}
 
 void FileSteps::flush_folder(const std::string& folder) {
-  const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int handle = open_save_set_folder(folder.empty() ? "." : folder);
   if (handle < 0) return;
   ::fsync(handle);
   ::close(handle);

@@ -110,9 +110,18 @@ FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
     errno = EACCES;
     return invalid_file_handle;
   }
+  if (options.access == FileAccess::read) {
+    int fd;
+    do {
+      fd = ::open(host.c_str(), open_flags(options), mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? invalid_file_handle : fd;
+  }
+  const SaveSetPlace at = save_set_place(host);
+  if (!at) return invalid_file_handle;
   int fd;
   do {
-    fd = ::open(host.c_str(), open_flags(options), mode);
+    fd = ::openat(at.folder(), at.name(), open_flags(options), mode);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? invalid_file_handle : fd;
 }
@@ -178,16 +187,25 @@ PathStatus path_status(const std::string& path) {
   return status;
 }
 
+// The writes below are made in the folder the save set judged (save_set_place).
+
 bool remove_file(const std::string& path) {
   const std::string host = host_path(path);
-  return passes_over_save_set(host) || ::unlink(host.c_str()) == 0;
+  if (passes_over_save_set(host)) return true;
+  const SaveSetPlace at = save_set_place(host);
+  return at && ::unlinkat(at.folder(), at.name(), 0) == 0;
 }
 
 bool rename_path(const std::string& from, const std::string& to) {
   const std::string source = host_path(from);
   const std::string target = host_path(to);
   if (passes_over_save_set(source) || passes_over_save_set(target)) return true;
-  if (::rename(source.c_str(), target.c_str()) != 0) return false;
+  const SaveSetPlace from_place = save_set_place(source);
+  const SaveSetPlace to_place = save_set_place(target);
+  if (!from_place || !to_place ||
+      ::renameat(from_place.folder(), from_place.name(), to_place.folder(), to_place.name()) != 0) {
+    return false;
+  }
   // A folder this process moved itself is no swap when one comes in its place.
   forget_save_set_folder(source);
   forget_save_set_folder(target);
@@ -196,7 +214,9 @@ bool rename_path(const std::string& from, const std::string& to) {
 
 bool make_directory(const std::string& path, unsigned mode) {
   const std::string host = host_path(path);
-  return passes_over_save_set(host) || ::mkdir(host.c_str(), static_cast<mode_t>(mode)) == 0;
+  if (passes_over_save_set(host)) return true;
+  const SaveSetPlace at = save_set_place(host);
+  return at && ::mkdirat(at.folder(), at.name(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool set_read_only(const std::string& path, bool read_only) {

@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/folder_walk.h"
@@ -24,73 +30,148 @@ std::string without_trailing_slashes(std::string path) {
   return path;
 }
 
-// The folder that holds the path, by its name: "/" for one at the root of
-// the file system, empty for the root itself and for a name without '/'.
-std::string holder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || path == "/") return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool lies_below(const std::string& path, const std::string& folder) {
   return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-         path[folder.size()] == '/';
+         (folder == "/" || path[folder.size()] == '/');
 }
 
-// The folders from the one below home (when the root lies in it) down to
-// the root, then those of `sub` below the root.
-std::vector<std::string> chain_of(const std::string& home, const std::string& root, const std::string& sub) {
-  std::vector<std::string> chain;
-  const auto add_parts = [&chain](std::string path, const std::string& rest) {
-    std::size_t start = 0;
-    while (start < rest.size()) {
-      std::size_t end = rest.find('/', start);
-      if (end == std::string::npos) end = rest.size();
-      if (end > start) chain.push_back(path += "/" + rest.substr(start, end - start));
-      start = end + 1;
-    }
-  };
-  if (lies_below(root, home)) {
-    add_parts(home, root.substr(home.size() + 1));
-  } else {
-    chain.push_back(root);
-  }
-  add_parts(root, sub);
-  return chain;
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
 }
+
+// A folder handle shared by the places that reached it and the judged
+// folders handed to the watch.
+using Handle = std::shared_ptr<const int>;
+
+Handle handle_of(int fd) {
+  return Handle(new int(fd), [](const int* held) {
+    ::close(*held);
+    delete held;
+  });
+}
+
+// A folder on a way is held as a place (O_PATH): one the user may only
+// pass through, not list, is reached and judged all the same.
+int open_at(int folder, const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A folder the walk reached, open: by the path the player names it
+// (`shown`, through the player's links on the way to the save set) and the
+// path with every link followed (`real`).
+struct Place {
+  Handle handle;
+  std::string shown;
+  std::string real;
+  struct stat st {};
+
+  int fd() const { return *handle; }
+  std::pair<dev_t, ino_t> identity() const { return {st.st_dev, st.st_ino}; }
+};
+
+std::optional<Place> place_of(int fd, std::string shown, std::string real) {
+  if (fd < 0) return std::nullopt;
+  Place place{handle_of(fd), std::move(shown), std::move(real)};
+  if (::fstat(fd, &place.st) != 0 || !S_ISDIR(place.st.st_mode)) return std::nullopt;
+  return place;
+}
+
+// The names of a path, in order.
+std::vector<std::string> names_of(const std::string& path) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+// How the folders of a way are judged. On the way to and in the save set
+// (`own`): each folder as it is reached, by what others may change about
+// it, and the way ends at another user's. Above a root outside the home and
+// on the way to where a link leads: each folder as it is passed, with the
+// entry of the way in it (a sticky folder of the user's or the superuser's
+// whose entry is theirs too passes), each told once and the way going on.
+struct Rules {
+  bool own = false;
+  // Whether the user's folders on the way are theirs to put right (not the
+  // folder that holds a root outside the home).
+  bool own_folders = true;
+  // The player's link whose target the way leads to, and whether they may
+  // remove it.
+  std::string through;
+  bool removable = false;
+};
+
+// Links followed on one way before it is taken for a loop, as the kernel's.
+constexpr int max_hops = 40;
 
 class Survey final : public FolderVisitor {
  public:
-  Survey(const AccountFiles& accounts, uid_t user, std::string home)
-      : accounts_(accounts), user_(user), real_home_(home.empty() ? std::string() : resolved_path(home)) {}
+  Survey(const AccountFiles& accounts, uid_t user, const std::string& home)
+      : accounts_(read_once(accounts)), user_(user) {
+    if (home.empty()) return;
+    // The home, which is judged too: the player named it.
+    home_ = place_of(open_at(AT_FDCWD, home.c_str(), 0), home, resolved_path(home));
+    if (home_) static_cast<void>(judge_on_entry(*home_, Rules{true, false}));
+  }
 
   void survey(const std::string& home, const std::string& root, const std::string& variable, const std::string& sub) {
     variable_ = variable;
-    // Above a root outside the home, up to the root of the file system,
-    // from the first folder that is there: what is not there yet the game
-    // would make, the user's own.
-    if (!lies_below(root, home)) {
-      struct stat st;
-      const uid_t made_by = ::lstat(root.c_str(), &st) == 0 ? st.st_uid : user_;
-      std::string above = holder_of(root);
-      std::string real = resolved_path(above);
-      for (; real.empty() && !above.empty(); real = resolved_path(above)) above = holder_of(above);
-      judge_above(real, above == holder_of(root) ? made_by : user_);
+    std::optional<Place> at;
+    std::vector<std::string> names;
+    Rules rules{true, true};
+    if (home_ && lies_below(root, home)) {
+      at = home_;
+      names = names_of(root.substr(home.size()));
+    } else {
+      // From the root of the file system, the folders above the root judged
+      // as those above where a link leads, the root as the save set's, but
+      // not the user's to move.
+      at = root_folder();
+      if (!at) return;
+      names = names_of(root);
+      if (names.empty()) return;
+      const std::string last = names.back();
+      names.pop_back();
+      const Rules above;
+      for (const std::string& name : names) {
+        keep(*at);
+        at = step(*at, name, above, 0);
+        if (!at) return;
+      }
+      keep(*at);
+      // What is not there yet the game would make, the user's own.
+      struct stat entry;
+      judge_passed(*at, ::fstatat(at->fd(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 ? entry.st_uid : user_,
+                   above);
+      at = step(*at, last, Rules{true, false}, 0);
+      if (!at) return;
+      names.clear();
     }
-    const std::vector<std::string> chain = chain_of(home, root, sub);
-    for (const std::string& path : chain) {
-      // Of a root outside the home, the folder that holds it is not the
-      // game's: what stands there is not the player's to move.
-      if (!look_at(path, path != root || lies_below(root, home))) return;
+    for (const std::string& name : names_of(sub.empty() ? std::string() : sub)) names.push_back(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      keep(*at);
+      at = step(*at, names[i], rules, 0);
+      if (!at) return;
     }
-    const int folder = ::open(chain.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    struct stat st;
-    if (::fstat(folder, &st) != 0 || !walked_.insert({st.st_dev, st.st_ino}).second) {
-      ::close(folder);
-      return;
-    }
-    result_.entries += walk_below(folder, chain.back(), *this);
+    keep(*at);
+    if (!walked_.insert(at->identity()).second) return;
+    int below;
+    do {
+      below = ::openat(at->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (below < 0 && errno == EINTR);
+    if (below < 0) return;
+    save_set_ = &*at;
+    result_.entries += walk_below(below, at->shown, *this);
+    save_set_ = nullptr;
   }
 
   bool enter(const std::string& path, const struct stat& st) override {
@@ -100,8 +181,13 @@ class Survey final : public FolderVisitor {
   void visit(const WalkedEntry& entry) override {
     if (entry.kind == DT_LNK) {
       struct stat st;
-      if (::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        static_cast<void>(judge_link(entry.folder, entry.name, entry.path(), st, true));
+      if (save_set_ != nullptr && ::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(st.st_mode)) {
+        // The folder that holds the link, as the walk below holds it.
+        Place holder{handle_of(::fcntl(entry.folder, F_DUPFD_CLOEXEC, 0)), entry.folder_path,
+                     save_set_->real + entry.folder_path.substr(save_set_->shown.size())};
+        if (*holder.handle < 0 || ::fstat(holder.fd(), &holder.st) != 0) return;
+        if (std::optional<Place> target = follow(holder, entry.name, st, Rules{true, true}, 0)) keep(*target);
       }
     } else if (entry.kind == DT_REG && is_stale_temporary_name(entry.name)) {
       result_.stale_temporary_files.push_back(entry.path());
@@ -113,14 +199,16 @@ class Survey final : public FolderVisitor {
  private:
   bool mine(uid_t owner) const { return owner == user_ || owner == 0; }
 
-  // Whether the user may rename or remove what stands at the path: the
-  // folder that holds it is one of the user's folders on the way to the save
-  // set or in it (`own_folders`: not above a root outside the home or above
-  // where a link leads), and theirs.
-  bool may_move(const std::string& path, bool own_folders) const {
-    struct stat st;
-    const std::string parent = holder_of(path);
-    return own_folders && !parent.empty() && ::stat(parent.c_str(), &st) == 0 && st.st_uid == user_;
+  std::optional<Place> root_folder() const { return place_of(open_at(AT_FDCWD, "/", 0), "/", "/"); }
+
+  // A folder of the way to the save set or in it, held for the writes.
+  void keep(const Place& place) { result_.judged.emplace_back(place.shown, place.handle); }
+
+  // Whether the user may rename or remove what stands in the folder: it is
+  // one of the user's folders on the way to the save set or in it, and
+  // theirs.
+  bool may_move(const Place& holder, const Rules& rules) const {
+    return rules.own_folders && holder.st.st_uid == user_;
   }
 
   // An entry for what stands at the path, with its owner named; `who` is
@@ -137,99 +225,159 @@ class Survey final : public FolderVisitor {
 
   // What another user may change about the folder at the path; none when
   // only the user or the superuser may.
-  std::optional<ForeignEntry> entry_for(const std::string& path, const struct stat& st, bool own_folders) const {
+  std::optional<ForeignEntry> entry_for(const std::string& path, const struct stat& st, bool may_move) const {
+    const std::string also = writers_beside_owner(st, accounts_);
+    if (mine(st.st_uid) && also.empty()) return std::nullopt;
     ForeignEntry entry = owned_by(path, st.st_uid);
-    entry.also = writers_beside_owner(st, accounts_);
+    entry.also = also;
     if (!mine(st.st_uid)) {
       entry.kind = Kind::others_folder;
       entry.who += entry.also.empty() ? "" : ", and " + entry.also;
-      entry.may_fix = may_move(path, own_folders);
+      entry.may_fix = may_move;
       return entry;
     }
-    if (entry.also.empty()) return std::nullopt;
     entry.kind = Kind::folder;
     entry.who = entry.also;
     entry.may_fix = st.st_uid == user_;
     return entry;
   }
 
-  // One folder of the way to the save set, judged once however many ways
-  // lead through it: false when the way ends there (missing, not a folder,
-  // another user's).
-  bool look_at(const std::string& path, bool own_folders) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    if (!seen_.insert({st.st_dev, st.st_ino}).second) {
-      return mine(st.st_uid) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && mine(st.st_uid);
-    }
-    if (S_ISLNK(st.st_mode)) return judge_link(AT_FDCWD, path.c_str(), path, st, own_folders);
-    return S_ISDIR(st.st_mode) && judge_folder(path, st, own_folders);
-  }
-
   // False for another user's folder, which is not gone into.
-  bool judge_folder(const std::string& path, const struct stat& st, bool own_folders) {
-    if (std::optional<ForeignEntry> entry = entry_for(path, st, own_folders)) {
+  bool judge_folder(const std::string& path, const struct stat& st, bool may_move) {
+    if (std::optional<ForeignEntry> entry = entry_for(path, st, may_move)) {
       result_.foreign.push_back(std::move(*entry));
     }
     return mine(st.st_uid);
   }
 
-  // A link is judged as a link: another user's as theirs, the user's own by
-  // the folder it leads to itself, whatever lies below that, and by the
-  // folders above that one. True when it leads to a folder of the user's
-  // (or the superuser's).
-  bool judge_link(int at, const char* name, const std::string& path, const struct stat& link, bool own_folders) {
+  // A folder of the save set's way, judged once as it is reached; false
+  // where the way ends.
+  bool judge_on_entry(const Place& place, const Rules& rules, const Place* holder = nullptr) {
+    if (!seen_.insert(place.identity()).second) return mine(place.st.st_uid);
+    return judge_folder(place.shown, place.st, holder != nullptr && may_move(*holder, rules));
+  }
+
+  // A folder passed on the way to where a link leads, or above a root
+  // outside the home, with the owner of the way's entry in it. The folders
+  // above the home are not the game's to judge; each other folder is told
+  // once.
+  void judge_passed(const Place& folder, uid_t below, const Rules& rules) {
+    if (seen_.count(folder.identity()) != 0 || (home_ && lies_below(home_->real, folder.real))) return;
+    if ((folder.st.st_mode & S_ISVTX) != 0 && mine(folder.st.st_uid) && mine(below)) return;
+    // What is left depends on the folder alone: judged once.
+    if (!passed_.insert(folder.identity()).second) return;
+    std::optional<ForeignEntry> entry = entry_for(folder.real, folder.st, false);
+    if (!entry) return;
+    entry->through = rules.through;
+    entry->through_removable = rules.removable;
+    result_.foreign.push_back(std::move(*entry));
+  }
+
+  // One name further from `at`, never through a link as such: a link is
+  // judged hop by hop (follow). The folder reached, or none where the way
+  // ends: missing, not a folder, another user's on the save set's way, a
+  // link of another user's.
+  std::optional<Place> step(const Place& at, const std::string& name, const Rules& rules, int hops) {
+    if (name == ".") return at;
+    if (name == "..") {
+      const std::size_t slash = at.real.rfind('/');
+      const std::string up = slash == 0 || slash == std::string::npos ? "/" : at.real.substr(0, slash);
+      return place_of(open_at(at.fd(), "..", O_NOFOLLOW), up, up);
+    }
+    struct stat entry;
+    const bool there = ::fstatat(at.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    // A folder the game is to make will be the user's.
+    if (!rules.own) judge_passed(at, there ? entry.st_uid : user_, rules);
+    if (!there) return std::nullopt;
+    if (S_ISLNK(entry.st_mode)) return follow(at, name.c_str(), entry, rules, hops);
+    if (!S_ISDIR(entry.st_mode)) return std::nullopt;
+    std::optional<Place> next =
+        place_of(open_at(at.fd(), name.c_str(), O_NOFOLLOW), joined(at.shown, name), joined(at.real, name));
+    if (!next || !rules.own) return next;
+    if (!judge_on_entry(*next, rules, &at)) return std::nullopt;
+    return next;
+  }
+
+  // A link met on a way: another user's is told and ends the way; the
+  // user's own is judged hop by hop: the folder that holds it (judged as
+  // the way's), then where it leads, walked from that folder or from the
+  // root of the file system as any other way, each folder on it judged as
+  // passed. On the save set's way the user's link counts as the folder it
+  // leads to.
+  std::optional<Place> follow(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
+                              int hops) {
+    const std::string path = joined(rules.own ? holder.shown : holder.real, name);
     // A link's permission bits mean nothing: only its owner may change it.
     if (!mine(link.st_uid)) {
       ForeignEntry entry = owned_by(path, link.st_uid);
       entry.kind = Kind::link;
-      entry.may_fix = may_move(path, own_folders);
+      entry.may_fix = rules.own && may_move(holder, rules);
+      entry.through = rules.own ? std::string() : rules.through;
+      entry.through_removable = !rules.own && rules.removable;
       result_.foreign.push_back(std::move(entry));
-      return false;
+      return std::nullopt;
     }
-    struct stat target;
-    if (::fstatat(at, name, &target, 0) != 0 || !S_ISDIR(target.st_mode)) return false;
+    if (hops >= max_hops) return std::nullopt;
+    std::string text(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t length = ::readlinkat(holder.fd(), name, text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+
+    Rules passed;
+    passed.through = rules.own ? path : rules.through;
+    passed.removable = rules.own ? may_move(holder, rules) : rules.removable;
+    std::optional<Place> target = lead(holder, text, passed, hops + 1);
+    if (!target) return std::nullopt;
+    if (!rules.own) return target;
     result_.own_links.push_back(path);
-    const bool removable = may_move(path, own_folders);
-    if (std::optional<ForeignEntry> entry = entry_for(path, target, false)) {
+    if (std::optional<ForeignEntry> entry = entry_for(path, target->st, false)) {
       entry->kind = Kind::own_link;
-      entry->may_fix = removable;
+      entry->may_fix = passed.removable;
       result_.foreign.push_back(std::move(*entry));
     }
-    const std::string real = resolved_path(path);
-    if (!real.empty()) judge_above(holder_of(real), target.st_uid, path, removable);
-    return mine(target.st_uid);
+    if (!mine(target->st.st_uid)) return std::nullopt;
+    seen_.insert(target->identity());
+    // Named as the player names it: through the link.
+    return Place{target->handle, path, target->real, target->st};
   }
 
-  // The folders from `folder` (a path without links) up to the root of the
-  // file system, or to the home when it lies in it, which is not judged;
-  // `below` is the owner of the entry of the way in `folder`. A folder that
-  // only the user or the superuser may change passes, and so does a sticky
-  // one of theirs whose entry of the way is theirs too: nobody else may
-  // rename or remove that entry. Each folder is told once.
-  void judge_above(std::string folder, uid_t below, const std::string& through = {}, bool removable = false) {
-    for (; !folder.empty() && folder != real_home_; folder = holder_of(folder)) {
-      struct stat st;
-      if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-      const bool kept = (st.st_mode & S_ISVTX) != 0 && mine(st.st_uid) && mine(below);
-      below = st.st_uid;
-      if (kept) continue;
-      std::optional<ForeignEntry> entry = entry_for(folder, st, false);
-      if (!entry || !told_above_.insert({st.st_dev, st.st_ino}).second) continue;
-      entry->through = through;
-      entry->through_removable = removable;
-      result_.foreign.push_back(std::move(*entry));
+  // Where the link text leads from the folder that holds the link. What is
+  // left of a text from a folder is walked once however many links lead
+  // that way: links to one place from many folders meet after a few names.
+  std::optional<Place> lead(const Place& holder, const std::string& text, const Rules& rules, int hops) {
+    // Told by the paths with links followed.
+    std::optional<Place> at =
+        text.front() == '/' ? root_folder() : Place{holder.handle, holder.real, holder.real, holder.st};
+    std::vector<LeadKey> walked;
+    for (std::size_t start = 0; at;) {
+      start = text.find_first_not_of('/', start);
+      if (start == std::string::npos) break;
+      LeadKey key{at->st.st_dev, at->st.st_ino, text.substr(start)};
+      if (const auto known = led_.find(key); known != led_.end()) {
+        at = known->second;
+        break;
+      }
+      walked.push_back(std::move(key));
+      const std::size_t end = std::min(text.find('/', start), text.size());
+      at = step(*at, text.substr(start, end - start), rules, hops);
+      start = end;
     }
+    for (LeadKey& key : walked) led_.emplace(std::move(key), at);
+    return at;
   }
 
-  const AccountFiles& accounts_;
+  const AccountFiles accounts_;
   const uid_t user_;
-  const std::string real_home_;
+  std::optional<Place> home_;
   std::string variable_;
   SaveSetSurvey result_;
+  const Place* save_set_ = nullptr;  // the game's folder while the walk below it runs
   std::set<std::pair<dev_t, ino_t>> seen_;
   std::set<std::pair<dev_t, ino_t>> walked_;
-  std::set<std::pair<dev_t, ino_t>> told_above_;
+  std::set<std::pair<dev_t, ino_t>> passed_;
+  // A folder and what is left of a link's text from it.
+  using LeadKey = std::tuple<dev_t, ino_t, std::string>;
+  std::map<LeadKey, std::optional<Place>> led_;
 };
 
 // A path as one word of a shell command.

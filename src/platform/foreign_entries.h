@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/private_group.h"
+#include "platform/save_set.h"
 
 namespace nurax::platform {
 
@@ -88,6 +89,11 @@ struct SaveSetSurvey {
   // This user's links to folders on the way to and in the save set, for the
   // watch during play to keep where they lead from the start.
   std::vector<std::string> own_links;
+  // The folders from the home (or the root of the file system) down to the
+  // game's folders, as far as they are there, and those the player's links
+  // in them lead to, each held open as the walk judged it: the save set is
+  // written relative to them (watch_save_set_folders).
+  std::vector<JudgedFolder> judged;
   // The temporary files that killed saves left in the save set (see
   // temporary_files.h), for the copy that holds the lock to remove.
   std::vector<std::string> stale_temporary_files;

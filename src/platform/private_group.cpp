@@ -2,21 +2,23 @@
 
 #include <charconv>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/whole_file.h"
 
 namespace nurax::platform {
 
+// The colon-separated fields of each line of an account file.
+using AccountLines = std::vector<std::vector<std::string_view>>;
+
 namespace {
 
 // The account files of a large site stay well below this.
 constexpr std::size_t max_account_file_size = std::size_t{64} << 20;
-
-// The colon-separated fields of each line of an account file.
-using AccountLines = std::vector<std::vector<std::string_view>>;
 
 std::vector<std::string_view> split_fields(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -29,17 +31,45 @@ std::vector<std::string_view> split_fields(std::string_view text, char separator
   }
 }
 
-// The file's lines, each cut into its fields; nothing when it cannot be read.
-std::optional<AccountLines> read_account_lines(const std::string& path, std::string& bytes) {
+}  // namespace
+
+// An account file as read: its bytes and its lines, which point into them.
+struct ReadAccountFile {
+  bool read = false;
+  std::string bytes;
+  std::optional<AccountLines> lines;
+};
+
+struct ReadAccountFiles {
+  ReadAccountFile passwd;
+  ReadAccountFile group;
+  // is_private_group's answers so far: each scans every user.
+  std::map<std::pair<uid_t, gid_t>, bool> private_groups;
+};
+
+namespace {
+
+// The file's lines, each cut into its fields; nothing when it cannot be
+// read. Read into `file` unless it was already.
+const std::optional<AccountLines>& read_account_lines(const std::string& path, ReadAccountFile& file) {
+  if (file.read) return file.lines;
+  file.read = true;
   std::string error;
-  if (read_whole_file(path, max_account_file_size, bytes, error) != WholeFile::done) return std::nullopt;
+  if (read_whole_file(path, max_account_file_size, file.bytes, error) != WholeFile::done) return file.lines;
   AccountLines lines;
-  for (const std::string_view line : split_fields(bytes, '\n')) {
+  for (const std::string_view line : split_fields(file.bytes, '\n')) {
     // NIS "+"/"-" lines and comments name no account of their own.
     if (line.empty() || line.front() == '#' || line.front() == '+' || line.front() == '-') continue;
     lines.push_back(split_fields(line, ':'));
   }
-  return lines;
+  file.lines = std::move(lines);
+  return file.lines;
+}
+
+// The account files as the accounts give them: those kept, else read now
+// into `fresh`.
+ReadAccountFiles& files_of(const AccountFiles& accounts, ReadAccountFiles& fresh) {
+  return accounts.kept != nullptr ? *accounts.kept : fresh;
 }
 
 std::optional<unsigned long> number_field(const std::vector<std::string_view>& fields, std::size_t index) {
@@ -64,9 +94,8 @@ const std::vector<std::string_view>* find_entry(const AccountLines& lines, std::
   return nullptr;
 }
 
-std::string name_or_number(const std::string& path, std::size_t id_field, unsigned long id) {
-  std::string bytes;
-  if (const auto lines = read_account_lines(path, bytes)) {
+std::string name_or_number(const std::string& path, ReadAccountFile& file, std::size_t id_field, unsigned long id) {
+  if (const auto& lines = read_account_lines(path, file)) {
     if (const auto* entry = find_entry(*lines, id_field, id); entry != nullptr && !entry->front().empty()) {
       return std::string(entry->front());
     }
@@ -76,11 +105,16 @@ std::string name_or_number(const std::string& path, std::size_t id_field, unsign
 
 }  // namespace
 
-bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
-  std::string passwd_bytes;
-  std::string group_bytes;
-  const auto users = read_account_lines(accounts.passwd, passwd_bytes);
-  const auto groups = read_account_lines(accounts.group, group_bytes);
+AccountFiles read_once(AccountFiles accounts) {
+  if (accounts.kept == nullptr) accounts.kept = std::make_shared<ReadAccountFiles>();
+  return accounts;
+}
+
+namespace {
+
+bool judge_private_group(uid_t owner, gid_t group, const AccountFiles& accounts, ReadAccountFiles& files) {
+  const auto& users = read_account_lines(accounts.passwd, files.passwd);
+  const auto& groups = read_account_lines(accounts.group, files.group);
   if (!users || !groups) return false;
   const auto* user = find_entry(*users, passwd_uid, owner);
   if (user == nullptr) return false;
@@ -104,12 +138,24 @@ bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
   return true;
 }
 
+}  // namespace
+
+bool is_private_group(uid_t owner, gid_t group, const AccountFiles& accounts) {
+  ReadAccountFiles fresh;
+  ReadAccountFiles& files = files_of(accounts, fresh);
+  const auto [known, added] = files.private_groups.try_emplace({owner, group}, false);
+  if (added) known->second = judge_private_group(owner, group, accounts, files);
+  return known->second;
+}
+
 std::string user_name(uid_t user, const AccountFiles& accounts) {
-  return name_or_number(accounts.passwd, passwd_uid, user);
+  ReadAccountFiles fresh;
+  return name_or_number(accounts.passwd, files_of(accounts, fresh).passwd, passwd_uid, user);
 }
 
 std::string group_name(gid_t group, const AccountFiles& accounts) {
-  return name_or_number(accounts.group, group_gid, group);
+  ReadAccountFiles fresh;
+  return name_or_number(accounts.group, files_of(accounts, fresh).group, group_gid, group);
 }
 
 }  // namespace nurax::platform

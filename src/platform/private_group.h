@@ -4,15 +4,25 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace nurax::platform {
+
+struct ReadAccountFiles;
 
 // The user and group databases, read as files so that a test can give its own.
 struct AccountFiles {
   std::string passwd = "/etc/passwd";
   std::string group = "/etc/group";
+  // Where read_once keeps the files as first read; else each question
+  // reads them afresh.
+  std::shared_ptr<ReadAccountFiles> kept;
 };
+
+// The same files, read at the first question and kept for every later one
+// asked of it or of its copies: for a walk that asks of many folders.
+[[nodiscard]] AccountFiles read_once(AccountFiles accounts);
 
 // True when `group` is private to `owner`: it is the owner's primary group or
 // bears the owner's user name, lists no member but the owner, and is no other

@@ -1,6 +1,8 @@
 #include "platform/save_set.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +55,7 @@ struct Gate {
   std::mutex lock;  // saves run on worker threads too
   std::vector<SaveSetFolder> folders;
   std::map<std::string, Kept> seen;
+  std::vector<JudgedFolder> judged;
   SaveSetMovedHandler moved = nullptr;
 };
 
@@ -123,7 +126,117 @@ std::string changed_on_way(Gate& state, const SaveSetFolder& where, const std::s
   }
 }
 
+// A folder reached for a write: open, and whether this process closes it.
+struct Reached {
+  int folder = -1;
+  bool owned = false;
+  std::shared_ptr<const int> base;
+};
+
+// The deepest judged folder that holds `folder` (a normal path), where it
+// lies in the save set's folders or on the way to them. Under the gate's
+// lock.
+const JudgedFolder* judged_holder(const Gate& state, const std::string& folder) {
+  const bool in_save_set = std::any_of(state.folders.begin(), state.folders.end(), [&](const SaveSetFolder& where) {
+    return lies_in(folder, where.folder) || lies_in(where.folder, folder);
+  });
+  if (!in_save_set) return nullptr;
+  const JudgedFolder* deepest = nullptr;
+  for (const JudgedFolder& judged : state.judged) {
+    if (lies_in(folder, judged.path()) && (deepest == nullptr || judged.path().size() > deepest->path().size())) {
+      deepest = &judged;
+    }
+  }
+  return deepest;
+}
+
+// The folder (a normal path) reached from the deepest judged folder that
+// holds it, one name at a time: never through a link, and through no
+// folder of another user's. AT_FDCWD where no judged folder holds it.
+Reached reach(const std::string& folder) {
+  Reached reached{AT_FDCWD};
+  std::string rest;
+  if (watched) {
+    Gate& state = gate();
+    const std::lock_guard guard(state.lock);
+    const JudgedFolder* judged = judged_holder(state, folder);
+    if (judged == nullptr) return reached;
+    reached.folder = judged->handle();
+    reached.base = judged->shared_handle();
+    rest = folder.substr(judged->path().size());
+  }
+  for (std::size_t at = 0; at < rest.size();) {
+    std::size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    if (end > at) {
+      const std::string name = rest.substr(at, end - at);
+      int next;
+      do {
+        // As a place: a folder the user may pass through but not list is
+        // reached as by its path.
+        next = ::openat(reached.folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      } while (next < 0 && errno == EINTR);
+      // Judged as at start: the user's own or the superuser's, and nobody
+      // else's to change.
+      struct stat st;
+      const bool fit = next >= 0 && ::fstat(next, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
+                       writers_beside_owner(st).empty();
+      const int error = next < 0 ? errno : EACCES;
+      if (reached.owned) ::close(reached.folder);
+      reached.owned = next >= 0;
+      reached.folder = next;
+      if (!fit) {
+        if (next >= 0) ::close(next);
+        errno = error;
+        return Reached{};
+      }
+    }
+    at = end + 1;
+  }
+  return reached;
+}
+
 }  // namespace
+
+JudgedFolder::JudgedFolder(std::string path, int handle)
+    : path_(normal(path)), handle_(new int(handle), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+      }) {}
+
+JudgedFolder::JudgedFolder(std::string path, std::shared_ptr<const int> handle)
+    : path_(normal(path)), handle_(std::move(handle)) {}
+
+SaveSetPlace::SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base)
+    : folder_(folder), owned_(owned), name_(std::move(name)), base_(std::move(base)) {}
+
+SaveSetPlace::~SaveSetPlace() {
+  if (owned_ && folder_ >= 0) ::close(folder_);
+}
+
+SaveSetPlace save_set_place(const std::string& path) {
+  const std::string target = normal(path);
+  const std::size_t slash = target.rfind('/');
+  if (slash == std::string::npos || slash + 1 == target.size()) return {AT_FDCWD, false, path, nullptr};
+  Reached reached = reach(target.substr(0, slash == 0 ? 1 : slash));
+  if (reached.folder == AT_FDCWD) return {AT_FDCWD, false, path, nullptr};
+  return {reached.folder, reached.owned, target.substr(slash + 1), std::move(reached.base)};
+}
+
+int open_save_set_folder(const std::string& path) {
+  const Reached reached = reach(normal(path));
+  if (reached.folder == -1) return -1;
+  // Reached as a place; opened itself to be listed or flushed.
+  int fd;
+  do {
+    fd = reached.folder == AT_FDCWD ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                    : ::openat(reached.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  const int code = errno;
+  if (reached.owned) ::close(reached.folder);
+  errno = code;
+  return fd;
+}
 
 void leave_save_set_alone() {
   Gate& state = gate();
@@ -134,12 +247,14 @@ void leave_save_set_alone() {
 
 bool save_set_left_alone() { return left; }
 
-void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links) {
+void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links,
+                            const std::vector<JudgedFolder>& folders) {
   Gate& state = gate();
   const std::lock_guard guard(state.lock);
   if (left) return;
   name_folders(state);
   state.seen.clear();
+  state.judged = folders;
   state.moved = moved;
   // The game's folders themselves too, where they are already.
   for (const SaveSetFolder& where : state.folders) {

@@ -10,10 +10,40 @@
 // those folders asks passes_over_save_set first: it is the one gate.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace nurax::platform {
+
+// A folder of the save set, or on the way to it, reached at start one name
+// at a time without following links and judged there, held open for the
+// session (copies share the handle): the save set is written relative to
+// it, so that no exchange of a name on the way after the start can send a
+// write elsewhere. `path` is the folder as the game names it (through any
+// link of the player's).
+class JudgedFolder {
+ public:
+  // Takes the open handle.
+  JudgedFolder(std::string path, int handle);
+  // Shares it.
+  JudgedFolder(std::string path, std::shared_ptr<const int> handle);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] int handle() const { return *handle_; }
+  [[nodiscard]] const std::shared_ptr<const int>& shared_handle() const { return handle_; }
+
+ private:
+  std::string path_;
+  std::shared_ptr<const int> handle_;
+};
+
+// What the start's judgement hands to the watch: the player's own links on
+// the way to and in the save set, and the folders judged.
+struct JudgedSaveSet {
+  std::vector<std::string> links;
+  std::vector<JudgedFolder> folders;
+};
 
 // From now on this process writes nothing into the save set's folders
 // (the per-user data and configuration folders of the game, as they are
@@ -38,11 +68,50 @@ using SaveSetMovedHandler = void (*)(const std::string& folder, const std::strin
 // its way are compared with what was kept: one moved, or swapped for a
 // link, or whose link now leads elsewhere (a folder on the way to where it
 // leads exchanged, too), is written through no more, and `moved` is told.
-void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links = {});
+// From then on every write of a path in the save set's folders (or of a
+// folder on the way to them) is made relative to the deepest of `folders`
+// that holds it (save_set_place); without them, by the path.
+void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links = {},
+                            const std::vector<JudgedFolder>& folders = {});
 
 // This process removed the folder (and what it held) itself: a new one of
 // that name is no swap.
 void forget_save_set_folder(const std::string& path);
+
+// Where a write of the host path is made: the folder that holds it, open,
+// and its last name there. In the save set's folders (and for a folder on
+// the way to them) that folder is reached from the deepest folder judged at
+// start that holds it, one name at a time without following a link, each
+// folder met there the user's own (or the superuser's); elsewhere, or
+// before the watch, it is the path itself from the current folder.
+class SaveSetPlace {
+ public:
+  SaveSetPlace(const SaveSetPlace&) = delete;
+  SaveSetPlace& operator=(const SaveSetPlace&) = delete;
+  ~SaveSetPlace();
+
+  // False when the folder could not be reached: the last error says why.
+  [[nodiscard]] explicit operator bool() const { return folder_ != -1; }
+  // For the *at functions: an open folder, or AT_FDCWD.
+  [[nodiscard]] int folder() const { return folder_; }
+  [[nodiscard]] const char* name() const { return name_.c_str(); }
+
+ private:
+  friend SaveSetPlace save_set_place(const std::string& path);
+  SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base);
+
+  int folder_;
+  bool owned_;
+  std::string name_;
+  std::shared_ptr<const int> base_;  // keeps a judged folder open while its handle is used
+};
+
+[[nodiscard]] SaveSetPlace save_set_place(const std::string& path);
+
+// The folder at the host path, opened (O_DIRECTORY) as save_set_place
+// reaches it; -1, with the last error set, when it cannot be. The caller
+// closes it.
+[[nodiscard]] int open_save_set_folder(const std::string& path);
 
 // True when the host path lies in the save set's folders and this process
 // leaves them alone, or a folder on its way was moved since it was

@@ -65,8 +65,14 @@ FileHandle open_folder(const char* path, int extra_flags, mode_t forbidden_bits)
 FileHandle open_owned_folder(const char* path) { return open_folder(path, 0, S_IWGRP | S_IWOTH); }
 
 FileHandle open_user_folder(const char* path) {
-  const FileHandle fd = open_folder(path, 0, S_IWOTH);
+  if (path == nullptr || path[0] == '\0') {
+    errno = ENOENT;
+    return invalid_file_handle;
+  }
+  // A folder of the save set is the one judged at start, as its writes are.
+  const FileHandle fd = open_save_set_folder(path);
   if (fd < 0) return invalid_file_handle;
+  if (!passes_folder_check(fd, S_IWOTH)) return refuse_open(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0) return refuse_open(fd);
   if (shared_group_may_write(st, {})) {
@@ -207,13 +213,18 @@ bool make_private_folders(const std::string& folder) {
       if (!built.empty() && built.back() != '/') built += '/';
       built.append(folder, pos, end - pos);
       struct stat st;
-      if (::stat(built.c_str(), &st) != 0 && ::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (::stat(built.c_str(), &st) != 0) {
+        // In the save set, inside the folder judged at start.
+        const SaveSetPlace at = save_set_place(built);
+        if (!at || (::mkdirat(at.folder(), at.name(), 0700) != 0 && errno != EEXIST)) return false;
+      }
     }
     pos = end + 1;
   }
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) || fail(ENOTDIR);
+  const FileHandle made = open_save_set_folder(folder);
+  if (made < 0) return false;  // ENOTDIR for what is no folder
+  ::close(made);
+  return true;
 }
 
 }  // namespace nurax::platform

@@ -13,9 +13,10 @@
 
 namespace nurax::platform {
 
-// The functions that take `const char*` allocate nothing and take no lock,
-// so the crash handler may call them. Every function sets the last error
-// (system_error.h) when it fails; a failed check gives EACCES.
+// The functions that take `const char*`, but open_user_folder, allocate
+// nothing and take no lock, so the crash handler may call them. Every
+// function sets the last error (system_error.h) when it fails; a failed
+// check gives EACCES.
 
 // Opens a folder (O_DIRECTORY; a link to it is followed, since what is
 // checked is the folder opened) that this user owns and that neither its
@@ -23,7 +24,9 @@ namespace nurax::platform {
 [[nodiscard]] FileHandle open_owned_folder(const char* path);
 // The same, except that a group that may write to the folder can be its
 // owner's private group (is_private_group), as folders made under umask 002
-// are: for the user's own data folders.
+// are: for the user's own data folders. A folder of the save set is reached
+// as its writes are (open_save_set_folder), which takes the save set's lock
+// and allocates: not for the crash handler.
 [[nodiscard]] FileHandle open_user_folder(const char* path);
 // The same for a folder that must be private: no link as its last
 // component, and no group or other permission bits at all.

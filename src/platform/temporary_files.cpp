@@ -95,8 +95,14 @@ int remove_stale_temporary_files(const std::string& target) {
   if (passes_over_save_set(target)) return 0;
   const Split parts = split(target);
   const std::string prefix = prefix_of(parts.name);
-  DIR* dir = ::opendir(parts.folder.empty() ? "." : parts.folder.c_str());
-  if (dir == nullptr) return 0;
+  // The folder the save set judged, when the target lies in it.
+  const int folder = open_save_set_folder(parts.folder.empty() ? "." : parts.folder);
+  if (folder < 0) return 0;
+  DIR* dir = ::fdopendir(folder);
+  if (dir == nullptr) {
+    ::close(folder);
+    return 0;
+  }
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
@@ -104,7 +110,7 @@ int remove_stale_temporary_files(const std::string& target) {
     const pid_t pid = owner_of(name.substr(prefix.size()));
     if (pid == 0 || is_running(pid)) continue;
     // unlink never touches what a link there points to.
-    if (::unlink(join(parts.folder, name).c_str()) == 0) ++removed;
+    if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
   }
   ::closedir(dir);
   return removed;
@@ -123,7 +129,7 @@ bool is_stale_temporary_name(std::string_view name) {
 
 int remove_stale_temporary_files_below(const std::string& folder) {
   if (folder.empty()) return 0;
-  const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int opened = open_save_set_folder(folder);
   if (opened < 0) return 0;
   Sweep sweep;
   walk_below(opened, without_trailing_slash(folder), sweep);

@@ -66,7 +66,9 @@ bool replace_with(const std::string& path, std::string& error, FileSteps& steps,
   }
   if (!steps.rename(temporary, target)) {
     error = reason("cannot replace '" + target + "'");
+    const std::uint32_t code = last_error();  // the rename's, for the caller to tell
     steps.remove(temporary);
+    set_last_error(code);
     return false;
   }
   steps.flush_folder(folder_of(target));

@@ -180,6 +180,16 @@ class RefusedFiles : public platform::FileSteps {
   int code_;
 };
 
+// Host steps whose rename finds the temporary file gone, as where its
+// folder was exchanged back before the rename.
+class RenameFindsNothing : public platform::FileSteps {
+ public:
+  bool rename(const std::string&, const std::string&) override {
+    errno = ENOENT;
+    return false;
+  }
+};
+
 TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) {
   // Told once a process: as at its start, whatever ran before.
   save_notice().reset_for_test();
@@ -196,9 +206,10 @@ TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) 
     std::string path;
   };
   const Case cases[] = {
-      {EIO, game + "profiles.dat"},       // not the folder's fault
       {EACCES, dir / "elsewhere/x.dat"},  // not one of the game's folders
-      {EACCES, game + "profiles.dat"},   {EACCES, game + "stats.dat"}, {EROFS, game + "autosave/a_1.dat"},
+      {EACCES, game + "profiles.dat"},
+      {EACCES, game + "stats.dat"},
+      {EROFS, game + "autosave/a_1.dat"},
   };
   for (const Case& c : cases) {
     RefusedFiles steps(c.code);
@@ -208,6 +219,8 @@ TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) 
   nurax::test::FullDisk full;
   std::string error;
   EXPECT_FALSE(replace_file(game + "saves/ws.dat", "state", error, {&full}));
+  RenameFindsNothing gone;
+  EXPECT_FALSE(replace_file(game + "players/profiles.dat", "players", error, {&gone}));
   EXPECT_TRUE(boxes.empty()) << "the saves themselves show no box";
 
   save_notice().show_pending();
@@ -219,6 +232,7 @@ TEST(AtomicFile, FailedSavesIntoTheGameFoldersAreToldOnceWithTheSessionsNotice) 
       << boxes[0];
   EXPECT_NE(boxes[0].find("the disk that holds the folder '" + game + "saves/' is full"), std::string::npos)
       << boxes[0];
+  EXPECT_NE(boxes[0].find("saving in the folder '" + game + "players/' failed"), std::string::npos) << boxes[0];
   EXPECT_EQ(boxes[0].find("elsewhere"), std::string::npos) << boxes[0];
 }
 

@@ -20,21 +20,15 @@
 namespace nurax {
 namespace {
 
-TEST(SaveNotice, RefusedAndFullFoldersAreToldTheRestIsNot) {
+TEST(SaveNotice, RefusedFullAndOtherwiseFailedSavesAreToldApart) {
   struct Case {
     std::uint32_t code;
     SaveRefusal refusal;
   };
   const Case cases[] = {
-      {EACCES, SaveRefusal::not_writable},
-      {EPERM, SaveRefusal::not_writable},
-      {EROFS, SaveRefusal::not_writable},
-      {ENOSPC, SaveRefusal::disk_full},
-      {EDQUOT, SaveRefusal::disk_full},
-      {EFBIG, SaveRefusal::disk_full},
-      {EIO, SaveRefusal::none},
-      {ENOENT, SaveRefusal::none},
-      {0, SaveRefusal::none},
+      {EACCES, SaveRefusal::not_writable}, {EPERM, SaveRefusal::not_writable}, {EROFS, SaveRefusal::not_writable},
+      {ENOSPC, SaveRefusal::disk_full},    {EDQUOT, SaveRefusal::disk_full},   {EFBIG, SaveRefusal::disk_full},
+      {EIO, SaveRefusal::failed},          {ENOENT, SaveRefusal::failed},      {0, SaveRefusal::none},
   };
   for (const Case& c : cases) EXPECT_EQ(save_refusal(c.code), c.refusal) << c.code;
 }
@@ -71,7 +65,7 @@ TEST_F(SaveNoticeTest, OneBoxASessionNamesEveryFolderNotedByThen) {
     bool told;
   };
   const Case cases[] = {
-      {EIO, game + "profiles.dat", false},       // not the folder's fault
+      {0, game + "profiles.dat", false},         // no failure
       {EACCES, dir / "elsewhere/x.dat", false},  // not one of the game's folders
       {EACCES, game + "saves/profiles.dat", true},
       {EACCES, game + "saves/stats.dat", true},        // the same folder, named once
@@ -149,7 +143,7 @@ TEST_F(SaveNoticeTest, TheBoxSaysWhatCannotBeKept) {
 
 TEST_F(SaveNoticeTest, NothingNotedShowsNothing) {
   notice.show_pending();
-  EXPECT_FALSE(notice.note(game + "ws.dat", EIO));
+  EXPECT_FALSE(notice.note(game + "ws.dat", 0));
   notice.show_pending();
   EXPECT_TRUE(boxes.empty());
 }
@@ -160,6 +154,17 @@ TEST_F(SaveNoticeTest, AFullDiskAloneIsToldInWords) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: the disk that holds the folder '" + game +
                                "' is full. Free some space on it to keep your progress.");
+}
+
+// A save that fails for any other cause (its folder exchanged back before
+// the rename, say) is told too, naming the folder.
+TEST_F(SaveNoticeTest, ASaveThatFailsForAnyOtherCauseIsToldNamingTheFolder) {
+  EXPECT_TRUE(notice.note(game + "saves/profiles.dat", ENOENT));
+  EXPECT_TRUE(notice.note(game + "saves/stats.dat", EIO));  // the same folder, named once
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Your progress cannot be saved: saving in the folder '" + game +
+                               "saves/' failed. Check what stands in it to keep your progress.");
 }
 
 TEST_F(SaveNoticeTest, AFailureOnAnotherThreadIsShownByTheThreadThatShowsPending) {

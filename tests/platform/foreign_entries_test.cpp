@@ -67,6 +67,23 @@ class ForeignEntriesTest : public ::testing::Test {
   }
   std::vector<Found> found() const { return found(survey()); }
 
+  using Folders = std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>>;
+
+  // For one case of a table: the folders the last case made removed, the
+  // player's "tavrisk" folder made anew, then the case's folders, each with
+  // its owner, group and mode.
+  void LayOut(std::initializer_list<const char*> made, const Folders& folders) const {
+    for (const char* path : made) fs::remove_all(dir.path() / path);
+    fs::remove_all(game() / "tavrisk");
+    fs::create_directories(game() / "tavrisk");
+    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
+    for (const auto& [path, owner, group, mode] : folders) {
+      fs::create_directory(dir.path() / path);
+      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
+      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
+    }
+  }
+
   static void share(const fs::path& path, gid_t group, mode_t mode) {
     ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), group), 0);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -119,8 +136,9 @@ TEST_F(ForeignEntriesTest, TheRootsAndTheFoldersBetweenThemAndTheHomeAreJudgedAs
   share(home / "local", users, 0775);
   share(home / "local/share", users, 02775);
   share(home / "config", users, 0770);
-  // The home itself is not the game's to judge; above a root elsewhere, a
-  // sticky folder of the superuser's holding the root passes.
+  // The home is judged too (a group that may change it may exchange what
+  // lies in it); above a root elsewhere, a sticky folder of the
+  // superuser's holding the root passes.
   share(home, users, 0775);
   fs::create_directories(dir.path() / "srv/data");
   share(dir.path() / "srv", 0, 01777);
@@ -131,6 +149,7 @@ TEST_F(ForeignEntriesTest, TheRootsAndTheFoldersBetweenThemAndTheHomeAreJudgedAs
   fs::create_directory_symlink(dir.path() / "shared/state", home / "state");
 
   const std::vector<Found> expected = {
+      {"home", ForeignEntry::Kind::folder, "the members of group users (mode 0775)"},
       {"home/config", ForeignEntry::Kind::folder, "the members of group users (mode 0770)"},
       {"home/local", ForeignEntry::Kind::folder, "the members of group users (mode 0775)"},
       {"home/local/share", ForeignEntry::Kind::folder, "the members of group users (mode 2775)"},
@@ -183,7 +202,7 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
   struct Case {
     const char* name;
     // Folders below the test's folder, made in order: owner, group, mode.
-    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    Folders folders;
     // Where the link leads, below the test's folder.
     const char* target;
     std::vector<Found> found;
@@ -220,15 +239,7 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
   const fs::path link = game() / "tavrisk/saves";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* made : {"x", "shared", "tavrisk_target"}) fs::remove_all(dir.path() / made);
-    fs::remove_all(game() / "tavrisk");
-    fs::create_directories(game() / "tavrisk");
-    ASSERT_EQ(::chown((game() / "tavrisk").c_str(), alice, alice), 0);
-    for (const auto& [path, owner, group, mode] : c.folders) {
-      fs::create_directory(dir.path() / path);
-      ASSERT_EQ(::chown((dir.path() / path).c_str(), owner, group), 0);
-      ASSERT_EQ(::chmod((dir.path() / path).c_str(), mode), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(LayOut({"x", "shared", "tavrisk_target"}, c.folders));
     fs::create_directory_symlink(dir.path() / c.target, link);
     ASSERT_EQ(::lchown(link.c_str(), alice, alice), 0);
 
@@ -251,13 +262,64 @@ TEST_F(ForeignEntriesTest, TheFoldersAboveWhereALinkOfThePlayersLeadsAreJudgedUp
   }
 }
 
+// The way to where the player's link leads is walked hop by hop: a link on
+// it is judged with the folder that holds it, wherever the chain ends.
+TEST_F(ForeignEntriesTest, AChainOfLinksIsJudgedHopByHopNamingTheFolderThatHoldsALinkOnTheWay) {
+  struct Case {
+    const char* name;
+    Folders folders;
+    // Links below the test's folder: where, to what, whose.
+    std::vector<std::tuple<const char*, std::string, uid_t>> links;
+    std::vector<Found> found;
+  };
+  constexpr auto folder = ForeignEntry::Kind::folder;
+  constexpr auto others_folder = ForeignEntry::Kind::others_folder;
+  constexpr auto link = ForeignEntry::Kind::link;
+  const std::string at = dir.path().string() + "/";
+  const std::vector<Case> cases = {
+      {"her link in a folder of another member of her group",
+       {{"g", bob, users, 0770}, {"mine", alice, alice, 0700}},
+       {{"g/l2", "../mine", alice}},
+       {{"g", others_folder, "user bob, its owner, and the members of group users (mode 0770)"}}},
+      {"another user's link in a sticky folder",
+       {{"s", 0, 0, 01777}, {"mine", alice, alice, 0700}},
+       {{"s/lb", at + "mine", bob}},
+       {{"s", folder, "every user (mode 1777)"}, {"s/lb", link, "user bob, its owner"}}},
+      {"her link in a folder every user may change, on the way to the target",
+       {{"w", 0, 0, 0777}, {"mine", alice, alice, 0700}, {"mine/a_saves", alice, alice, 0700}},
+       {{"w/hop", at + "mine", alice}},
+       {{"w", folder, "every user (mode 0777)"}}},
+  };
+  const fs::path saves = game() / "tavrisk/saves";
+  const std::vector<std::string> targets = {at + "g/l2", at + "s/lb", at + "w/hop/a_saves"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LayOut({"g", "s", "w", "mine"}, c.folders));
+    for (const auto& [path, target, owner] : c.links) {
+      fs::create_directory_symlink(target, dir.path() / path);
+      ASSERT_EQ(::lchown((dir.path() / path).c_str(), owner, owner), 0);
+    }
+    fs::create_directory_symlink(targets[i], saves);
+    ASSERT_EQ(::lchown(saves.c_str(), alice, alice), 0);
+
+    const SaveSetSurvey walked = survey({"root"}, "", alice);
+    EXPECT_EQ(found(walked), c.found);
+    for (const ForeignEntry& entry : walked.foreign) {
+      EXPECT_EQ(entry.through, saves.string());
+      EXPECT_NE(foreign_entry_text(entry).find("rm '" + saves.string() + "'."), std::string::npos)
+          << foreign_entry_text(entry);
+    }
+  }
+}
+
 // Above a root outside the home, the folders up to the root of the file
 // system are judged as those above where a link leads; a root that is not
 // the player's is told without a command the player could not carry out.
 TEST_F(ForeignEntriesTest, ARootOutsideTheHomeIsToldWithACommandOnlyWhereThePlayerMayCarryItOut) {
   struct Case {
     const char* name;
-    std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>> folders;
+    Folders folders;
     std::vector<Found> found;
     // The text of the one entry found.
     std::string text;

@@ -9,12 +9,14 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/account_fixture.h"
 #include "platform/app_data_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/foreign_entries.h"
+#include "platform/secure_open.h"
 #include "platform/whole_file.h"
 #include "testkit/temp_dir.h"
 
@@ -33,6 +35,15 @@ std::string GameFoldersIn(const fs::path& temp) {
   fs::create_directories(data);
   fs::create_directories(user_config_folder());
   return data;
+}
+
+// The start's judgement of the save set's folders in `temp`
+// (GameFoldersIn), the home "temp/home".
+SaveSetSurvey SurveyGameFoldersIn(const fs::path& temp) {
+  return survey_save_set({temp / "home",
+                          {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
+                          product_sub_folder},
+                         fixture_accounts());
 }
 
 // Left alone for good: in a child process of its own, which ends with 0
@@ -240,11 +251,7 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
       std::exit(2);
     }
     // The start, as the application makes it.
-    const SaveSetSurvey survey =
-        survey_save_set({temp / "home",
-                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                         product_sub_folder},
-                        fixture_accounts());
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
     if (survey.foreign.empty()) {
       watch_save_set_folders(&record_told, survey.own_links);
     } else {
@@ -263,6 +270,127 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
       << "4: not told at start, 8: the save failed, 16: written into the other user's folder";
+}
+
+// The start judged the folder above where the player's link leads as
+// theirs alone; during play its owner makes it another member's and the
+// group's, who exchanges the player's folder in it before a save: the save
+// lands in the folder judged at start all the same.
+TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedDuringPlayGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;
+  constexpr gid_t users = 100;
+  test::TempDir temp;
+  const fs::path shared = temp / "x";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    const std::string data = GameFoldersIn(temp.path());
+    fs::create_directories(shared / "a_saves");
+    fs::create_directories(theirs);
+    fs::permissions(shared, fs::perms::owner_all);
+    fs::create_directory_symlink(shared / "a_saves", data + "saves");
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    fs::create_directory_symlink(theirs, shared / "swap");
+    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
+        ::chown(theirs.c_str(), bob, bob) != 0) {
+      std::exit(2);
+    }
+    SwapAtTheTemporaryFile steps(shared / "a_saves", shared / "swap");
+    std::string error;
+    int failed = 0;
+    if (!replace_whole_file(data + "saves/profiles.dat", "mine", error, steps) || !steps.swapped) failed |= 4;
+    if (!fs::is_empty(theirs)) failed |= 8;
+    // The player's folder, now under the other name.
+    if (!fs::exists(shared / "swap/profiles.dat")) failed |= 16;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the save failed or nothing was exchanged, 8: written into the other user's folder, 16: not in the "
+         "player's";
+}
+
+// Another user's link put at the missing folder above a data root outside
+// the home, after the start judged the sticky folder that holds it:
+// nothing of the game's is made through it.
+TEST(SaveSetSwapAtTheWriteDeathTest, ALinkPutAtAMissingFolderAboveARootAfterTheStartGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;
+  test::TempDir temp;
+  const fs::path sticky = temp / "sticky";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    fs::create_directories(sticky);
+    fs::create_directories(theirs);
+    if (::chmod(sticky.c_str(), 01777) != 0 || ::chown(theirs.c_str(), bob, bob) != 0) std::exit(2);
+    ::setenv("XDG_DATA_HOME", (sticky / "t9p/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (temp / "config_home").c_str(), 1);
+    const SaveSetSurvey survey =
+        survey_save_set({temp / "home", {{user_data_root(), "XDG_DATA_HOME"}}, product_sub_folder}, fixture_accounts());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    fs::create_directory_symlink(theirs, sticky / "t9p");
+    if (::lchown((sticky / "t9p").c_str(), bob, bob) != 0) std::exit(2);
+    const std::string data = Lark::GetAppDataFolder();
+    int failed = 0;
+    if (make_private_folders(data)) failed |= 4;
+    std::string error;
+    static_cast<void>(replace_whole_file(data + "profiles.dat", "mine", error));
+    if (!fs::is_empty(theirs)) failed |= 8;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the game's folders were made, 8: something was made in the other user's folder";
+}
+
+// A folder the game makes during play, below the folders judged at start,
+// is made inside the judged folder's handle and reached without following
+// a link; what has become of it before a save is judged as at start: one
+// others may change, another user's, or a link in its place, gets nothing.
+TEST(SaveSetSwapAtTheWriteDeathTest, AFolderMadeDuringPlayIsJudgedBeforeEachWriteIntoIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& elsewhere)> change;
+    bool written;
+  };
+  const bool root = ::geteuid() == 0;
+  const std::vector<Case> cases = {
+      {"left as made", [](const fs::path&, const fs::path&) {}, true},
+      {"every user may change it",
+       [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::all); }, false},
+      {"another user's",
+       [](const fs::path& folder, const fs::path&) { static_cast<void>(::chown(folder.c_str(), 1001, 1001)); }, !root},
+      {"a link in its place",
+       [](const fs::path& folder, const fs::path& elsewhere) {
+         fs::remove_all(folder);
+         fs::create_directory_symlink(elsewhere, folder);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir temp;
+    const fs::path elsewhere = temp / "elsewhere";
+    const auto child = [&] {
+      const std::string data = GameFoldersIn(temp.path());
+      fs::create_directories(elsewhere);
+      const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+      if (!survey.foreign.empty()) std::exit(2);
+      watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+      if (!make_private_folders(data + "later")) std::exit(4);
+      c.change(data + "later", elsewhere);
+      std::string error;
+      const bool saved = replace_whole_file(data + "later/profiles.dat", "mine", error);
+      std::exit((saved == c.written ? 0 : 8) | (fs::is_empty(elsewhere) ? 0 : 16));
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+        << "4: the folder was not made, 8: the save was " << (c.written ? "not " : "") << "made, 16: written "
+        << "elsewhere";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -91,7 +92,7 @@ std::string lost_phrase(bool progress, bool settings) {
 }
 
 std::string notice_text(const std::string& lost, const std::vector<std::string>& not_writable,
-                        const std::vector<std::string>& full) {
+                        const std::vector<std::string>& full, const std::vector<std::string>& failed) {
   std::string causes;
   std::string remedies;
   if (!not_writable.empty()) {
@@ -102,6 +103,11 @@ std::string notice_text(const std::string& lost, const std::vector<std::string>&
     causes +=
         (causes.empty() ? "" : ", and ") + std::string("the disk that holds ") + folders_phrase(full) + " is full";
     remedies += (remedies.empty() ? "" : " and ") + std::string("free some space on it");
+  }
+  if (!failed.empty()) {
+    causes += (causes.empty() ? "" : ", and ") + std::string("saving in ") + folders_phrase(failed) + " failed";
+    remedies +=
+        (remedies.empty() ? "" : " and ") + std::string("check what stands in ") + (failed.size() == 1 ? "it" : "them");
   }
   remedies[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedies[0])));
   return "Your " + lost + " cannot be saved: " + causes + ". " + remedies + " to keep your " + lost + ".";
@@ -119,16 +125,23 @@ SaveRefusal save_refusal(std::uint32_t code) {
     case EDQUOT:
     case EFBIG:
       return SaveRefusal::disk_full;
-    default:
+    case 0:
       return SaveRefusal::none;
+    default:
+      return SaveRefusal::failed;
   }
 }
 
 bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData what) {
-  const SaveRefusal refusal = save_refusal(code);
+  SaveRefusal refusal = save_refusal(code);
   if (refusal == SaveRefusal::none) return false;
   if (!in_game_folder(path)) return false;
   const std::string folder = refusing_folder(path);
+  // A save that failed otherwise where the folder refuses this user (one it
+  // would have made below is missing) failed for that: told as refused.
+  if (refusal == SaveRefusal::failed && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+    refusal = SaveRefusal::not_writable;
+  }
   // A data folder that refuses one save refuses the player's progress too,
   // whatever the save held: it is kept there.
   const bool progress = what == SavedData::progress || in_data_folder(path);
@@ -145,7 +158,9 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
     const bool more = (progress && !progress_lost_) || (settings && !settings_lost_);
     progress_lost_ = progress_lost_ || progress;
     settings_lost_ = settings_lost_ || settings;
-    std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_ : full_;
+    std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_
+                                        : refusal == SaveRefusal::disk_full  ? full_
+                                                                             : failed_;
     new_folder = std::find(folders.begin(), folders.end(), folder) == folders.end();
     if (new_folder) folders.push_back(folder);
     for (const std::string& other : others) {
@@ -158,8 +173,11 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   const std::string lost = lost_phrase(progress, settings);
   if (new_folder && refusal == SaveRefusal::not_writable) {
     io::log_error.message() << "the folder '" << folder << "' may not be written to; " << lost << " not saved";
-  } else if (new_folder) {
+  } else if (new_folder && refusal == SaveRefusal::disk_full) {
     io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; " << lost << " not saved";
+  } else if (new_folder) {
+    io::log_error.message() << "saving in the folder '" << folder << "' failed ("
+                            << std::strerror(static_cast<int>(code)) << "); " << lost << " not saved";
   }
   for (const std::string& other : also) {
     io::log_error.message() << "the folder '" << other << "' may not be written to either; progress will not be saved";
@@ -169,8 +187,8 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
 
 void SaveNotice::show_pending() {
   box_.show_pending([this] {
-    if (not_writable_.empty() && full_.empty()) return std::string();
-    return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_);
+    if (not_writable_.empty() && full_.empty() && failed_.empty()) return std::string();
+    return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_, failed_);
   });
 }
 
@@ -178,6 +196,7 @@ void SaveNotice::reset_for_test() {
   box_.reset_for_test([this] {
     not_writable_.clear();
     full_.clear();
+    failed_.clear();
     progress_lost_ = false;
     settings_lost_ = false;
   });

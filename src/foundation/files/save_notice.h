@@ -14,7 +14,7 @@
 
 namespace nurax {
 
-enum class SaveRefusal { none, not_writable, disk_full };
+enum class SaveRefusal { none, not_writable, disk_full, failed };
 
 // What a save keeps: the player's progress (players, results, statistics,
 // the running level) or their settings (the settings store, the user
@@ -23,14 +23,15 @@ enum class SavedData { progress, settings };
 
 // What the error code of a failed save means to the player: EACCES, EPERM
 // and EROFS a folder that may not be written to; ENOSPC, EDQUOT and EFBIG
-// (a write past the file size limit) a full disk.
+// (a write past the file size limit) a full disk; any other a save that
+// failed there (a folder exchanged under it, a device error); none for 0.
 SaveRefusal save_refusal(std::uint32_t code);
 
 class SaveNotice {
  public:
   // Notes the failed save of path (a host path) with its error code. True
-  // when the player is told of it: a refusal of a file in one of the
-  // game's own folders, logged once for each folder. The first folder of the
+  // when the player is told of it: a failure of a file in one of the
+  // game's own folders, whatever its cause, logged once for each folder. The first folder of the
   // game's data folders that may not be written to brings in the others
   // that this user may not write to either, which would refuse their saves
   // later: one box names them all.
@@ -49,6 +50,7 @@ class SaveNotice {
   // Guarded by the box's lock.
   std::vector<std::string> not_writable_;
   std::vector<std::string> full_;
+  std::vector<std::string> failed_;
   bool progress_lost_ = false;
   bool settings_lost_ = false;
   std::atomic<bool> data_folders_looked_at_{false};

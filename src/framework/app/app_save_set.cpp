@@ -23,7 +23,7 @@ void LarkAppBase::CheckSaveSetFolders() {
                        {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
                        product_sub_folder});
   mStaleTemporaryFiles = std::move(survey.stale_temporary_files);
-  mSaveSetLinks = std::move(survey.own_links);
+  mJudgedSaveSet = {std::move(survey.own_links), std::move(survey.judged)};
   if (survey.foreign.empty()) return;
   std::string problems;
   for (const ForeignEntry& entry : survey.foreign) problems += " " + foreign_entry_text(entry);

@@ -26,6 +26,7 @@
 #include "framework/app/app_widget_manager.h"
 #include "framework/app/deferred_message.h"
 #include "platform/registry/registry.h"
+#include "platform/save_set.h"
 #include "platform/win_types.h"
 #include "platform/window/mouse.h"
 #include "platform/window/single_instance.h"
@@ -267,8 +268,9 @@ class LarkAppBase : public AppHooks {
   // What CheckSaveSetFolders's walk found for the copy that holds the lock
   // to remove; none before the walk.
   std::optional<std::vector<std::string>> mStaleTemporaryFiles;
-  // The player's own links that walk found, for the watch during play.
-  std::vector<std::string> mSaveSetLinks;
+  // The player's own links that walk found and the folders it judged, for
+  // the watch during play and the writes of the save set.
+  nurax::platform::JudgedSaveSet mJudgedSaveSet;
   bool mMaySignalOtherInstance = true;
   nurax::platform::UINT mNotifyMessage = 0;
   std::unique_ptr<AppWidgetManager> mWidgetManager;

@@ -30,8 +30,8 @@ void TellSaveSetMoved(const std::string& folder, const std::string& savesWere) {
 
 }  // namespace
 
-void WatchSaveSetFolders(const std::vector<std::string>& links) {
-  nurax::platform::watch_save_set_folders(&TellSaveSetMoved, links);
+void WatchSaveSetFolders(const nurax::platform::JudgedSaveSet& judged) {
+  nurax::platform::watch_save_set_folders(&TellSaveSetMoved, judged.links, judged.folders);
 }
 
 }  // namespace Lark

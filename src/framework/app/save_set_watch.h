@@ -3,14 +3,13 @@
 // more, and the player is told, once, where the saves were.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "platform/save_set.h"
 
 namespace Lark {
 
 // Called once the save set's folders are judged, before anything is made
-// there, with the player's own links the judgement found
-// (SaveSetSurvey::own_links).
-void WatchSaveSetFolders(const std::vector<std::string>& links = {});
+// there, with the player's own links the judgement found and the folders it
+// judged (SaveSetSurvey::own_links, judged).
+void WatchSaveSetFolders(const nurax::platform::JudgedSaveSet& judged = {});
 
 }  // namespace Lark

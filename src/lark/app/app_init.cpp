@@ -63,7 +63,7 @@ void App::Init() {
     return;
   }
   CheckSaveSetFolders();
-  Lark::WatchSaveSetFolders(mSaveSetLinks);
+  Lark::WatchSaveSetFolders(mJudgedSaveSet);
   // Only now, when this copy knows whether it may write there.
   PathManager::make_product_folder();
   PropertyManagerSelecter::install(create_property_manager_selecter());

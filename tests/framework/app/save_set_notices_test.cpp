@@ -46,6 +46,29 @@ TEST_F(SaveSetNoticesDeathTest, AFolderSwappedDuringPlayIsToldOnceNamingWhereThe
               "'[^']*/Tavrisk/Ostrel/'");
 }
 
+// Behind the player's own link the text names the folder the link led to,
+// where the saves were, not the game's folder.
+TEST_F(SaveSetNoticesDeathTest, AFolderBehindThePlayersLinkExchangedDuringPlayIsToldNamingWhereItLed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string data = GetAppDataFolder();
+  const auto child = [&] {
+    fs::create_directories(data);
+    fs::create_directories(mTemp / "mine_elsewhere");
+    fs::create_directory_symlink(mTemp / "mine_elsewhere", data + "saves");
+    WatchSaveSetFolders({{data + "saves"}, {}});
+    fs::rename(mTemp / "mine_elsewhere", mTemp / "mine_elsewhere.old");
+    fs::create_directory(mTemp / "mine_elsewhere");
+    std::string error;
+    const bool passed = nurax::platform::replace_whole_file(data + "saves/profiles.dat", "x", error);
+    nurax::show_pending_notices();
+    std::exit(passed && mBoxes.size() == 1 && fs::is_empty(mTemp / "mine_elsewhere") ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
+              "message box: Progress not kept \\| Your progress is no longer saved: the folder "
+              "'[^']*/Tavrisk/Ostrel/saves' was moved or replaced while the game ran, and nothing is written "
+              "through it. Your saves were in '[^']*/mine_elsewhere/'");
+}
+
 TEST_F(SaveSetNoticesDeathTest, PlayBesideTheCopyThatKeepsTheSavesIsToldOnceWhenItBegins) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto child = [&] {
