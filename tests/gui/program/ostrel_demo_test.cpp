@@ -250,8 +250,11 @@ TEST_F(OstrelDemoTest, AReplaySlowerToLoadThanItsRecordingMakesTheRecordedPlayer
 // Recorded under the fixed step: a new player into the first sub-level,
 // played by itself for a while, then the "Break" menu over the paused game.
 // Replayed played through, and run ahead to its last five seconds ('9') and
-// to its end ('0'): each ends at the recorded end update on the same picture.
-TEST_F(OstrelDemoTest, AReplayRunAheadEndsOnThePictureOfOnePlayedThrough) {
+// to its end ('0'): each ends at the recorded end update, under the Break
+// menu. (The pictures are kept to be looked at: the grey cover of the paused
+// game is a picture of the playfield's animations, which follow how often
+// the game was drawn, and a run ahead draws once a second.)
+TEST_F(OstrelDemoTest, AReplayRunAheadEndsAtTheUpdateOfOnePlayedThrough) {
   const std::string demo = (temp.path() / "ahead.dmo").string();
   setup.config_elements = TimingSettings("0.032", true);
   setup.arguments = {"-record", "-demofile=" + demo};
@@ -263,7 +266,10 @@ TEST_F(OstrelDemoTest, AReplayRunAheadEndsOnThePictureOfOnePlayedThrough) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
-  std::map<std::string, std::pair<int, WindowPicture>> ends;
+  // Three more runs of the same program: the recording's end has checked
+  // for leaks.
+  setup.leak_check = false;
+  std::map<std::string, int> ends;
   for (const char* key : {"", "9", "0"}) {
     SCOPED_TRACE(testing::Message() << "run ahead by '" << key << "'");
     setup.arguments = {"-play", "-demofile=" + demo};
@@ -275,26 +281,13 @@ TEST_F(OstrelDemoTest, AReplayRunAheadEndsOnThePictureOfOnePlayedThrough) {
     }
     const std::optional<int> ended = LoggedUpdate(ended_line);
     ASSERT_TRUE(ended.has_value());
-    WindowPicture still;
-    ASSERT_TRUE(wait_for(
-        [&still](const WindowPicture& picture) {
-          const bool same = same_picture(picture, still) && normal_dialog(picture);
-          still = picture;
-          return same;
-        },
-        "the still break menu"));
-    keep(still, std::string("ended") + key);
-    ends[key] = {*ended, still};
-    EndBySignal();
+    ASSERT_TRUE(wait_for(normal_dialog, "the break menu at the end"));
+    keep(driver->picture(), std::string("ended") + key);
+    ends[key] = *ended;
+    ASSERT_NO_FATAL_FAILURE(EndBySignal());
   }
-  for (const char* key : {"9", "0"}) {
-    EXPECT_EQ(ends[key].first, ends[""].first) << key;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < ends[key].second.pixels.size() && i < ends[""].second.pixels.size(); ++i) {
-      differing += ends[key].second.pixels[i] != ends[""].second.pixels[i] ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0U) << key;
-  }
+  EXPECT_EQ(ends["9"], ends[""]);
+  EXPECT_EQ(ends["0"], ends[""]);
 }
 
 // The "Marker List" of a played demo: opened by 'L' over the paused replay,
