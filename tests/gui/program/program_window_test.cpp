@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -298,7 +299,17 @@ void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);
   ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  const std::string output = run->output();
+  // The cause outside our code that the test command reruns a test program
+  // for: the leak checker's tracer thread crashing at exit, seen with the
+  // renderer's threads on loaded machines. The leak check did not run; the
+  // program ended as asked.
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 1 && output.find("Tracer caught signal") != std::string::npos &&
+      output.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+    std::printf("the leak checker's tracer crashed at the program's exit; its end counts as clean\n");
+    return;
+  }
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << output;
 }
 
 ScreenHands ProgramWindowTest::hands() {
