@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/save_set.h"
 
@@ -217,6 +218,50 @@ bool make_directory(const std::string& path, unsigned mode) {
   if (passes_over_save_set(host)) return true;
   const SaveSetPlace at = save_set_place(host);
   return at && ::mkdirat(at.folder(), at.name(), static_cast<mode_t>(mode)) == 0;
+}
+
+namespace {
+
+// Removes everything in the open folder, never through a link, and closes
+// it; false when something stayed.
+bool empty_folder(int folder) {
+  DIR* listing = ::fdopendir(folder);
+  if (listing == nullptr) {
+    ::close(folder);
+    return false;
+  }
+  const int held = ::dirfd(listing);
+  bool emptied = true;
+  while (const dirent* entry = ::readdir(listing)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (::unlinkat(held, name, 0) == 0) continue;
+    if (errno != EISDIR && errno != EPERM) {
+      emptied = false;
+      continue;
+    }
+    const int below = ::openat(held, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (below < 0 || !empty_folder(below) || ::unlinkat(held, name, AT_REMOVEDIR) != 0) emptied = false;
+  }
+  ::closedir(listing);
+  return emptied;
+}
+
+}  // namespace
+
+bool remove_tree(const std::string& path) {
+  const std::string host = host_path(path);
+  if (passes_over_save_set(host)) return true;
+  const SaveSetPlace at = save_set_place(host);
+  if (!at) return false;
+  bool removed = ::unlinkat(at.folder(), at.name(), 0) == 0;
+  if (!removed && (errno == EISDIR || errno == EPERM)) {
+    const int folder = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    removed = folder >= 0 && empty_folder(folder) && ::unlinkat(at.folder(), at.name(), AT_REMOVEDIR) == 0;
+  }
+  // A folder this process removed itself is no swap when one comes in its place.
+  forget_save_set_folder(host);
+  return removed;
 }
 
 bool set_read_only(const std::string& path, bool read_only) {

@@ -77,6 +77,10 @@ bool rename_path(const std::string& from, const std::string& to);
 // Creates one folder (its parent must exist); `mode` as for mkdir. The
 // folders the game makes hold the player's files: theirs alone by default.
 bool make_directory(const std::string& path, unsigned mode = 0700);
+// Removes the folder and everything below it, or the file or link at the
+// path; never through a link (what a link leads to stays). False when
+// something stayed.
+bool remove_tree(const std::string& path);
 // Never follows a symbolic link: a link gives false (ELOOP).
 bool set_read_only(const std::string& path, bool read_only);
 // True when new files can be made in the folder.

@@ -8,7 +8,6 @@
 #include "foundation/log/log.h"
 #include "platform/directory_listing.h"
 #include "platform/file_system.h"
-#include "platform/save_set.h"
 
 namespace Lark {
 
@@ -37,12 +36,12 @@ void DeleteTree(const std::string& folder) {
     folder_warning_log.message() << "refusing to delete the root folder '" << folder << "'";
     return;
   }
-  if (nurax::platform::passes_over_save_set(host.string())) return;
-  // remove_all never follows a link: a link inside the tree, or given as the
-  // folder, is removed and what it points to stays.
-  fs::remove_all(host, error);
-  nurax::platform::forget_save_set_folder(host.string());
-  if (error) folder_warning_log.message() << "cannot delete all of '" << folder << "': " << error.message();
+  // Relative to the save set's folders judged at start, as every removal
+  // there is; a link inside the tree, or given as the folder, is removed and
+  // what it leads to stays.
+  if (!nurax::platform::remove_tree(host.string())) {
+    folder_warning_log.message() << "cannot delete all of '" << folder << "'";
+  }
 }
 
 bool FileExists(const std::string& path) {
