@@ -174,18 +174,19 @@ struct Fixture {
 
     if (!skinned.start(folder)) return;
 
-    profiles.open((folder / "user/saves/profiles.dat").string());
+    profiles->open((folder / "user/saves/profiles.dat").string());
     session = std::make_unique<core::SingleSession>(
-        profiles, core::SessionFolders{(folder / "levels").string(), (folder / "graphics").string(),
-                                       (folder / "machine/").string(), (folder / "user/").string()});
+        *profiles, core::SessionFolders{(folder / "levels").string(), (folder / "graphics").string(),
+                                        (folder / "machine/").string(), (folder / "user/").string()});
     auto player = boost::make_shared<core::Profile>("bench");
-    profiles.add(player);
+    profiles->add(player);
     session->set_profile(player);
     host.session_ = session.get();
     ready = true;
   }
   ~Fixture() {
     session.reset();
+    profiles.reset();
     skinned.stop();
     fs::current_path(previous);
     fs::remove_all(folder);
@@ -196,7 +197,8 @@ struct Fixture {
   fs::path folder;
   fs::path previous;
   SkinnedBenchApp skinned;
-  core::Profiles profiles;
+  // Saved as it goes: before the folder it saves into.
+  std::unique_ptr<core::Profiles> profiles = std::make_unique<core::Profiles>();
   std::unique_ptr<core::SingleSession> session;
   BenchHost host;
   bool ready = false;

@@ -46,25 +46,29 @@ export LP_NUM_THREADS=0
 
 # The tests run in a home of their own, with no per-user folders of the
 # caller's: a test touches only folders it made, so anything that lands in
-# this home (a save, a log, a lock) fails the step that left it, named. The
-# libraries' caches (fontconfig's, Mesa's) go to a folder beside it. The
-# builds keep the caller's home, where the compiler cache is.
+# this home (a save, a log, a lock) fails the step that left it, named. So
+# does anything left in their temporary folder, which a test removes with
+# what it made. The libraries' caches (fontconfig's, Mesa's) go to a folder
+# beside them. The builds keep the caller's home, where the compiler cache is.
 test_home="$root/build/test-home"
-rm -rf "$test_home"
-mkdir -p "$test_home" "$root/build/test-cache"
+test_tmp="$root/build/test-tmp"
+rm -rf "$test_home" "$test_tmp"
+mkdir -p "$test_home" "$test_tmp" "$root/build/test-cache"
 in_test_home() {
   (
-    export HOME="$test_home" XDG_CACHE_HOME="$root/build/test-cache"
+    export HOME="$test_home" TMPDIR="$test_tmp" XDG_CACHE_HOME="$root/build/test-cache"
     unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_RUNTIME_DIR NURAX_COMMON_DATA
     "$@"
   )
-  local landed
-  landed="$(cd "$test_home" && find . -mindepth 1 | sort)"
-  if [[ -n "$landed" ]]; then
-    echo "tests left files in their home ($test_home), which they must not touch:"
-    echo "$landed"
-    return 1
-  fi
+  local folder landed
+  for folder in "$test_home" "$test_tmp"; do
+    landed="$(cd "$folder" && find . -mindepth 1 | sort)"
+    if [[ -n "$landed" ]]; then
+      echo "tests left files in $folder, where they must leave none:"
+      echo "$landed"
+      return 1
+    fi
+  done
 }
 
 # The threaded layers' programs for the thread sanitizer build meanwhile, at a

@@ -4,15 +4,81 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nurax::test {
 
+namespace {
+
+// Hands the run's folder to the programs the test program starts: a death
+// test's child runs the test program again.
+constexpr const char* run_folder_variable = "NURAX_TEST_TEMP";
+
+// Empty when it could not be made.
+std::filesystem::path make_temp_dir(const std::filesystem::path& in) {
+  std::string pattern = (in / "nurax-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+// The folder that holds every temporary folder of a test program's run,
+// removed as the program that made it ends. A death test's child ends by
+// exit or a signal, past the destructors of the folders it made: they lie
+// in its parent's run folder, and go with it.
+class RunFolder {
+ public:
+  RunFolder() {
+    const char* inherited = std::getenv(run_folder_variable);
+    std::error_code ec;
+    if (inherited != nullptr && std::filesystem::is_directory(inherited, ec)) {
+      path_ = inherited;
+      return;
+    }
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    path_ = make_temp_dir(temp);
+    if (path_.empty()) return;
+    // Passable as the temporary folder is, not listed: a test may hand its
+    // folder to another user.
+    ::chmod(path_.c_str(), 0711);
+    maker_ = ::getpid();
+    ::setenv(run_folder_variable, path_.c_str(), 1);
+  }
+  ~RunFolder() {
+    // A forked child (a death test's) holds a copy of this object.
+    if (maker_ != ::getpid()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  pid_t maker_ = 0;
+};
+
+const std::filesystem::path& run_folder() {
+  static const RunFolder folder;
+  return folder.path();
+}
+
+// Made as the program starts, before any thread reads the environment and
+// before any death test's child is started.
+[[maybe_unused]] const std::filesystem::path& run_folder_at_start = run_folder();
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nurax-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  if (run_folder().empty()) throw std::runtime_error("no folder for the run's temporary folders");
+  path_ = make_temp_dir(run_folder());
+  if (path_.empty()) throw std::runtime_error("mkdtemp failed");
 }
 
 TempDir::~TempDir() {

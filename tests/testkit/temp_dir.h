@@ -1,4 +1,6 @@
 // A fresh folder for one test, removed with everything in it afterwards.
+// All lie in one folder of the test program's run, removed as the program
+// ends with whatever a death test's child left in it.
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "framework/app/app_test_support.h"
 #include "framework/app/demo_file.h"
@@ -305,6 +306,54 @@ TEST_F(AppTest, AReplayRunAheadEndsAtTheRecordedEndAsOnePlayedThrough) {
       EXPECT_EQ(app.mUpdateCount, recordedEnd);
       EXPECT_EQ(app.mWidgets.mEvents, recorded);
     }
+  }
+}
+
+// The recording ends as a loading does which began in an update that read
+// the registry: the stream's last record is the one that update took, and
+// the loading's end moves the clock past it. A replay, played through or run
+// ahead, ends where the recording did, before an update it never made.
+TEST_F(AppTest, AReplayWhoseRecordingEndedWithALoadingEndsWhereItDid) {
+  const std::string file = mTemp / "loading_end.dmo";
+  const auto run = [&file](bool playing, int loadingUpdates, wchar_t key) {
+    DemoApp app(file, playing);
+    int loadingLeft = -1;  // before the loading
+    app.mWidgets.mOnUpdate = [&app, &loadingLeft, loadingUpdates] {
+      if (app.mLoadingMode) {
+        if (--loadingLeft == 0) app.SetLoadingMode(false);
+        return;
+      }
+      app.OnUpdate();  // reads the registry at update 7
+      if (app.mUpdateCount == 7) {
+        app.SetLoadingMode(true);
+        loadingLeft = loadingUpdates;
+      }
+    };
+    if (playing) {
+      std::string error;
+      EXPECT_TRUE(app.mDemo->ReadDemoFile(error)) << error;
+      if (key != 0) app.WindowProc(nullptr, WM_CHAR, static_cast<WPARAM>(key), 0);
+      for (int i = 0; i < 100000 && app.mPlaying; ++i) app.Step();
+      EXPECT_FALSE(app.mPlaying);
+    } else {
+      for (int i = 0; i < 1000 && loadingLeft != 0; ++i) app.Step();
+      // The stream ends inside its last byte: the replay meets the byte's
+      // padding only after the loading.
+      Buffer& stream = app.mRecorder->GetBuffer();
+      stream.SeekFront();
+      EXPECT_NE(stream.GetBitsLeft() % 8, 0);
+      app.mRecorder->WriteDemoFile();
+      app.mRecording = false;
+    }
+    return std::pair(app.mUpdateCount, app.mWidgets.mEvents);
+  };
+  const auto [recordedEnd, recorded] = run(false, 3, 0);
+  ASSERT_EQ(recordedEnd, 8);
+  for (const wchar_t key : {L'\0', L'M'}) {
+    SCOPED_TRACE(key == 0 ? "played through" : "run ahead");
+    const auto [end, replayed] = run(true, 5, key);
+    EXPECT_EQ(end, recordedEnd);
+    EXPECT_EQ(replayed, recorded);
   }
 }
 
