@@ -1,6 +1,7 @@
 #include "gui/game_app.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "config/xml_value_map.h"
 #include "foundation/log/log.h"
@@ -168,7 +169,9 @@ bool GameApp::need_exit() {
   // does: the running level, the players and the settings are saved on the
   // way out.
   if (const int signal_number = platform::termination_signal(); signal_number != 0 && !quit_) {
-    default_log.message() << "Ending on signal " << signal_number << " without asking; the game is saved";
+    const char* name = ::sigabbrev_np(signal_number);
+    default_log.message() << "Ending on signal " << signal_number << " (SIG" << (name != nullptr ? name : "?")
+                          << ") without asking; the game is saved";
     quit_ = true;
     // What cannot be saved on the way out is still told, and waits for the
     // player unless another request comes.
@@ -198,7 +201,10 @@ bool GameApp::can_close() {
       !coming.empty() && screens_->is_close_confirmation(*coming.back())) {
     return false;
   }
-  screens_->show_modal(screens_->make_close_confirmation([this] { on_close_confirmed(); }));
+  screens_->show_modal(screens_->make_close_confirmation([this] {
+    default_log.message() << "Ending on the window's close request, confirmed";
+    on_close_confirmed();
+  }));
   return false;
 }
 

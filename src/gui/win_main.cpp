@@ -17,6 +17,7 @@
 #include "lark/gui/skin.h"
 #include "lark/path_manager.h"
 #include "platform/file_system.h"
+#include "platform/window/display_lost.h"
 #include "platform/window/window.h"
 
 namespace nurax::ob {
@@ -55,6 +56,9 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
   // Before anything can show a box.
   Lark::InstallMessageBoxes();
   limit_log(all_log_levels, log_detail_off);
+  // The X library ends the program at once: its last line says why.
+  platform::set_display_lost_handler(
+      [](const std::string& display) { default_log.message() << "Ending on losing the display " << display; });
   // The log files are this copy's only once it holds the lock (Init).
   hold_log_files();
   const std::string folder = lark::PathManager::process_path();

@@ -170,6 +170,7 @@ bool LarkAppBase::ProcessDeferredMessages(bool single) {
     if (!IsPlayingDemo()) HandleDeferredMessage(message);
     // Closing ends a played demo as well.
     if (message.mMessage == WM_CLOSE && (message.mWindow == mHWnd || message.mWindow == mInvisHWnd)) {
+      if (!mShutdown) nurax::default_log.message() << "Ending on the window's close request";
       mDemoEndedByClose = true;
       Shutdown();
     }

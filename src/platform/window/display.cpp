@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/window/display_lost.h"
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/window_internal.h"
 #include "platform/window/x_server_room.h"
@@ -94,6 +95,7 @@ bool video_available() {
     // The reason is the caller's to tell: a program that ends for it says
     // so first, once.
     if (available) {
+      if (std::string(SDL_GetCurrentVideoDriver()) == "x11") watch_for_lost_display();
       install_desktop_message_box();
     } else {
       std::string cause;

@@ -1,5 +1,6 @@
 #include "platform/window/x_server_room.h"
 
+#include <X11/Xauth.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -81,6 +83,32 @@ bool read_up_to(int fd, std::string& answer, std::size_t size, bool& silent) {
   return true;
 }
 
+// The opening of a connection as Xlib sends it from this process: byte
+// order (little-endian), protocol 11.0, and the cookie the user's
+// authority file holds for the local display (none where it holds none).
+// A server that asks for one must be asked with it: the judgement is the
+// one the program's own connection meets.
+std::string connection_opening(const std::string& number) {
+  std::string host(256, '\0');
+  if (::gethostname(host.data(), host.size()) != 0) host.clear();
+  host.resize(std::strlen(host.c_str()));
+  char cookie_name[] = "MIT-MAGIC-COOKIE-1";
+  char* names[] = {cookie_name};
+  const int name_lengths[] = {static_cast<int>(sizeof cookie_name - 1)};
+  const std::unique_ptr<Xauth, void (*)(Xauth*)> auth(
+      ::XauGetBestAuthByAddr(FamilyLocal, static_cast<unsigned short>(host.size()), host.data(),
+                             static_cast<unsigned short>(number.size()), number.data(), 1, names, name_lengths),
+      ::XauDisposeAuth);
+  const std::string name = auth ? std::string(auth->name, auth->name_length) : std::string();
+  const std::string data = auth ? std::string(auth->data, auth->data_length) : std::string();
+  const auto padded = [](const std::string& bytes) { return bytes + std::string((4 - bytes.size() % 4) % 4, '\0'); };
+  const auto little_endian16 = [](std::size_t value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
+  };
+  return std::string{'l', 0, 11, 0, 0, 0} + little_endian16(name.size()) + little_endian16(data.size()) +
+         std::string(2, '\0') + padded(name) + padded(data);
+}
+
 // The server's words as one line of printable text.
 std::string printable(std::string_view words) {
   while (!words.empty() && std::isspace(static_cast<unsigned char>(words.back()))) words.remove_suffix(1);
@@ -96,13 +124,11 @@ XServerAnswer x_server_answer(const std::string& display) {
   if (!number) return {};
   const int fd = connect_to_display(*number);
   if (fd < 0) return {};
-  // The opening of a connection: byte order (little-endian), protocol 11.0,
-  // no authorisation. A failure's reason follows its head, as long as the
-  // head says.
-  constexpr char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // A failure's reason follows its head, as long as the head says.
+  const std::string setup = connection_opening(*number);
   std::string answer;
   bool silent = false;
-  if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup) &&
+  if (::send(fd, setup.data(), setup.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(setup.size()) &&
       read_up_to(fd, answer, answer_head_size, silent) && answer[0] == 0) {
     static_cast<void>(read_up_to(fd, answer, answer_head_size + static_cast<unsigned char>(answer[1]), silent));
   }
@@ -131,6 +157,8 @@ XServerAnswer judge_answer(std::string_view answer) {
 
 bool XServerAnswer::no_room() const { return kind == Kind::refused && reason == no_room_reason; }
 
+bool XServerAnswer::worth_waiting_for() const { return answers() && (kind != Kind::refused || no_room()); }
+
 std::string XServerAnswer::described() const {
   switch (kind) {
     case Kind::none:
@@ -150,7 +178,7 @@ XServerOpening open_while_answered(const std::function<bool()>& open, const std:
   XServerOpening opening;
   if ((opening.opened = open())) return opening;
   opening.answer = look();
-  while (opening.waited < wait.limit && opening.answer.answers()) {
+  while (opening.waited < wait.limit && opening.answer.worth_waiting_for()) {
     if (opening.waited.count() == 0) told(opening.answer);
     const std::chrono::milliseconds step = std::min(wait.period, wait.limit - opening.waited);
     wait.sleep(step);
@@ -161,7 +189,7 @@ XServerOpening open_while_answered(const std::function<bool()>& open, const std:
     // of a server it was the last client of.
     if (opening.answer.no_room()) {
       opening.answer = look();
-      if (!opening.answer.answers() || opening.answer.no_room()) continue;
+      if (!opening.answer.worth_waiting_for() || opening.answer.no_room()) continue;
     }
     if ((opening.opened = open())) return opening;
     opening.answer = look();

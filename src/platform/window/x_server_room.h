@@ -3,7 +3,9 @@
 // start at once it can be full for a while. One without -noreset resets as
 // its last client leaves and closes the connections that come meanwhile
 // unanswered. A program that gave up at once would show nothing, not even
-// the box that tells why it ends: such a start tries again for a while.
+// the box that tells why it ends: such a start tries again for a while. A
+// server that turns the client away for another reason (authorisation) will
+// do so however long it is asked: that start ends at once.
 #pragma once
 
 #include <chrono>
@@ -13,7 +15,8 @@
 
 namespace nurax::platform {
 
-// What an X server answers a new client, without authorisation.
+// What an X server answers a new client of this process (with the cookie
+// Xlib would give it).
 struct XServerAnswer {
   enum class Kind {
     none,      // no server answers: none listens, or it stays silent
@@ -28,6 +31,9 @@ struct XServerAnswer {
   bool answers() const { return kind != Kind::none; }
   // Whether it turns clients away because it has no room left.
   bool no_room() const;
+  // Whether a start that failed may succeed on it a moment later: it has no
+  // room, resets, or takes clients; not one that refuses for another reason.
+  bool worth_waiting_for() const;
   // What it answered, as a clause for a person: "the X server ...".
   std::string described() const;
 };
@@ -54,8 +60,8 @@ struct XServerOpening {
   std::chrono::milliseconds waited{0};
 };
 
-// Opens with `open`. Where that fails while `look` finds an X server that
-// answers (one under load may close a new connection unanswered as it
+// Opens with `open`. Where that fails while `look` finds an X server worth
+// waiting for (one under load may close a new connection unanswered as it
 // resets, or have no room for a moment), tries again after each period
 // (once it has room where it had none), up to the limit. `told` hears once
 // that the start waits, with the server's answer.

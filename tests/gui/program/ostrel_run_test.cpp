@@ -188,7 +188,7 @@ class OstrelRunTest : public ::testing::Test {
     const fs::path path = fs::current_path() / "ostrel_run_last_picture.ppm";
     std::string where;
     if (!picture.empty() && picture.write_ppm(path)) where = "; the last picture is " + path.string();
-    if (!run->running()) where += "; the program ended:\n" + run->output();
+    if (!run->running()) where += "; " + run->how_it_ended();
     ADD_FAILURE() << "no " << what << " on the screen" << where;
   }
   void click(Spot spot) {
@@ -211,8 +211,7 @@ class OstrelRunTest : public ::testing::Test {
     const auto taken = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - sent);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << "status " << *status << " after " << taken.count() << " ms\n"
-        << run->output();
+        << "after " << taken.count() << " ms, " << run->how_it_ended();
   }
   // The shared steps click and look through the scale of a full-screen window.
   ScreenHands hands() {
@@ -243,7 +242,7 @@ class OstrelRunTest : public ::testing::Test {
     driver = std::make_unique<XWindowDriver>(setup.display);
     EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
     const bool found = driver->connected() && driver->find_window("Ostrel", window_width, window_height, start_limit);
-    EXPECT_TRUE(found) << run->output();
+    EXPECT_TRUE(found) << "no game window; " << run->how_it_ended();
     driver->park_pointer();
     return found;
   }
@@ -272,6 +271,7 @@ class OstrelRunTest : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
     const std::string log = run->log();
     EXPECT_NE(log.find("[LarkWrapper.PathManager]"), std::string::npos) << "the log was not written";
+    EXPECT_NE(log.find("] Ending on the window's close request, confirmed\n"), std::string::npos) << log;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) EXPECT_FALSE(error_line(line)) << line;
     EXPECT_FALSE(fs::exists(run->folder() / "ostrel.dmp"));

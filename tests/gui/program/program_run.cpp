@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,6 +31,36 @@ namespace {
 constexpr const char* log_everything = "[!] *\n[*] *\n";
 constexpr const char* output_name = "output.txt";
 constexpr const char* setpriv_program = "/usr/bin/setpriv";
+// As much of the output and the log as a failure shows: the end of a leak
+// report, or the last screens and what ended the run.
+constexpr std::size_t output_tail_lines = 40;
+constexpr std::size_t log_tail_lines = 40;
+
+// The last lines of a text, after a line saying how many went before;
+// ending with a line break.
+std::string tail(const std::string& text, std::size_t lines) {
+  if (text.empty()) return text;
+  const std::string ended = text.back() == '\n' ? text : text + '\n';
+  // The break at the very end starts no line.
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t i = 0; i + 1 < ended.size(); ++i) {
+    if (ended[i] == '\n') starts.push_back(i + 1);
+  }
+  if (starts.size() <= lines) return ended;
+  const std::size_t first = starts.size() - lines;
+  return "[" + std::to_string(first) + " lines before]\n" + ended.substr(starts[first]);
+}
+
+// How it ended, as waitpid gave it: its status, or the signal.
+std::string end_status(int status) {
+  if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const char* name = ::sigabbrev_np(WTERMSIG(status));
+    return "was ended by signal " + std::to_string(WTERMSIG(status)) + " (SIG" + (name != nullptr ? name : "?") + ")" +
+           (WCOREDUMP(status) ? ", its core dumped" : "");
+  }
+  return "ended with wait status " + std::to_string(status);
+}
 
 }  // namespace
 
@@ -134,6 +165,8 @@ bool ProgramRun::write_config(const ProgramSetup& setup) {
 
 void ProgramRun::start(const ProgramSetup& setup) {
   const fs::path user = setup.user_folders.empty() ? folder_ / "user" : setup.user_folders;
+  user_folders_ = user;
+  program_folder_ = setup.install.empty() ? folder_ : setup.install;
   std::map<std::string, std::string> own = {
       {"HOME", (user / "home").string()},
       {"XDG_CONFIG_HOME", (user / "config_home").string()},
@@ -159,7 +192,11 @@ void ProgramRun::start(const ProgramSetup& setup) {
     constexpr std::string_view asan = "ASAN_OPTIONS=";
     if (entry.starts_with(asan)) {
       sanitizer_options = entry.substr(asan.size());
-    } else if (own.count(entry.substr(0, entry.find('='))) == 0) {
+    } else if (const std::string name = entry.substr(0, entry.find('='));
+               own.count(name) == 0 && std::none_of(setup.environment.begin(), setup.environment.end(),
+                                                    [&name](const auto& added) { return added.first == name; })) {
+      // Inherited where neither the run nor the test sets it: the first of
+      // two settings counts.
       variables.push_back(entry);
     }
   }
@@ -173,7 +210,7 @@ void ProgramRun::start(const ProgramSetup& setup) {
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::string program = ((setup.install.empty() ? folder_ : setup.install) / program_name_).string();
+  std::string program = (program_folder_ / program_name_).string();
   std::vector<std::string> words = {program};
   if (setup.run_as) {
     if (!hand_over(setup.run_as->first, setup.run_as->second)) return;
@@ -265,5 +302,34 @@ bool write_file(const fs::path& path, const std::string& bytes) {
 std::string ProgramRun::log() const { return read_file(folder_ / (program_name_ + ".log")); }
 
 std::string ProgramRun::output() const { return read_file(folder_ / output_name); }
+
+std::string ProgramRun::how_it_ended() {
+  std::string text = "the program ";
+  if (pid_ <= 0) return text + "did not start: " + failure_;
+  text += running() ? "still runs" : end_status(*status_);
+  text += "\n--- its output (stdout and stderr) ---\n" + tail(output(), output_tail_lines);
+  const fs::path log = log_path();
+  if (log.empty()) return text + "--- no log beside the program or in the state folder ---\n";
+  const std::string logged = read_file(log);
+  // What the game logged of its end, which the listings of what it held at
+  // the end may push out of the tail.
+  std::istringstream lines(logged);
+  std::string ending;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("] Ending ") != std::string::npos) ending += line + '\n';
+  }
+  if (!ending.empty()) text += "--- its log's lines on its end ---\n" + ending;
+  return text + "--- the end of its log " + log.string() + " ---\n" + tail(logged, log_tail_lines);
+}
+
+fs::path ProgramRun::log_path() const {
+  // Beside the program while its folder is the user's alone, else in the
+  // per-user state folder.
+  const std::string name = program_name_ + ".log";
+  for (const fs::path& log : {program_folder_ / name, user_folders_ / "state_home/Tavrisk/Ostrel" / name}) {
+    if (fs::exists(log)) return log;
+  }
+  return {};
+}
 
 }  // namespace nurax::test

@@ -85,6 +85,12 @@ class ProgramRun {
   // The program's log and its standard output and error.
   std::string log() const;
   std::string output() const;
+  // How it ended, for a failure: its exit status or the signal that ended
+  // it, then the tails of its output and of its log, which go with the
+  // test's folder.
+  std::string how_it_ended();
+  // Where its log is, as how_it_ended looks for it; empty where none is.
+  std::filesystem::path log_path() const;
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
@@ -94,6 +100,10 @@ class ProgramRun {
   void start(const ProgramSetup& setup);
 
   std::filesystem::path folder_;
+  // Where the program and its log lie, and the per-user folders it was
+  // given: another run's where the setup names them.
+  std::filesystem::path program_folder_;
+  std::filesystem::path user_folders_;
   std::string program_name_;
   std::string failure_;
   pid_t pid_ = -1;

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -234,7 +233,7 @@ bool ProgramWindowTest::FindWindow() {
   driver = std::make_unique<XWindowDriver>(setup.display);
   EXPECT_TRUE(driver->connected()) << "no XTest on " << setup.display;
   const bool found = driver->connected() && driver->find_window("Ostrel", 800, 600, screen_limit);
-  EXPECT_TRUE(found) << run->output();
+  EXPECT_TRUE(found) << "no game window; " << run->how_it_ended();
   driver->park_pointer();
   return found;
 }
@@ -248,12 +247,16 @@ bool ProgramWindowTest::wait_for(const std::function<bool(const WindowPicture&)>
                                  std::chrono::steady_clock::duration limit) {
   WindowPicture picture;
   if (PollPicture([this] { return driver->picture(); }, *run, shows, limit, picture)) return true;
-  std::string where;
-  const std::string kept = keep(picture, "last");
-  if (!kept.empty()) where = "; the last picture is " + kept;
-  if (!run->running()) where += "; the program ended:\n" + run->output();
-  ADD_FAILURE() << "no " << what << " on the screen" << where;
+  ADD_FAILURE() << not_shown(what, picture);
   return false;
+}
+
+std::string ProgramWindowTest::not_shown(const std::string& what, const WindowPicture& last) {
+  std::string text = "no " + what + " on the screen";
+  const std::string kept = keep(last, "last");
+  if (!kept.empty()) text += "; the last picture is " + kept;
+  if (!run->running()) text += "; " + run->how_it_ended();
+  return text;
 }
 
 void ProgramWindowTest::click(Spot spot) {
@@ -298,18 +301,12 @@ std::optional<WindowPicture> ProgramWindowTest::OfferToContinue() {
 void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run->output();
-  const std::string output = run->output();
-  // The cause outside our code that the test command reruns a test program
-  // for: the leak checker's tracer thread crashing at exit, seen with the
-  // renderer's threads on loaded machines. The leak check did not run; the
-  // program ended as asked.
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 1 && output.find("Tracer caught signal") != std::string::npos &&
-      output.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
-    std::printf("the leak checker's tracer crashed at the program's exit; its end counts as clean\n");
-    return;
-  }
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << output;
+  ASSERT_TRUE(status.has_value()) << run->how_it_ended();
+  // Status 0 only where the leak check ran and found nothing.
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << run->how_it_ended();
+  // A copy told at start writes its log lines to stderr.
+  const std::string logged = read_file(run->log_path()) + run->output();
+  EXPECT_NE(logged.find("Ending on signal 15 (SIGTERM) without asking"), std::string::npos) << run->how_it_ended();
 }
 
 ScreenHands ProgramWindowTest::hands() {

@@ -141,6 +141,9 @@ class ProgramWindowTest : public ::testing::Test {
   // last picture is kept beside the test for a look.
   bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
                 std::chrono::steady_clock::duration limit = screen_limit);
+  // A wait's failure: what did not show, where its last picture is kept,
+  // and how the program ended where it did.
+  std::string not_shown(const std::string& what, const WindowPicture& last);
   // The same without a failure: whether the picture showed it within the
   // limit (a limit of 0 looks once).
   bool shown_within(const Shows& shows, std::chrono::steady_clock::duration limit);
@@ -161,8 +164,8 @@ class ProgramWindowTest : public ::testing::Test {
   // Play on the main menu: the offer to continue, as it shows.
   std::optional<WindowPicture> OfferToContinue();
   ScreenHands hands();
-  // As a desktop session ends a program (SIGTERM): it saves and ends by
-  // itself with status 0.
+  // As a desktop session ends a program (SIGTERM): it saves, logs why it
+  // ends, and ends by itself with status 0 (its leak check run and clean).
   void EndBySignal();
 
   std::unique_ptr<PrivateXServer> server;

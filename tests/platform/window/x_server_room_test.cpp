@@ -1,5 +1,6 @@
 #include "platform/window/x_server_room.h"
 
+#include <X11/Xauth.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,12 +9,15 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "testkit/private_x_server.h"
+#include "testkit/scoped_env.h"
+#include "testkit/temp_dir.h"
 #include "testkit/x_server_filler.h"
 
 namespace nurax::platform {
@@ -144,7 +148,8 @@ TEST(XServerRoom, TheServersAnswerIsReadWithItsReason) {
 
 // A start that fails on a server that answers tries again, each period up to
 // the limit (one that has no room only once it has room); a failure stands
-// at once where no server answers.
+// at once where no server answers, or where it refuses for another reason
+// than room.
 TEST(XServerRoom, AStartTriesAgainWhileTheServerAnswersUpToTheLimit) {
   constexpr milliseconds period{250};
   constexpr milliseconds limit{1000};
@@ -152,6 +157,7 @@ TEST(XServerRoom, AStartTriesAgainWhileTheServerAnswersUpToTheLimit) {
   const XServerAnswer full{Kind::refused, "Maximum number of clients reached"};
   const XServerAnswer room{Kind::accepted, ""};
   const XServerAnswer reset{Kind::closed, ""};
+  const XServerAnswer unauthorised{Kind::refused, "Authorization required, but no authorization protocol specified"};
   struct Case {
     const char* what;
     std::vector<bool> opens;           // what each try gives, then a failure
@@ -179,6 +185,9 @@ TEST(XServerRoom, AStartTriesAgainWhileTheServerAnswersUpToTheLimit) {
       {"a reset", {false, true}, {reset}, room, true, period, 2, Kind::closed},
       {"failing on a server that takes clients", {false}, {}, room, false, limit, 5, Kind::accepted},
       {"the server goes", {false}, {room}, none, false, period, 2, Kind::none},
+      {"refused for good", {false}, {}, unauthorised, false, milliseconds(0), 1, Kind::refused},
+      {"refused for good after a reset", {false}, {reset}, unauthorised, false, period, 2, Kind::refused},
+      {"refused for good once it has room", {false}, {full}, unauthorised, false, period, 1, Kind::refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +221,64 @@ TEST(XServerRoom, AStartTriesAgainWhileTheServerAnswersUpToTheLimit) {
                                    odd, [](const XServerAnswer&) {})
                    .opened);
   EXPECT_EQ(slept, milliseconds(600));
+}
+
+// A server that refuses for good is asked once, and the start's reason
+// names the refusal: asked again, it would only say the same.
+TEST(XServerRoom, AServerThatRefusesForGoodIsAskedOnce) {
+  const OneAnswerServer server(refusal("Authorization required, but no authorization protocol specified\n"));
+  ASSERT_FALSE(server.display().empty()) << "no free display number";
+  std::size_t tries = 0;
+  std::size_t looks = 0;
+  const XServerWait wait{milliseconds(250), milliseconds(10000), [](milliseconds) {}};
+  const XServerOpening opening = open_while_answered(
+      [&tries] { return ++tries, false; },
+      [&looks, &server] {
+        ++looks;
+        return x_server_answer(server.display());
+      },
+      wait, [](const XServerAnswer& answer) { ADD_FAILURE() << "told of a wait: " << answer.described(); });
+  EXPECT_FALSE(opening.opened);
+  EXPECT_EQ(tries, 1u);
+  EXPECT_EQ(looks, 1u);
+  EXPECT_EQ(opening.waited, milliseconds(0));
+  EXPECT_EQ(opening.answer.described(),
+            "the X server refused a new client: Authorization required, but no authorization protocol specified");
+}
+
+// The look at a server that asks for a cookie gives the one the program's
+// own connection gives: with it the server takes the client, and only
+// without it is the start refused for good. A look without would end a
+// start at once that a server resetting had failed a moment.
+TEST(XServerRoom, TheLookGivesTheUsersCookie) {
+  const test::TempDir folder;
+  const std::string authority = folder / "authority";
+  {
+    char any[] = "";
+    char cookie_name[] = "MIT-MAGIC-COOKIE-1";
+    char cookie[] = "0123456789abcdef";
+    // Any address, any display.
+    Xauth entry{FamilyWild, 0, any, 0, any, 18, cookie_name, 16, cookie};
+    FILE* file = std::fopen(authority.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const bool written = ::XauWriteAuth(file, &entry) == 1;
+    ASSERT_EQ(std::fclose(file), 0);
+    ASSERT_TRUE(written);
+  }
+  // Without a reset as the look that it takes leaves: the next look would
+  // meet that.
+  test::PrivateXServer server("640x480x24", {"-auth", authority, "-noreset"});
+  const std::string display = server.display_name();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  {
+    const test::ScopedEnv with_cookie("XAUTHORITY", authority);
+    EXPECT_EQ(x_server_answer(display).kind, Kind::accepted);
+  }
+  const test::ScopedEnv without("XAUTHORITY", folder / "none");
+  const XServerAnswer refused = x_server_answer(display);
+  EXPECT_EQ(refused.kind, Kind::refused);
+  EXPECT_FALSE(refused.worth_waiting_for()) << refused.described();
+  EXPECT_NE(refused.described().find("Authorization required"), std::string::npos) << refused.described();
 }
 
 }  // namespace
