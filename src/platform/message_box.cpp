@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace nurax::platform {
 
@@ -12,6 +13,7 @@ struct HandlerSlot {
   std::mutex lock;
   MessageBoxHandler handler;
   MessageBoxHandler display_box;
+  KeyboardCheck display_box_takes_keyboard;
   MessageBoxHandler fallback_box;
 };
 
@@ -30,7 +32,12 @@ void install(MessageBoxHandler HandlerSlot::*place, MessageBoxHandler box) {
 
 void set_message_box_handler(MessageBoxHandler handler) { install(&HandlerSlot::handler, std::move(handler)); }
 
-void set_display_message_box(MessageBoxHandler box) { install(&HandlerSlot::display_box, std::move(box)); }
+void set_display_message_box(MessageBoxHandler box, KeyboardCheck takes_keyboard) {
+  HandlerSlot& slot = handler_slot();
+  const std::lock_guard<std::mutex> guard(slot.lock);
+  slot.display_box = std::move(box);
+  slot.display_box_takes_keyboard = std::move(takes_keyboard);
+}
 
 void set_fallback_message_box(MessageBoxHandler box) { install(&HandlerSlot::fallback_box, std::move(box)); }
 
@@ -72,6 +79,7 @@ MessageBoxAnswer escape_answer(const MessageBoxRequest& request) {
 
 MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
   std::vector<MessageBoxHandler> boxes;
+  KeyboardCheck takes_keyboard;
   {
     HandlerSlot& slot = handler_slot();
     const std::lock_guard<std::mutex> guard(slot.lock);
@@ -79,8 +87,11 @@ MessageBoxAnswer show_message_box(const MessageBoxRequest& request) {
       boxes = {slot.handler};
     } else {
       boxes = {slot.display_box, slot.fallback_box};
+      if (slot.display_box && slot.fallback_box) takes_keyboard = slot.display_box_takes_keyboard;
     }
   }
+  // Asked as the box shows (outside the lock: it may ask the display).
+  if (takes_keyboard && !takes_keyboard()) std::swap(boxes[0], boxes[1]);
   for (const MessageBoxHandler& box : boxes) {
     if (!box) continue;
     if (const std::optional<MessageBoxAnswer> answer = box(request)) return *answer;

@@ -1,6 +1,7 @@
 // Modal message boxes. Without a display the text goes to stderr and the
 // default answer is taken; the window layer plugs in a real box, and a
-// higher layer may add one of its own for where that box cannot show.
+// higher layer may add one of its own for where that box cannot show, or
+// would leave the keyboard with a window behind it.
 #pragma once
 
 #include <functional>
@@ -36,11 +37,18 @@ using MessageBoxHandler = std::function<std::optional<MessageBoxAnswer>(const Me
 // display's box and the fallback, or the stderr stand-in without them).
 void set_message_box_handler(MessageBoxHandler handler);
 
-// The window layer's box, used while no handler is installed.
-void set_display_message_box(MessageBoxHandler box);
+// Whether a box takes the keyboard as it shows on the desktop as it is now.
+using KeyboardCheck = std::function<bool()>;
+
+// The window layer's box, used while no handler is installed, and whether
+// it takes the keyboard (an empty check: it always does). Where it does
+// not, the fallback is tried first: the player's answer would go to the
+// window behind the box.
+void set_display_message_box(MessageBoxHandler box, KeyboardCheck takes_keyboard = {});
 
 // The box tried when the display's box could not show the request (or
-// there is none yet); the stderr stand-in comes after it.
+// there is none yet), or first where that box would not take the
+// keyboard; the stderr stand-in comes after both.
 void set_fallback_message_box(MessageBoxHandler box);
 
 // Shows the box and waits for the answer.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@ namespace {
 
 using A = MessageBoxAnswer;
 using B = MessageBoxButtons;
+
+// A box that notes its name in `shown` and gives the answer.
+MessageBoxHandler noting_box(std::vector<std::string>& shown, const char* name, std::optional<A> answer) {
+  return [&shown, name, answer](const MessageBoxRequest&) {
+    shown.push_back(name);
+    return answer;
+  };
+}
 
 TEST(MessageBox, WithoutADisplayTheDefaultButtonAnswers) {
   struct Case {
@@ -43,12 +52,7 @@ TEST(MessageBox, AnInstalledBoxAnswersUnlessItCannotShow) {
 
 TEST(MessageBox, TheFallbackShowsWhatTheDisplaysBoxCannot) {
   std::vector<std::string> shown;
-  const auto box = [&shown](const char* name, std::optional<A> answer) {
-    return [&shown, name, answer](const MessageBoxRequest&) {
-      shown.push_back(name);
-      return answer;
-    };
-  };
+  const auto box = [&shown](const char* name, std::optional<A> answer) { return noting_box(shown, name, answer); };
   const MessageBoxRequest request{"t", "x", B::yes_no, 0};
   set_display_message_box(box("display", std::nullopt));
   set_fallback_message_box(box("fallback", A::no));
@@ -63,6 +67,40 @@ TEST(MessageBox, TheFallbackShowsWhatTheDisplaysBoxCannot) {
   EXPECT_EQ(show_message_box(request), A::no);
   EXPECT_EQ(shown, (std::vector<std::string>{"display", "handler"}));
   set_message_box_handler(nullptr);
+  set_display_message_box(nullptr);
+  set_fallback_message_box(nullptr);
+}
+
+// A box that would leave the keyboard with the window behind it comes after
+// the fallback, asked as each box shows: a window manager may come or go.
+TEST(MessageBox, WhereTheDisplaysBoxWouldNotTakeTheKeyboardTheFallbackComesFirst) {
+  struct Case {
+    bool takes_keyboard;
+    std::optional<A> fallback;
+    std::vector<std::string> shown;
+    A answer;
+  };
+  const Case cases[] = {
+      {true, A::no, {"display"}, A::yes},
+      {false, A::no, {"fallback"}, A::no},
+      {false, std::nullopt, {"fallback", "display"}, A::yes},
+  };
+  const MessageBoxRequest request{"t", "x", B::yes_no, 0};
+  std::vector<std::string> shown;
+  bool takes_keyboard = false;
+  int asked = 0;
+  set_display_message_box(noting_box(shown, "display", A::yes), [&] {
+    ++asked;
+    return takes_keyboard;
+  });
+  for (const Case& c : cases) {
+    shown.clear();
+    takes_keyboard = c.takes_keyboard;
+    set_fallback_message_box(noting_box(shown, "fallback", c.fallback));
+    EXPECT_EQ(show_message_box(request), c.answer);
+    EXPECT_EQ(shown, c.shown) << c.takes_keyboard;
+  }
+  EXPECT_EQ(asked, 3);
   set_display_message_box(nullptr);
   set_fallback_message_box(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/window/utf8.h"
+#include "platform/window/window_manager.h"
 #include "platform/window/zenity_box.h"
 
 namespace nurax::platform {
@@ -41,7 +42,9 @@ MessageBoxIcon icon_of(UINT flags) {
 
 }  // namespace
 
-void install_desktop_message_box() { set_display_message_box(show_zenity_box); }
+// zenity's window is another program's: only a window manager hands it the
+// keyboard.
+void install_desktop_message_box() { set_display_message_box(show_zenity_box, window_manager_runs); }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT flags) {
   MessageBoxRequest request;

@@ -1,5 +1,6 @@
 // Message boxes: the system's MessageBox calls over the platform's box,
-// which shows the desktop's box (zenity) while a display is available.
+// which shows the desktop's box (zenity) while a display is available and
+// a window manager gives that box the keyboard.
 #pragma once
 
 #include <string>
@@ -41,8 +42,9 @@ inline constexpr int IDNO = 7;
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT flags);
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT flags);
 
-// Makes the platform's boxes the desktop's (zenity's); the video system
-// calls it once it has a display.
+// Makes the platform's boxes the desktop's (zenity's), after the fallback
+// where no window manager runs; the video system calls it once it has a
+// display.
 void install_desktop_message_box();
 
 }  // namespace nurax::platform

@@ -119,9 +119,14 @@ std::optional<int> run_to_end(pid_t child, int fd, std::string& output) {
 }  // namespace
 
 std::vector<std::string> zenity_arguments(const MessageBoxRequest& request) {
+  // Neither --no-wrap nor --width: zenity then wraps the text at its own
+  // line length and keeps the box within the screen. --no-wrap makes a long
+  // text's line the box's least width, wider than any screen; --width only
+  // sets the text's least width, and the box grows to the whole line, as
+  // wide as the screen.
   std::vector<std::string> arguments = {
-      "--question", "--switch",    "--no-wrap", "--no-markup", "--icon-name", icon_name(request.icon),
-      "--title",    request.title, "--text",    request.text};
+      "--question", "--switch",    "--no-markup", "--icon-name", icon_name(request.icon),
+      "--title",    request.title, "--text",      request.text};
   for (const MessageBoxButton& button : message_box_buttons(request.buttons)) {
     arguments.insert(arguments.end(), {"--extra-button", button.label});
   }

@@ -15,7 +15,8 @@
 namespace nurax::platform {
 
 // zenity's arguments for the request: a question without its own buttons,
-// one button of the request's each, left to right, the text as it is.
+// one button of the request's each, left to right, the text as it is,
+// wrapped by zenity to fit the screen.
 std::vector<std::string> zenity_arguments(const MessageBoxRequest& request);
 
 // The answer of a zenity that ended with `wait_status` (as waitpid gives

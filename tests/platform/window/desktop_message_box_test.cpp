@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/pixel_window.h"
 #include "platform/window/private_display.h"
+#include "testkit/fake_window_manager.h"
 #include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
@@ -89,7 +91,8 @@ class BusyThreads {
 };
 
 // The boxes as the program installs them: the desktop's, then a fallback
-// (the program draws its own there).
+// (the program draws its own there), on a display without a window manager
+// until the test starts one.
 class DesktopMessageBox : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,6 +108,11 @@ class DesktopMessageBox : public ::testing::Test {
     set_fallback_message_box(nullptr);
   }
 
+  void StartWindowManager() {
+    manager = std::make_unique<test::FakeWindowManager>(test::private_display_name());
+    ASSERT_TRUE(manager->running());
+  }
+
   // A zenity in PATH that runs `body` in the test's folder, its arguments
   // noted one a line.
   void InstallZenity(const std::string& body) {
@@ -116,9 +124,11 @@ class DesktopMessageBox : public ::testing::Test {
 
   test::TempDir folder;
   std::unique_ptr<test::ScopedEnv> path;
+  std::unique_ptr<test::FakeWindowManager> manager;
 };
 
 TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
   std::filesystem::create_directories(folder / "bin");
   int fallbacks = 0;
   set_fallback_message_box([&fallbacks](const MessageBoxRequest&) {
@@ -165,8 +175,94 @@ TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
   }
   // The box as the desktop draws it: the text as it is, the buttons left to right.
   EXPECT_EQ(folder.read("args"),
-            "--question\n--switch\n--no-wrap\n--no-markup\n--icon-name\ndialog-question\n--title\nSave\n--text\n"
+            "--question\n--switch\n--no-markup\n--icon-name\ndialog-question\n--title\nSave\n--text\n"
             "Save the game?\n--extra-button\nYes\n--extra-button\nNo\n--extra-button\nCancel\n");
+}
+
+// zenity's window is another program's: without a window manager to hand
+// it the keyboard, keys meant for it go to the game behind it. There the
+// program's own box, which takes the keyboard as it shows, comes first, and
+// zenity only where that box cannot show. A manager that crashed left the
+// root window naming a window that has gone: none runs.
+TEST_F(DesktopMessageBox, ZenityShowsFirstOnlyWhereAWindowManagerRuns) {
+  std::filesystem::create_directories(folder / "bin");
+  InstallZenity("echo zenity >> shown\necho No; exit 1");
+  bool own_box_shows = true;
+  set_fallback_message_box([this, &own_box_shows](const MessageBoxRequest&) -> std::optional<A> {
+    std::ofstream(folder / "shown", std::ios::app) << "own\n";
+    return own_box_shows ? std::optional(A::yes) : std::nullopt;
+  });
+  enum class Manager { none, running, crashed };
+  struct Case {
+    const char* what;
+    Manager manager;
+    bool own_box_shows;
+    const char* shown;  // the boxes tried, in order
+    A answer;
+  };
+  const Case cases[] = {
+      {"no window manager", Manager::none, true, "own\n", A::yes},
+      {"no window manager, the own box cannot show", Manager::none, false, "own\nzenity\n", A::no},
+      {"a window manager", Manager::running, true, "zenity\n", A::no},
+      {"a crashed window manager", Manager::crashed, true, "own\n", A::yes},
+  };
+  const MessageBoxRequest request{"Quit", "Quit the game?", MessageBoxButtons::yes_no};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.manager == Manager::running) ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    if (c.manager == Manager::crashed) manager->crash();
+    own_box_shows = c.own_box_shows;
+    std::filesystem::remove(folder / "shown");
+    EXPECT_EQ(show_message_box(request), c.answer);
+    EXPECT_EQ(folder.read("shown"), c.shown);
+  }
+}
+
+// The longest texts the game shows, as it words them: zenity gets them
+// whole, and neither --no-wrap (the box as wide as the text's one line,
+// 2,100 pixels, its button off the screen) nor --width (only the text's
+// least width: the box grows to the whole line, as wide as the screen).
+// zenity then wraps the text at its own line length and keeps the box
+// within the screen.
+TEST_F(DesktopMessageBox, ZenityWrapsTheLongestTextsToFitTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  InstallZenity("exit 1");
+  const std::string saves = "/home/player-with-a-long-name/.local/share/Tavrisk/Ostrel/tavrisk/saves/";
+  std::string not_locked =
+      "Your progress is not saved this time: another user could change what the game keeps for you.";
+  for (const char* folder_name : {".local/share/Tavrisk/Ostrel", ".local/share/Tavrisk", ".config/Tavrisk/Ostrel",
+                                  ".config/Tavrisk", ".local/share", ".config"}) {
+    const std::string path = "'/home/player-with-a-long-name/" + std::string(folder_name) + "'";
+    not_locked += " The folder " + path + " can be changed by every user; to put it right: chmod go-w " + path + ".";
+  }
+  not_locked += " Then start the game again.";
+  const struct {
+    const char* title;
+    std::string text;
+  } texts[] = {
+      {"Players not read", "The saved players could not all be read from '" + saves +
+                               "profiles.dat': those that could be read are kept, and the file itself is kept as a "
+                               "copy, '" +
+                               saves + "profiles.dat.damaged'."},
+      {"Game not locked", not_locked},
+  };
+  for (const auto& [title, text] : texts) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), title, MB_OK | MB_ICONWARNING), IDOK);
+    std::vector<std::string> arguments;
+    std::istringstream lines(folder.read("args"));
+    for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+    const auto given = [&arguments](const std::string& argument) {
+      return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+    };
+    EXPECT_TRUE(given(text));
+    EXPECT_TRUE(given("--title") && given(title));
+    for (const char* option : {"--no-wrap", "--width", "--height"}) {
+      EXPECT_FALSE(std::any_of(arguments.begin(), arguments.end(), [option](const std::string& argument) {
+        return argument.starts_with(option);
+      })) << option;
+    }
+  }
 }
 
 // At logout the session asks every program to end: the box, the desktop's
@@ -174,6 +270,7 @@ TEST_F(DesktopMessageBox, ZenityAnswersWithoutAForkBesideRunningThreads) {
 // process behind.
 TEST_F(DesktopMessageBox, ARequestToEndEndsEitherBoxWithItsDefaultAnswer) {
   ASSERT_TRUE(install_termination_handler());
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
   std::filesystem::create_directories(folder / "bin");
   bool own_box_shown = false;
   // The program's own box: a window of this process, which ends on the

@@ -1,0 +1,110 @@
+// The built program's boxes take the keyboard as they show, on a display
+// with or without a window manager. Without one nothing hands the keyboard
+// to zenity's window, another program's: a Return meant for a second copy's
+// box confirmed the running copy's name dialog. There the game's own box
+// shows, which takes the keyboard itself; zenity only where a window
+// manager runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gui/program/program_window_test.h"
+#include "testkit/fake_window_manager.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OstrelBoxKeyboardTest : public ProgramWindowTest {
+ protected:
+  static constexpr const char* running_box_title = "Ostrel is already running";
+  // A copy that did not start ends as a refused start does.
+  static constexpr int second_copy_status = 1;
+  static constexpr auto second_copy_exit_limit = std::chrono::seconds(30);
+
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A zenity first in PATH that notes its arguments, one a line, and ends
+    // as a box closed without a button does.
+    const fs::path bin = temp.path() / "bin";
+    ASSERT_TRUE(fs::create_directories(bin));
+    ASSERT_TRUE(write_file(bin / "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                               zenity_arguments().string() + "'\nexit 1\n"));
+    ASSERT_EQ(::chmod((bin / "zenity").c_str(), 0755), 0);
+    setup.environment.emplace_back("PATH", bin.string() + ":/usr/bin:/bin");
+  }
+
+  fs::path zenity_arguments() const { return temp.path() / "zenity_arguments"; }
+
+  // The same user's copy from another session (no runtime folder), which
+  // says in a box that the game runs and ends.
+  ProgramSetup SecondCopy() const {
+    ProgramSetup second = setup;
+    second.user_folders = run->folder() / "user";
+    second.runtime_folder = false;
+    return second;
+  }
+
+  // Its end, within the limit.
+  void ExpectEndedAsRefused(ProgramRun& copy, std::chrono::milliseconds limit) {
+    const std::optional<int> status = copy.wait_exit(limit);
+    ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << copy.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == second_copy_status) << "status " << *status << "\n"
+                                                                                  << copy.output();
+  }
+};
+
+TEST_F(OstrelBoxKeyboardTest, TheBoxTakesTheKeysWithoutAWindowManagerAndZenityShowsItWithOne) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  // A Return that reached the game would confirm the name.
+  driver->type("Ann");
+
+  for (const char* key : {"Return", "Escape"}) {
+    SCOPED_TRACE(key);
+    ProgramRun other(temp.path() / ("second_" + std::string(key)), SecondCopy());
+    ASSERT_EQ(other.failure(), "");
+    // Nothing hands the keyboard around: the box takes it by itself.
+    XWindowDriver box(setup.display);
+    box.leave_focus();
+    WindowPicture picture;
+    const bool shown = wait_for_box(box, other, running_box_title, screen_limit, picture);
+    const std::string kept = keep(picture, std::string("box_") + key);
+    ASSERT_TRUE(shown) << "no box \"" << running_box_title << "\" of the game's own; the last picture is " << kept
+                       << "\n"
+                       << other.output();
+    box.key(key);
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedAsRefused(other, second_copy_exit_limit));
+  }
+  EXPECT_FALSE(fs::exists(zenity_arguments())) << "zenity was started without a window manager:\n"
+                                               << read_file(zenity_arguments());
+
+  // The running copy still asks for the name the keys did not reach, and
+  // goes on once it is confirmed.
+  ASSERT_TRUE(run->running());
+  EXPECT_TRUE(name_dialog(driver->picture())) << keep(driver->picture(), "name_dialog");
+  driver->key("Return");
+  EXPECT_TRUE(wait_for(main_menu, "main menu of the running copy"));
+
+  // With a window manager the box is zenity's, answered there.
+  const FakeWindowManager manager(setup.display);
+  ASSERT_TRUE(manager.running());
+  ProgramRun third(temp.path() / "third", SecondCopy());
+  ASSERT_EQ(third.failure(), "");
+  // No box of the game's own stands in the way: only bounds a hang.
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedAsRefused(third, screen_limit));
+  const std::string arguments = read_file(zenity_arguments());
+  EXPECT_NE(arguments.find("\n--title\n" + std::string(running_box_title) + "\n"), std::string::npos) << arguments;
+  EXPECT_TRUE(run->running());
+  EndBySignal();
+}
+
+}  // namespace
+}  // namespace nurax::test
