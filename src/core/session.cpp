@@ -17,6 +17,7 @@
 #include "foundation/stream/stream.h"
 #include "foundation/text.h"
 #include "platform/file_system.h"
+#include "platform/save_set.h"
 #include "platform/stored_file_guard.h"
 #include "platform/temporary_files.h"
 
@@ -113,7 +114,15 @@ void Session::set_aside_saved_game() {
   const std::string stage =
       player != nullptr && player->saved_stage().level() > 0 ? " (stage " + to_string(player->saved_stage()) + ")" : "";
   const std::string told = "The game in progress" + stage + " could not be restored, so the stage starts afresh. ";
-  if (move_file(path, kept)) {
+  if (platform::passes_over_save_set(file)) {
+    // This copy keeps nothing in the saves' folders: the file is neither
+    // moved nor deleted, and the box says so.
+    io::log_warning.message() << "the saved game '" << path << "' could not be restored; it is left as it is";
+    level_not_restored_notice().note(file, told + "The saved game '" + file + "' is left as it is.");
+    return;
+  }
+  // Told as kept only where the move was made.
+  if (move_file(path, kept) && !file_exists(path)) {
     io::log_warning.message() << "the saved game '" << path << "' could not be restored; it is kept as '" << kept
                               << "'";
     level_not_restored_notice().note(file, told + "The saved game is kept as '" + kept + "'.");

@@ -111,18 +111,13 @@ FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
     errno = EACCES;
     return invalid_file_handle;
   }
-  if (options.access == FileAccess::read) {
-    int fd;
-    do {
-      fd = ::open(host.c_str(), open_flags(options), mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? invalid_file_handle : fd;
-  }
+  // Read or written, in the save set's folders never through a link.
   const SaveSetPlace at = save_set_place(host);
   if (!at) return invalid_file_handle;
+  const int flags = open_flags(options) | (at.judged() ? O_NOFOLLOW : 0);
   int fd;
   do {
-    fd = ::openat(at.folder(), at.name(), open_flags(options), mode);
+    fd = ::openat(at.folder(), at.name(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? invalid_file_handle : fd;
 }
@@ -170,11 +165,31 @@ std::size_t page_size() {
   return size > 0 ? static_cast<std::size_t>(size) : 4096;
 }
 
+namespace {
+
+// What stands at the host path. In the save set's folders it is looked at
+// as their reads go (save_set_place): a link there counts only when the
+// start judged it the player's own, as the folder it leads to.
+bool status_of(const std::string& host, struct stat& st) {
+  const SaveSetPlace at = save_set_place(host);
+  if (!at) return false;
+  if (!at.judged()) return ::stat(host.c_str(), &st) == 0;
+  if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  const int folder = open_save_set_folder(host);
+  if (folder < 0) return true;  // there, but neither a file nor a folder of the save set
+  const bool looked = ::fstat(folder, &st) == 0;
+  ::close(folder);
+  return looked;
+}
+
+}  // namespace
+
 PathStatus path_status(const std::string& path) {
   PathStatus status;
   struct stat st;
   const std::string host = host_path(path);
-  if (::stat(host.c_str(), &st) != 0) return status;
+  if (!status_of(host, st)) return status;
   status.exists = true;
   status.directory = S_ISDIR(st.st_mode);
   status.regular = S_ISREG(st.st_mode);
@@ -188,7 +203,8 @@ PathStatus path_status(const std::string& path) {
   return status;
 }
 
-// The writes below are made in the folder the save set judged (save_set_place).
+// The writes below are made in the folder the save set judged (save_set_place),
+// as the reads above.
 
 bool remove_file(const std::string& path) {
   const std::string host = host_path(path);
@@ -269,8 +285,10 @@ bool set_read_only(const std::string& path, bool read_only) {
   // are not this file's to change.
   const std::string host = host_path(path);
   if (passes_over_save_set(host)) return true;
+  const SaveSetPlace at = save_set_place(host);
+  if (!at) return false;
   struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) return false;
+  if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     errno = ELOOP;
     return false;
@@ -279,10 +297,10 @@ bool set_read_only(const std::string& path, bool read_only) {
   const mode_t mode = (read_only ? (st.st_mode & ~write_bits) : (st.st_mode | S_IWUSR)) & 07777;
   // On the open file where it can be opened, so that a link put in its
   // place meanwhile is not followed either.
-  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ::chmod(host.c_str(), mode) == 0;
-  const int handle = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ::fchmodat(at.folder(), at.name(), mode, 0) == 0;
+  const int handle = ::openat(at.folder(), at.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   // A file this process may not read can still be changed by its owner.
-  if (handle < 0) return errno == EACCES && ::chmod(host.c_str(), mode) == 0;
+  if (handle < 0) return errno == EACCES && ::fchmodat(at.folder(), at.name(), mode, 0) == 0;
   struct stat opened;
   const bool same = ::fstat(handle, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
   const bool changed = same && ::fchmod(handle, mode) == 0;

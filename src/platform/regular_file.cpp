@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/save_set.h"
 #include "platform/system_error.h"
 
 namespace nurax::platform {
@@ -21,18 +22,23 @@ FileHandle refuse(int handle) {
 }  // namespace
 
 FileHandle open_regular_file(const std::string& path, bool follow_links) {
+  // In the save set's folders as their writes are, relative to the folder
+  // judged at start and never through a link; elsewhere by the path.
+  const SaveSetPlace at = save_set_place(path);
+  if (!at) return invalid_file_handle;
+  const bool follow = follow_links && !at.judged();
   // Looked at before opening, so that opening a device has no effect on it.
   struct stat st;
-  const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  if (looked == 0 && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && !follow_links)) return refuse(-1);
+  const int looked = ::fstatat(at.folder(), at.name(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+  if (looked == 0 && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && !follow)) return refuse(-1);
 
   // Not blocking, so that a FIFO put in its place meanwhile cannot stall
   // the open; the check on the open file decides.
   int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (!follow_links) flags |= O_NOFOLLOW;
+  if (!follow) flags |= O_NOFOLLOW;
   int handle;
   do {
-    handle = ::open(path.c_str(), flags);
+    handle = ::openat(at.folder(), at.name(), flags);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) return invalid_file_handle;
   if (::fstat(handle, &st) != 0) {

@@ -14,6 +14,7 @@
 
 #include "platform/app_data_folders.h"
 #include "platform/folders.h"
+#include "platform/save_set_testing.h"
 #include "platform/secure_open.h"
 
 namespace nurax::platform {
@@ -42,6 +43,7 @@ struct SaveSetFolder {
 // Read without a lock, also by the crash handler at a crash.
 std::atomic<bool> left{false};
 std::atomic<bool> watched{false};
+std::atomic<void (*)(const std::string&)> after_gate{nullptr};
 
 // A folder's identity when it was first seen, and where it was then with
 // every link followed (kept for links and the game's folders only: the
@@ -126,7 +128,19 @@ std::string changed_on_way(Gate& state, const SaveSetFolder& where, const std::s
   }
 }
 
-// A folder reached for a write: open, and whether this process closes it.
+// Where the saves written through the folder found changed were: behind
+// the player's link when it is one, else the game's folder as it was
+// reached. Under the gate's lock.
+std::string saves_were_through(const Gate& state, const SaveSetFolder& where, const std::string& changed) {
+  const auto link = state.seen.find(changed);
+  if (link != state.seen.end() && link->second.identity.link && !link->second.real.empty()) return link->second.real;
+  const auto game = state.seen.find(where.folder);
+  if (game != state.seen.end() && !game->second.real.empty()) return game->second.real;
+  return where.folder;
+}
+
+// A folder reached for a write or a read: open, and whether this process
+// closes it.
 struct Reached {
   int folder = -1;
   bool owned = false;
@@ -292,28 +306,27 @@ bool passes_over_save_set(const std::string& path) {
     const auto where = std::find_if(state.folders.begin(), state.folders.end(),
                                     [&](const SaveSetFolder& folder) { return lies_in(target, folder.folder); });
     if (where == state.folders.end()) {
-      // Left alone, not even the folders on the way to them are made.
-      return left && std::any_of(state.folders.begin(), state.folders.end(), [&](const SaveSetFolder& folder) {
-               return lies_in(folder.folder, target) && lies_in(target, folder.root);
-             });
+      // Left alone, not even the folders on the way to them are made, above
+      // their roots neither: those may be others' to change.
+      return left && std::any_of(state.folders.begin(), state.folders.end(),
+                                 [&](const SaveSetFolder& folder) { return lies_in(folder.folder, target); });
     }
     if (left) return true;
     changed = changed_on_way(state, *where, target);
-    if (changed.empty()) return false;
-    left = true;
-    tell = state.moved;
-    const auto link = state.seen.find(changed);
-    const auto game = state.seen.find(where->folder);
-    if (link != state.seen.end() && link->second.identity.link && !link->second.real.empty()) {
-      saves_were = link->second.real;
-    } else if (game != state.seen.end() && !game->second.real.empty()) {
-      saves_were = game->second.real;
-    } else {
-      saves_were = where->folder;
+    if (!changed.empty()) {
+      left = true;
+      tell = state.moved;
+      saves_were = saves_were_through(state, *where, changed);
     }
+  }
+  if (changed.empty()) {
+    if (void (*hook)(const std::string&) = after_gate.load()) hook(target);
+    return false;
   }
   if (tell != nullptr) tell(changed, saves_were);
   return true;
 }
+
+void set_after_gate_for_test(void (*hook)(const std::string& path)) { after_gate.store(hook); }
 
 }  // namespace nurax::platform

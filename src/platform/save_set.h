@@ -78,11 +78,12 @@ void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::st
 // that name is no swap.
 void forget_save_set_folder(const std::string& path);
 
-// Where a write of the host path is made: the folder that holds it, open,
-// and its last name there. In the save set's folders (and for a folder on
-// the way to them) that folder is reached from the deepest folder judged at
-// start that holds it, one name at a time without following a link, each
-// folder met there the user's own (or the superuser's); elsewhere, or
+// Where a write or a read of the host path is made: the folder that holds
+// it, open, and its last name there. In the save set's folders (and for a
+// folder on the way to them) that folder is reached from the deepest folder
+// judged at start that holds it, one name at a time without following a
+// link, each folder met there the user's own (or the superuser's), and a
+// link at the last name is not followed either (judged()); elsewhere, or
 // before the watch, it is the path itself from the current folder.
 class SaveSetPlace {
  public:
@@ -95,6 +96,9 @@ class SaveSetPlace {
   // For the *at functions: an open folder, or AT_FDCWD.
   [[nodiscard]] int folder() const { return folder_; }
   [[nodiscard]] const char* name() const { return name_.c_str(); }
+  // Reached from a folder judged at start: a link at the last name is not
+  // followed (O_NOFOLLOW, AT_SYMLINK_NOFOLLOW).
+  [[nodiscard]] bool judged() const { return base_ != nullptr; }
 
  private:
   friend SaveSetPlace save_set_place(const std::string& path);
@@ -116,7 +120,7 @@ class SaveSetPlace {
 // True when the host path lies in the save set's folders and this process
 // leaves them alone, or a folder on its way was moved since it was
 // watched: the write, removal or new folder is passed over. Left alone, a
-// folder on the way from a root down to them is not made either.
+// folder on the way to them (above their roots too) is not made either.
 [[nodiscard]] bool passes_over_save_set(const std::string& path);
 
 }  // namespace nurax::platform

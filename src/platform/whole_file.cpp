@@ -35,19 +35,23 @@ bool write_all(FileSteps& steps, FileHandle handle, std::string_view bytes) {
 // reason in error, when it could not.
 using Fill = std::function<bool(FileHandle handle, const std::string& temporary, std::string& error)>;
 
-bool replace_with(const std::string& path, std::string& error, FileSteps& steps, unsigned mode, const Fill& fill) {
+// A replacement in folders this copy leaves alone is passed over: nothing is
+// written, though a save may answer as done.
+enum class Replaced { done, passed_over, failed };
+
+Replaced replace_with(const std::string& path, std::string& error, FileSteps& steps, unsigned mode, const Fill& fill) {
   const std::string target = host_path(path);
   if (target.empty() || target.back() == '/') {
     error = "no file name in '" + path + "'";
-    return false;
+    return Replaced::failed;
   }
-  if (passes_over_save_set(target)) return true;
+  if (passes_over_save_set(target)) return Replaced::passed_over;
   remove_stale_temporary_files(target);
   std::string temporary;
   const FileHandle handle = create_temporary_file(steps, target, mode, temporary);
   if (handle == invalid_file_handle) {
     error = reason("cannot create '" + temporary + "'");
-    return false;
+    return Replaced::failed;
   }
   bool written = fill(handle, temporary, error);
   if (written && !steps.flush(handle)) {
@@ -57,22 +61,22 @@ bool replace_with(const std::string& path, std::string& error, FileSteps& steps,
   if (!written) {
     steps.close(handle);
     steps.remove(temporary);
-    return false;
+    return Replaced::failed;
   }
   if (!steps.close(handle)) {
     error = reason("cannot write '" + temporary + "'");
     steps.remove(temporary);
-    return false;
+    return Replaced::failed;
   }
   if (!steps.rename(temporary, target)) {
     error = reason("cannot replace '" + target + "'");
     const std::uint32_t code = last_error();  // the rename's, for the caller to tell
     steps.remove(temporary);
     set_last_error(code);
-    return false;
+    return Replaced::failed;
   }
   steps.flush_folder(folder_of(target));
-  return true;
+  return Replaced::done;
 }
 
 }  // namespace
@@ -112,10 +116,10 @@ WholeFile read_whole_file(const std::string& path, std::size_t max_size, std::st
 bool replace_whole_file(const std::string& path, std::string_view bytes, std::string& error, FileSteps& steps,
                         unsigned mode) {
   return replace_with(path, error, steps, mode, [&](FileHandle handle, const std::string& temporary, std::string& e) {
-    if (write_all(steps, handle, bytes)) return true;
-    e = reason("cannot write '" + temporary + "'");
-    return false;
-  });
+           if (write_all(steps, handle, bytes)) return true;
+           e = reason("cannot write '" + temporary + "'");
+           return false;
+         }) != Replaced::failed;
 }
 
 WholeFile copy_whole_file(const std::string& from, const std::string& to, std::string& error, FileSteps& steps) {
@@ -129,7 +133,7 @@ WholeFile copy_whole_file(const std::string& from, const std::string& to, std::s
   // The copy is no more open to others than the file.
   struct stat st;
   const unsigned mode = ::fstat(input, &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0600;
-  const bool copied =
+  const Replaced copied =
       replace_with(to, error, steps, mode, [&](FileHandle output, const std::string& temporary, std::string& e) {
         std::string piece(piece_size, '\0');
         for (;;) {
@@ -146,7 +150,12 @@ WholeFile copy_whole_file(const std::string& from, const std::string& to, std::s
         }
       });
   steps.close(input);
-  return copied ? WholeFile::done : WholeFile::failed;
+  if (copied == Replaced::passed_over) {
+    // A copy passed over is none: nothing may count on it being there.
+    error = "'" + host_path(to) + "' is not made: this copy of the game keeps nothing in its folders";
+    return WholeFile::failed;
+  }
+  return copied == Replaced::done ? WholeFile::done : WholeFile::failed;
 }
 
 }  // namespace nurax::platform

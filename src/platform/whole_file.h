@@ -38,7 +38,8 @@ enum class WholeFile { done, absent, failed };
 // piece at a time (no cap: nothing is held whole), with from's permission
 // bits less the umask. absent when from does not exist; failed, with the
 // reason in error, when it cannot be read or to cannot be written (to is
-// then as it was).
+// then as it was), and when to lies in folders this copy leaves alone
+// (passes_over_save_set): a copy passed over is none.
 [[nodiscard]] WholeFile copy_whole_file(const std::string& from, const std::string& to, std::string& error,
                                         FileSteps& steps = FileSteps::host());
 

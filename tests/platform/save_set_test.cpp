@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/foreign_entries.h"
+#include "platform/save_set_testing.h"
 #include "platform/secure_open.h"
 #include "platform/whole_file.h"
 #include "testkit/temp_dir.h"
@@ -390,6 +391,195 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderMadeDuringPlayIsJudgedBeforeEachWrit
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
         << "4: the folder was not made, 8: the save was " << (c.written ? "not " : "") << "made, 16: written "
         << "elsewhere";
+  }
+}
+
+// The bytes of a file of the save set as the game reads it: through its
+// players' files' reader, its open for reading and what it tells of the
+// file's size; "absent", "failed" or a size that differs between them as
+// such.
+std::string AsTheGameReads(const std::string& path) {
+  std::string bytes;
+  std::string error;
+  switch (read_whole_file(path, 100, bytes, error)) {
+    case WholeFile::absent:
+      return "absent";
+    case WholeFile::failed:
+      return "failed";
+    case WholeFile::done:
+      break;
+  }
+  const FileHandle file = open_file(path, {});
+  if (file == invalid_file_handle) return "not opened";
+  std::string opened(100, '\0');
+  const std::int64_t n = read_file(file, opened.data(), opened.size());
+  static_cast<void>(close_file(file));
+  opened.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (opened != bytes) return "opened: " + opened;
+  const PathStatus status = path_status(path);
+  if (!status.regular || status.size != bytes.size()) return "another size: " + bytes;
+  return bytes;
+}
+
+// The start judged the folder above where the player's link leads as
+// theirs alone; during play its owner makes it another member's and the
+// group's, who exchanges the player's folder in it for one of theirs
+// before the game reads the autosave: the game reads the player's files,
+// and a file only the other user's folder holds is not there for it.
+TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedDuringPlayHandsNoFileOfTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t bob = 1001;
+  constexpr gid_t users = 100;
+  test::TempDir temp;
+  const fs::path shared = temp / "x";
+  const fs::path theirs = temp / "theirs";
+  const auto child = [&] {
+    const std::string data = GameFoldersIn(temp.path());
+    fs::create_directories(shared / "a_saves/autosave");
+    fs::create_directories(theirs / "autosave");
+    fs::permissions(shared, fs::perms::owner_all);
+    fs::create_directory_symlink(shared / "a_saves", data + "saves");
+    std::string error;
+    for (const auto& [folder, bytes] : {std::pair(shared / "a_saves", "mine"), std::pair(theirs, "theirs")}) {
+      if (!replace_whole_file(folder / "autosave/game.sav", bytes, error) ||
+          !replace_whole_file(folder / "profiles.dat", bytes, error)) {
+        std::exit(2);
+      }
+    }
+    if (!replace_whole_file(theirs / "autosave/planted.sav", "theirs", error)) std::exit(2);
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    fs::create_directory_symlink(theirs, shared / "swap");
+    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
+        ::chown(theirs.c_str(), bob, bob) != 0 ||
+        ::renameat2(AT_FDCWD, (shared / "a_saves").c_str(), AT_FDCWD, (shared / "swap").c_str(), RENAME_EXCHANGE) !=
+            0) {
+      std::exit(2);
+    }
+    int failed = 0;
+    if (AsTheGameReads(data + "saves/autosave/game.sav") != "mine") failed |= 4;
+    if (AsTheGameReads(data + "saves/profiles.dat") != "mine") failed |= 8;
+    if (AsTheGameReads(data + "saves/autosave/planted.sav") != "absent" ||
+        path_status(data + "saves/autosave/planted.sav").exists) {
+      failed |= 16;
+    }
+    // Reading changed nothing and told nothing: the next write tells.
+    if (told_count != 0 || save_set_left_alone()) failed |= 32;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the autosave read was not the player's, 8: nor the players' file, 16: a file of the other user's "
+         "was there for the game, 32: the reads told or left the save set";
+}
+
+// A link in the last name of a file of the save set is not read through,
+// whoever made it: the player's saves are renamed over their names, never
+// written through a link, and so are not read through one either.
+TEST(SaveSetReadDeathTest, ALinkAtAFileOfTheSaveSetIsNotReadThrough) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir temp;
+  const fs::path elsewhere = temp / "elsewhere";
+  const auto child = [&] {
+    const std::string data = GameFoldersIn(temp.path());
+    fs::create_directories(elsewhere);
+    std::string error;
+    if (!replace_whole_file(elsewhere / "registry.dat", "elsewhere", error)) std::exit(2);
+    fs::create_symlink(elsewhere / "registry.dat", data + "profiles.dat");
+    fs::create_symlink(elsewhere / "registry.dat", user_config_folder() + "/registry.dat");
+    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+    if (!survey.foreign.empty()) std::exit(2);
+    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+    int failed = 0;
+    if (AsTheGameReads(data + "profiles.dat") != "failed") failed |= 4;
+    if (AsTheGameReads(user_config_folder() + "/registry.dat") != "failed") failed |= 8;
+    // Outside the save set a link is read through as before.
+    fs::create_symlink(elsewhere / "registry.dat", elsewhere / "beside.dat");
+    if (AsTheGameReads(elsewhere / "beside.dat") != "elsewhere") failed |= 16;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the players' file was read through a link, 8: the settings were, 16: a file outside the save set "
+         "was not read through its link";
+}
+
+// What another user does between the gate's answer and the write it let
+// pass (set_after_gate_for_test): exchanges the game's folder with their
+// link to a folder of theirs, once, at the first write below `below`.
+struct AtTheGate {
+  std::string below;
+  fs::path game;
+  fs::path link;
+  bool exchanged = false;
+};
+AtTheGate* at_the_gate = nullptr;
+
+void ExchangeAtTheGate(const std::string& path) {
+  AtTheGate& at = *at_the_gate;
+  if (at.exchanged || path.compare(0, at.below.size(), at.below) != 0) return;
+  at.exchanged = ::renameat2(AT_FDCWD, at.game.c_str(), AT_FDCWD, at.link.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The game's folder exchanged for another user's link after the gate let a
+// write pass: what the write makes or removes is in the player's folder the
+// start judged (now under another name), nothing in the other user's.
+TEST(SaveSetSwapAtTheGateDeathTest, AFolderExchangedAfterTheGateGetsNothingMadeOrRemovedThroughIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    // The write, given the game's folder; the entry in the player's folder
+    // that it leaves made ("later") or removed ("dump").
+    std::function<bool(const std::string& data)> write;
+    const char* made;
+    const char* removed;
+  };
+  const std::vector<Case> cases = {
+      {"a missing folder made", [](const std::string& data) { return make_directory(data + "later"); }, "later",
+       nullptr},
+      {"missing folders made private",
+       [](const std::string& data) { return make_private_folders(data + "later/deeper"); }, "later/deeper", nullptr},
+      {"a tree removed with a link in it", [](const std::string& data) { return remove_tree(data + "dump"); }, nullptr,
+       "dump"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir temp;
+    const fs::path theirs = temp / "theirs";
+    const fs::path kept = temp / "kept";
+    const auto child = [&] {
+      const std::string data = GameFoldersIn(temp.path());
+      const fs::path game = fs::path(data).parent_path();
+      const fs::path moved = game.parent_path() / "swap";
+      // A tree of the player's and one of the same names in the other
+      // user's folder; in the player's a link to a folder of theirs that
+      // stays.
+      for (const fs::path& folder : {game, theirs}) fs::create_directories(folder / "dump/a/b");
+      fs::create_directories(kept / "inside");
+      fs::create_directory_symlink(kept, game / "dump/a/link");
+      const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+      if (!survey.foreign.empty()) std::exit(2);
+      watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+      fs::create_directory_symlink(theirs, moved);
+      AtTheGate at{data, game, moved};
+      at_the_gate = &at;
+      set_after_gate_for_test(&ExchangeAtTheGate);
+      const bool written = c.write(data);
+      set_after_gate_for_test(nullptr);
+      int failed = 0;
+      if (!written || !at.exchanged) failed |= 4;
+      // The player's folder, now under the other name, got the write.
+      if (c.made != nullptr && !fs::is_directory(moved / c.made)) failed |= 8;
+      if (c.removed != nullptr && fs::exists(moved / c.removed)) failed |= 8;
+      // Nothing made or removed in the other user's folder, nor where the
+      // player's link inside the tree leads.
+      if (!fs::is_directory(theirs / "dump/a/b") || fs::exists(theirs / "later")) failed |= 16;
+      if (!fs::is_directory(kept / "inside")) failed |= 32;
+      std::exit(failed);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+        << "4: the write failed or nothing was exchanged, 8: the player's folder did not get it, 16: made or "
+           "removed in the other user's folder, 32: removed where the link inside the tree leads";
   }
 }
 

@@ -260,10 +260,11 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
 
   auto made = std::make_unique<CrashState>();
   // The aside folder is made at the crash where it is not there yet: a copy
-  // that saves never needs it.
+  // that saves never needs it, and one that leaves the save set alone makes
+  // no folder before it crashes.
   const bool report = HoldPlace(made->mPlaces[0], settings.mReportFolder, true);
   const bool aside =
-      HoldPlace(made->mPlaces[1], settings.mAsideFolder, !report || nurax::platform::save_set_left_alone());
+      HoldPlace(made->mPlaces[1], settings.mAsideFolder, !report && !nurax::platform::save_set_left_alone());
   if (!report && !aside) return false;
   if (!report) made->mPlaces[0] = made->mPlaces[1];
   made->mReporterPath = settings.mReporterPath;
