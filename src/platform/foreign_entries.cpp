@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,12 @@ bool lies_below(const std::string& path, const std::string& folder) {
 
 std::string joined(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The folder that holds a path without "." or "..", by its name.
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
 // A folder handle shared by the places that reached it and the judged
@@ -113,6 +120,16 @@ struct Rules {
 // Links followed on one way before it is taken for a loop, as the kernel's.
 constexpr int max_hops = 40;
 
+using Cause = ForeignEntry::Cause;
+
+// How the last way ended where nothing was told on it: at a name that is
+// not there (which the game makes, unless a link stands there), or out of
+// reach (the entry that tells why).
+struct Ending {
+  bool missing = false;
+  std::optional<ForeignEntry> unreachable;
+};
+
 class Survey final : public FolderVisitor {
  public:
   Survey(const AccountFiles& accounts, uid_t user, const std::string& home)
@@ -125,6 +142,7 @@ class Survey final : public FolderVisitor {
 
   void survey(const std::string& home, const std::string& root, const std::string& variable, const std::string& sub) {
     variable_ = variable;
+    const std::string game = sub.empty() ? root : joined(root, sub);
     std::optional<Place> at;
     std::vector<std::string> names;
     Rules rules{true, true};
@@ -144,7 +162,7 @@ class Survey final : public FolderVisitor {
       const Rules above;
       for (const std::string& name : names) {
         keep(*at);
-        at = step(*at, name, above, 0);
+        at = step_on_way(*at, name, above, game);
         if (!at) return;
       }
       keep(*at);
@@ -152,14 +170,14 @@ class Survey final : public FolderVisitor {
       struct stat entry;
       judge_passed(*at, ::fstatat(at->fd(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 ? entry.st_uid : user_,
                    above);
-      at = step(*at, last, Rules{true, false}, 0);
+      at = step_on_way(*at, last, Rules{true, false}, game);
       if (!at) return;
       names.clear();
     }
     for (const std::string& name : names_of(sub.empty() ? std::string() : sub)) names.push_back(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
       keep(*at);
-      at = step(*at, names[i], rules, 0);
+      at = step_on_way(*at, names[i], rules, game);
       if (!at) return;
     }
     keep(*at);
@@ -201,8 +219,60 @@ class Survey final : public FolderVisitor {
 
   std::optional<Place> root_folder() const { return place_of(open_at(AT_FDCWD, "/", 0), "/", "/"); }
 
-  // A folder of the way to the save set or in it, held for the writes.
-  void keep(const Place& place) { result_.judged.emplace_back(place.shown, place.handle); }
+  // A folder of the way to the save set or in it, held for the writes
+  // under the path the game names it by. A name reached again (through a
+  // link and "..") holds what the way reached last, as the kernel's walk
+  // of that path does.
+  void keep(const Place& place) {
+    const auto [kept, first] = kept_.emplace(place.shown, result_.judged.size());
+    if (first) {
+      result_.judged.emplace_back(place.shown, place.handle);
+    } else {
+      result_.judged[kept->second] = JudgedFolder(place.shown, place.handle);
+    }
+  }
+
+  // One name further on the way to the game's folders `game`. A way that
+  // ends anywhere but at a name not there yet leaves them unreached; where
+  // it cannot be followed and nothing else was told on it, that is told.
+  std::optional<Place> step_on_way(const Place& at, const std::string& name, const Rules& rules,
+                                   const std::string& game) {
+    const std::size_t told = result_.foreign.size();
+    ending_ = {};
+    std::optional<Place> next = step(at, name, rules, 0);
+    if (next || ending_.missing) return next;
+    result_.unreached.push_back(game);
+    if (ending_.unreachable && result_.foreign.size() == told) {
+      result_.foreign.push_back(std::move(*ending_.unreachable));
+    }
+    return next;
+  }
+
+  // The way ends out of reach at the path (a link, or a folder of `owner`'s).
+  void end_out_of_reach(const std::string& path, Cause cause, uid_t owner, bool may_fix, const Rules& rules,
+                        int error = 0) {
+    ForeignEntry entry = owned_by(path, owner);
+    entry.kind = Kind::unreachable;
+    entry.cause = cause;
+    entry.error = error;
+    entry.may_fix = may_fix;
+    entry.through = rules.own ? std::string() : rules.through;
+    entry.through_removable = !rules.own && rules.removable;
+    ending_ = Ending{false, std::move(entry)};
+  }
+
+  // Where the folder `at` could not be read for the name in it: a name not
+  // there ends the way as missing, any other error out of reach.
+  void end_at(const Place& at, const std::string& name, int error, const Rules& rules) {
+    if (error == ENOENT) {
+      ending_ = Ending{true, std::nullopt};
+    } else if (error == EACCES || error == EPERM) {
+      end_out_of_reach(rules.own ? at.shown : at.real, Cause::may_not_enter, at.st.st_uid, at.st.st_uid == user_,
+                       rules);
+    } else {
+      end_out_of_reach(joined(rules.own ? at.shown : at.real, name), Cause::failed, user_, false, rules, error);
+    }
+  }
 
   // Whether the user may rename or remove what stands in the folder: it is
   // one of the user's folders on the way to the save set or in it, and
@@ -280,19 +350,30 @@ class Survey final : public FolderVisitor {
   std::optional<Place> step(const Place& at, const std::string& name, const Rules& rules, int hops) {
     if (name == ".") return at;
     if (name == "..") {
-      const std::size_t slash = at.real.rfind('/');
-      const std::string up = slash == 0 || slash == std::string::npos ? "/" : at.real.substr(0, slash);
-      return place_of(open_at(at.fd(), "..", O_NOFOLLOW), up, up);
+      // The folder that holds this one, named as the path names it (the
+      // game's paths are taken without "..", name by name), reached as
+      // the kernel reaches it.
+      std::optional<Place> up = place_of(open_at(at.fd(), "..", O_NOFOLLOW), parent_of(at.shown), parent_of(at.real));
+      if (!up) end_at(at, name, errno, rules);
+      return up;
     }
     struct stat entry;
     const bool there = ::fstatat(at.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = errno;
     // A folder the game is to make will be the user's.
     if (!rules.own) judge_passed(at, there ? entry.st_uid : user_, rules);
-    if (!there) return std::nullopt;
+    if (!there) {
+      end_at(at, name, error, rules);
+      return std::nullopt;
+    }
     if (S_ISLNK(entry.st_mode)) return follow(at, name.c_str(), entry, rules, hops);
-    if (!S_ISDIR(entry.st_mode)) return std::nullopt;
-    std::optional<Place> next =
-        place_of(open_at(at.fd(), name.c_str(), O_NOFOLLOW), joined(at.shown, name), joined(at.real, name));
+    const std::string shown = joined(at.shown, name);
+    if (!S_ISDIR(entry.st_mode)) {
+      end_out_of_reach(rules.own ? shown : joined(at.real, name), Cause::not_a_folder, entry.st_uid, false, rules);
+      return std::nullopt;
+    }
+    std::optional<Place> next = place_of(open_at(at.fd(), name.c_str(), O_NOFOLLOW), shown, joined(at.real, name));
+    if (!next) end_at(at, name, errno, rules);
     if (!next || !rules.own) return next;
     if (!judge_on_entry(*next, rules, &at)) return std::nullopt;
     return next;
@@ -317,18 +398,36 @@ class Survey final : public FolderVisitor {
       result_.foreign.push_back(std::move(entry));
       return std::nullopt;
     }
-    if (hops >= max_hops) return std::nullopt;
+    const bool removable = rules.own && may_move(holder, rules);
+    const std::pair<dev_t, ino_t> identity{link.st_dev, link.st_ino};
+    if (std::find(following_.begin(), following_.end(), identity) != following_.end()) {
+      end_out_of_reach(path, Cause::link_loop, link.st_uid, removable, rules);
+      return std::nullopt;
+    }
+    if (hops >= max_hops) {
+      end_out_of_reach(path, Cause::too_many_links, link.st_uid, removable, rules);
+      return std::nullopt;
+    }
     std::string text(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : PATH_MAX) + 1, '\0');
     const ssize_t length = ::readlinkat(holder.fd(), name, text.data(), text.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return std::nullopt;
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+      end_out_of_reach(path, Cause::failed, link.st_uid, false, rules, length < 0 ? errno : EIO);
+      return std::nullopt;
+    }
     text.resize(static_cast<std::size_t>(length));
 
     Rules passed;
     passed.through = rules.own ? path : rules.through;
-    passed.removable = rules.own ? may_move(holder, rules) : rules.removable;
+    passed.removable = rules.own ? removable : rules.removable;
+    following_.push_back(identity);
     std::optional<Place> target = lead(holder, text, passed, hops + 1);
-    if (!target) return std::nullopt;
-    if (!rules.own) return target;
+    following_.pop_back();
+    if (!target) {
+      if (ending_.missing) end_out_of_reach(path, Cause::leads_nowhere, link.st_uid, removable, rules);
+      return std::nullopt;
+    }
+    // On a root's way, named as the game names it: through the link.
+    if (!rules.own) return Place{target->handle, joined(holder.shown, name), target->real, target->st};
     result_.own_links.push_back(path);
     if (std::optional<ForeignEntry> entry = entry_for(path, target->st, false)) {
       entry->kind = Kind::own_link;
@@ -345,6 +444,7 @@ class Survey final : public FolderVisitor {
   // left of a text from a folder is walked once however many links lead
   // that way: links to one place from many folders meet after a few names.
   std::optional<Place> lead(const Place& holder, const std::string& text, const Rules& rules, int hops) {
+    ending_ = {};
     // Told by the paths with links followed.
     std::optional<Place> at =
         text.front() == '/' ? root_folder() : Place{holder.handle, holder.real, holder.real, holder.st};
@@ -354,7 +454,8 @@ class Survey final : public FolderVisitor {
       if (start == std::string::npos) break;
       LeadKey key{at->st.st_dev, at->st.st_ino, text.substr(start)};
       if (const auto known = led_.find(key); known != led_.end()) {
-        at = known->second;
+        at = known->second.first;
+        if (!at) ending_ = known->second.second;
         break;
       }
       walked.push_back(std::move(key));
@@ -362,7 +463,7 @@ class Survey final : public FolderVisitor {
       at = step(*at, text.substr(start, end - start), rules, hops);
       start = end;
     }
-    for (LeadKey& key : walked) led_.emplace(std::move(key), at);
+    for (LeadKey& key : walked) led_.emplace(std::move(key), std::pair(at, at ? Ending{} : ending_));
     return at;
   }
 
@@ -377,7 +478,12 @@ class Survey final : public FolderVisitor {
   std::set<std::pair<dev_t, ino_t>> passed_;
   // A folder and what is left of a link's text from it.
   using LeadKey = std::tuple<dev_t, ino_t, std::string>;
-  std::map<LeadKey, std::optional<Place>> led_;
+  std::map<LeadKey, std::pair<std::optional<Place>, Ending>> led_;
+  // Where each path kept lies in result_.judged.
+  std::map<std::string, std::size_t> kept_;
+  // How the last way ended, and the links being followed on it.
+  Ending ending_;
+  std::vector<std::pair<dev_t, ino_t>> following_;
 };
 
 // A path as one word of a shell command.
@@ -395,6 +501,44 @@ std::string own_folder_advice(const ForeignEntry& entry) {
   }
   if (entry.variable.empty()) return "keep the game's folders in a folder of your own instead.";
   return "keep the game's folders in a folder of your own instead: set " + entry.variable + " to one.";
+}
+
+// Where the way to the game's folders ends out of reach, in plain words,
+// and what puts it right.
+std::string unreachable_text(const ForeignEntry& entry) {
+  const std::string path = shell_quoted(entry.path);
+  const std::string on_the_way = entry.through.empty()
+                                     ? std::string()
+                                     : ", on the way to where your link " + shell_quoted(entry.through) + " leads,";
+  const std::string link = "The link " + path + on_the_way;
+  const std::string remove = "to put it right, remove the link: rm " + path + ".";
+  switch (entry.cause) {
+    case ForeignEntry::Cause::too_many_links:
+      return link + " leads through too many links (more than " + std::to_string(max_hops) + "); " +
+             (entry.may_fix ? remove : own_folder_advice(entry));
+    case ForeignEntry::Cause::link_loop:
+      return link + " leads round in a loop of links; " + (entry.may_fix ? remove : own_folder_advice(entry));
+    case ForeignEntry::Cause::leads_nowhere:
+      return link + " leads to nothing; " +
+             (entry.may_fix ? "to put it right, make the folder it leads to, or remove the link: rm " + path + "."
+                            : own_folder_advice(entry));
+    case ForeignEntry::Cause::may_not_enter:
+      if (entry.may_fix) {
+        return "The folder " + path + on_the_way + " is one you may not enter; to put it right: chmod u+rwx " + path +
+               ".";
+      }
+      return "The folder " + path + on_the_way + " is " +
+             (entry.owner == 0 ? std::string("the superuser's") : "user " + entry.owner_name + "'s") +
+             " and you may not enter it; " + own_folder_advice(entry);
+    case ForeignEntry::Cause::not_a_folder:
+      return "What stands at " + path + on_the_way + " is not a folder, where the game keeps one; " +
+             own_folder_advice(entry);
+    case ForeignEntry::Cause::failed:
+    case ForeignEntry::Cause::none:
+      break;
+  }
+  return "The folder " + path + on_the_way + " cannot be reached (" + std::strerror(entry.error) + "); " +
+         own_folder_advice(entry);
 }
 
 }  // namespace
@@ -421,6 +565,8 @@ std::string foreign_entry_text(const ForeignEntry& entry) {
       if (!entry.may_fix) return told + own_folder_advice(entry);
       return told + "to put it right, remove the link: rm " + path + ".";
     }
+    case Kind::unreachable:
+      return unreachable_text(entry);
     case Kind::folder:
     case Kind::others_folder:
       break;

@@ -4,7 +4,9 @@
 // and the folders on the way to where a link of the user's leads. A folder
 // others may write to lets them hide the player's files or put their own in
 // their place, and a folder or a link of theirs is written through: the
-// game writes nothing there.
+// game writes nothing there. Nor where the way to them cannot be followed
+// at all (a loop of links, a link to nothing, a folder the player may not
+// enter): the game's files there can be neither read nor made.
 #pragma once
 
 #include <sys/types.h>
@@ -23,10 +25,23 @@ struct ForeignEntry {
     folder,         // the user's (or the superuser's), but others may write to it
     link,           // another user's link
     others_folder,  // another user's folder
-    own_link        // the user's link to a folder others may change
+    own_link,       // the user's link to a folder others may change
+    unreachable     // where the way to the game's folders cannot be followed
+  };
+  // Why an unreachable way ends there.
+  enum class Cause {
+    none,
+    too_many_links,  // a chain of more links than the kernel follows
+    link_loop,       // a link met again while it is followed
+    leads_nowhere,   // a link whose target is not there
+    may_not_enter,   // a folder the user may not pass through
+    not_a_folder,    // something else where a folder is to be
+    failed           // any other error (`error`)
   };
   std::string path;
   Kind kind = Kind::folder;
+  Cause cause = Cause::none;
+  int error = 0;
   // Who may change it (for own_link: the folder it leads to), in
   // other_writers' words ("the members of group staff (mode 0775)"); for
   // another user's folder its owner and then any group or everyone else
@@ -84,15 +99,23 @@ struct SaveSetSurvey {
   // superuser's (nobody else may rename or remove it). Below the save set's
   // folders nothing is walked through a link. Links to files are not looked
   // at (a save is renamed over its name, never written through it), nor
-  // what cannot be read; missing folders are none.
+  // what cannot be read below the game's folders; missing folders are
+  // none, but the way to the game's folders that cannot be followed is
+  // (unreachable: the link or folder where it ends).
   std::vector<ForeignEntry> foreign;
+  // The game's folders (a root with `sub`, as named) that the walk could
+  // not reach: its way ended at something told (an entry above says what),
+  // not at a folder that is not there yet.
+  std::vector<std::string> unreached;
   // This user's links to folders on the way to and in the save set, for the
   // watch during play to keep where they lead from the start.
   std::vector<std::string> own_links;
   // The folders from the home (or the root of the file system) down to the
   // game's folders, as far as they are there, and those the player's links
-  // in them lead to, each held open as the walk judged it: the save set is
-  // written relative to them (watch_save_set_folders).
+  // in them lead to, each held open as the walk judged it under the path
+  // the game names it by (through the player's links, wherever they stand
+  // on the way): the save set is written relative to them
+  // (watch_save_set_folders).
   std::vector<JudgedFolder> judged;
   // The temporary files that killed saves left in the save set (see
   // temporary_files.h), for the copy that holds the lock to remove.

@@ -14,6 +14,7 @@
 #include "platform/app_data_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
+#include "platform/save_set.h"
 
 namespace nurax {
 
@@ -136,6 +137,9 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   SaveRefusal refusal = save_refusal(code);
   if (refusal == SaveRefusal::none) return false;
   if (!in_game_folder(path)) return false;
+  // A copy that leaves the save set alone (told at start) saves nothing
+  // there: a save that would have been passed over did not fail.
+  if (platform::save_set_left_alone() && platform::passes_over_save_set(path)) return false;
   const std::string folder = refusing_folder(path);
   // A save that failed otherwise where the folder refuses this user (one it
   // would have made below is missing) failed for that: told as refused.

@@ -6,13 +6,34 @@
 
 namespace nurax {
 
+namespace {
+
+bool path_lies_in(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         (folder.back() == '/' || path[folder.size()] == '/');
+}
+
+}  // namespace
+
 void SetAsideNotice::note(const std::string& path, std::string line) {
   static_cast<void>(box_.note([&] {
-    if (std::any_of(noted_.begin(), noted_.end(), [&path](const Noted& noted) { return noted.path == path; })) {
+    const auto in = [&path](const std::string& folder) { return path_lies_in(path, folder); };
+    if (std::any_of(noted_.begin(), noted_.end(), [&path](const Noted& noted) { return noted.path == path; }) ||
+        std::any_of(never_reached_.begin(), never_reached_.end(), in)) {
       return false;
     }
     noted_.push_back({path, std::move(line)});
     return true;
+  }));
+}
+
+void SetAsideNotice::never_reached(const std::string& folder) {
+  if (folder.empty()) return;
+  static_cast<void>(box_.note([&] {
+    never_reached_.push_back(folder);
+    // Read before the start looked at the folders.
+    std::erase_if(noted_, [&folder](const Noted& noted) { return path_lies_in(noted.path, folder); });
+    return false;
   }));
 }
 
@@ -25,7 +46,10 @@ void SetAsideNotice::show_pending() {
 }
 
 void SetAsideNotice::reset_for_test() {
-  box_.reset_for_test([this] { noted_.clear(); });
+  box_.reset_for_test([this] {
+    noted_.clear();
+    never_reached_.clear();
+  });
 }
 
 SetAsideNotice& set_aside_notice() {

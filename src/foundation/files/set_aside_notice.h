@@ -16,8 +16,14 @@ class SetAsideNotice {
   explicit SetAsideNotice(std::string title) : box_(std::move(title)) {}
 
   // Notes what became of path (a host path) in a line of the box; a path
-  // noted already is told once, in its first line.
+  // noted already is told once, in its first line, and one in a folder
+  // never reached not at all.
   void note(const std::string& path, std::string line);
+
+  // The start found no way into the folder (a host path) and told why: a
+  // file there that could not be read was never reached, nor kept aside,
+  // whether it was noted before the start looked or after.
+  void never_reached(const std::string& folder);
 
   // The box of what was noted, unless one was shown this session already;
   // main thread only.
@@ -35,6 +41,7 @@ class SetAsideNotice {
   ToldOnceBox box_;
   // Guarded by the box's lock.
   std::vector<Noted> noted_;
+  std::vector<std::string> never_reached_;
 };
 
 // The session's notice of saved players not read ("Players not read").

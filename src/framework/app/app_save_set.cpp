@@ -26,14 +26,25 @@ void LarkAppBase::CheckSaveSetFolders() {
   mJudgedSaveSet = {std::move(survey.own_links), std::move(survey.judged)};
   if (survey.foreign.empty()) return;
   std::string problems;
-  for (const ForeignEntry& entry : survey.foreign) problems += " " + foreign_entry_text(entry);
-  LeaveSaveSetAlone("another user could change them:" + problems);
+  bool changeable = false;
+  bool unreachable = false;
+  for (const ForeignEntry& entry : survey.foreign) {
+    problems += " " + foreign_entry_text(entry);
+    (entry.kind == ForeignEntry::Kind::unreachable ? unreachable : changeable) = true;
+  }
+  const std::string why = std::string(changeable ? "another user could change what the game keeps for you" : "") +
+                          (changeable && unreachable ? ", and " : "") +
+                          (unreachable ? "the game cannot reach the folder it keeps it in" : "");
+  LeaveSaveSetAlone(why + ":" + problems);
+  // The start told why the files there were not read: no box of each.
+  for (const std::string& folder : survey.unreached) {
+    nurax::set_aside_notice().never_reached(folder);
+    nurax::level_not_restored_notice().never_reached(folder);
+  }
   // Told in the box of a start that cannot keep the saves to itself: the
   // lock, in the same folder, is refused for the same reason.
-  nurax::lock_notice().note(GetAppDataFolder(),
-                            "Your progress is not saved this time: another user could change what the game keeps "
-                            "for you." +
-                                problems + " Then start the game again.");
+  nurax::lock_notice().note(GetAppDataFolder(), "Your progress is not saved this time: " + why + "." + problems +
+                                                    " Then start the game again.");
 }
 
 void LarkAppBase::LeaveSaveSetAlone(const std::string& why) {

@@ -1,0 +1,168 @@
+// A start whose saves' folder cannot be reached at all tells it once, in the
+// "Game not locked" box, naming where the way ends and why; that copy then
+// writes nothing, and a file there it could not read is not told again.
+// Each case runs in a child process of its own, as the start leaves the
+// save set alone for good.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "foundation/files/save_notice.h"
+#include "foundation/files/set_aside_notice.h"
+#include "framework/app/app_test_support.h"
+#include "platform/app_data_folders.h"
+#include "platform/save_set.h"
+
+namespace Lark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A player of their own, for whom folders' modes hold: bob of the account
+// fixture; and another user, alice.
+constexpr uid_t player = 1001;
+constexpr uid_t other_user = 1000;
+
+struct Unreachable {
+  const char* name;
+  // Makes the folders and links below the test's folder `t` (the home is
+  // "t/home") and names the data root.
+  std::function<void(const fs::path& t)> lay_out;
+  // Run as `player` rather than the test's user (the superuser passes every
+  // permission).
+  bool as_player;
+  // What the box must say, with "<t>" for the test's folder; empty where no
+  // box is to show.
+  std::string told;
+};
+
+void PrintTo(const Unreachable& c, std::ostream* out) { *out << c.name; }
+
+std::string with_folder(std::string text, const fs::path& t) {
+  for (std::size_t at = text.find("<t>"); at != std::string::npos; at = text.find("<t>", at)) {
+    text.replace(at, 3, t.string());
+  }
+  return text;
+}
+
+class SaveSetUnreachableDeathTest : public AppTest, public ::testing::WithParamInterface<Unreachable> {};
+
+TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy) {
+  const Unreachable& c = GetParam();
+  if (c.as_player && ::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to other users";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path t = fs::canonical(mTemp.path());
+  const auto child = [&] {
+    ::setenv("HOME", (t / "home").c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::create_directories(t / "home");
+    c.lay_out(t);
+    if (c.as_player) {
+      // The player passes through the test's folders to their own.
+      for (const fs::path& folder : {t, t.parent_path()}) {
+        fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+      }
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(player, player, player) != 0 ||
+          ::setresuid(player, player, player) != 0) {
+        std::exit(2);
+      }
+    }
+    // The players' file in a folder that cannot be reached is not read (the
+    // game reads it before the start looks at the folders), nor saved:
+    // neither is told again.
+    TestApp app;
+    if (!c.told.empty()) nurax::set_aside_notice().note(GetAppDataFolder() + "profiles.dat", "not read");
+    app.CheckSaveSetFolders();
+    if (!c.told.empty()) {
+      static_cast<void>(nurax::save_notice().note(GetAppDataFolder() + "profiles.dat", ELOOP));
+    }
+    nurax::show_pending_notices();
+    int failed = 0;
+    if (c.told.empty()) {
+      if (!mBoxes.empty() || nurax::platform::save_set_left_alone()) failed |= 4;
+    } else if (mBoxes.size() != 1 || mBoxes.front().title != "Game not locked" ||
+               mBoxes.front().text.find(with_folder(c.told, t)) == std::string::npos) {
+      failed |= 8;
+    } else if (!nurax::platform::save_set_left_alone()) {
+      failed |= 16;
+    }
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << "4: told where nothing is wrong, 8: not one box telling \""
+                                                         << c.told << "\", 16: the save set is written still";
+}
+
+// Each link of a chain, to the next one below `t`; the last to `end`.
+void chain(const fs::path& t, int links, const fs::path& end) {
+  fs::create_directories(end);
+  for (int i = 0; i < links; ++i) {
+    const fs::path next = i + 1 < links ? t / ("l" + std::to_string(i + 1)) : end;
+    fs::create_directory_symlink(next, t / ("l" + std::to_string(i)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaveSetUnreachableDeathTest,
+    ::testing::Values(
+        Unreachable{"AChainOf41Links",
+                    [](const fs::path& t) {
+                      chain(t, 41, t / "end");
+                      ::setenv("XDG_DATA_HOME", (t / "l0").c_str(), 1);
+                    },
+                    false,
+                    "Your progress is not saved this time: the game cannot reach the folder it keeps it in. The "
+                    "link '<t>/l40', on the way to where your link '<t>/l0' leads, leads through too many links "
+                    "(more than 40); keep the game's folders in a folder of your own instead: set XDG_DATA_HOME to "
+                    "one. Then start the game again."},
+        Unreachable{"AChainOf40LinksIsFollowed",
+                    [](const fs::path& t) {
+                      chain(t, 40, t / "end");
+                      ::setenv("XDG_DATA_HOME", (t / "l0").c_str(), 1);
+                    },
+                    false, ""},
+        Unreachable{"ALoopOfLinks",
+                    [](const fs::path& t) {
+                      fs::create_directory_symlink(t / "loop2", t / "loop");
+                      fs::create_directory_symlink(t / "loop", t / "loop2");
+                      ::setenv("XDG_DATA_HOME", (t / "loop/data").c_str(), 1);
+                    },
+                    false, "The link '<t>/loop' leads round in a loop of links; keep the game's folders"},
+        Unreachable{"ALinkToNothing",
+                    [](const fs::path& t) {
+                      fs::create_directories(t / "home/.local/share");
+                      fs::create_directory_symlink(t / "home/gone", t / "home/.local/share/Tavrisk");
+                    },
+                    false,
+                    "The link '<t>/home/.local/share/Tavrisk' leads to nothing; to put it right, make the folder it "
+                    "leads to, or remove the link: rm '<t>/home/.local/share/Tavrisk'."},
+        Unreachable{"AFolderNotThereYetIsMadeLater",
+                    [](const fs::path& t) { ::setenv("XDG_DATA_HOME", (t / "new/data").c_str(), 1); }, false, ""},
+        Unreachable{"TheSuperusersFolderThePlayerMayNotEnter",
+                    [](const fs::path& t) {
+                      fs::create_directories(t / "root_only/data");
+                      fs::permissions(t / "root_only", fs::perms::owner_all);
+                      ::setenv("XDG_DATA_HOME", (t / "root_only/data").c_str(), 1);
+                    },
+                    true,
+                    "The folder '<t>/root_only' is the superuser's and you may not enter it; keep the game's folders "
+                    "in a folder of your own instead: set XDG_DATA_HOME to one."},
+        Unreachable{"AnotherUsersRootThePlayerMayNotEnter",
+                    [](const fs::path& t) {
+                      fs::create_directories(t / "theirs/Tavrisk/Ostrel");
+                      fs::permissions(t / "theirs", fs::perms::owner_all);
+                      if (::chown((t / "theirs").c_str(), other_user, other_user) != 0) std::exit(2);
+                      ::setenv("XDG_DATA_HOME", (t / "theirs").c_str(), 1);
+                    },
+                    true, "The folder '<t>/theirs' is user "}),
+    [](const ::testing::TestParamInfo<Unreachable>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Lark::test

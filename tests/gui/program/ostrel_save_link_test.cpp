@@ -1,0 +1,113 @@
+// The built program whose data root the player names through a link of
+// their own outside the home, to a folder of theirs: the game saves there
+// and takes its lock there as in the folder itself, and tells nothing. One
+// whose data root cannot be reached through its links is told once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gui/program/program_window_test.h"
+#include "gui/program/saved_game.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* already_running_title = "Ostrel is already running";
+// A copy that did not start ends as a refused start does.
+constexpr int refused_start_status = 1;
+constexpr auto refused_start_limit = std::chrono::seconds(30);
+
+class OstrelSaveLinkTest : public ProgramWindowTest {};
+
+TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAndLocked) {
+  // "user/elsewhere/link" leads to the run's own data folder, "user/data_home"
+  // (0755, the player's); the home is "user/home".
+  const fs::path user = temp.path() / "run/user";
+  const fs::path link = user / "elsewhere/link";
+  setup.environment.emplace_back("XDG_DATA_HOME", (link / "data").string());
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(link.parent_path());
+    fs::permissions(user / "data_home", fs::perms(0755));
+    fs::create_directory_symlink(user / "data_home", link);
+  };
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+
+  // The player made is in the players' file behind the link.
+  const std::optional<fs::path> players = PlayersFile(run->folder());
+  ASSERT_TRUE(players) << "no players' file behind the link\n" << run->output();
+  EXPECT_EQ(players->string().rfind((user / "data_home/data/Tavrisk/Ostrel/").string(), 0), 0u) << *players;
+  EXPECT_TRUE(HasPlayer(run->folder(), "Tester"));
+
+  // The lock is taken: the same user's start from another session is
+  // refused.
+  ProgramSetup second = setup;
+  second.before_start = nullptr;
+  second.user_folders = user;
+  second.runtime_folder = false;
+  ProgramRun other(temp.path() / "second", second);
+  ASSERT_EQ(other.failure(), "");
+  XWindowDriver box(setup.display);
+  box.leave_focus();
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, other, already_running_title, screen_limit, picture);
+  const std::string kept = keep(picture, "box");
+  ASSERT_TRUE(shown) << "no box \"" << already_running_title << "\"; the last picture is " << kept << "\n"
+                     << other.output();
+  box.key("Return");
+  const std::optional<int> status = other.wait_exit(refused_start_limit);
+  ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_start_status) << "status " << *status;
+
+  EXPECT_TRUE(run->running());
+  EndBySignal();
+  // No box: nothing was told of the folders or the saves.
+  const std::string log = run->log();
+  EXPECT_EQ(log.find("told in the box"), std::string::npos) << log;
+  EXPECT_EQ(run->output().find("told in the box"), std::string::npos) << run->output();
+}
+
+// A loop of links where the data root is named: the start tells it in one
+// box, the one copy plays without saving, and the players' file it could
+// not read there is not told again.
+TEST_F(OstrelSaveLinkTest, ADataRootBehindALoopOfLinksIsToldOnceAtStart) {
+  const fs::path loop = temp.path() / "run/user/elsewhere/loop";
+  setup.environment.emplace_back("XDG_DATA_HOME", (loop / "data").string());
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(loop.parent_path());
+    fs::create_directory_symlink(loop.parent_path() / "back", loop);
+    fs::create_directory_symlink(loop, loop.parent_path() / "back");
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  WindowPicture picture;
+  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
+  const std::string kept = keep(picture, "not_locked");
+  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+  box.key("Return");
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EndBySignal();
+
+  // A told copy's lines go to stderr.
+  const std::string output = run->output();
+  const std::size_t told = output.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(told, std::string::npos) << output;
+  const fs::path named = fs::canonical(loop.parent_path()) / loop.filename();
+  EXPECT_NE(output.find("The link '" + named.string() + "' leads round in a loop of links", told), std::string::npos)
+      << output;
+  std::size_t boxes = 0;
+  for (std::size_t at = output.find("told in the box"); at != std::string::npos;
+       at = output.find("told in the box", at + 1)) {
+    ++boxes;
+  }
+  EXPECT_EQ(boxes, 1u) << output;
+}
+
+}  // namespace
+}  // namespace nurax::test
