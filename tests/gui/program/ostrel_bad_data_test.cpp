@@ -286,10 +286,7 @@ TEST_F(OstrelBadDataTest, ABoxBeforeTheWindowEndsOnARequestToEnd) {
   ProgramRun run(temp.path() / "run", setup);
   ASSERT_EQ(run.failure(), "");
   XWindowDriver driver(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(driver, run, start_box_title, box_limit, picture);
-  const std::string kept = keep(picture, "start_box_ended");
-  ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << run.output();
+  ASSERT_EQ(box_missing(driver, run, start_box_title, "start_box_ended", box_limit), "");
   ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
   // The limit only catches a box that goes on waiting.
   const std::optional<int> status = run.wait_exit(exit_limit);

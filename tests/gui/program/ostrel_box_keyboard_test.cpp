@@ -74,12 +74,7 @@ TEST_F(OstrelBoxKeyboardTest, TheBoxTakesTheKeysWithoutAWindowManagerAndZenitySh
     // Nothing hands the keyboard around: the box takes it by itself.
     XWindowDriver box(setup.display);
     box.leave_focus();
-    WindowPicture picture;
-    const bool shown = wait_for_box(box, other, running_box_title, screen_limit, picture);
-    const std::string kept = keep(picture, std::string("box_") + key);
-    ASSERT_TRUE(shown) << "no box \"" << running_box_title << "\" of the game's own; the last picture is " << kept
-                       << "\n"
-                       << other.output();
+    ASSERT_EQ(box_missing(box, other, running_box_title, std::string("box_") + key), "");
     box.key(key);
     ASSERT_NO_FATAL_FAILURE(ExpectEndedAsRefused(other, second_copy_exit_limit));
   }

@@ -42,11 +42,7 @@ TEST_F(OstrelDamagedPlayersTest, ACountThatReadsZeroIsToldAndTheRecordsAreKeptAs
 
   ASSERT_TRUE(StartAgain());
   XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, players_notice_title, screen_limit, picture);
-  const std::string kept = keep(picture, "notice");
-  ASSERT_TRUE(shown) << "no box \"" << players_notice_title << "\"; the last picture is " << kept << "\n"
-                     << run->output();
+  ASSERT_EQ(box_missing(box, *run, players_notice_title, "notice"), "");
   box.key("Return");
   EXPECT_NE(run->log().find("bytes after the last profile"), std::string::npos) << run->log();
 

@@ -53,10 +53,7 @@ TEST_F(OstrelLevelNotRestoredTest, ADamagedSavedGameIsToldAtContinueAndKeptAside
   click(normal_dialog_left);
 
   XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, notice_title, screen_limit, picture);
-  const std::string kept = keep(picture, "notice");
-  ASSERT_TRUE(shown) << "no box \"" << notice_title << "\"; the last picture is " << kept << "\n" << run->output();
+  ASSERT_EQ(box_missing(box, *run, notice_title, "notice"), "");
   const std::string log = run->log();
   EXPECT_NE(log.find("told in the box \"Level not restored\": The game in progress (stage 1-1) could not be "
                      "restored, so the stage starts afresh. The saved game is kept as '" +

@@ -43,10 +43,7 @@ class OstrelLockTest : public ProgramWindowTest {
   // answers it and the start ends with the status.
   void AnswerTheBoxAndEnd(ProgramRun& start, const std::string& title, const std::string& kept_as, int expected) {
     XWindowDriver driver(setup.display);
-    WindowPicture picture;
-    const bool shown = wait_for_box(driver, start, title, screen_limit, picture);
-    const std::string kept = keep(picture, kept_as);
-    ASSERT_TRUE(shown) << "no box; the last picture is " << kept << "\n" << start.output();
+    ASSERT_EQ(box_missing(driver, start, title, kept_as), "");
     driver.key("Return");
     ExpectEnd(start, expected);
   }

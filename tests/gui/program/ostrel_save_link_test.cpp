@@ -55,11 +55,7 @@ TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAn
   ASSERT_EQ(other.failure(), "");
   XWindowDriver box(setup.display);
   box.leave_focus();
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, other, already_running_title, screen_limit, picture);
-  const std::string kept = keep(picture, "box");
-  ASSERT_TRUE(shown) << "no box \"" << already_running_title << "\"; the last picture is " << kept << "\n"
-                     << other.output();
+  ASSERT_EQ(box_missing(box, other, already_running_title, "box"), "");
   box.key("Return");
   const std::optional<int> status = other.wait_exit(refused_start_limit);
   ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
@@ -86,10 +82,7 @@ TEST_F(OstrelSaveLinkTest, ADataRootBehindALoopOfLinksIsToldOnceAtStart) {
   };
   ASSERT_TRUE(Start());
   XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
-  const std::string kept = keep(picture, "not_locked");
-  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
   box.key("Return");
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   EndBySignal();

@@ -152,11 +152,7 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
   // manager: the box takes it by itself.
   XWindowDriver box(setup.display);
   box.leave_focus();
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, other, running_box_title, screen_limit, picture);
-  const std::string kept = keep(picture, "box");
-  ASSERT_TRUE(shown) << "no box \"" << running_box_title << "\"; the last picture is " << kept << "\n"
-                     << other.output();
+  ASSERT_EQ(box_missing(box, other, running_box_title, "box"), "");
   box.key("Return");
   const std::optional<int> status = other.wait_exit(second_copy_exit_limit);
   ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
@@ -287,10 +283,7 @@ TEST_F(OstrelSecondCopyTest, ACopyToldAtStartLeavesTheLogAndTheCallsForwardToThe
   XWindowDriver told_window(told.display);
   ASSERT_TRUE(told_window.find_window("Ostrel", 800, 600, screen_limit)) << told_copy.output();
   XWindowDriver box(told.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, told_copy, "Game not locked", screen_limit, picture);
-  const std::string kept = keep(picture, "not_locked");
-  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << told_copy.output();
+  ASSERT_EQ(box_missing(box, told_copy, "Game not locked", "not_locked"), "");
   box.key("Return");
 
   // The same user in the same session, the same program folder, its data

@@ -44,10 +44,7 @@ TEST_F(OstrelToldCopyTest, ARootWhoseParentIsMissingBelowAFolderOthersMayChangeG
   };
   ASSERT_TRUE(Start());
   XWindowDriver box(setup.display);
-  WindowPicture picture;
-  const bool shown = wait_for_box(box, *run, "Game not locked", screen_limit, picture);
-  const std::string kept = keep(picture, "not_locked");
-  ASSERT_TRUE(shown) << "no box \"Game not locked\"; the last picture is " << kept << "\n" << run->output();
+  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
   box.key("Return");
   // Played as a player does, the settings written at the start and at
   // the end (SIGTERM saves as a confirmed quit does).

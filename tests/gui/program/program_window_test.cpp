@@ -133,6 +133,16 @@ bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& tit
   return false;
 }
 
+std::string box_missing(XWindowDriver& driver, ProgramRun& run, const std::string& title, const std::string& kept_as,
+                        std::chrono::steady_clock::duration limit) {
+  WindowPicture picture;
+  if (wait_for_box(driver, run, title, limit, picture)) return {};
+  std::string text = "no box \"" + title + "\"";
+  const std::string kept = keep(picture, kept_as);
+  if (!kept.empty()) text += "; the last picture is " + kept;
+  return text + "\n" + run.how_it_ended();
+}
+
 std::string keep(const WindowPicture& picture, const std::string& what) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "_" + test->name() + "_" + what + ".ppm";

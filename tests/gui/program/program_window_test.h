@@ -72,6 +72,12 @@ bool message_box(const WindowPicture& picture);
 bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
                   std::chrono::steady_clock::duration limit, WindowPicture& last);
 
+// Waits for the box as wait_for_box does: empty when it showed, else the
+// failure: the title, where the last picture looked at is kept (as
+// `kept_as`) and how the program ended.
+std::string box_missing(XWindowDriver& driver, ProgramRun& run, const std::string& title, const std::string& kept_as,
+                        std::chrono::steady_clock::duration limit = std::chrono::minutes(5));
+
 // Keeps the picture as "<suite>_<test>_<what>.ppm" in the current folder;
 // the path, or empty when it could not be written.
 std::string keep(const WindowPicture& picture, const std::string& what);
