@@ -3,10 +3,7 @@
 // copy that keeps nothing of the saves (told so at start, or one whose
 // saves' folder was exchanged during play) moves, copies and deletes
 // nothing there, and says that the file is left as it is.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/make_shared.hpp>
@@ -26,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/save_set.h"
 #include "platform/whole_file.h"
+#include "testkit/handed_folder.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -152,8 +150,6 @@ TEST(KeptAsideNoticeDeathTest, PlayersReadInPartByACopyThatKeepsNothingAreNotTol
 TEST(KeptAsideNoticeDeathTest, AnExchangeAboveWhereThePlayersLinkLeadsHandsNoAutosaveOfTheirsAndKeepsNothingAside) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr uid_t bob = 1001;
-  constexpr gid_t users = 100;
   nurax::test::TempDir temp;
   const fs::path shared = temp / "x";
   const fs::path theirs = temp / "theirs";
@@ -173,13 +169,7 @@ TEST(KeptAsideNoticeDeathTest, AnExchangeAboveWhereThePlayersLinkLeadsHandsNoAut
          platform::product_sub_folder});
     if (!survey.foreign.empty()) std::exit(2);
     platform::watch_save_set_folders(&ignore_moved, survey.own_links, survey.judged);
-    fs::create_directory_symlink(theirs, shared / "swap");
-    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
-        ::chown(theirs.c_str(), bob, bob) != 0 ||
-        ::renameat2(AT_FDCWD, (shared / "a_saves").c_str(), AT_FDCWD, (shared / "swap").c_str(), RENAME_EXCHANGE) !=
-            0) {
-      std::exit(2);
-    }
+    if (!nurax::test::hand_over_the_folder_above(shared, "a_saves", theirs, true)) std::exit(2);
     reset_notices_for_test();
     int failed = 0;
     if (!game.session->has_saved_game() || SavedGame::read(game.path) != "mine") failed |= 4;

@@ -19,6 +19,7 @@
 #include "platform/save_set_testing.h"
 #include "platform/secure_open.h"
 #include "platform/whole_file.h"
+#include "testkit/handed_folder.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::platform {
@@ -280,8 +281,6 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsIsToldA
 TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedDuringPlayGetsNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr uid_t bob = 1001;
-  constexpr gid_t users = 100;
   test::TempDir temp;
   const fs::path shared = temp / "x";
   const fs::path theirs = temp / "theirs";
@@ -294,11 +293,7 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderAboveWhereThePlayersLinkLeadsChanged
     const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
     if (!survey.foreign.empty()) std::exit(2);
     watch_save_set_folders(&record_told, survey.own_links, survey.judged);
-    fs::create_directory_symlink(theirs, shared / "swap");
-    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
-        ::chown(theirs.c_str(), bob, bob) != 0) {
-      std::exit(2);
-    }
+    if (!test::hand_over_the_folder_above(shared, "a_saves", theirs, false)) std::exit(2);
     SwapAtTheTemporaryFile steps(shared / "a_saves", shared / "swap");
     std::string error;
     int failed = 0;
@@ -429,8 +424,6 @@ std::string AsTheGameReads(const std::string& path) {
 TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedDuringPlayHandsNoFileOfTheirs) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to another user";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr uid_t bob = 1001;
-  constexpr gid_t users = 100;
   test::TempDir temp;
   const fs::path shared = temp / "x";
   const fs::path theirs = temp / "theirs";
@@ -451,13 +444,7 @@ TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedD
     const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
     if (!survey.foreign.empty()) std::exit(2);
     watch_save_set_folders(&record_told, survey.own_links, survey.judged);
-    fs::create_directory_symlink(theirs, shared / "swap");
-    if (::chown(shared.c_str(), bob, users) != 0 || ::chmod(shared.c_str(), 0770) != 0 ||
-        ::chown(theirs.c_str(), bob, bob) != 0 ||
-        ::renameat2(AT_FDCWD, (shared / "a_saves").c_str(), AT_FDCWD, (shared / "swap").c_str(), RENAME_EXCHANGE) !=
-            0) {
-      std::exit(2);
-    }
+    if (!test::hand_over_the_folder_above(shared, "a_saves", theirs, true)) std::exit(2);
     int failed = 0;
     if (AsTheGameReads(data + "saves/autosave/game.sav") != "mine") failed |= 4;
     if (AsTheGameReads(data + "saves/profiles.dat") != "mine") failed |= 8;
