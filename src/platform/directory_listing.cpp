@@ -50,7 +50,7 @@ std::vector<DirectoryEntry> list_directory(const std::string& pattern) {
 
   std::vector<DirectoryEntry> entries;
   const std::string host_folder = host_path(folder);
-  DIR* dir = ::opendir(host_folder.c_str());
+  DIR* dir = open_listing(host_folder);
   if (dir == nullptr) return entries;
   while (const dirent* entry = ::readdir(dir)) {
     if (!matches_wildcard(entry->d_name, wildcard)) continue;

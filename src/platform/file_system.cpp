@@ -25,7 +25,7 @@ bool exists_as_written(const std::string& path) {
 // smallest in byte order when several do, so the choice never depends on the
 // order of the folder's entries. Empty when none.
 std::string find_without_case(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  DIR* dir = open_listing(folder.empty() ? "." : folder);
   if (dir == nullptr) return {};
   std::string best;
   while (const dirent* entry = ::readdir(dir)) {
@@ -184,6 +184,14 @@ bool status_of(const std::string& host, struct stat& st) {
 }
 
 }  // namespace
+
+DIR* open_listing(const std::string& host_folder) {
+  const int folder = open_save_set_folder(host_folder);
+  if (folder < 0) return nullptr;
+  DIR* listing = ::fdopendir(folder);
+  if (listing == nullptr) ::close(folder);
+  return listing;
+}
 
 PathStatus path_status(const std::string& path) {
   PathStatus status;

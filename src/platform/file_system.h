@@ -5,6 +5,8 @@
 // a time: the game's data and callers mix "Data/" and "data/".
 #pragma once
 
+#include <dirent.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +73,12 @@ struct PathStatus {
   std::uint64_t size = 0;
 };
 PathStatus path_status(const std::string& path);
+
+// A folder (a host path) opened to be listed: in the save set's folders
+// reached as their reads are (open_save_set_folder), so that a folder
+// exchanged during play lists none of another user's names; elsewhere by the
+// path. Null, with the last error set, when it cannot be; closedir closes it.
+[[nodiscard]] DIR* open_listing(const std::string& host_folder);
 
 bool remove_file(const std::string& path);
 bool rename_path(const std::string& from, const std::string& to);

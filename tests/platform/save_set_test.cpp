@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "platform/account_fixture.h"
 #include "platform/app_data_folders.h"
+#include "platform/directory_listing.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/foreign_entries.h"
@@ -452,13 +454,20 @@ TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedD
         path_status(data + "saves/autosave/planted.sav").exists) {
       failed |= 16;
     }
+    // Nor listed, nor found by a name in other case.
+    const std::vector<DirectoryEntry> listed = list_directory(data + "saves/autosave/*.*");
+    if (std::any_of(listed.begin(), listed.end(),
+                    [](const DirectoryEntry& entry) { return entry.name == "planted.sav"; }) ||
+        host_path(data + "saves/autosave/PLANTED.SAV") != data + "saves/autosave/PLANTED.SAV") {
+      failed |= 64;
+    }
     // Reading changed nothing and told nothing: the next write tells.
     if (told_count != 0 || save_set_left_alone()) failed |= 32;
     std::exit(failed);
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
       << "4: the autosave read was not the player's, 8: nor the players' file, 16: a file of the other user's "
-         "was there for the game, 32: the reads told or left the save set";
+         "was there for the game, 32: the reads told or left the save set, 64: it was listed or found by its name";
 }
 
 // A link in the last name of a file of the save set is not read through,
