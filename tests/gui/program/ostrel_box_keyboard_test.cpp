@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 class OstrelBoxKeyboardTest : public ProgramWindowTest {
  protected:
-  static constexpr const char* running_box_title = "Ostrel is already running";
-  // A copy that did not start ends as a refused start does.
-  static constexpr int second_copy_status = 1;
-  static constexpr auto second_copy_exit_limit = std::chrono::seconds(30);
-
   void SetUp() override {
     ProgramWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -42,23 +37,6 @@ class OstrelBoxKeyboardTest : public ProgramWindowTest {
   }
 
   fs::path zenity_arguments() const { return temp.path() / "zenity_arguments"; }
-
-  // The same user's copy from another session (no runtime folder), which
-  // says in a box that the game runs and ends.
-  ProgramSetup SecondCopy() const {
-    ProgramSetup second = setup;
-    second.user_folders = run->folder() / "user";
-    second.runtime_folder = false;
-    return second;
-  }
-
-  // Its end, within the limit.
-  void ExpectEndedAsRefused(ProgramRun& copy, std::chrono::milliseconds limit) {
-    const std::optional<int> status = copy.wait_exit(limit);
-    ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << copy.output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == second_copy_status) << "status " << *status << "\n"
-                                                                                  << copy.output();
-  }
 };
 
 TEST_F(OstrelBoxKeyboardTest, TheBoxTakesTheKeysWithoutAWindowManagerAndZenityShowsItWithOne) {
@@ -69,14 +47,9 @@ TEST_F(OstrelBoxKeyboardTest, TheBoxTakesTheKeysWithoutAWindowManagerAndZenitySh
 
   for (const char* key : {"Return", "Escape"}) {
     SCOPED_TRACE(key);
-    ProgramRun other(temp.path() / ("second_" + std::string(key)), SecondCopy());
+    ProgramRun other(temp.path() / ("second_" + std::string(key)), FromAnotherSession());
     ASSERT_EQ(other.failure(), "");
-    // Nothing hands the keyboard around: the box takes it by itself.
-    XWindowDriver box(setup.display);
-    box.leave_focus();
-    ASSERT_EQ(box_missing(box, other, running_box_title, std::string("box_") + key), "");
-    box.key(key);
-    ASSERT_NO_FATAL_FAILURE(ExpectEndedAsRefused(other, second_copy_exit_limit));
+    ASSERT_NO_FATAL_FAILURE(AnswerTheRefusedCopy(other, key, std::string("box_") + key));
   }
   EXPECT_FALSE(fs::exists(zenity_arguments())) << "zenity was started without a window manager:\n"
                                                << read_file(zenity_arguments());
@@ -91,12 +64,12 @@ TEST_F(OstrelBoxKeyboardTest, TheBoxTakesTheKeysWithoutAWindowManagerAndZenitySh
   // With a window manager the box is zenity's, answered there.
   const FakeWindowManager manager(setup.display);
   ASSERT_TRUE(manager.running());
-  ProgramRun third(temp.path() / "third", SecondCopy());
+  ProgramRun third(temp.path() / "third", FromAnotherSession());
   ASSERT_EQ(third.failure(), "");
   // No box of the game's own stands in the way: only bounds a hang.
   ASSERT_NO_FATAL_FAILURE(ExpectEndedAsRefused(third, screen_limit));
   const std::string arguments = read_file(zenity_arguments());
-  EXPECT_NE(arguments.find("\n--title\n" + std::string(running_box_title) + "\n"), std::string::npos) << arguments;
+  EXPECT_NE(arguments.find("\n--title\n" + std::string(already_running_title) + "\n"), std::string::npos) << arguments;
   EXPECT_TRUE(run->running());
   EndBySignal();
 }

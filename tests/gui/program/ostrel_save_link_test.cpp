@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* already_running_title = "Ostrel is already running";
-// A copy that did not start ends as a refused start does.
-constexpr int refused_start_status = 1;
-constexpr auto refused_start_limit = std::chrono::seconds(30);
-
 class OstrelSaveLinkTest : public ProgramWindowTest {};
 
 TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAndLocked) {
@@ -47,19 +42,11 @@ TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAn
 
   // The lock is taken: the same user's start from another session is
   // refused.
-  ProgramSetup second = setup;
+  ProgramSetup second = FromAnotherSession();
   second.before_start = nullptr;
-  second.user_folders = user;
-  second.runtime_folder = false;
   ProgramRun other(temp.path() / "second", second);
   ASSERT_EQ(other.failure(), "");
-  XWindowDriver box(setup.display);
-  box.leave_focus();
-  ASSERT_EQ(box_missing(box, other, already_running_title, "box"), "");
-  box.key("Return");
-  const std::optional<int> status = other.wait_exit(refused_start_limit);
-  ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_start_status) << "status " << *status;
+  ASSERT_NO_FATAL_FAILURE(AnswerTheRefusedCopy(other, "Return", "box"));
 
   EXPECT_TRUE(run->running());
   EndBySignal();

@@ -30,10 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* running_box_title = "Ostrel is already running";
-// A copy that did not start ends as a refused start does.
-constexpr int second_copy_status = 1;
-constexpr auto second_copy_exit_limit = std::chrono::seconds(30);
 // A group in no group file: nothing shows that it is anybody's own.
 constexpr gid_t told_copy_group = 4243;
 
@@ -143,20 +139,11 @@ TEST_F(OstrelSecondCopyTest, ACopyFromAnotherSessionSaysTheGameRunsAndLeavesTheS
     return file.first.filename() == "profiles.dat";
   })) << "the new player was not saved";
 
-  ProgramSetup second = setup;
-  second.user_folders = run->folder() / "user";
-  second.runtime_folder = false;
-  ProgramRun other(temp.path() / "second", second);
+  ProgramRun other(temp.path() / "second", FromAnotherSession());
   ASSERT_EQ(other.failure(), "");
   // Nothing hands the keyboard around, as on a display without a window
   // manager: the box takes it by itself.
-  XWindowDriver box(setup.display);
-  box.leave_focus();
-  ASSERT_EQ(box_missing(box, other, running_box_title, "box"), "");
-  box.key("Return");
-  const std::optional<int> status = other.wait_exit(second_copy_exit_limit);
-  ASSERT_TRUE(status.has_value()) << "the second copy did not end\n" << other.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == second_copy_status) << "status " << *status;
+  ASSERT_NO_FATAL_FAILURE(AnswerTheRefusedCopy(other, "Return", "box"));
   // Said on stderr: the log file is the running copy's.
   EXPECT_NE(other.output().find("is already running for this user"), std::string::npos) << other.output();
 

@@ -308,6 +308,27 @@ std::optional<WindowPicture> ProgramWindowTest::OfferToContinue() {
   return driver->picture();
 }
 
+ProgramSetup ProgramWindowTest::FromAnotherSession() const {
+  ProgramSetup second = setup;
+  second.user_folders = run->folder() / "user";
+  second.runtime_folder = false;
+  return second;
+}
+
+void ProgramWindowTest::AnswerTheRefusedCopy(ProgramRun& copy, const std::string& key, const std::string& kept_as) {
+  XWindowDriver box(setup.display);
+  box.leave_focus();
+  ASSERT_EQ(box_missing(box, copy, already_running_title, kept_as), "");
+  box.key(key);
+  ExpectEndedAsRefused(copy);
+}
+
+void ProgramWindowTest::ExpectEndedAsRefused(ProgramRun& copy, std::chrono::milliseconds limit) {
+  const std::optional<int> status = copy.wait_exit(limit);
+  ASSERT_TRUE(status.has_value()) << "the refused copy did not end\n" << copy.how_it_ended();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << copy.how_it_ended();
+}
+
 void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   const std::optional<int> status = run->wait_exit(screen_limit);

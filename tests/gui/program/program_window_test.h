@@ -84,6 +84,9 @@ std::string keep(const WindowPicture& picture, const std::string& what);
 
 // Centres of buttons.
 inline constexpr Spot play_button{400, 192};
+
+// The box of a copy refused because another runs for the same user.
+inline constexpr const char* already_running_title = "Ostrel is already running";
 inline constexpr Spot start_button{400, 491};
 inline constexpr Spot trophy_room_button{400, 417};
 inline constexpr Spot help_ok{400, 500};
@@ -173,6 +176,14 @@ class ProgramWindowTest : public ::testing::Test {
   // As a desktop session ends a program (SIGTERM): it saves, logs why it
   // ends, and ends by itself with status 0 (its leak check run and clean).
   void EndBySignal();
+  // The same user's copy from another session (no runtime folder of its
+  // own), beside the running one.
+  ProgramSetup FromAnotherSession() const;
+  // That copy's box, which must take `key` by itself (nothing hands the
+  // keyboard around, as without a window manager), and its end.
+  void AnswerTheRefusedCopy(ProgramRun& copy, const std::string& key, const std::string& kept_as);
+  // A refused copy ends with status 1; the limit only bounds a hang.
+  void ExpectEndedAsRefused(ProgramRun& copy, std::chrono::milliseconds limit = std::chrono::minutes(2));
 
   std::unique_ptr<PrivateXServer> server;
   ProgramSetup setup;
