@@ -246,26 +246,30 @@ bool make_directory(const std::string& path, unsigned mode) {
 
 namespace {
 
-// Removes everything in the open folder, never through a link, and closes
-// it; false when something stayed.
+bool empty_folder(int folder);
+
+// Removes the entry of the open folder (a folder with everything in it),
+// never through a link; false when something stayed.
+bool remove_entry(int folder, const char* name) {
+  if (::unlinkat(folder, name, 0) == 0) return true;
+  if (errno != EISDIR && errno != EPERM) return false;
+  const int below = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return below >= 0 && empty_folder(below) && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// Removes everything in the open folder and closes it; false when something
+// stayed.
 bool empty_folder(int folder) {
   DIR* listing = ::fdopendir(folder);
   if (listing == nullptr) {
     ::close(folder);
     return false;
   }
-  const int held = ::dirfd(listing);
   bool emptied = true;
   while (const dirent* entry = ::readdir(listing)) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (::unlinkat(held, name, 0) == 0) continue;
-    if (errno != EISDIR && errno != EPERM) {
-      emptied = false;
-      continue;
-    }
-    const int below = ::openat(held, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (below < 0 || !empty_folder(below) || ::unlinkat(held, name, AT_REMOVEDIR) != 0) emptied = false;
+    if (!remove_entry(::dirfd(listing), name)) emptied = false;
   }
   ::closedir(listing);
   return emptied;
@@ -278,11 +282,7 @@ bool remove_tree(const std::string& path) {
   if (passes_over_save_set(host)) return true;
   const SaveSetPlace at = save_set_place(host);
   if (!at) return false;
-  bool removed = ::unlinkat(at.folder(), at.name(), 0) == 0;
-  if (!removed && (errno == EISDIR || errno == EPERM)) {
-    const int folder = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    removed = folder >= 0 && empty_folder(folder) && ::unlinkat(at.folder(), at.name(), AT_REMOVEDIR) == 0;
-  }
+  const bool removed = remove_entry(at.folder(), at.name());
   // A folder this process removed itself is no swap when one comes in its place.
   forget_save_set_folder(host);
   return removed;
