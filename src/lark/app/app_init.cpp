@@ -28,7 +28,6 @@
 #include "lark/resource/resource_a3d.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
-#include "platform/save_set.h"
 #include "platform/system_error.h"
 #include "platform/window/window.h"
 #include "resources/group_resource_manager.h"
@@ -65,9 +64,8 @@ void App::Init() {
   }
   CheckSaveSetFolders();
   Lark::WatchSaveSetFolders(mJudgedSaveSet);
-  // Only now, when this copy knows whether it may write there: a copy told
-  // at start makes no folder, nor any above its roots.
-  if (!platform::save_set_left_alone()) PathManager::make_product_folder();
+  // Only now, when this copy knows whether it may write there.
+  PathManager::make_product_folder();
   PropertyManagerSelecter::install(create_property_manager_selecter());
   load_config();
 
