@@ -8,7 +8,6 @@
 
 #include "platform/file_system.h"
 #include "platform/regular_file.h"
-#include "platform/save_set.h"
 #include "platform/system_error.h"
 
 namespace Lark {
@@ -89,12 +88,11 @@ PakFile* PakFile::OpenOnDisk(const char* name, const char* mode) {
     if (handle == nurax::platform::invalid_file_handle) return nullptr;
     file = ::fdopen(handle, "r");
     if (file == nullptr) nurax::platform::close_file(handle);
-  } else if (nurax::platform::passes_over_save_set(path)) {
-    // A write that cannot be passed over as done: refused.
-    nurax::platform::set_last_error(EACCES);
-    return nullptr;
   } else {
-    file = std::fopen(path.c_str(), host_mode.c_str());
+    // Through the save set's gate: a write there that cannot be passed over
+    // as done is refused.
+    host_mode.pop_back();
+    file = nurax::platform::open_file_stream(path, host_mode);
   }
   if (file == nullptr) return nullptr;
   return new PakFile(file, text);

@@ -124,6 +124,33 @@ FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
 
 bool close_file(FileHandle handle) { return ::close(handle) == 0; }
 
+std::FILE* open_file_stream(const std::string& path, const std::string& mode) {
+  const bool update = mode.find('+') != std::string::npos;
+  FileOpenOptions options;
+  switch (mode.empty() ? '\0' : mode.front()) {
+    case 'r':
+      options.access = update ? FileAccess::read_write : FileAccess::read;
+      break;
+    case 'w':
+      options.access = update ? FileAccess::read_write : FileAccess::write;
+      options.creation = FileCreation::create_always;
+      break;
+    case 'a':
+      // fdopen puts the handle in append mode.
+      options.access = update ? FileAccess::read_write : FileAccess::write;
+      options.creation = FileCreation::open_always;
+      break;
+    default:
+      errno = EINVAL;
+      return nullptr;
+  }
+  const FileHandle handle = open_file(path, options);
+  if (handle == invalid_file_handle) return nullptr;
+  std::FILE* stream = ::fdopen(handle, mode.c_str());
+  if (stream == nullptr) close_file(handle);
+  return stream;
+}
+
 std::int64_t read_file(FileHandle handle, void* buffer, std::size_t count) {
   ssize_t n;
   do {

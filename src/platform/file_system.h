@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ struct FileOpenOptions {
 // Every call below sets the last error (system_error.h) when it fails.
 FileHandle open_file(const std::string& path, const FileOpenOptions& options);
 bool close_file(FileHandle handle);
+// A C stream on the file opened as open_file opens it (through the save
+// set's gate and its judged folders), for fopen's modes "r", "w" and "a",
+// each with '+' and 'b'. Null, with the last error set, when it cannot be.
+std::FILE* open_file_stream(const std::string& path, const std::string& mode);
 // The count transferred, or -1.
 std::int64_t read_file(FileHandle handle, void* buffer, std::size_t count);
 std::int64_t write_file(FileHandle handle, const void* data, std::size_t count);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -529,6 +530,7 @@ TEST(SaveSetSwapAtTheGateDeathTest, AFolderExchangedAfterTheGateGetsNothingMadeO
     std::function<bool(const std::string& data)> write;
     const char* made;
     const char* removed;
+    bool made_file = false;
   };
   const std::vector<Case> cases = {
       {"a missing folder made", [](const std::string& data) { return make_directory(data + "later"); }, "later",
@@ -537,6 +539,12 @@ TEST(SaveSetSwapAtTheGateDeathTest, AFolderExchangedAfterTheGateGetsNothingMadeO
        [](const std::string& data) { return make_private_folders(data + "later/deeper"); }, "later/deeper", nullptr},
       {"a tree removed with a link in it", [](const std::string& data) { return remove_tree(data + "dump"); }, nullptr,
        "dump"},
+      {"a file written as a stream",
+       [](const std::string& data) {
+         std::FILE* stream = open_file_stream(data + "later", "wb");
+         return stream != nullptr && std::fclose(stream) == 0;
+       },
+       "later", nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -565,7 +573,10 @@ TEST(SaveSetSwapAtTheGateDeathTest, AFolderExchangedAfterTheGateGetsNothingMadeO
       int failed = 0;
       if (!written || !at.exchanged) failed |= 4;
       // The player's folder, now under the other name, got the write.
-      if (c.made != nullptr && !fs::is_directory(moved / c.made)) failed |= 8;
+      if (c.made != nullptr &&
+          !(c.made_file ? fs::is_regular_file(moved / c.made) : fs::is_directory(moved / c.made))) {
+        failed |= 8;
+      }
       if (c.removed != nullptr && fs::exists(moved / c.removed)) failed |= 8;
       // Nothing made or removed in the other user's folder, nor where the
       // player's link inside the tree leads.

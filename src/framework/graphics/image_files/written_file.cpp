@@ -2,14 +2,10 @@
 
 #include "framework/graphics/image_files/image_file_log.h"
 #include "platform/file_system.h"
-#include "platform/save_set.h"
 
 namespace ImageLib {
 
-WrittenFile::WrittenFile(const std::string& fileName)
-    : mFile(nurax::platform::passes_over_save_set(nurax::platform::host_path(fileName))
-                ? nullptr
-                : std::fopen(fileName.c_str(), "wb")) {
+WrittenFile::WrittenFile(const std::string& fileName) : mFile(nurax::platform::open_file_stream(fileName, "wb")) {
   if (mFile == nullptr) image_file_warning_log.message() << "Cannot create " << fileName;
 }
 
