@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -10,7 +9,7 @@
 #include "foundation/log/log.h"
 #include "foundation/profile/profile_clock.h"
 #include "platform/file_system.h"
-#include "platform/save_set.h"
+#include "platform/whole_file.h"
 
 namespace nurax {
 
@@ -192,11 +191,10 @@ std::int64_t ProfileScope::stop() {
 bool write_profile_report(float min_percent, const char* path) {
   // The text is made first: writing the file may itself open scopes.
   const std::string text = profile_report_text(min_percent);
-  if (platform::passes_over_save_set(platform::host_path(path))) return true;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << text;
-  if (!file.flush()) {
-    default_error_log.message() << "cannot write the profiler report \"" << path << "\"";
+  // Replaced whole through the save set's gate, as every save.
+  std::string error;
+  if (!platform::replace_whole_file(path, text, error)) {
+    default_error_log.message() << "cannot write the profiler report \"" << path << "\": " << error;
     return false;
   }
   return true;
