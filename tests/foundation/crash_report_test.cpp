@@ -262,6 +262,11 @@ TEST(CrashReport, PlantedNamesAreNeverWritten) {
 TEST(CrashReport, AnExecutableFolderOthersMayWriteToGetsNoReports) {
   test::TempDir dir;
   chmod(dir.path().c_str(), 01777);
+  // The per-user folder is made at a crash, not at installation: a copy that
+  // keeps nothing of the user's makes no folder before it crashes.
+  const int installed = run_child(dir, "game", "installed");
+  ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << installed;
+  EXPECT_FALSE(fs::exists(dir.path() / "state"));
   ASSERT_TRUE(died_with(run_child(dir, "game", "segv"), SIGSEGV));
   const fs::path state = dir.path() / "state/Tavrisk/Ostrel";
   EXPECT_FALSE(fs::exists(dir.path() / "game.log"));

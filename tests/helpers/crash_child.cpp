@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
                    static_cast<int>(0x80000001u));
   nurax::install_unhandled_exception_filter();
   const std::string mode = argc > 1 ? argv[1] : "";
+  // Installed, and ends without a crash.
+  if (mode == "installed") return 0;
   // A start that fails before it knows whether its log file is its own.
   if (mode == "held-segv") nurax::hold_log_files();
   nurax::default_log.message() << "filtered out";

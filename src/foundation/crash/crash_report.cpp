@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,9 @@ std::atomic<int> reported_signal{SIGABRT};
 struct PreparedDump {
   platform::FileHandle folders[2] = {platform::invalid_file_handle, platform::invalid_file_handle};
   char folder_paths[2][PATH_MAX] = {};  // each ending with '/'
+  // The per-user folder is made at the crash: the executable's folder cannot
+  // take the dump and the per-user one was not there at installation.
+  bool make_user_folder = false;
   char stem[report_name_size] = {};
   char name[report_name_size] = {};
   char previous[report_name_size] = {};
@@ -168,18 +172,33 @@ void prepare_dump() {
   }
   const ReportFolders folders = ReportFolders::of_process();
   hold_folder(0, folders.exe_folder);
-  // The per-user folder is made only when the executable's cannot be used;
-  // else it is held only when it exists.
-  if (prepared.folders[0] == platform::invalid_file_handle) {
-    static_cast<void>(platform::make_private_folders(folders.user_folder));
-  }
+  // The per-user folder is held where it exists; where the executable's
+  // cannot be used it is made at a crash, not now: a copy that keeps nothing
+  // of the user's (told so at start) makes no folder before it crashes.
   hold_folder(1, folders.user_folder);
+  prepared.make_user_folder =
+      prepared.folders[0] == platform::invalid_file_handle && prepared.folders[1] == platform::invalid_file_handle;
   dump_prepared.store(true);
+}
+
+// The per-user folder and those above it that are missing, the user's
+// alone, then held. Async-signal-safe.
+void make_user_folder_now() {
+  prepared.make_user_folder = false;
+  char* const path = prepared.folder_paths[1];
+  for (char* slash = path + 1; *slash != '\0'; ++slash) {
+    if (*slash != '/') continue;
+    *slash = '\0';
+    static_cast<void>(::mkdir(path, 0700));
+    *slash = '/';
+  }
+  prepared.folders[1] = platform::open_owned_folder(path);
 }
 
 // The dump in the first prepared folder that is still only this user's to
 // write, under the prepared name or else a numbered one. Async-signal-safe.
 bool write_prepared_dump(const ExceptionPointers& pointers) {
+  if (prepared.make_user_folder) make_user_folder_now();
   for (std::size_t i = 0; i < 2; ++i) {
     const platform::FileHandle folder = prepared.folders[i];
     if (folder == platform::invalid_file_handle || !platform::is_owned_folder(folder)) continue;
