@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/folder_walk.h"
+#include "platform/folders.h"
 #include "platform/secure_open.h"
 #include "platform/temporary_files.h"
 
@@ -542,6 +543,10 @@ std::string unreachable_text(const ForeignEntry& entry) {
 }
 
 }  // namespace
+
+SaveSetFolders game_save_set_folders(const std::string& home) {
+  return {home, {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}}, product_sub_folder};
+}
 
 SaveSetSurvey survey_save_set(const SaveSetFolders& folders, const AccountFiles& accounts) {
   const std::string home = without_trailing_slashes(folders.home);

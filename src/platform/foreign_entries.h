@@ -126,6 +126,10 @@ struct SaveSetSurvey {
 
 [[nodiscard]] SaveSetSurvey survey_save_set(const SaveSetFolders& folders, const AccountFiles& accounts = {});
 
+// The game's save set under `home`: its data and configuration roots, each
+// with the variable that names it, and the game's folder in them.
+[[nodiscard]] SaveSetFolders game_save_set_folders(const std::string& home);
+
 // The entry as the player is told it, with what puts it right: a command
 // only where the player may carry it out (chmod on a folder of theirs, mv or
 // rm of what stands in a folder of theirs); for a folder of another user or

@@ -163,10 +163,7 @@ TEST(KeptAsideNoticeDeathTest, AnExchangeAboveWhereThePlayersLinkLeadsHandsNoAut
     SavedGame::write(game.path, "mine");
     fs::create_directories(theirs / "autosave");
     SavedGame::write(theirs / "autosave" / name, "theirs");
-    const platform::SaveSetSurvey survey = platform::survey_save_set(
-        {temp / "home",
-         {{platform::user_data_root(), "XDG_DATA_HOME"}, {platform::user_config_root(), "XDG_CONFIG_HOME"}},
-         platform::product_sub_folder});
+    const platform::SaveSetSurvey survey = platform::survey_save_set(platform::game_save_set_folders(temp / "home"));
     if (!survey.foreign.empty()) std::exit(2);
     platform::watch_save_set_folders(&ignore_moved, survey.own_links, survey.judged);
     if (!nurax::test::hand_over_the_folder_above(shared, "a_saves", theirs, true)) std::exit(2);

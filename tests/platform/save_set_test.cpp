@@ -45,10 +45,7 @@ std::string GameFoldersIn(const fs::path& temp) {
 // The start's judgement of the save set's folders in `temp`
 // (GameFoldersIn), the home "temp/home".
 SaveSetSurvey SurveyGameFoldersIn(const fs::path& temp) {
-  return survey_save_set({temp / "home",
-                          {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                          product_sub_folder},
-                         fixture_accounts());
+  return survey_save_set(game_save_set_folders(temp / "home"), fixture_accounts());
 }
 
 // Left alone for good: in a child process of its own, which ends with 0

@@ -18,10 +18,7 @@ using namespace nurax::platform;
 
 void LarkAppBase::CheckSaveSetFolders() {
   if (mStaleTemporaryFiles) return;
-  SaveSetSurvey survey =
-      survey_save_set({home_folder(),
-                       {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                       product_sub_folder});
+  SaveSetSurvey survey = survey_save_set(game_save_set_folders(home_folder()));
   mStaleTemporaryFiles = std::move(survey.stale_temporary_files);
   mJudgedSaveSet = {std::move(survey.own_links), std::move(survey.judged)};
   if (survey.foreign.empty()) return;

@@ -70,10 +70,7 @@ TEST_P(SaveSetRootsDeathTest, AreWrittenLockedAndReadWhereThePlayersLinksLead) {
     fs::create_directories(t / "home");
     roots.lay_out(t);
     // The start, as the application makes it.
-    const SaveSetSurvey survey =
-        survey_save_set({home_folder(),
-                         {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}},
-                         product_sub_folder});
+    const SaveSetSurvey survey = survey_save_set(game_save_set_folders(home_folder()));
     int failed = survey.foreign.empty() ? 0 : 1;
     watch_save_set_folders(&count_told, survey.own_links, survey.judged);
     const std::string data = Lark::GetAppDataFolder();
