@@ -67,7 +67,7 @@ void ExpectTheBox(ProgramRun& run, const std::string& display, const std::string
   const std::string kept = keep(picture, kept_as);
   if (shown) driver.key("Return");
   const std::optional<int> status = run.wait_exit(exit_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
+  ASSERT_TRUE(status.has_value()) << run.how_it_ended();
   const std::string output = run.output();
   EXPECT_TRUE(shown) << "no box titled " << title << "; the last picture is " << kept << "\n" << output;
   // Nor did it fall back to writing the box on the standard error.
@@ -78,7 +78,7 @@ void ExpectTheBox(ProgramRun& run, const std::string& display, const std::string
   for (std::string line; std::getline(lines, line);) EXPECT_NE(line.rfind("std::", 0), 0u) << line;
   // The box's text is logged as it is shown.
   EXPECT_NE(run.log().find(text), std::string::npos) << run.log();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status << "\n" << output;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << run.how_it_ended();
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
 }
 
@@ -253,9 +253,7 @@ TEST_F(OstrelBadDataTest, WithoutADisplayTheBoxEndsWithTheRecentLogEntries) {
   setup.display = ":65000";
   ProgramRun run(temp.path() / "run", setup);
   ASSERT_EQ(run.failure(), "");
-  const std::optional<int> status = run.wait_exit(box_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end\n" << run.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status;
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(run, refused_status, box_limit));
   const std::string message =
       "The game cannot start: its data folder 'data' and its data archive 'main.pak' are both missing beside the "
       "program. Please install the game again.";
@@ -289,9 +287,7 @@ TEST_F(OstrelBadDataTest, ABoxBeforeTheWindowEndsOnARequestToEnd) {
   ASSERT_EQ(box_missing(driver, run, start_box_title, "start_box_ended", box_limit), "");
   ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
   // The limit only catches a box that goes on waiting.
-  const std::optional<int> status = run.wait_exit(exit_limit);
-  ASSERT_TRUE(status.has_value()) << "the box did not end on SIGTERM\n" << run.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == refused_status) << "status " << *status;
+  ExpectEndsWith(run, refused_status, exit_limit);
 }
 
 // A picture that play needs and that is missing ends the run with the box

@@ -392,10 +392,9 @@ TEST_F(OstrelDemoTest, TheMarkerListJumpsToTheDoubleClickedMarker) {
     std::this_thread::sleep_for(poll_gap);
   }
   const std::optional<int> status = run->wait_exit(std::chrono::seconds(1));
-  ASSERT_TRUE(status.has_value()) << "the program did not end; the last picture is "
-                                  << keep(driver->picture(), "not_ended") << "\n"
-                                  << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  ASSERT_TRUE(status.has_value()) << "the last picture is " << keep(driver->picture(), "not_ended") << "\n"
+                                  << run->how_it_ended();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << run->how_it_ended();
 }
 
 // The timing a demo is recorded and replayed with: the test's own fixed

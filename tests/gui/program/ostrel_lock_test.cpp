@@ -33,11 +33,7 @@ class OstrelLockTest : public ProgramWindowTest {
   }
 
   // The start ends with the status.
-  void ExpectEnd(ProgramRun& start, int expected) {
-    const std::optional<int> status = start.wait_exit(lock_test_exit_limit);
-    ASSERT_TRUE(status.has_value()) << start.output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "status " << *status << start.output();
-  }
+  void ExpectEnd(ProgramRun& start, int expected) { ExpectEndsWith(start, expected, lock_test_exit_limit); }
 
   // The start shows the box titled so (its picture kept as `kept_as`); Return
   // answers it and the start ends with the status.
@@ -181,9 +177,7 @@ TEST_F(OstrelLockTest, AStartWhileACrashIsReportedPlays) {
       << read_file(run->folder() / "ostrel.crash.log");
 
   ASSERT_EQ(::kill(next.pid(), SIGTERM), 0);
-  const std::optional<int> status = next.wait_exit(lock_test_exit_limit);
-  ASSERT_TRUE(status.has_value()) << next.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << next.output();
+  ExpectEndsWith(next, 0, lock_test_exit_limit);
   reporter.key("Escape");
 }
 
@@ -194,8 +188,8 @@ TEST_F(OstrelLockTest, ACrashBeforeTheLockKeepsTheHeldLogAndTheCallStack) {
   run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
   ASSERT_EQ(run->failure(), "");
   const std::optional<int> status = run->wait_exit(lock_test_exit_limit);
-  ASSERT_TRUE(status.has_value()) << run->output();
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status << run->output();
+  ASSERT_TRUE(status.has_value()) << run->how_it_ended();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << run->how_it_ended();
   const std::string kept = read_file(run->folder() / "ostrel.crash.log");
   for (const std::string& text : {kept, run->output()}) {
     const std::size_t held = text.find("[LarkWrapper.PathManager] Process path: ");
@@ -211,9 +205,7 @@ TEST_F(OstrelLockTest, AStartWithoutADisplayFailsAndSaysWhy) {
   setup.display = ":65000";
   run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
   ASSERT_EQ(run->failure(), "");
-  const std::optional<int> status = run->wait_exit(lock_test_exit_limit);
-  ASSERT_TRUE(status.has_value()) << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n" << run->output();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 1, lock_test_exit_limit));
   EXPECT_NE(run->log().find("no display could be opened"), std::string::npos) << run->log();
   // The reason comes first on the terminal, naming the display tried; no
   // box can show, so its words do not follow.

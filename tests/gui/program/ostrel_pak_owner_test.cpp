@@ -79,13 +79,13 @@ TEST_F(OstrelPakOwnerTest, RefusesAnArchiveThatAGroupOfOthersMayChange) {
   ASSERT_TRUE(box.connected());
   WindowPicture last;
   ASSERT_TRUE(wait_for_box(box, *run, "Ostrel", screen_limit, last)) << keep(last, "no_refusal_box") << "\n"
-                                                                     << run->output();
+                                                                     << what_stands(box, *run);
   keep(last, "refusal_box");
   box.key("Return");
   ASSERT_TRUE(wait_for_box(box, *run, "Ostrel cannot start", screen_limit, last)) << keep(last, "no_start_box") << "\n"
-                                                                                  << run->output();
+                                                                                  << what_stands(box, *run);
   box.key("Return");
-  ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << run->output();
+  ASSERT_TRUE(run->wait_exit(screen_limit).has_value()) << run->how_it_ended();
   EXPECT_EQ(run->output().find("Ostrel\n" + text + "\n"), std::string::npos) << "told on stderr only";
   EXPECT_NE(any_log(run->folder()).find(text), std::string::npos) << any_log(run->folder());
 }

@@ -209,7 +209,7 @@ class OstrelRunTest : public ::testing::Test {
     ASSERT_EQ(::kill(run->pid(), signal_number), 0);
     const std::optional<int> status = run->wait_exit(screen_limit);
     const auto taken = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - sent);
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    ASSERT_TRUE(status.has_value()) << run->how_it_ended();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "after " << taken.count() << " ms, " << run->how_it_ended();
   }
@@ -267,8 +267,8 @@ class OstrelRunTest : public ::testing::Test {
       if (!status && !poll(small_dialog, seconds(0), picture)) break;
     }
     if (!status) status = run->wait_exit(screen_limit);
-    ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+    ASSERT_TRUE(status.has_value()) << run->how_it_ended();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << run->how_it_ended();
     const std::string log = run->log();
     EXPECT_NE(log.find("[LarkWrapper.PathManager]"), std::string::npos) << "the log was not written";
     EXPECT_NE(log.find("] Ending on the window's close request, confirmed\n"), std::string::npos) << log;

@@ -55,7 +55,7 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
     const std::string kept = keep(picture, what);
     if (!shown) {
       ADD_FAILURE() << "no box \"" << notice_title << "\" (" << what << "); the last picture is " << kept << "\n"
-                    << run->output();
+                    << what_stands(box, *run);
       return std::nullopt;
     }
     return picture;
@@ -97,9 +97,7 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
   }
 
   void ExpectACleanEnd() {
-    const std::optional<int> status = run->wait_exit(screen_limit);
-    ASSERT_TRUE(status.has_value()) << "the program did not end: a box waits?\n" << run->output();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+    ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 0, screen_limit));
     // Every box was a window: none fell back to the text on stderr.
     EXPECT_EQ(count_of(run->output(), std::string(notice_title) + "\nYour progress"), 0) << run->output();
     EXPECT_EQ(count_of(run->output(), "Error\nProperties was not saved"), 0) << run->output();
@@ -123,9 +121,7 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   box.key("Return");
   // Nor could the game's lock be made in the data folder: that is told
   // too, in a box of its own.
-  WindowPicture unlocked;
-  EXPECT_TRUE(wait_for_box(box, *run, "Game not locked", screen_limit, unlocked))
-      << "no box \"Game not locked\"; the last picture is " << keep(unlocked, "not_locked");
+  EXPECT_EQ(box_missing(box, *run, "Game not locked", "not_locked", screen_limit), "");
   box.key("Return");
   // The keyboard is the game's again: the name typed is taken.
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());

@@ -172,9 +172,7 @@ TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyLeavesItsProgressAlon
   ASSERT_TRUE(PlayAndLeaveALevel());
   EndBySignal();
   ASSERT_EQ(::kill(screen_saver->pid(), SIGTERM), 0);
-  const std::optional<int> status = screen_saver->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+  ExpectEndsWith(*screen_saver, 0, screen_limit);
 
   // The playing copy, ended cleanly, kept its player for the next start;
   // the player's progress is offered.
@@ -221,16 +219,16 @@ TEST_F(OstrelSecondCopyTest, AScreenSaverBesideAPlayingCopyChangesNothingInItsFo
     } else {
       ASSERT_EQ(::kill(screen_saver->pid(), SIGTERM), 0);
     }
-    const std::optional<int> status = screen_saver->wait_exit(screen_limit);
-    ASSERT_TRUE(status.has_value()) << "the screen saver did not end\n" << screen_saver->output();
     if (crashed) {
-      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status;
+      const std::optional<int> status = screen_saver->wait_exit(screen_limit);
+      ASSERT_TRUE(status.has_value()) << screen_saver->how_it_ended();
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << screen_saver->how_it_ended();
       const fs::path state = run->folder() / "user/state_home/Tavrisk/Ostrel";
       for (const char* file : {"crash_info.txt", "crash.txt"}) {
         EXPECT_TRUE(fs::exists(state / file)) << file << " is not in the state folder\n" << screen_saver->output();
       }
     } else {
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+      ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*screen_saver, 0, screen_limit));
     }
     const std::map<fs::path, std::string> after = SaveSetFolders();
     for (const auto& [path, entry] : after) {
@@ -299,9 +297,7 @@ TEST_F(OstrelSecondCopyTest, ACopyToldAtStartLeavesTheLogAndTheCallsForwardToThe
   ASSERT_FALSE(driver->has_focus());
   ProgramRun third(temp.path() / "third", setup);
   ASSERT_EQ(third.failure(), "");
-  const std::optional<int> status = third.wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the third start did not end\n" << third.output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << third.output();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(third, 0, screen_limit));
   // Only bounds a hang: the copy takes the call at its next frame.
   const auto deadline = std::chrono::steady_clock::now() + screen_limit;
   while (!driver->has_focus() && run->running() && std::chrono::steady_clock::now() < deadline) {

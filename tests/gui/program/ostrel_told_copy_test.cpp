@@ -50,9 +50,7 @@ TEST_F(OstrelToldCopyTest, ARootWhoseParentIsMissingBelowAFolderOthersMayChangeG
   // the end (SIGTERM saves as a confirmed quit does).
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << "the program did not end: a box waits?\n" << run->output();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << run->output();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 0, screen_limit));
 
   const std::string told = run->output();
   const std::size_t at = told.find("told in the box \"Game not locked\": ");

@@ -64,9 +64,7 @@ TEST_F(ProgramEndTest, AGameThatLosesItsDisplaySaysSoInItsLog) {
   const std::string display = setup.display;
   driver.reset();
   server.reset();
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << run->how_it_ended();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << run->how_it_ended();
+  ExpectEndsWith(*run, 1, screen_limit);
   EXPECT_NE(read_file(run->log_path()).find("] Ending on losing the display " + display + "\n"), std::string::npos)
       << run->how_it_ended();
 }

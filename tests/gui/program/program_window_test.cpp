@@ -140,7 +140,19 @@ std::string box_missing(XWindowDriver& driver, ProgramRun& run, const std::strin
   std::string text = "no box \"" + title + "\"";
   const std::string kept = keep(picture, kept_as);
   if (!kept.empty()) text += "; the last picture is " + kept;
-  return text + "\n" + run.how_it_ended();
+  return text + "\n" + what_stands(driver, run);
+}
+
+std::string what_stands(XWindowDriver& driver, ProgramRun& run) {
+  // A box of the game's that nobody answered stands beside its window.
+  return "--- the windows shown ---\n" + driver.describe_windows() + run.how_it_ended();
+}
+
+void ExpectEndsWith(ProgramRun& run, int code, std::chrono::milliseconds limit) {
+  const std::optional<int> status = run.wait_exit(limit);
+  ASSERT_TRUE(status.has_value()) << "it did not end within " << limit.count() << " ms\n" << run.how_it_ended();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "not status " << code << "\n"
+                                                                  << run.how_it_ended();
 }
 
 std::string keep(const WindowPicture& picture, const std::string& what) {
@@ -265,8 +277,7 @@ std::string ProgramWindowTest::not_shown(const std::string& what, const WindowPi
   std::string text = "no " + what + " on the screen";
   const std::string kept = keep(last, "last");
   if (!kept.empty()) text += "; the last picture is " + kept;
-  if (!run->running()) text += "; " + run->how_it_ended();
-  return text;
+  return text + "\n" + (driver ? what_stands(*driver, *run) : run->how_it_ended());
 }
 
 void ProgramWindowTest::click(Spot spot) {
@@ -324,17 +335,13 @@ void ProgramWindowTest::AnswerTheRefusedCopy(ProgramRun& copy, const std::string
 }
 
 void ProgramWindowTest::ExpectEndedAsRefused(ProgramRun& copy, std::chrono::milliseconds limit) {
-  const std::optional<int> status = copy.wait_exit(limit);
-  ASSERT_TRUE(status.has_value()) << "the refused copy did not end\n" << copy.how_it_ended();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << copy.how_it_ended();
+  ExpectEndsWith(copy, 1, limit);
 }
 
 void ProgramWindowTest::EndBySignal() {
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  const std::optional<int> status = run->wait_exit(screen_limit);
-  ASSERT_TRUE(status.has_value()) << run->how_it_ended();
   // Status 0 only where the leak check ran and found nothing.
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << run->how_it_ended();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 0, screen_limit));
   // A copy told at start writes its log lines to stderr.
   const std::string logged = read_file(run->log_path()) + run->output();
   EXPECT_NE(logged.find("Ending on signal 15 (SIGTERM) without asking"), std::string::npos) << run->how_it_ended();

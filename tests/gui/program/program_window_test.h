@@ -72,21 +72,30 @@ bool message_box(const WindowPicture& picture);
 bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
                   std::chrono::steady_clock::duration limit, WindowPicture& last);
 
+// What stands after a wait failed: the windows shown on the display, and
+// how the program ended or that it still runs, with its output and log.
+std::string what_stands(XWindowDriver& driver, ProgramRun& run);
+
 // Waits for the box as wait_for_box does: empty when it showed, else the
 // failure: the title, where the last picture looked at is kept (as
-// `kept_as`) and how the program ended.
+// `kept_as`) and what stands.
 std::string box_missing(XWindowDriver& driver, ProgramRun& run, const std::string& title, const std::string& kept_as,
                         std::chrono::steady_clock::duration limit = std::chrono::minutes(5));
+
+// Waits at most `limit` (which only bounds a hang) for the program to end,
+// and expects it ended by itself with exit status `code`; a failure says
+// how it ended.
+void ExpectEndsWith(ProgramRun& run, int code, std::chrono::milliseconds limit);
 
 // Keeps the picture as "<suite>_<test>_<what>.ppm" in the current folder;
 // the path, or empty when it could not be written.
 std::string keep(const WindowPicture& picture, const std::string& what);
 
-// Centres of buttons.
-inline constexpr Spot play_button{400, 192};
-
 // The box of a copy refused because another runs for the same user.
 inline constexpr const char* already_running_title = "Ostrel is already running";
+
+// Centres of buttons.
+inline constexpr Spot play_button{400, 192};
 inline constexpr Spot start_button{400, 491};
 inline constexpr Spot trophy_room_button{400, 417};
 inline constexpr Spot help_ok{400, 500};
@@ -151,7 +160,7 @@ class ProgramWindowTest : public ::testing::Test {
   bool wait_for(const std::function<bool(const WindowPicture&)>& shows, const std::string& what,
                 std::chrono::steady_clock::duration limit = screen_limit);
   // A wait's failure: what did not show, where its last picture is kept,
-  // and how the program ended where it did.
+  // and what stands (what_stands).
   std::string not_shown(const std::string& what, const WindowPicture& last);
   // The same without a failure: whether the picture showed it within the
   // limit (a limit of 0 looks once).

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -90,45 +91,48 @@ bool XWindowDriver::find_window(const std::string& title, int width, int height,
   return false;
 }
 
-int XWindowDriver::count_windows(const std::string& title, int width, int height) {
-  if (display_ == nullptr) return 0;
+std::vector<XWindowDriver::Shown> XWindowDriver::shown_windows() {
+  std::vector<Shown> shown;
+  if (display_ == nullptr) return shown;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  int found = 0;
-  if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-          attributes.width == width && attributes.height == height && window_title(display_, children[i]) == title) {
-        ++found;
-      }
+  if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) == 0) return shown;
+  // The server lists them bottom-most first.
+  for (unsigned i = count; i-- > 0;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+      shown.push_back({children[i], window_title(display_, children[i]), attributes.width, attributes.height});
     }
-    if (children != nullptr) XFree(children);
   }
-  return found;
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+int XWindowDriver::count_windows(const std::string& title, int width, int height) {
+  const std::vector<Shown> shown = shown_windows();
+  return static_cast<int>(std::count_if(shown.begin(), shown.end(), [&](const Shown& window) {
+    return window.width == width && window.height == height && window.title == title;
+  }));
+}
+
+std::string XWindowDriver::describe_windows() {
+  std::string text;
+  for (const Shown& window : shown_windows()) {
+    text += "'" + window.title + "' " + std::to_string(window.width) + "x" + std::to_string(window.height) + "\n";
+  }
+  return text;
 }
 
 bool XWindowDriver::look_for_window() {
   Window found = 0;
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-    // Top-most first.
-    for (unsigned i = count; i-- > 0 && found == 0;) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display_, children[i], &attributes) == 0) continue;
-      const bool any_size = width_ == 0 && height_ == 0;
-      if (attributes.map_state == IsViewable &&
-          (any_size || (attributes.width == width_ && attributes.height == height_)) &&
-          window_title(display_, children[i]) == title_) {
-        found = children[i];
-      }
+  const bool any_size = width_ == 0 && height_ == 0;
+  for (const Shown& window : shown_windows()) {
+    if ((any_size || (window.width == width_ && window.height == height_)) && window.title == title_) {
+      found = window.window;
+      break;
     }
-    if (children != nullptr) XFree(children);
   }
   if (found != 0 && found != window_) {
     window_ = found;

@@ -52,6 +52,9 @@ class XWindowDriver {
 
   // How many shown top-level windows have the title and size.
   int count_windows(const std::string& title, int width, int height);
+  // The shown top-level windows, top-most first, as "'title' WxH" each on
+  // a line of its own: what stood on the display when a wait failed.
+  std::string describe_windows();
 
   WindowPicture picture();
   // The first icon the window offers the desktop (_NET_WM_ICON), its pixels
@@ -84,6 +87,14 @@ class XWindowDriver {
   // The top-most shown window of the title and size, given the keyboard
   // when it is new; false when there is none.
   bool look_for_window();
+  struct Shown {
+    unsigned long window;
+    std::string title;
+    int width;
+    int height;
+  };
+  // The shown top-level windows, top-most first.
+  std::vector<Shown> shown_windows();
   void press(unsigned keycode, bool shifted, bool alt = false);
   // A keycode with no symbol, for a letter the keyboard map lacks; 0 when
   // every key has one.
