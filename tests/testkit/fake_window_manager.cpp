@@ -25,7 +25,6 @@ FakeWindowManager::FakeWindowManager(const std::string& display_name) {
   name_check_window(display, root, window);
   XSync(display, False);
   display_ = display;
-  window_ = window;
 }
 
 FakeWindowManager::~FakeWindowManager() {

@@ -24,7 +24,6 @@ class FakeWindowManager {
 
  private:
   void* display_ = nullptr;  // Display*
-  unsigned long window_ = 0;
 };
 
 }  // namespace nurax::test

@@ -259,9 +259,10 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
   nurax::install_unhandled_exception_filter();
 
   auto made = std::make_unique<CrashState>();
-  // The aside folder is made at the crash where it is not there yet: a copy
-  // that saves never needs it, and one that leaves the save set alone makes
-  // no folder before it crashes.
+  // The aside folder serves only where the report folder cannot be had: a
+  // copy that saves makes it now where so; otherwise it is made at a crash,
+  // where it is not there yet, so that a copy that leaves the save set alone
+  // makes no folder before it crashes.
   const bool report = HoldPlace(made->mPlaces[0], settings.mReportFolder, true);
   const bool aside =
       HoldPlace(made->mPlaces[1], settings.mAsideFolder, !report && !nurax::platform::save_set_left_alone());

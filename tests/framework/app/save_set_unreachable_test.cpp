@@ -5,6 +5,7 @@
 // save set alone for good.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +101,12 @@ TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy
                                                          << c.told << "\", 16: the save set is written still";
 }
 
+// A user as the box names them: by their account's name, else the number.
+std::string user_called(uid_t user) {
+  const passwd* account = ::getpwuid(user);
+  return account != nullptr ? std::string(account->pw_name) : std::to_string(user);
+}
+
 // Each link of a chain, to the next one below `t`; the last to `end`.
 void chain(const fs::path& t, int links, const fs::path& end) {
   fs::create_directories(end);
@@ -161,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                       if (::chown((t / "theirs").c_str(), other_user, other_user) != 0) std::exit(2);
                       ::setenv("XDG_DATA_HOME", (t / "theirs").c_str(), 1);
                     },
-                    true, "The folder '<t>/theirs' is user "}),
+                    true,
+                    // Told as another user's folder, which it is, whatever its mode.
+                    "Your progress is not saved this time: another user could change what the game keeps for you. "
+                    "The folder '<t>/theirs' is user " +
+                        user_called(other_user) +
+                        "'s; keep the game's folders in a folder of your own instead: set XDG_DATA_HOME to one. Then "
+                        "start the game again."}),
     [](const ::testing::TestParamInfo<Unreachable>& info) { return std::string(info.param.name); });
 
 }  // namespace

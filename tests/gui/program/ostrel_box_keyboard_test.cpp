@@ -6,11 +6,8 @@
 // manager runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "gui/program/program_window_test.h"

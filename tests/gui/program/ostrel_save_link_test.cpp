@@ -3,9 +3,7 @@
 // and takes its lock there as in the folder itself, and tells nothing. One
 // whose data root cannot be reached through its links is told once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
