@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "lark/path_manager.h"
+#include "platform/window/pixel_window.h"
+#include "platform/window/x_server_time.h"
 
 namespace nurax::test {
 
@@ -120,13 +122,29 @@ bool message_box(const WindowPicture& picture) {
 
 bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
                   std::chrono::steady_clock::duration limit, WindowPicture& last) {
+  using nurax::platform::PixelWindow;
+  // The box counts keys and clicks from the first moment after it read the
+  // X server's clock, which it does as it shows, touching a property of its
+  // window: from the moment the property is seen here, that moment has
+  // passed by the X server's clock too, with room for its coarser reading.
+  // Its picture alone does not tell: until the box draws itself, its window
+  // shows what was on the screen there, as a box answered just before.
+  constexpr auto first_moment = std::chrono::milliseconds(PixelWindow::first_moment_ms + 50);
+  // The window seen to have read the clock (a box of the same title before
+  // it may still show at the first look), and when.
+  std::optional<std::pair<unsigned long, std::chrono::steady_clock::time_point>> clock_read;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline && run.running()) {
     // Its first picture comes a moment after the window.
     if (driver.find_window(title, 0, 0, poll_gap)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (clock_read && clock_read->first != driver.found_window()) clock_read.reset();
+      if (!clock_read && driver.has_property(nurax::platform::server_time_property)) {
+        clock_read.emplace(driver.found_window(), now);
+      }
       last = driver.picture();
       const bool game_window = last.width == 800 && last.height == 600;
-      if (!game_window && message_box(last)) return true;
+      if (!game_window && message_box(last) && clock_read && now - clock_read->second >= first_moment) return true;
     }
     std::this_thread::sleep_for(poll_gap);
   }

@@ -66,9 +66,10 @@ std::optional<PanelBox> panel_box(const WindowPicture& picture);
 bool message_box(const WindowPicture& picture);
 
 // Waits, while the program runs, for a shown window of the title whose
-// picture is the box, and gives it the keyboard. The game's own 800×600
-// window, which bears the game's name too, is never taken for it. `last`
-// is the last picture looked at.
+// picture is the box, past the moment from which it takes keys and clicks,
+// and gives it the keyboard. The game's own 800×600 window, which bears the
+// game's name too, is never taken for it. `last` is the last picture looked
+// at.
 bool wait_for_box(XWindowDriver& driver, ProgramRun& run, const std::string& title,
                   std::chrono::steady_clock::duration limit, WindowPicture& last);
 

@@ -152,6 +152,21 @@ bool XWindowDriver::has_focus() {
   return focus == window_;
 }
 
+bool XWindowDriver::has_property(const char* name) {
+  if (display_ == nullptr || !look_for_window()) return false;
+  const Atom property = XInternAtom(display_, name, True);
+  if (property == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(display_, window_, property, 0, 0, False, AnyPropertyType, &type, &format,
+                                       &count, &after, &data) == Success;
+  if (data != nullptr) XFree(data);
+  return read && type != None;
+}
+
 void XWindowDriver::take_focus_away() {
   if (display_ == nullptr) return;
   XSetInputFocus(display_, None, RevertToNone, CurrentTime);

@@ -46,6 +46,10 @@ class XWindowDriver {
   void leave_focus() { give_focus_ = false; }
   // Whether the found window holds the keyboard focus.
   bool has_focus();
+  // The X window found last; 0 before any.
+  unsigned long found_window() const { return window_; }
+  // Whether the found window has the property, of any type and length.
+  bool has_property(const char* name);
   // No window of the display holds the keyboard, as when the player has
   // turned to another program.
   void take_focus_away();
@@ -102,7 +106,7 @@ class XWindowDriver {
   void pause() const;
 
   _XDisplay* display_ = nullptr;
-  // The process's X error handler before this driver's, given back at the end.
+  // The window found last.
   unsigned long window_ = 0;
   std::string title_;
   int width_ = 0;
