@@ -35,6 +35,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "testkit/x_close_request.h"
+#include "testkit/x_window_property.h"
 
 extern char** environ;
 
@@ -167,20 +168,7 @@ class XUser {
   static int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
   // Whether the window has noted when it came on screen.
-  bool Shown() {
-    const Atom noted = XInternAtom(mDisplay, nurax::platform::server_time_property, True);
-    if (noted == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool there = XGetWindowProperty(mDisplay, mWindow, noted, 0, 0, False, AnyPropertyType, &type, &format,
-                                          &count, &after, &data) == Success &&
-                       type != None;
-    if (data != nullptr) XFree(data);
-    return there;
-  }
+  bool Shown() { return nurax::test::has_window_property(mDisplay, mWindow, nurax::platform::server_time_property); }
   static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
   bool Search(Window window, const std::string& title) {

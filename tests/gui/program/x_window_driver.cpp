@@ -17,6 +17,7 @@
 
 #include "foundation/text.h"
 #include "testkit/x_close_request.h"
+#include "testkit/x_window_property.h"
 
 namespace nurax::test {
 
@@ -153,18 +154,7 @@ bool XWindowDriver::has_focus() {
 }
 
 bool XWindowDriver::has_property(const char* name) {
-  if (display_ == nullptr || !look_for_window()) return false;
-  const Atom property = XInternAtom(display_, name, True);
-  if (property == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const bool read = XGetWindowProperty(display_, window_, property, 0, 0, False, AnyPropertyType, &type, &format,
-                                       &count, &after, &data) == Success;
-  if (data != nullptr) XFree(data);
-  return read && type != None;
+  return display_ != nullptr && look_for_window() && has_window_property(display_, window_, name);
 }
 
 void XWindowDriver::take_focus_away() {
