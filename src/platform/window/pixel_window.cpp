@@ -100,11 +100,13 @@ void PixelWindow::present() {
 
 std::optional<PixelWindowEvent> PixelWindow::poll() {
   SDL_Event event;
-  // Only this window's own events count: a quit request of the whole
-  // program is left to the program. Typing reaches the window before the
-  // video system has given it the keyboard focus (which it takes a moment
-  // after the display does): such input, of no window, is this one's.
-  const auto typed_here = [this](Uint32 window) { return window == id_ || window == 0; };
+  // Only this window's own clicks and window events count: a quit request
+  // of the whole program is left to the program. Keys and typed text count
+  // on whichever of the program's windows holds the keyboard, or none (the
+  // video system gives a window the focus a moment after the display does):
+  // while this window waits, the others take no input, and without a window
+  // manager nothing hands this one the keyboard back once another program
+  // has put it on one of them.
   if (termination_pending()) return PixelWindowEvent{.kind = PixelWindowEvent::Kind::end};
   while (SDL_PollEvent(&event) != 0) {
     PixelWindowEvent out;
@@ -119,12 +121,10 @@ std::optional<PixelWindowEvent> PixelWindow::poll() {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
         break;
       case SDL_TEXTINPUT:
-        if (!typed_here(event.text.windowID)) break;
         out.kind = PixelWindowEvent::Kind::text;
         out.text.assign(event.text.text, strnlen(event.text.text, sizeof event.text.text));
         return out;
       case SDL_KEYDOWN:
-        if (!typed_here(event.key.windowID)) break;
         out.kind = PixelWindowEvent::Kind::key;
         out.key = key_of(event.key.keysym.sym);
         out.time = input_time(event.key.timestamp);

@@ -42,8 +42,9 @@ class PixelWindow {
   // 0xAARRGGBB, rows top to bottom; alpha is not shown.
   std::vector<std::uint32_t>& pixels() { return pixels_; }
   void present();
-  // The next event of this window, without waiting; an end while a
-  // request to end the program is pending.
+  // The next event of this window, without waiting (keys typed on any of
+  // the program's windows count as its own); an end while a request to end
+  // the program is pending.
   std::optional<PixelWindowEvent> poll();
   // The next event of this window, waiting for it.
   PixelWindowEvent wait();

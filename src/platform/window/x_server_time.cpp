@@ -67,9 +67,9 @@ void XServerTime::note(const SDL_Event& event) {
     return;
   }
   const XEvent& x = event.syswm.msg->msg.x11.event;
-  if (x.xany.window != window_) return;
+  // Keys count on any window of the program; clicks on this one alone.
   if (x.type == KeyPress) input_time_ = static_cast<std::uint32_t>(x.xkey.time);
-  if (x.type == ButtonPress) input_time_ = static_cast<std::uint32_t>(x.xbutton.time);
+  if (x.type == ButtonPress && x.xany.window == window_) input_time_ = static_cast<std::uint32_t>(x.xbutton.time);
 }
 
 std::optional<std::uint32_t> XServerTime::take_input_time() { return std::exchange(input_time_, std::nullopt); }

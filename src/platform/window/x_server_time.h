@@ -30,8 +30,9 @@ class XServerTime {
   // The server's time now: a property of the window touched, and the
   // server's notice of it read back.
   std::uint32_t now() const;
-  // Notes the time of a key or button going down in the window, from the
-  // window system's event SDL hands over before its own.
+  // Notes the time of a key going down in any window of the program, or a
+  // button in this one, from the window system's event SDL hands over
+  // before its own.
   void note(const SDL_Event& event);
   // The time noted for the key or click SDL reports next; once.
   std::optional<std::uint32_t> take_input_time();

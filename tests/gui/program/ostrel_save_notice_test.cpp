@@ -158,6 +158,25 @@ TEST_F(OstrelSaveNoticeTest, ASettingsFolderAloneIsToldAsTheSettings) {
   EXPECT_EQ(log.find("progress not saved"), std::string::npos) << log;
 }
 
+// Without a window manager the keyboard stays where a program last put it:
+// another program may put it on the game's window behind the box. The
+// player's Return there answers the box, as the game's window takes no key
+// while the box waits.
+TEST_F(OstrelSaveNoticeTest, AReturnOnTheGamesWindowBehindTheBoxAnswersIt) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  setup.before_start = [](const fs::path& folder) { fs::permissions(folder / "user/config_home", fs::perms(0555)); };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  ASSERT_TRUE(FindTheNotice(box, "behind"));
+  // As another program would: the game's window is given the keyboard.
+  XWindowDriver game(setup.display);
+  ASSERT_TRUE(game.find_window("Ostrel", 800, 600, std::chrono::seconds(5)));
+  ASSERT_TRUE(game.has_focus());
+  game.key("Return");
+  // The game goes on only once the box is answered.
+  ASSERT_NO_FATAL_FAILURE(PlayToTheMainMenuAndEnd());
+}
+
 // The game's data folder as umask 002 leaves it where users share their
 // primary group, and in it another member's link in place of the game's own
 // folder: the game plays, saves nothing, and tells what to do about it.

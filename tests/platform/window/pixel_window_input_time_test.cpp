@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/window/pixel_window.h"
@@ -41,12 +42,26 @@ TEST(PixelWindowFirstMoment, InputCountsFromTheEndOfTheWindowsFirstMoment) {
   }
 }
 
-// A process held up a moment on a loaded machine reads a key late: the key
-// keeps the server's time of its coming, so a key of the window's first
-// moment is dropped however late it is read, where SDL's own stamp would
-// tell when it was read and let it answer.
-TEST(PixelWindowInputTime, AKeyOfTheFirstMomentReadLateIsStillDropped) {
-  NURAX_USE_PRIVATE_DISPLAY();
+// The X window of the title on the display, or None.
+::Window window_titled(Display* display, const char* title) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  ::Window found = None;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return found;
+  for (unsigned i = 0; i < count && found == None; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (std::string(name) == title) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void ExpectTheFirstMomentsKeyDropped(bool behind) {
   const std::unique_ptr<Display, int (*)(Display*)> hands(XOpenDisplay(test::private_display_name().c_str()),
                                                           XCloseDisplay);
   ASSERT_NE(hands, nullptr);
@@ -57,13 +72,26 @@ TEST(PixelWindowInputTime, AKeyOfTheFirstMomentReadLateIsStillDropped) {
     XSync(hands.get(), False);
   };
 
+  const std::unique_ptr<PixelWindow> game = PixelWindow::open("Game", 200, 150);
+  ASSERT_NE(game, nullptr);
   const std::unique_ptr<PixelWindow> box = PixelWindow::open("Box", 120, 80);
   ASSERT_NE(box, nullptr);
+  if (behind) {
+    const ::Window behind_box = window_titled(hands.get(), "Game");
+    ASSERT_NE(behind_box, static_cast<::Window>(None));
+    XSetInputFocus(hands.get(), behind_box, RevertToPointerRoot, CurrentTime);
+  }
   press(XK_Return);
   // The window's clock once the server has taken the key: another window's
   // coming, read on it.
   const std::uint32_t sent_by = PixelWindow::open("Later", 40, 30)->shown_time();
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  if (behind) {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(hands.get(), &focus, &revert);
+    ASSERT_EQ(focus, window_titled(hands.get(), "Game")) << "the keyboard is not on the window behind the box";
+  }
   press(XK_Escape);
 
   std::optional<PixelWindowEvent> key;
@@ -80,6 +108,20 @@ TEST(PixelWindowInputTime, AKeyOfTheFirstMomentReadLateIsStillDropped) {
   if (!PixelWindow::after_first_moment(sent_by, box->shown_time())) {
     EXPECT_EQ(key->key, PixelWindowEvent::Key::escape)
         << "shown " << box->shown_time() << ", key " << key->time << ", Return sent by " << sent_by;
+  }
+}
+
+// A process held up a moment on a loaded machine reads a key late: the key
+// keeps the server's time of its coming, so a key of the window's first
+// moment is dropped however late it is read, where SDL's own stamp would
+// tell when it was read and let it answer. The same where the keyboard is
+// on another window of the program's behind the box (without a window
+// manager another program may put it there): the box takes the key.
+TEST(PixelWindowInputTime, AKeyOfTheFirstMomentReadLateIsStillDropped) {
+  NURAX_USE_PRIVATE_DISPLAY();
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "the keyboard on the program's window behind the box" : "the keyboard on the box");
+    ExpectTheFirstMomentsKeyDropped(behind);
   }
 }
 
