@@ -78,10 +78,10 @@ PakFile* PakFile::OpenOnDisk(const char* name, const char* mode) {
     nurax::platform::set_last_error(EINVAL);
     return nullptr;
   }
-  host_mode += 'e';  // not inherited by child processes
+  // Both ways below open the file so that child processes do not inherit it.
   const std::string path = nurax::platform::host_path(name);
   std::FILE* file = nullptr;
-  if (host_mode == "re" || host_mode == "rbe") {
+  if (host_mode == "r" || host_mode == "rb") {
     // Readers take regular files only: a FIFO or device named like a data
     // file is refused at once instead of blocking or never ending.
     const nurax::platform::FileHandle handle = nurax::platform::open_regular_file(path);
@@ -91,7 +91,6 @@ PakFile* PakFile::OpenOnDisk(const char* name, const char* mode) {
   } else {
     // Through the save set's gate: a write there that cannot be passed over
     // as done is refused.
-    host_mode.pop_back();
     file = nurax::platform::open_file_stream(path, host_mode);
   }
   if (file == nullptr) return nullptr;

@@ -15,8 +15,8 @@ inline bool has_window_property(Display* display, Window window, const char* nam
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool read = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
-                                       &count, &after, &data) == Success;
+  const bool read = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                       &after, &data) == Success;
   if (data != nullptr) XFree(data);
   return read && type != None;
 }
