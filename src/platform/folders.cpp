@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/reached_name.h"
+
 namespace nurax::platform {
 
 namespace {
@@ -17,9 +19,11 @@ std::string environment(const char* name) {
 
 // An XDG base folder: the variable when it holds an absolute path (the
 // XDG rule: relative values are ignored), else the fallback under home.
+// Named as the kernel reaches it: every part of the game names the folder
+// alike, its "." and ".." steps taken out.
 std::string xdg_folder(const char* variable, const char* below_home) {
   std::string value = environment(variable);
-  if (!value.empty() && value.front() == '/') return value;
+  if (!value.empty() && value.front() == '/') return named_once_as_reached(value);
   const std::string home = home_folder();
   return home.empty() ? std::string() : home + "/" + below_home;
 }
@@ -32,17 +36,18 @@ std::string without_trailing_slash(std::string path) {
 }  // namespace
 
 // su, sudo, cron and services may leave HOME unset; a relative one would
-// lead to a folder relative to the current one.
+// lead to a folder relative to the current one. Named as the kernel reaches
+// it, as the XDG folders are.
 std::string home_folder() {
   std::string home = environment("HOME");
-  if (!home.empty() && home.front() == '/') return home;
+  if (!home.empty() && home.front() == '/') return named_once_as_reached(home);
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
   passwd entry{};
   passwd* found = nullptr;
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
       found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return found->pw_dir;
+    return named_once_as_reached(found->pw_dir);
   }
   return {};
 }
@@ -71,8 +76,10 @@ std::string user_config_folder() {
   return root.empty() ? std::string() : root + "/" + product_sub_folder;
 }
 
+std::string user_state_root() { return without_trailing_slash(xdg_folder("XDG_STATE_HOME", ".local/state")); }
+
 std::string user_state_folder() {
-  const std::string state = without_trailing_slash(xdg_folder("XDG_STATE_HOME", ".local/state"));
+  const std::string state = user_state_root();
   return state.empty() ? std::string() : state + "/" + product_sub_folder;
 }
 

@@ -13,6 +13,8 @@ std::string executable_path();
 
 // Home (~) below is $HOME when that is an absolute path, else the user's home
 // from the password database; with neither, the folders under it are empty.
+// It and the XDG roots below are named as the kernel reaches them, without
+// "." or ".." steps (reached_name.h).
 std::string home_folder();
 
 // The per-user application-data root: $XDG_DATA_HOME, else ~/.local/share.
@@ -27,8 +29,11 @@ std::string user_config_root();
 // The game's per-user configuration folder (the settings store's):
 // user_config_root() + "/" + product_sub_folder; empty without a root.
 std::string user_config_folder();
+// The per-user state root: $XDG_STATE_HOME, else ~/.local/state.
+std::string user_state_root();
 // The per-user folder for logs and crash reports:
-// $XDG_STATE_HOME/Tavrisk/Ostrel, else ~/.local/state/Tavrisk/Ostrel.
+// user_state_root() + "/" + product_sub_folder; empty without a root. It is
+// reached as the save set's roots are (state_folder.h).
 std::string user_state_folder();
 
 // The temporary folder ($TMPDIR, else /tmp), ending with '/'.
