@@ -114,12 +114,30 @@ FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
   // Read or written, in the save set's folders never through a link.
   const SaveSetPlace at = save_set_place(host);
   if (!at) return invalid_file_handle;
-  const int flags = open_flags(options) | (at.judged() ? O_NOFOLLOW : 0);
+  // There a file is cut to nothing only once it is known to be the
+  // player's.
+  const bool cut = at.in_save_set() && options.creation == FileCreation::create_always;
+  const int flags = (open_flags(options) & ~(cut ? O_TRUNC : 0)) | (at.judged() ? O_NOFOLLOW : 0);
   int fd;
   do {
     fd = ::openat(at.folder(), at.name(), flags, mode);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? invalid_file_handle : fd;
+  if (fd < 0 || !at.in_save_set()) return fd < 0 ? invalid_file_handle : fd;
+  // Another user's file there is neither read nor written as the player's,
+  // whatever its name or count of links: told at start.
+  struct stat st;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!players_file(at, st)) {
+    error = EACCES;
+  } else if (cut && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+  }
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return invalid_file_handle;
 }
 
 bool close_file(FileHandle handle) { return ::close(handle) == 0; }

@@ -48,6 +48,13 @@ FileHandle open_regular_file(const std::string& path, bool follow_links) {
     return invalid_file_handle;
   }
   if (!S_ISREG(st.st_mode)) return refuse(handle);
+  if (!players_file(at, st)) {
+    // Another user's file in the save set's folders is never read as the
+    // player's, whatever its name or count of links: told at start.
+    ::close(handle);
+    errno = EACCES;
+    return invalid_file_handle;
+  }
   const int status = ::fcntl(handle, F_GETFL);
   if (status >= 0) ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
   return handle;

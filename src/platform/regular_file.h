@@ -17,8 +17,9 @@ inline constexpr std::uint32_t not_regular_file_error = 0x4E520001;
 // Opens an existing regular file read-only; the path is used as written (a
 // host path). A symbolic link is followed unless follow_links is false, or
 // the file lies in the save set's folders: there it is opened as those are
-// written (save_set_place), never through a link. The handle, or
-// invalid_file_handle with the last error set.
+// written (save_set_place), never through a link, and another user's file
+// there is refused (EACCES). The handle, or invalid_file_handle with the
+// last error set.
 [[nodiscard]] FileHandle open_regular_file(const std::string& path, bool follow_links = true);
 
 // Opens an existing regular file of at most max_size bytes read-only,

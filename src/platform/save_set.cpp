@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 #include "platform/save_set_testing.h"
 #include "platform/secure_open.h"
+#include "platform/temporary_files.h"
 
 namespace nurax::platform {
 
@@ -157,7 +158,8 @@ const JudgedFolder* judged_holder(const Gate& state, const std::string& folder) 
   if (!in_save_set) return nullptr;
   const JudgedFolder* deepest = nullptr;
   for (const JudgedFolder& judged : state.judged) {
-    if (lies_in(folder, judged.path()) && (deepest == nullptr || judged.path().size() > deepest->path().size())) {
+    if (judged.file().empty() && lies_in(folder, judged.path()) &&
+        (deepest == nullptr || judged.path().size() > deepest->path().size())) {
       deepest = &judged;
     }
   }
@@ -221,8 +223,11 @@ JudgedFolder::JudgedFolder(std::string path, int handle)
 JudgedFolder::JudgedFolder(std::string path, std::shared_ptr<const int> handle)
     : path_(normal(path)), handle_(std::move(handle)) {}
 
-SaveSetPlace::SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base)
-    : folder_(folder), owned_(owned), name_(std::move(name)), base_(std::move(base)) {}
+JudgedFolder::JudgedFolder(std::string path, std::shared_ptr<const int> handle, std::string file)
+    : path_(normal(path)), handle_(std::move(handle)), file_(std::move(file)) {}
+
+SaveSetPlace::SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base, bool in_save_set)
+    : folder_(folder), owned_(owned), name_(std::move(name)), base_(std::move(base)), in_save_set_(in_save_set) {}
 
 SaveSetPlace::~SaveSetPlace() {
   if (owned_ && folder_ >= 0) ::close(folder_);
@@ -231,10 +236,17 @@ SaveSetPlace::~SaveSetPlace() {
 SaveSetPlace save_set_place(const std::string& path) {
   const std::string target = normal(path);
   const std::size_t slash = target.rfind('/');
-  if (slash == std::string::npos || slash + 1 == target.size()) return {AT_FDCWD, false, path, nullptr};
+  if (slash == std::string::npos || slash + 1 == target.size()) return {AT_FDCWD, false, path, nullptr, false};
+  if (std::optional<Linked> linked = through_players_link(target)) {
+    return {linked->folder, false, std::move(linked->name), std::move(linked->base), true};
+  }
   Reached reached = reach(target.substr(0, slash == 0 ? 1 : slash));
-  if (reached.folder == AT_FDCWD) return {AT_FDCWD, false, path, nullptr};
-  return {reached.folder, reached.owned, target.substr(slash + 1), std::move(reached.base)};
+  if (reached.folder == AT_FDCWD) return {AT_FDCWD, false, path, nullptr, named_in_save_set(target)};
+  return {reached.folder, reached.owned, target.substr(slash + 1), std::move(reached.base), true};
+}
+
+bool players_file(const SaveSetPlace& at, const struct stat& opened) {
+  return !at.in_save_set() || opened.st_uid == ::geteuid() || opened.st_uid == 0;
 }
 
 int open_save_set_folder(const std::string& path) {
@@ -242,6 +254,47 @@ int open_save_set_folder(const std::string& path) {
   if (reached.folder == -1) return -1;
   // Reached as a place; opened itself to be listed or flushed.
   int fd;
+// Whether the path (a normal one) lies in the save set's folders as they
+// are named, once they are judged or left alone.
+bool named_in_save_set(const std::string& path) {
+  if (!left && !watched) return false;
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  return std::any_of(state.folders.begin(), state.folders.end(),
+                     [&](const SaveSetFolder& where) { return lies_in(path, where.folder); });
+}
+
+// The file a place names in a judged folder.
+struct Linked {
+  int folder;
+  std::string name;
+  std::shared_ptr<const int> base;
+};
+
+// Where the path (a normal one) is read and written when it is the player's
+// link at a file's own name judged at start, or a temporary file of that
+// name's: the file the link leads to, or a temporary file of its name
+// beside it.
+std::optional<Linked> through_players_link(const std::string& path) {
+  if (!watched) return std::nullopt;
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  const std::size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  for (const JudgedFolder& judged : state.judged) {
+    if (judged.file().empty()) continue;
+    if (judged.path() == path) return Linked{judged.handle(), judged.file(), judged.shared_handle()};
+    const std::size_t own = judged.path().rfind('/');
+    const std::string prefix = temporary_prefix(judged.path().substr(own + 1));
+    if (own == slash && path.compare(0, slash, judged.path(), 0, own) == 0 &&
+        name.compare(0, prefix.size(), prefix) == 0) {
+      return Linked{judged.handle(), temporary_prefix(judged.file()) + name.substr(prefix.size()),
+                    judged.shared_handle()};
+    }
+  }
+  return std::nullopt;
+}
+
   do {
     fd = reached.folder == AT_FDCWD ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                     : ::openat(reached.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -10,6 +10,8 @@
 // those folders asks passes_over_save_set first: it is the one gate.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +30,22 @@ class JudgedFolder {
   JudgedFolder(std::string path, int handle);
   // Shares it.
   JudgedFolder(std::string path, std::shared_ptr<const int> handle);
+  // The player's link at a file's own name (`path`), judged to lead to a
+  // file of the player's: `handle` is the folder of that file, judged as the
+  // player's, and `file` its name there. The file is read and saved there,
+  // the link kept.
+  JudgedFolder(std::string path, std::shared_ptr<const int> handle, std::string file);
 
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] int handle() const { return *handle_; }
   [[nodiscard]] const std::shared_ptr<const int>& shared_handle() const { return handle_; }
+  // Empty for a folder.
+  [[nodiscard]] const std::string& file() const { return file_; }
 
  private:
   std::string path_;
   std::shared_ptr<const int> handle_;
+  std::string file_;
 };
 
 // What the start's judgement hands to the watch: the player's own links on
@@ -84,7 +94,11 @@ void forget_save_set_folder(const std::string& path);
 // judged at start that holds it, one name at a time without following a
 // link, each folder met there the user's own (or the superuser's), and a
 // link at the last name is not followed either (judged()); elsewhere, or
-// before the watch, it is the path itself from the current folder.
+// before the watch, it is the path itself from the current folder. The
+// player's link at a file's own name judged at start is the exception: the
+// place is the file it leads to, and a temporary file of that name's (see
+// temporary_files.h) lies beside that file, so that a save renamed over it
+// keeps the link.
 class SaveSetPlace {
  public:
   SaveSetPlace(const SaveSetPlace&) = delete;
@@ -102,7 +116,7 @@ class SaveSetPlace {
 
  private:
   friend SaveSetPlace save_set_place(const std::string& path);
-  SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base);
+  SaveSetPlace(int folder, bool owned, std::string name, std::shared_ptr<const int> base, bool in_save_set);
 
   int folder_;
   bool owned_;
@@ -110,6 +124,9 @@ class SaveSetPlace {
   std::shared_ptr<const int> base_;  // keeps a judged folder open while its handle is used
 };
 
+  // The path lies in the save set's folders, judged or left alone: a file
+  // there is the player's only when it is theirs (players_file).
+  [[nodiscard]] bool in_save_set() const { return in_save_set_; }
 [[nodiscard]] SaveSetPlace save_set_place(const std::string& path);
 
 // The folder at the host path, opened (O_DIRECTORY) as save_set_place
@@ -119,8 +136,15 @@ class SaveSetPlace {
 
 // True when the host path lies in the save set's folders and this process
 // leaves them alone, or a folder on its way was moved since it was
+  bool in_save_set_;
 // watched: the write, removal or new folder is passed over. Left alone, a
 // folder on the way to them (above their roots too) is not made either.
 [[nodiscard]] bool passes_over_save_set(const std::string& path);
+
+// Whether the file opened at the place (its status `opened`) may be read or
+// written as the player's: anywhere outside the save set's folders; in them
+// only a file of the player's own or of the superuser's, whatever its name
+// or its count of links. Another user's file there was told at start.
+[[nodiscard]] bool players_file(const SaveSetPlace& at, const struct stat& opened);
 
 }  // namespace nurax::platform

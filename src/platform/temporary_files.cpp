@@ -30,8 +30,6 @@ struct Split {
 
 Split split(const std::string& target) { return {folder_of(target), target.substr(target.rfind('/') + 1)}; }
 
-std::string prefix_of(const std::string& name) { return "." + name + marker; }
-
 std::string join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -84,7 +82,7 @@ FileHandle create_temporary_file(FileSteps& steps, const std::string& target, un
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, "%ld-%08x%04x", static_cast<long>(::getpid()), static_cast<unsigned>(device()),
                   static_cast<unsigned>(device() & 0xFFFFu));
-    temporary = join(parts.folder, prefix_of(parts.name) + suffix);
+    temporary = join(parts.folder, temporary_prefix(parts.name) + suffix);
     const FileHandle handle = steps.create_new(temporary, mode);
     if (handle != invalid_file_handle || errno != EEXIST) return handle;
   }
@@ -94,9 +92,17 @@ FileHandle create_temporary_file(FileSteps& steps, const std::string& target, un
 int remove_stale_temporary_files(const std::string& target) {
   if (passes_over_save_set(target)) return 0;
   const Split parts = split(target);
-  const std::string prefix = prefix_of(parts.name);
-  // The folder the save set judged, when the target lies in it.
-  const int folder = open_save_set_folder(parts.folder.empty() ? "." : parts.folder);
+  // In the folder the save set judged, when the target lies in it: for the
+  // player's link at the target's name, the folder of the file it leads to,
+  // where its temporary files are made.
+  const SaveSetPlace at = save_set_place(target);
+  if (!at) return 0;
+  const std::string prefix = temporary_prefix(at.judged() ? at.name() : parts.name);
+  int folder;
+  do {
+    folder = at.judged() ? ::openat(at.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : open_save_set_folder(parts.folder.empty() ? "." : parts.folder);
+  } while (folder < 0 && errno == EINTR);
   if (folder < 0) return 0;
   DIR* dir = ::fdopendir(folder);
   if (dir == nullptr) {
@@ -115,6 +121,8 @@ int remove_stale_temporary_files(const std::string& target) {
   ::closedir(dir);
   return removed;
 }
+
+std::string temporary_prefix(std::string_view name) { return "." + std::string(name) + marker; }
 
 bool is_stale_temporary_name(std::string_view name) {
   if (name.empty() || name[0] != '.') return false;

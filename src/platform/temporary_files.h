@@ -17,6 +17,10 @@ namespace nurax::platform {
 [[nodiscard]] FileHandle create_temporary_file(FileSteps& steps, const std::string& target, unsigned mode,
                                                std::string& temporary);
 
+// What the temporary files of a target of that name begin with
+// (".<name>.tmp-").
+[[nodiscard]] std::string temporary_prefix(std::string_view name);
+
 // Removes the temporary files of target left by processes that no longer
 // run; those of a running process (this one too) stay. The count removed.
 int remove_stale_temporary_files(const std::string& target);
