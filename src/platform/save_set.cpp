@@ -212,6 +212,47 @@ Reached reach(const std::string& folder) {
   return reached;
 }
 
+// Whether the path (a normal one) lies in the save set's folders as they
+// are named, once they are judged or left alone.
+bool named_in_save_set(const std::string& path) {
+  if (!left && !watched) return false;
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  return std::any_of(state.folders.begin(), state.folders.end(),
+                     [&](const SaveSetFolder& where) { return lies_in(path, where.folder); });
+}
+
+// The file a place names in a judged folder.
+struct Linked {
+  int folder;
+  std::string name;
+  std::shared_ptr<const int> base;
+};
+
+// Where the path (a normal one) is read and written when it is the player's
+// link at a file's own name judged at start, or a temporary file of that
+// name's: the file the link leads to, or a temporary file of its name
+// beside it.
+std::optional<Linked> through_players_link(const std::string& path) {
+  if (!watched) return std::nullopt;
+  Gate& state = gate();
+  const std::lock_guard guard(state.lock);
+  const std::size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  for (const JudgedFolder& judged : state.judged) {
+    if (judged.file().empty()) continue;
+    if (judged.path() == path) return Linked{judged.handle(), judged.file(), judged.shared_handle()};
+    const std::size_t own = judged.path().rfind('/');
+    const std::string prefix = temporary_prefix(judged.path().substr(own + 1));
+    if (own == slash && path.compare(0, slash, judged.path(), 0, own) == 0 &&
+        name.compare(0, prefix.size(), prefix) == 0) {
+      return Linked{judged.handle(), temporary_prefix(judged.file()) + name.substr(prefix.size()),
+                    judged.shared_handle()};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 JudgedFolder::JudgedFolder(std::string path, int handle)
@@ -254,47 +295,6 @@ int open_save_set_folder(const std::string& path) {
   if (reached.folder == -1) return -1;
   // Reached as a place; opened itself to be listed or flushed.
   int fd;
-// Whether the path (a normal one) lies in the save set's folders as they
-// are named, once they are judged or left alone.
-bool named_in_save_set(const std::string& path) {
-  if (!left && !watched) return false;
-  Gate& state = gate();
-  const std::lock_guard guard(state.lock);
-  return std::any_of(state.folders.begin(), state.folders.end(),
-                     [&](const SaveSetFolder& where) { return lies_in(path, where.folder); });
-}
-
-// The file a place names in a judged folder.
-struct Linked {
-  int folder;
-  std::string name;
-  std::shared_ptr<const int> base;
-};
-
-// Where the path (a normal one) is read and written when it is the player's
-// link at a file's own name judged at start, or a temporary file of that
-// name's: the file the link leads to, or a temporary file of its name
-// beside it.
-std::optional<Linked> through_players_link(const std::string& path) {
-  if (!watched) return std::nullopt;
-  Gate& state = gate();
-  const std::lock_guard guard(state.lock);
-  const std::size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash + 1);
-  for (const JudgedFolder& judged : state.judged) {
-    if (judged.file().empty()) continue;
-    if (judged.path() == path) return Linked{judged.handle(), judged.file(), judged.shared_handle()};
-    const std::size_t own = judged.path().rfind('/');
-    const std::string prefix = temporary_prefix(judged.path().substr(own + 1));
-    if (own == slash && path.compare(0, slash, judged.path(), 0, own) == 0 &&
-        name.compare(0, prefix.size(), prefix) == 0) {
-      return Linked{judged.handle(), temporary_prefix(judged.file()) + name.substr(prefix.size()),
-                    judged.shared_handle()};
-    }
-  }
-  return std::nullopt;
-}
-
   do {
     fd = reached.folder == AT_FDCWD ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                     : ::openat(reached.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -113,6 +113,9 @@ class SaveSetPlace {
   // Reached from a folder judged at start: a link at the last name is not
   // followed (O_NOFOLLOW, AT_SYMLINK_NOFOLLOW).
   [[nodiscard]] bool judged() const { return base_ != nullptr; }
+  // The path lies in the save set's folders, judged or left alone: a file
+  // there is the player's only when it is theirs (players_file).
+  [[nodiscard]] bool in_save_set() const { return in_save_set_; }
 
  private:
   friend SaveSetPlace save_set_place(const std::string& path);
@@ -122,12 +125,16 @@ class SaveSetPlace {
   bool owned_;
   std::string name_;
   std::shared_ptr<const int> base_;  // keeps a judged folder open while its handle is used
+  bool in_save_set_;
 };
 
-  // The path lies in the save set's folders, judged or left alone: a file
-  // there is the player's only when it is theirs (players_file).
-  [[nodiscard]] bool in_save_set() const { return in_save_set_; }
 [[nodiscard]] SaveSetPlace save_set_place(const std::string& path);
+
+// Whether the file opened at the place (its status `opened`) may be read or
+// written as the player's: anywhere outside the save set's folders; in them
+// only a file of the player's own or of the superuser's, whatever its name
+// or its count of links. Another user's file there was told at start.
+[[nodiscard]] bool players_file(const SaveSetPlace& at, const struct stat& opened);
 
 // The folder at the host path, opened (O_DIRECTORY) as save_set_place
 // reaches it; -1, with the last error set, when it cannot be. The caller
@@ -136,15 +143,8 @@ class SaveSetPlace {
 
 // True when the host path lies in the save set's folders and this process
 // leaves them alone, or a folder on its way was moved since it was
-  bool in_save_set_;
 // watched: the write, removal or new folder is passed over. Left alone, a
 // folder on the way to them (above their roots too) is not made either.
 [[nodiscard]] bool passes_over_save_set(const std::string& path);
-
-// Whether the file opened at the place (its status `opened`) may be read or
-// written as the player's: anywhere outside the save set's folders; in them
-// only a file of the player's own or of the superuser's, whatever its name
-// or its count of links. Another user's file there was told at start.
-[[nodiscard]] bool players_file(const SaveSetPlace& at, const struct stat& opened);
 
 }  // namespace nurax::platform
