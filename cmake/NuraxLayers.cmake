@@ -204,9 +204,11 @@ function(nurax_benchmark stem)
              WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     # A case that cannot run skips itself with an error, which leaves the program's status at 0. What a
     # program keeps in the per-user folders (the Direct3D log) goes to the build folder, not to the home of
-    # whoever runs the tests.
+    # whoever runs the tests. The configuration folder, which they only read (fontconfig does), stays the
+    # caller's: fontconfig loses memory under one whose path is longer than 92 bytes, as one in a build
+    # folder deep in the file system is, which the leak check would report.
     set(_home ${PROJECT_BINARY_DIR}/bench/home/${stem})
     set_tests_properties(bench:${stem} PROPERTIES FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" ENVIRONMENT
-                         "XDG_DATA_HOME=${_home}/data;XDG_CONFIG_HOME=${_home}/config;XDG_STATE_HOME=${_home}/state")
+                         "XDG_DATA_HOME=${_home}/data;XDG_STATE_HOME=${_home}/state")
   endif()
 endfunction()

@@ -10,9 +10,12 @@ cd "$root"
 source scripts/step_times.sh
 xvfb_pid=""
 tsan_build=""
+test_room=""
 finish() {
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [[ -n "$tsan_build" ]]; then kill -- "-$tsan_build" 2>/dev/null || true; fi
+  # What a failed test left, folders it took the write permission from too.
+  if [[ -n "$test_room" ]]; then chmod -R u+rwX "$test_room" 2>/dev/null || true; rm -rf "$test_room"; fi
   print_step_times
 }
 trap finish EXIT
@@ -48,11 +51,18 @@ export LP_NUM_THREADS=0
 # caller's: a test touches only folders it made, so anything that lands in
 # this home (a save, a log, a lock) fails the step that left it, named. So
 # does anything left in their temporary folder, which a test removes with
-# what it made. The libraries' caches (fontconfig's, Mesa's) go to a folder
-# beside them. The builds keep the caller's home, where the compiler cache is.
-test_home="$root/build/test-home"
-test_tmp="$root/build/test-tmp"
-rm -rf "$test_home" "$test_tmp"
+# what it made. Both lie in a folder of the run's own under /tmp, removed at
+# the end, also when the run fails: its path is as short wherever the clone
+# lies. Fontconfig (2.14) loses memory, which the leak check reports, where
+# the path of the per-user configuration folder is longer than 92 bytes, and
+# a program test gives its game one a few folders below the temporary
+# folder. Other users pass through it to what a test hands them. The
+# libraries' caches (fontconfig's, Mesa's) go to the build folder. The
+# builds keep the caller's home, where the compiler cache is.
+test_room="$(mktemp -d /tmp/ostrel.XXXXXX)"
+chmod 711 "$test_room"
+test_home="$test_room/home"
+test_tmp="$test_room/tmp"
 mkdir -p "$test_home" "$test_tmp" "$root/build/test-cache"
 in_test_home() {
   (

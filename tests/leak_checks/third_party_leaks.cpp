@@ -2,11 +2,12 @@
 // keep until the process ends: the leak checker of every test program
 // ignores it. Linked into each test program (cmake/NuraxLayers.cmake).
 //
-// Fontconfig (2.14) loses the name it builds for each of its includes under
-// XDG_CONFIG_HOME once that name is longer than 128 bytes: two blocks for
-// each configuration it loads, found wherever a test's home lies deep in the
-// file system. Its frames carry no frame pointers, so the library's name is
-// all there is to match.
+// Fontconfig is not among them: the patterns, font sets and configurations
+// it hands the game are the game's to release, and a suppression by the
+// library's name, all that its frames show, would hide every one the game
+// forgets. Its own loss, of the include names it builds under a per-user
+// configuration folder whose path is longer than 92 bytes, is kept away by
+// the tests' short temporary folder (scripts/test.sh).
 
 extern "C" const char* __lsan_default_suppressions();
 
@@ -19,6 +20,5 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
          "leak:libEGL_mesa.so\n"
-         "leak:libglapi.so\n"
-         "leak:libfontconfig.so\n";
+         "leak:libglapi.so\n";
 }

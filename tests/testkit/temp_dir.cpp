@@ -18,9 +18,10 @@ namespace {
 // test's child runs the test program again.
 constexpr const char* run_folder_variable = "NURAX_TEST_TEMP";
 
-// Empty when it could not be made.
-std::filesystem::path make_temp_dir(const std::filesystem::path& in) {
-  std::string pattern = (in / "nurax-test-XXXXXX").string();
+// Empty when it could not be made. The name ends in the six characters
+// mkdtemp fills in.
+std::filesystem::path make_temp_dir(const std::filesystem::path& in, const char* name) {
+  std::string pattern = (in / name).string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
@@ -40,7 +41,7 @@ class RunFolder {
     }
     const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec) return;
-    path_ = make_temp_dir(temp);
+    path_ = make_temp_dir(temp, "nurax-test-XXXXXX");
     if (path_.empty()) return;
     // Passable as the temporary folder is, not listed: a test may hand its
     // folder to another user.
@@ -77,7 +78,11 @@ const std::filesystem::path& run_folder() {
 
 TempDir::TempDir() {
   if (run_folder().empty()) throw std::runtime_error("no folder for the run's temporary folders");
-  path_ = make_temp_dir(run_folder());
+  // Named by its random part alone: the per-user folders of a program test
+  // lie a few levels below, where fontconfig loses memory once the path of
+  // the configuration folder grows past 92 bytes (see
+  // gui/program/program_run.cpp).
+  path_ = make_temp_dir(run_folder(), "XXXXXX");
   if (path_.empty()) throw std::runtime_error("mkdtemp failed");
 }
 
