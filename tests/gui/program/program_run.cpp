@@ -31,24 +31,56 @@ namespace {
 constexpr const char* log_everything = "[!] *\n[*] *\n";
 constexpr const char* output_name = "output.txt";
 constexpr const char* setpriv_program = "/usr/bin/setpriv";
-// As much of the output and the log as a failure shows: the end of a leak
-// report, or the last screens and what ended the run.
+// As much of the output and the log as a failure shows: the last screens
+// and what ended the run. A sanitizer's report that begins before the
+// output's last lines shows its first lines too: LeakSanitizer lists the
+// largest leak first, with its stack.
 constexpr std::size_t output_tail_lines = 40;
 constexpr std::size_t log_tail_lines = 40;
+constexpr std::size_t report_head_lines = 60;
+// Fontconfig (2.14) loses memory in every configuration it loads once the
+// path of the per-user configuration folder is longer than this, which the
+// leak check at the program's exit reports: the tests' temporary folder must
+// be short enough (scripts/test.sh).
+constexpr std::size_t fontconfig_config_home_limit = 92;
 
-// The last lines of a text, after a line saying how many went before;
-// ending with a line break.
-std::string tail(const std::string& text, std::size_t lines) {
-  if (text.empty()) return text;
-  const std::string ended = text.back() == '\n' ? text : text + '\n';
-  // The break at the very end starts no line.
+// Where each line of a text ending in a line break starts; the break at the
+// very end starts none.
+std::vector<std::size_t> line_starts(const std::string& ended) {
   std::vector<std::size_t> starts = {0};
   for (std::size_t i = 0; i + 1 < ended.size(); ++i) {
     if (ended[i] == '\n') starts.push_back(i + 1);
   }
+  return starts;
+}
+
+std::string with_line_break(const std::string& text) {
+  return text.empty() || text.back() == '\n' ? text : text + '\n';
+}
+
+// The lines [first, end) of a text ending in a line break, after a line
+// saying how many went before where some did.
+std::string lines_from(const std::string& ended, const std::vector<std::size_t>& starts, std::size_t first,
+                       std::size_t end) {
+  const std::size_t to = end < starts.size() ? starts[end] : ended.size();
+  const std::string before = first == 0 ? "" : "[" + std::to_string(first) + " lines before]\n";
+  return before + ended.substr(starts[first], to - starts[first]);
+}
+
+// The last lines of a text, after a line saying how many went before;
+// ending with a line break.
+std::string tail(const std::string& text, std::size_t lines) {
+  const std::string ended = with_line_break(text);
+  const std::vector<std::size_t> starts = line_starts(ended);
   if (starts.size() <= lines) return ended;
-  const std::size_t first = starts.size() - lines;
-  return "[" + std::to_string(first) + " lines before]\n" + ended.substr(starts[first]);
+  return lines_from(ended, starts, starts.size() - lines, starts.size());
+}
+
+// A sanitizer's report begins with "==<process id>==ERROR: ".
+bool report_start(std::string_view line) {
+  if (!line.starts_with("==")) return false;
+  const std::size_t digits = line.find_first_not_of("0123456789", 2);
+  return digits != std::string_view::npos && digits > 2 && line.substr(digits).starts_with("==ERROR: ");
 }
 
 // How it ended, as waitpid gave it: its status, or the signal.
@@ -63,6 +95,22 @@ std::string end_status(int status) {
 }
 
 }  // namespace
+
+std::string output_excerpt(const std::string& output) {
+  const std::string ended = with_line_break(output);
+  const std::vector<std::size_t> starts = line_starts(ended);
+  const std::size_t tail_first = starts.size() > output_tail_lines ? starts.size() - output_tail_lines : 0;
+  std::size_t report = 0;
+  while (report < tail_first) {
+    const std::size_t end = ended.find('\n', starts[report]);
+    if (report_start(std::string_view(ended).substr(starts[report], end - starts[report]))) break;
+    ++report;
+  }
+  const std::size_t head_end = report + report_head_lines;
+  if (head_end >= tail_first) return lines_from(ended, starts, report, starts.size());
+  return lines_from(ended, starts, report, head_end) + "[" + std::to_string(tail_first - head_end) +
+         " lines left out]\n" + ended.substr(starts[tail_first]);
+}
 
 ProgramRun::ProgramRun(const fs::path& folder, const ProgramSetup& setup)
     : folder_(folder), program_name_(setup.program.filename().string()) {
@@ -206,6 +254,13 @@ void ProgramRun::start(const ProgramSetup& setup) {
   // Left out, not inherited either.
   if (!setup.runtime_folder) own.erase("XDG_RUNTIME_DIR");
   for (const auto& [name, value] : setup.environment) own[name] = value;
+  if (const std::string& config_home = own["XDG_CONFIG_HOME"];
+      setup.leak_check && config_home.size() > fontconfig_config_home_limit) {
+    failure_ = "the configuration folder " + config_home + " is longer than " +
+               std::to_string(fontconfig_config_home_limit) +
+               " bytes, where fontconfig loses memory that the leak check reports: the tests need a shorter TMPDIR";
+    return;
+  }
   for (const auto& [name, value] : own) variables.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
@@ -307,7 +362,7 @@ std::string ProgramRun::how_it_ended() {
   std::string text = "the program ";
   if (pid_ <= 0) return text + "did not start: " + failure_;
   text += running() ? "still runs" : end_status(*status_);
-  text += "\n--- its output (stdout and stderr) ---\n" + tail(output(), output_tail_lines);
+  text += "\n--- its output (stdout and stderr) ---\n" + output_excerpt(output());
   const fs::path log = log_path();
   if (log.empty()) return text + "--- no log beside the program or in the state folder ---\n";
   const std::string logged = read_file(log);

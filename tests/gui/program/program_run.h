@@ -20,6 +20,10 @@ std::string read_file(const std::filesystem::path& path);
 // Replaces a file's bytes; false when they could not be written.
 [[nodiscard]] bool write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// As much of a program's output as a failure shows: its last lines, and the
+// first lines of a sanitizer's report that begins before them.
+std::string output_excerpt(const std::string& output);
+
 struct ProgramSetup {
   std::filesystem::path program;  // the built executable
   std::filesystem::path data;     // the generated data folder
@@ -86,7 +90,7 @@ class ProgramRun {
   std::string log() const;
   std::string output() const;
   // How it ended, for a failure: its exit status or the signal that ended
-  // it, then the tails of its output and of its log, which go with the
+  // it, then its output's excerpt and its log's end, which go with the
   // test's folder.
   std::string how_it_ended();
   // Where its log is, as how_it_ended looks for it; empty where none is.
