@@ -206,10 +206,20 @@ class Survey final : public FolderVisitor {
         Place holder{handle_of(::fcntl(entry.folder, F_DUPFD_CLOEXEC, 0)), entry.folder_path,
                      save_set_->real + entry.folder_path.substr(save_set_->shown.size())};
         if (*holder.handle < 0 || ::fstat(holder.fd(), &holder.st) != 0) return;
-        if (std::optional<Place> target = follow(holder, entry.name, st, Rules{true, true}, 0)) keep(*target);
+        // A link to a folder counts as the folder, any other as a link at
+        // a file's own name; one in a loop of links is judged as the way
+        // to a folder, as the game's folders are reached.
+        struct stat led;
+        const bool led_there = ::fstatat(entry.folder, entry.name, &led, 0) == 0;
+        if (led_there ? !S_ISDIR(led.st_mode) : errno != ELOOP) {
+          judge_file_link(holder, entry.name, st);
+        } else if (std::optional<Place> target = follow(holder, entry.name, st, Rules{true, true}, 0)) {
+          keep(*target);
+        }
       }
-    } else if (entry.kind == DT_REG && is_stale_temporary_name(entry.name)) {
-      result_.stale_temporary_files.push_back(entry.path());
+    } else if (entry.kind == DT_REG) {
+      if (is_stale_temporary_name(entry.name)) result_.stale_temporary_files.push_back(entry.path());
+      judge_file(entry);
     }
   }
 
@@ -380,14 +390,109 @@ class Survey final : public FolderVisitor {
     return next;
   }
 
-  // A link met on a way: another user's is told and ends the way; the
-  // user's own is judged hop by hop: the folder that holds it (judged as
-  // the way's), then where it leads, walked from that folder or from the
-  // root of the file system as any other way, each folder on it judged as
-  // passed. On the save set's way the user's link counts as the folder it
-  // leads to.
-  std::optional<Place> follow(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
-                              int hops) {
+  // A file below the game's folders: another user's, whatever its name or
+  // count of links, is never the player's; told with what puts it right.
+  void judge_file(const WalkedEntry& entry) {
+    struct stat st;
+    if (::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || mine(st.st_uid)) {
+      return;
+    }
+    ForeignEntry told = owned_by(entry.path(), st.st_uid);
+    told.kind = Kind::others_file;
+    told.unread = told.path;
+    struct stat folder;
+    told.may_fix = ::fstat(entry.folder, &folder) == 0 && folder.st_uid == user_;
+    result_.foreign.push_back(std::move(told));
+  }
+
+  // The file a way leads to: the folder that holds it, its name there and
+  // its status.
+  struct LedFile {
+    Place folder;
+    std::string name;
+    struct stat st;
+  };
+
+  // The user's link at a file's own name below the game's folders. Kept,
+  // read and saved as the file it leads to (the link stays), where that is
+  // a file of the user's in a folder nobody else may change; else told: a
+  // link of another user's, a folder on the way others may change, another
+  // user's file, or a way that leads to no file.
+  void judge_file_link(const Place& holder, const char* name, const struct stat& link) {
+    const std::size_t told = result_.foreign.size();
+    const Rules rules{true, true};
+    const std::optional<LedFile> file = lead_to_file(holder, name, link, rules, 0);
+    const std::string path = joined(holder.shown, name);
+    const bool removable = may_move(holder, rules);
+    if (file && result_.foreign.size() == told && mine(file->st.st_uid)) {
+      result_.judged.emplace_back(path, file->folder.handle, file->name);
+      return;
+    }
+    if (file && !mine(file->st.st_uid)) {
+      ForeignEntry entry = owned_by(joined(file->folder.real, file->name), file->st.st_uid);
+      entry.kind = Kind::others_file;
+      entry.through = path;
+      entry.through_removable = removable;
+      result_.foreign.push_back(std::move(entry));
+    } else if (!file && result_.foreign.size() == told) {
+      if (!ending_.unreachable) end_out_of_reach(path, Cause::not_a_file, link.st_uid, removable, rules);
+      result_.foreign.push_back(std::move(*ending_.unreachable));
+    }
+    // The game reads nothing at the link's name.
+    for (std::size_t i = told; i < result_.foreign.size(); ++i) result_.foreign[i].unread = path;
+  }
+
+  // Where the user's link at the name in `holder` leads, judged hop by hop
+  // as a link to a folder is: the folders on the way judged as passed, a
+  // link met at the last name followed in turn. None where the way ends at
+  // no file (told, or ending_ says how).
+  std::optional<LedFile> lead_to_file(const Place& holder, const char* name, const struct stat& link,
+                                      const Rules& rules, int hops) {
+    const std::optional<Hop> hop = hop_of(holder, name, link, rules, hops);
+    if (!hop) return std::nullopt;
+    ending_ = {};
+    const std::size_t slash = hop->text.rfind('/');
+    if (slash + 1 == hop->text.size()) return std::nullopt;  // a folder's name
+    following_.push_back({link.st_dev, link.st_ino});
+    const std::optional<Place> folder =
+        slash == std::string::npos ? Place{holder.handle, holder.real, holder.real, holder.st}
+                                   : lead(holder, slash == 0 ? "/" : hop->text.substr(0, slash), hop->passed, hops + 1);
+    std::optional<LedFile> file;
+    if (folder) file = file_at(*folder, hop->text.substr(slash + 1), hop->passed, hops + 1);
+    following_.pop_back();
+    return file;
+  }
+
+  // The file at the name in the folder a link's way reached.
+  std::optional<LedFile> file_at(const Place& folder, const std::string& name, const Rules& rules, int hops) {
+    if (name == "." || name == "..") return std::nullopt;
+    struct stat st;
+    const bool there = ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = errno;
+    judge_passed(folder, there ? st.st_uid : user_, rules);
+    if (!there) {
+      end_at(folder, name, error, rules);
+      return std::nullopt;
+    }
+    if (S_ISLNK(st.st_mode)) return lead_to_file(folder, name.c_str(), st, rules, hops);
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return LedFile{folder, name, st};
+  }
+
+  // One link on a way, not yet followed: its path as told, its text, and
+  // how the way on from it is judged.
+  struct Hop {
+    std::string path;
+    std::string text;
+    bool removable = false;  // the user may remove the link
+    Rules passed;
+  };
+
+  // The link at the name in `holder`: another user's is told and ends the
+  // way, and so does the user's own that closes a loop, is one hop too
+  // many or cannot be read.
+  std::optional<Hop> hop_of(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
+                            int hops) {
     const std::string path = joined(rules.own ? holder.shown : holder.real, name);
     // A link's permission bits mean nothing: only its owner may change it.
     if (!mine(link.st_uid)) {
@@ -416,12 +521,27 @@ class Survey final : public FolderVisitor {
       return std::nullopt;
     }
     text.resize(static_cast<std::size_t>(length));
-
     Rules passed;
     passed.through = rules.own ? path : rules.through;
     passed.removable = rules.own ? removable : rules.removable;
-    following_.push_back(identity);
-    std::optional<Place> target = lead(holder, text, passed, hops + 1);
+    return Hop{path, std::move(text), removable, std::move(passed)};
+  }
+
+  // A link met on a way: another user's is told and ends the way; the
+  // user's own is judged hop by hop: the folder that holds it (judged as
+  // the way's), then where it leads, walked from that folder or from the
+  // root of the file system as any other way, each folder on it judged as
+  // passed. On the save set's way the user's link counts as the folder it
+  // leads to.
+  std::optional<Place> follow(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
+                              int hops) {
+    const std::optional<Hop> hop = hop_of(holder, name, link, rules, hops);
+    if (!hop) return std::nullopt;
+    const std::string& path = hop->path;
+    const bool removable = hop->removable;
+    const Rules& passed = hop->passed;
+    following_.push_back({link.st_dev, link.st_ino});
+    std::optional<Place> target = lead(holder, hop->text, passed, hops + 1);
     following_.pop_back();
     if (!target) {
       if (ending_.missing) end_out_of_reach(path, Cause::leads_nowhere, link.st_uid, removable, rules);
@@ -534,12 +654,29 @@ std::string unreachable_text(const ForeignEntry& entry) {
     case ForeignEntry::Cause::not_a_folder:
       return "What stands at " + path + on_the_way + " is not a folder, where the game keeps one; " +
              own_folder_advice(entry);
+    case ForeignEntry::Cause::not_a_file:
+      return link + " leads to no file; " + (entry.may_fix ? remove : own_folder_advice(entry));
     case ForeignEntry::Cause::failed:
     case ForeignEntry::Cause::none:
       break;
   }
   return "The folder " + path + on_the_way + " cannot be reached (" + std::strerror(entry.error) + "); " +
          own_folder_advice(entry);
+}
+
+// Another user's file in the save set, or where the player's link there
+// leads, and what puts it right.
+std::string others_file_text(const ForeignEntry& entry) {
+  const std::string path = shell_quoted(entry.path);
+  const std::string whose = " is user " + entry.owner_name + "'s; ";
+  if (!entry.through.empty()) {
+    const std::string link = shell_quoted(entry.through);
+    return "The file " + path + ", where your link " + link + " leads," + whose +
+           (entry.through_removable ? "to put it right, remove the link: rm " + link + "." : own_folder_advice(entry));
+  }
+  if (!entry.may_fix) return "The file " + path + whose + own_folder_advice(entry);
+  return "The file " + path + whose + "to put it right, move it out of the way: mv " + path + " " +
+         shell_quoted(entry.path + ".not-mine") + ".";
 }
 
 }  // namespace
@@ -572,6 +709,8 @@ std::string foreign_entry_text(const ForeignEntry& entry) {
     }
     case Kind::unreachable:
       return unreachable_text(entry);
+    case Kind::others_file:
+      return others_file_text(entry);
     case Kind::folder:
     case Kind::others_folder:
       break;

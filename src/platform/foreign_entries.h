@@ -26,7 +26,8 @@ struct ForeignEntry {
     link,           // another user's link
     others_folder,  // another user's folder
     own_link,       // the user's link to a folder others may change
-    unreachable     // where the way to the game's folders cannot be followed
+    unreachable,    // where the way to the game's folders cannot be followed
+    others_file     // another user's file in the save set, or where the user's link there leads
   };
   // Why an unreachable way ends there.
   enum class Cause {
@@ -36,6 +37,7 @@ struct ForeignEntry {
     leads_nowhere,   // a link whose target is not there
     may_not_enter,   // a folder the user may not pass through
     not_a_folder,    // something else where a folder is to be
+    not_a_file,      // the user's link at a file's own name leads to no file
     failed           // any other error (`error`)
   };
   std::string path;
@@ -65,6 +67,10 @@ struct ForeignEntry {
   // The environment variable that names the root it lies on the way to
   // ("XDG_DATA_HOME"): how the user chooses a folder of their own instead.
   std::string variable;
+  // The file of the save set the game does not read for what is told: the
+  // other user's file itself, or the user's link at a file's own name
+  // whose way is told. Empty for the rest.
+  std::string unread;
 };
 
 // A root of the save set and the variable that names it.
@@ -97,10 +103,14 @@ struct SaveSetSurvey {
   // superuser or this user may change passes, and so does a sticky one (as
   // /tmp) of theirs whose entry on the way is this user's or the
   // superuser's (nobody else may rename or remove it). Below the save set's
-  // folders nothing is walked through a link. Links to files are not looked
-  // at (a save is renamed over its name, never written through it), nor
-  // what cannot be read below the game's folders; missing folders are
-  // none, but the way to the game's folders that cannot be followed is
+  // folders nothing is walked through a link. A file there of another
+  // user's (neither this user's nor the superuser's) is told, whatever its
+  // name or count of links, and so is a link at a file's own name unless it
+  // is this user's and leads, hop by hop as a link to a folder, to a file of
+  // theirs in a folder nobody else may change: that one is judged (read and
+  // saved as that file, the link kept). Not looked at: what cannot be read
+  // below the game's folders; missing folders are none, but the way to the
+  // game's folders that cannot be followed is
   // (unreachable: the link or folder where it ends).
   std::vector<ForeignEntry> foreign;
   // The game's folders (a root with `sub`, as named) that the walk could
@@ -115,7 +125,8 @@ struct SaveSetSurvey {
   // in them lead to, each held open as the walk judged it under the path
   // the game names it by (through the player's links, wherever they stand
   // on the way): the save set is written relative to them
-  // (watch_save_set_folders).
+  // (watch_save_set_folders). And the player's links at a file's own name
+  // judged, each with the folder of the file it leads to.
   std::vector<JudgedFolder> judged;
   // The temporary files that killed saves left in the save set (see
   // temporary_files.h), for the copy that holds the lock to remove.

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/account_fixture.h"
@@ -96,10 +97,136 @@ TEST_F(ForeignEntriesTest, FoldersOfTheUsersOwnAreNone) {
   fs::create_directories(game() / "tavrisk/saves");
   // The superuser's group is its own, as a private group under umask 002.
   share(game() / "tavrisk", 0, 0770);
-  // Links of the user's own to files are never written through.
+  // A link of the user's own to a file of the superuser's, in folders
+  // only the superuser may change, is read and saved through.
   fs::create_symlink("/etc/passwd", game() / "tavrisk/saves/profiles.dat");
   EXPECT_EQ(found(), std::vector<Found>{});
   EXPECT_TRUE(survey({"missing"}).foreign.empty());
+}
+
+// Another user's file in the player's saves folder, however it came there
+// (a file of theirs, a hard link of one, a name in other case that the
+// game's lookup without regard to case finds), is told with its owner, and
+// with a command only where the folder is the player's; the player's own
+// files and the superuser's are not.
+TEST_F(ForeignEntriesTest, AnotherUsersFileInTheSaveSetIsToldWithItsOwnerWhateverItsNameOrLinks) {
+  struct Case {
+    const char* name;
+    const char* file;  // in tavrisk/saves
+    uid_t owner;
+    bool hard_link;  // of the owner's file outside the save set
+    uid_t folder_owner;
+    const char* fix;  // after the owner in the text; none where nothing is told
+  };
+  const char* move = "to put it right, move it out of the way: mv ";
+  const std::vector<Case> cases = {
+      {"its own file", "profiles.dat", bob, false, alice, move},
+      {"a hard link of its file", "profiles.dat", bob, true, alice, move},
+      {"a name in other case", "PROFILES.DAT", bob, false, alice, move},
+      {"in the superuser's folder", "profiles.dat", bob, false, 0,
+       "keep the game's folders in a folder of your own instead: set XDG_DATA_HOME to one."},
+      {"the player's own file", "profiles.dat", alice, false, alice, nullptr},
+      {"a hard link of the superuser's file", "profiles.dat", 0, true, alice, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayOut({"theirs"}, {{"root/Tavrisk/Ostrel/tavrisk/saves", c.folder_owner, c.folder_owner, 0755},
+                        {"theirs", c.owner, c.owner, 0755}});
+    const fs::path file = game() / "tavrisk/saves" / c.file;
+    const fs::path made = c.hard_link ? dir.path() / "theirs/players.dat" : file;
+    dir.write(fs::relative(made, dir.path()), "players");
+    ASSERT_EQ(::chown(made.c_str(), c.owner, c.owner), 0);
+    if (c.hard_link) fs::create_hard_link(made, file);
+
+    const SaveSetSurvey walked = survey({"root"}, "", alice);
+    if (c.fix == nullptr) {
+      EXPECT_EQ(found(walked), std::vector<Found>{});
+      continue;
+    }
+    const std::vector<Found> expected = {{"root/Tavrisk/Ostrel/tavrisk/saves/" + std::string(c.file),
+                                          ForeignEntry::Kind::others_file, "user bob, its owner"}};
+    EXPECT_EQ(found(walked), expected);
+    ASSERT_EQ(walked.foreign.size(), 1u);
+    const std::string quoted = "'" + file.string() + "'";
+    const std::string fix = c.fix == move ? move + quoted + " '" + file.string() + ".not-mine'." : c.fix;
+    EXPECT_EQ(foreign_entry_text(walked.foreign.front()), "The file " + quoted + " is user bob's; " + fix);
+    // The game's read of it is not told again.
+    EXPECT_EQ(walked.foreign.front().unread, file.string());
+  }
+}
+
+// The player's link at a file's own name is read and saved as the file it
+// leads to, hop by hop, where that is a file of theirs in a folder nobody
+// else may change; any other link there is told.
+TEST_F(ForeignEntriesTest, ThePlayersLinkAtAFilesOwnNameIsKeptOnlyWhereItLeadsToAFileOfTheirs) {
+  struct Case {
+    const char* name;
+    const char* target;  // below the test's folder
+    uid_t link_owner;
+    Found found;       // none for a path left empty
+    const char* text;  // with the link's and the target's paths for %L and %T
+  };
+  const std::vector<Case> cases = {
+      {"to the player's file", "mine/players.dat", alice, {}, ""},
+      {"through another link of theirs", "mine/hop", alice, {}, ""},
+      {"to another user's file",
+       "theirs/players.dat",
+       alice,
+       {"theirs/players.dat", ForeignEntry::Kind::others_file, "user bob, its owner"},
+       "The file %T, where your link %L leads, is user bob's; to put it right, remove the link: rm %L."},
+      {"to a file in a folder others may change",
+       "open/players.dat",
+       alice,
+       {"open", ForeignEntry::Kind::folder, "the members of group users (mode 0775)"},
+       "The folder %T, on the way to where your link %L leads, can be changed by the members of group users "
+       "(mode 0775); to put it right: chmod go-w %T."},
+      {"to nothing",
+       "mine/none.dat",
+       alice,
+       {"root/Tavrisk/Ostrel/tavrisk/saves/profiles.dat", ForeignEntry::Kind::unreachable, "user alice, its owner"},
+       "The link %L leads to no file; to put it right, remove the link: rm %L."},
+      {"another user's link",
+       "mine/players.dat",
+       bob,
+       {"root/Tavrisk/Ostrel/tavrisk/saves/profiles.dat", ForeignEntry::Kind::link, "user bob, its owner"},
+       "The link %L can be changed by user bob, its owner; to put it right, remove the link: rm %L."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayOut({"mine", "theirs", "open"}, {{"root/Tavrisk/Ostrel/tavrisk/saves", alice, alice, 0700},
+                                        {"mine", alice, alice, 0700},
+                                        {"theirs", 0, 0, 0755},
+                                        {"open", alice, users, 0775}});
+    for (const char* file : {"mine/players.dat", "theirs/players.dat", "open/players.dat"}) {
+      dir.write(file, "players");
+      ASSERT_EQ(::chown((dir.path() / file).c_str(), file[0] == 't' ? bob : alice, alice), 0);
+    }
+    fs::create_symlink(dir.path() / "mine/players.dat", dir.path() / "mine/hop");
+    ASSERT_EQ(::lchown((dir.path() / "mine/hop").c_str(), alice, alice), 0);
+    const fs::path link = game() / "tavrisk/saves/profiles.dat";
+    fs::create_symlink(dir.path() / c.target, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+
+    const SaveSetSurvey walked = survey({"root"}, "", alice);
+    const bool kept = std::any_of(walked.judged.begin(), walked.judged.end(), [&](const JudgedFolder& judged) {
+      return judged.path() == link.string() && judged.file() == "players.dat";
+    });
+    if (c.found.path.empty()) {
+      EXPECT_EQ(found(walked), std::vector<Found>{});
+      EXPECT_TRUE(kept);
+      continue;
+    }
+    EXPECT_EQ(found(walked), std::vector<Found>{c.found});
+    EXPECT_FALSE(kept);
+    ASSERT_EQ(walked.foreign.size(), 1u);
+    std::string text = c.text;
+    for (const auto& [mark, path] : {std::pair("%L", link), std::pair("%T", dir.path() / c.found.path)}) {
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 2, "'" + path.string() + "'");
+    }
+    EXPECT_EQ(foreign_entry_text(walked.foreign.front()), text);
+    // The game's read at the link's name is not told again.
+    EXPECT_EQ(walked.foreign.front().unread, link.string());
+  }
 }
 
 TEST_F(ForeignEntriesTest, EachFolderOthersMayChangeAndEachLinkOfAnotherUserIsFound) {

@@ -468,34 +468,172 @@ TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedD
          "was there for the game, 32: the reads told or left the save set, 64: it was listed or found by its name";
 }
 
-// A link in the last name of a file of the save set is not read through,
-// whoever made it: the player's saves are renamed over their names, never
-// written through a link, and so are not read through one either.
-TEST(SaveSetReadDeathTest, ALinkAtAFileOfTheSaveSetIsNotReadThrough) {
+// The game's reads of a file that is not the player's: each that read it,
+// after a blank; empty when none did. read_whole_file must fail (not take
+// the file for one not there), and open_file must not open it.
+std::string ReadsOfAFileNotThePlayers(const std::string& path) {
+  std::string read;
+  std::string bytes;
+  std::string error;
+  if (read_whole_file(path, 100, bytes, error) != WholeFile::failed) read += " read_whole_file";
+  const FileHandle file = open_file(path, {});
+  if (file != invalid_file_handle) {
+    static_cast<void>(close_file(file));
+    read += " open_file";
+  }
+  return read;
+}
+
+// The start as the application makes it: the save set judged, then left
+// alone where anything was told, else watched through the judged folders.
+// Whether anything was told.
+bool StartAsTheGameDoes(const fs::path& temp) {
+  const SaveSetSurvey survey = SurveyGameFoldersIn(temp);
+  if (!survey.foreign.empty()) {
+    leave_save_set_alone();
+    return true;
+  }
+  watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+  return false;
+}
+
+// The player's link at a file's own name, to a file of theirs elsewhere,
+// is read and saved through, the link kept, as a link of theirs to a
+// folder is; a link there that is not the player's, or that leads to
+// another user's file, is told at start and neither read through nor
+// replaced. Outside the save set a link is read through as before.
+TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItIsThePlayersToTheirFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  test::TempDir temp;
-  const fs::path elsewhere = temp / "elsewhere";
-  const auto child = [&] {
-    const std::string data = GameFoldersIn(temp.path());
-    fs::create_directories(elsewhere);
-    std::string error;
-    if (!replace_whole_file(elsewhere / "registry.dat", "elsewhere", error)) std::exit(2);
-    fs::create_symlink(elsewhere / "registry.dat", data + "profiles.dat");
-    fs::create_symlink(elsewhere / "registry.dat", user_config_folder() + "/registry.dat");
-    const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
-    if (!survey.foreign.empty()) std::exit(2);
-    watch_save_set_folders(&record_told, survey.own_links, survey.judged);
-    int failed = 0;
-    if (AsTheGameReads(data + "profiles.dat") != "failed") failed |= 4;
-    if (AsTheGameReads(user_config_folder() + "/registry.dat") != "failed") failed |= 8;
-    // Outside the save set a link is read through as before.
-    fs::create_symlink(elsewhere / "registry.dat", elsewhere / "beside.dat");
-    if (AsTheGameReads(elsewhere / "beside.dat") != "elsewhere") failed |= 16;
-    std::exit(failed);
+  struct Case {
+    const char* name;
+    uid_t link_owner;
+    uid_t target_owner;
+    bool told;
   };
-  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
-      << "4: the players' file was read through a link, 8: the settings were, 16: a file outside the save set "
-         "was not read through its link";
+  const uid_t player = ::geteuid();
+  const std::vector<Case> cases = {
+      {"the player's link to their file", player, player, false},
+      {"another user's link", test::other_member, test::other_member, true},
+      {"the player's link to another user's file", player, test::other_member, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.told && player != 0) continue;  // another user's entries need the superuser
+    test::TempDir temp;
+    const fs::path elsewhere = temp / "elsewhere";
+    const auto child = [&] {
+      const std::string data = GameFoldersIn(temp.path());
+      fs::create_directories(data + "saves");
+      fs::create_directories(elsewhere);
+      fs::permissions(elsewhere, fs::perms::owner_all);
+      std::string error;
+      const std::vector<std::pair<fs::path, std::string>> links = {
+          {data + "saves/profiles.dat", "players.dat"}, {user_config_folder() + "/registry.dat", "settings.dat"}};
+      for (const auto& [link, target] : links) {
+        if (!replace_whole_file(elsewhere / target, "elsewhere", error) ||
+            ::chown((elsewhere / target).c_str(), c.target_owner, c.target_owner) != 0) {
+          std::exit(2);
+        }
+        fs::create_symlink(elsewhere / target, link);
+        if (::lchown(link.c_str(), c.link_owner, c.link_owner) != 0) std::exit(2);
+      }
+      if (StartAsTheGameDoes(temp.path()) != c.told) std::exit(3);
+      int failed = 0;
+      for (const auto& [link, target] : links) {
+        if (c.told) {
+          // Not read, and not replaced by a save.
+          if (!ReadsOfAFileNotThePlayers(link).empty()) failed |= 4;
+          if (!replace_whole_file(link, "saved", error) || !fs::is_symlink(link) ||
+              temp.read("elsewhere/" + target) != "elsewhere") {
+            failed |= 8;
+          }
+          continue;
+        }
+        if (AsTheGameReads(link) != "elsewhere") failed |= 4;
+        if (!replace_whole_file(link, "saved", error)) failed |= 8;
+        if (!fs::is_symlink(link) || fs::read_symlink(link) != elsewhere / target ||
+            temp.read("elsewhere/" + target) != "saved" || AsTheGameReads(link) != "saved") {
+          failed |= 16;
+        }
+      }
+      // Nothing left beside the links or where they lead: the temporary
+      // files were made beside the targets and renamed over them.
+      const auto entries = [](const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+      };
+      if (entries(elsewhere) != 2 || entries(data + "saves") != 1) failed |= 32;
+      fs::create_symlink(elsewhere / "players.dat", elsewhere / "beside.dat");
+      if (!c.told && AsTheGameReads(elsewhere / "beside.dat") != "saved") failed |= 64;
+      std::exit(failed);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+        << "3: told at start or not as expected, 4: read (or not) through the link, 8: saved (or not) through it, "
+           "16: the link was not kept or the save not read back, 32: files left beside, 64: a file outside the "
+           "save set was not read through its link";
+  }
+}
+
+// Another user's file in the player's saves folder, whatever its name's
+// case or its count of links, is told at start and never read as the
+// player's: neither in a copy that saves (through the judged folders,
+// whatever the start told) nor in the copy that leaves the save set alone.
+TEST(SaveSetReadDeathTest, AnotherUsersFileInTheSavesFolderIsToldAndNeverReadAsThePlayers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    const char* file;  // in "saves"
+    bool hard_link;    // of the other user's file outside the save set
+  };
+  const std::vector<Case> cases = {
+      {"its own file", "profiles.dat", false},
+      {"a hard link of its file", "profiles.dat", true},
+      {"a name in other case", "PROFILES.DAT", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool left_alone : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (left_alone ? ", left alone" : ", watched"));
+      test::TempDir temp;
+      const auto child = [&] {
+        const std::string data = GameFoldersIn(temp.path());
+        fs::create_directories(data + "saves");
+        const fs::path file = data + "saves/" + c.file;
+        const fs::path made = c.hard_link ? temp.path() / "theirs.dat" : file;
+        std::string error;
+        if (!replace_whole_file(made, "theirs", error) ||
+            ::chown(made.c_str(), test::other_member, test::other_member) != 0) {
+          std::exit(2);
+        }
+        if (c.hard_link) fs::create_hard_link(made, file);
+        const SaveSetSurvey survey = SurveyGameFoldersIn(temp.path());
+        int failed = 0;
+        if (survey.foreign.size() != 1 || survey.foreign.front().kind != ForeignEntry::Kind::others_file ||
+            survey.foreign.front().owner_name != "bob" || survey.foreign.front().path != file.string()) {
+          failed |= 4;
+        }
+        if (left_alone) {
+          leave_save_set_alone();
+        } else {
+          watch_save_set_folders(&record_told, survey.own_links, survey.judged);
+        }
+        // Asked for by the name the game gives it.
+        if (!ReadsOfAFileNotThePlayers(data + "saves/profiles.dat").empty()) failed |= 8;
+        // Nor opened to be written as the player's.
+        FileOpenOptions written;
+        written.access = FileAccess::write;
+        written.creation = FileCreation::create_always;
+        const FileHandle opened = open_file(data + "saves/profiles.dat", written);
+        if (opened != invalid_file_handle) {
+          static_cast<void>(close_file(opened));
+          failed |= 16;
+        }
+        if (temp.read(fs::relative(file, temp.path())) != "theirs") failed |= 16;
+        std::exit(failed);
+      };
+      EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+          << "4: not told at start as bob's file, 8: read as the player's, 16: opened to be written or cut";
+    }
+  }
 }
 
 // What another user does between the gate's answer and the write it let

@@ -8,9 +8,10 @@ namespace nurax {
 
 namespace {
 
+// Also the path itself: a file the start told is never reached either.
 bool path_lies_in(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-         (folder.back() == '/' || path[folder.size()] == '/');
+  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                            (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
 }  // namespace

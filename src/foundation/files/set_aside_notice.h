@@ -20,9 +20,10 @@ class SetAsideNotice {
   // never reached not at all.
   void note(const std::string& path, std::string line);
 
-  // The start found no way into the folder (a host path) and told why: a
-  // file there that could not be read was never reached, nor kept aside,
-  // whether it was noted before the start looked or after.
+  // The start found no way into the folder (a host path), or told why the
+  // file at that path is not the player's to read: a file there that could
+  // not be read was never reached, nor kept aside, whether it was noted
+  // before the start looked or after.
   void never_reached(const std::string& folder);
 
   // The box of what was noted, unless one was shown this session already;

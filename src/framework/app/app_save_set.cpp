@@ -38,6 +38,13 @@ void LarkAppBase::CheckSaveSetFolders() {
     nurax::set_aside_notice().never_reached(folder);
     nurax::level_not_restored_notice().never_reached(folder);
   }
+  // Nor of a file told (another user's, or behind a link told) that a read
+  // refuses.
+  for (const ForeignEntry& entry : survey.foreign) {
+    if (entry.unread.empty()) continue;
+    nurax::set_aside_notice().never_reached(entry.unread);
+    nurax::level_not_restored_notice().never_reached(entry.unread);
+  }
   // Told in the box of a start that cannot keep the saves to itself: the
   // lock, in the same folder, is refused for the same reason.
   nurax::lock_notice().note(GetAppDataFolder(), "Your progress is not saved this time: " + why + "." + problems +

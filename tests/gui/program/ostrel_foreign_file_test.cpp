@@ -1,0 +1,71 @@
+// The built program whose saves folder holds another user's players' file
+// (the one an earlier run saved, made another user's): the start tells it
+// once, naming the file and its owner, offers none of its players, and
+// leaves the file as it is.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gui/program/program_window_test.h"
+#include "gui/program/saved_game.h"
+#include "testkit/handed_folder.h"
+
+namespace nurax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's name as the user file gives it, else the number.
+std::string name_of(uid_t user) {
+  const passwd* entry = ::getpwuid(user);
+  return entry != nullptr ? std::string(entry->pw_name) : std::to_string(user);
+}
+
+class OstrelForeignFileTest : public ProgramWindowTest {};
+
+TEST_F(OstrelForeignFileTest, AnotherUsersPlayersFileIsToldOnceAndItsPlayersNeverOffered) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the players' file to another user";
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EndBySignal();
+  const std::optional<fs::path> players = PlayersFile(run->folder());
+  ASSERT_TRUE(players) << run->output();
+  ASSERT_TRUE(HasPlayer(run->folder(), "Tester"));
+  ASSERT_EQ(::chown(players->c_str(), other_member, other_member), 0);
+  const std::string theirs = read_file(*players);
+
+  ASSERT_TRUE(StartAgain());
+  XWindowDriver box(setup.display);
+  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
+  box.key("Return");
+  // Its player is not offered: the start asks for a new player's name.
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EndBySignal();
+
+  // One box, naming the file, its owner and how to move it aside; no
+  // "Players not read" for the file it told.
+  const std::string output = run->output();
+  const std::size_t told = output.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(told, std::string::npos) << output;
+  const std::string quoted = "'" + players->string() + "'";
+  EXPECT_NE(output.find("The file " + quoted + " is user " + name_of(other_member) +
+                            "'s; to put it right, move it out of the way: mv " + quoted + " '" + players->string() +
+                            ".not-mine'.",
+                        told),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("told in the box", told + 1), std::string::npos) << output;
+  // Left as it was: neither written back nor taken.
+  struct stat st {};
+  ASSERT_EQ(::stat(players->c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, other_member);
+  EXPECT_EQ(read_file(*players), theirs);
+}
+
+}  // namespace
+}  // namespace nurax::test
