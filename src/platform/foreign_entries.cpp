@@ -101,6 +101,15 @@ std::vector<std::string> names_of(const std::string& path) {
   return names;
 }
 
+// The names of `path` below `folder`, when it lies below it.
+std::optional<std::vector<std::string>> names_below(const std::string& path, const std::string& folder) {
+  std::vector<std::string> names = names_of(path);
+  const std::vector<std::string> above = names_of(folder);
+  if (names.size() <= above.size() || !std::equal(above.begin(), above.end(), names.begin())) return std::nullopt;
+  names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(above.size()));
+  return names;
+}
+
 // How the folders of a way are judged. On the way to and in the save set
 // (`own`): each folder as it is reached, by what others may change about
 // it, and the way ends at another user's. Above a root outside the home and
@@ -141,7 +150,8 @@ class Survey final : public FolderVisitor {
     if (home_) static_cast<void>(judge_on_entry(*home_, Rules{true, false}));
   }
 
-  void survey(const std::string& home, const std::string& root, const std::string& variable, const std::string& sub) {
+  void survey(const std::string& home, const std::string& root, const std::string& variable, const std::string& sub,
+              const std::vector<std::string>& kept) {
     variable_ = variable;
     const std::string game = sub.empty() ? root : joined(root, sub);
     std::optional<Place> at;
@@ -187,10 +197,22 @@ class Survey final : public FolderVisitor {
     do {
       below = ::openat(at->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (below < 0 && errno == EINTR);
-    if (below < 0) return;
-    save_set_ = &*at;
-    result_.entries += walk_below(below, at->shown, *this);
-    save_set_ = nullptr;
+    kept_ways_.clear();
+    for (const std::string& folder : kept) {
+      std::string path = without_trailing_slashes(folder);
+      if (std::optional<std::vector<std::string>> way = names_below(path, game)) {
+        kept_ways_.emplace_back(std::move(path), std::move(*way));
+      }
+    }
+    if (below >= 0) {
+      save_set_ = &*at;
+      result_.entries += walk_below(below, at->shown, *this);
+      save_set_ = nullptr;
+    }
+    // The walk below lists what it can; the folders the game keeps there
+    // are reached as the game reaches them, whether it could list them or
+    // not.
+    for (const auto& [path, way] : kept_ways_) reach_kept(*at, way, path, rules);
   }
 
   bool enter(const std::string& path, const struct stat& st) override {
@@ -198,6 +220,7 @@ class Survey final : public FolderVisitor {
   }
 
   void visit(const WalkedEntry& entry) override {
+    if (on_kept_way(entry)) return;
     if (entry.kind == DT_LNK) {
       struct stat st;
       if (save_set_ != nullptr && ::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -226,6 +249,17 @@ class Survey final : public FolderVisitor {
   SaveSetSurvey take() { return std::move(result_); }
 
  private:
+  // Whether the walk below met the entry where a folder the game keeps, or
+  // one on the way to it, is to be: that way is walked and told on its own
+  // (reach_kept).
+  bool on_kept_way(const WalkedEntry& entry) const {
+    const std::optional<std::vector<std::string>> names = names_below(entry.path(), save_set_->shown);
+    return names && std::any_of(kept_ways_.begin(), kept_ways_.end(), [&names](const auto& kept) {
+             const std::vector<std::string>& way = kept.second;
+             return names->size() <= way.size() && std::equal(names->begin(), names->end(), way.begin());
+           });
+  }
+
   bool mine(uid_t owner) const { return owner == user_ || owner == 0; }
 
   std::optional<Place> root_folder() const { return place_of(open_at(AT_FDCWD, "/", 0), "/", "/"); }
@@ -250,13 +284,49 @@ class Survey final : public FolderVisitor {
                                    const std::string& game) {
     const std::size_t told = result_.foreign.size();
     ending_ = {};
-    std::optional<Place> next = step(at, name, rules, 0);
+    return went_on(step(at, name, rules, 0), told, game);
+  }
+
+  // What a step on the way to `game` reached (`next`), the way left
+  // unreached and its end told where it did not go on. An end met again (on
+  // the ways to two folders the game keeps) is told once.
+  std::optional<Place> went_on(std::optional<Place> next, std::size_t told, const std::string& game) {
     if (next || ending_.missing) return next;
-    result_.unreached.push_back(game);
-    if (ending_.unreachable && result_.foreign.size() == told) {
+    if (std::find(result_.unreached.begin(), result_.unreached.end(), game) == result_.unreached.end()) {
+      result_.unreached.push_back(game);
+    }
+    const auto same = [this](const ForeignEntry& entry) {
+      return entry.kind == Kind::unreachable && entry.path == ending_.unreachable->path &&
+             entry.cause == ending_.unreachable->cause;
+    };
+    if (ending_.unreachable && result_.foreign.size() == told &&
+        std::none_of(result_.foreign.begin(), result_.foreign.end(), same)) {
       result_.foreign.push_back(std::move(*ending_.unreachable));
     }
     return next;
+  }
+
+  // The way from the game's folder `from` to a folder it keeps there
+  // (`path`, by the names below it), judged as the way to the game's folder
+  // is; that folder is then entered as the game enters it to read and
+  // write. A link of the player's on the way is held where it leads, as
+  // one the walk below meets.
+  void reach_kept(const Place& from, const std::vector<std::string>& names, const std::string& path,
+                  const Rules& rules) {
+    std::optional<Place> at = from;
+    for (const std::string& name : names) {
+      struct stat entry;
+      const bool link = ::fstatat(at->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
+      at = step_on_way(*at, name, rules, path);
+      if (!at) return;
+      if (link) keep(*at);
+    }
+    const std::size_t told = result_.foreign.size();
+    ending_ = {};
+    struct stat entered;
+    if (::fstatat(at->fd(), ".", &entered, AT_SYMLINK_NOFOLLOW) == 0) return;
+    end_at(*at, ".", errno, rules);
+    static_cast<void>(went_on(std::nullopt, told, path));
   }
 
   // The way ends out of reach at the path (a link, or a folder of `owner`'s).
@@ -380,7 +450,8 @@ class Survey final : public FolderVisitor {
     if (S_ISLNK(entry.st_mode)) return follow(at, name.c_str(), entry, rules, hops);
     const std::string shown = joined(at.shown, name);
     if (!S_ISDIR(entry.st_mode)) {
-      end_out_of_reach(rules.own ? shown : joined(at.real, name), Cause::not_a_folder, entry.st_uid, false, rules);
+      end_out_of_reach(rules.own ? shown : joined(at.real, name), Cause::not_a_folder, entry.st_uid,
+                       rules.own && may_move(at, rules), rules);
       return std::nullopt;
     }
     std::optional<Place> next = place_of(open_at(at.fd(), name.c_str(), O_NOFOLLOW), shown, joined(at.real, name));
@@ -507,7 +578,12 @@ class Survey final : public FolderVisitor {
     const bool removable = rules.own && may_move(holder, rules);
     const std::pair<dev_t, ino_t> identity{link.st_dev, link.st_ino};
     if (std::find(following_.begin(), following_.end(), identity) != following_.end()) {
-      end_out_of_reach(path, Cause::link_loop, link.st_uid, removable, rules);
+      if (!rules.own && !rules.through.empty() && identity == following_.front()) {
+        // Round to the player's link the way began with: told as that link.
+        end_out_of_reach(rules.through, Cause::link_loop, link.st_uid, rules.removable, Rules{});
+      } else {
+        end_out_of_reach(path, Cause::link_loop, link.st_uid, removable, rules);
+      }
       return std::nullopt;
     }
     if (hops >= max_hops) {
@@ -527,14 +603,30 @@ class Survey final : public FolderVisitor {
     return Hop{path, std::move(text), removable, std::move(passed)};
   }
 
+  // A link of the save set's met again (by the walk below the game's
+  // folder and on the way to a folder it keeps there) ends as it did the
+  // first time, and what it is is told once.
+  std::optional<Place> follow(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
+                              int hops) {
+    if (!rules.own) return follow_link(holder, name, link, rules, hops);
+    LeadKey key{link.st_dev, link.st_ino, joined(holder.shown, name)};
+    if (const auto known = followed_.find(key); known != followed_.end()) {
+      ending_ = known->second.second;
+      return known->second.first;
+    }
+    std::optional<Place> target = follow_link(holder, name, link, rules, hops);
+    followed_.emplace(std::move(key), std::pair(target, target ? Ending{} : ending_));
+    return target;
+  }
+
   // A link met on a way: another user's is told and ends the way; the
   // user's own is judged hop by hop: the folder that holds it (judged as
   // the way's), then where it leads, walked from that folder or from the
   // root of the file system as any other way, each folder on it judged as
   // passed. On the save set's way the user's link counts as the folder it
   // leads to.
-  std::optional<Place> follow(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
-                              int hops) {
+  std::optional<Place> follow_link(const Place& holder, const char* name, const struct stat& link, const Rules& rules,
+                                   int hops) {
     const std::optional<Hop> hop = hop_of(holder, name, link, rules, hops);
     if (!hop) return std::nullopt;
     const std::string& path = hop->path;
@@ -584,7 +676,12 @@ class Survey final : public FolderVisitor {
       at = step(*at, text.substr(start, end - start), rules, hops);
       start = end;
     }
-    for (LeadKey& key : walked) led_.emplace(std::move(key), std::pair(at, at ? Ending{} : ending_));
+    // Where a way ends out of reach hangs on the links followed to it (a
+    // loop closes at the first one met again, the hops are counted from
+    // the first): that is walked again each time.
+    if (at || !ending_.unreachable) {
+      for (LeadKey& key : walked) led_.emplace(std::move(key), std::pair(at, at ? Ending{} : ending_));
+    }
     return at;
   }
 
@@ -600,6 +697,12 @@ class Survey final : public FolderVisitor {
   // A folder and what is left of a link's text from it.
   using LeadKey = std::tuple<dev_t, ino_t, std::string>;
   std::map<LeadKey, std::pair<std::optional<Place>, Ending>> led_;
+  // The folders the game keeps below the game's folder being walked: each
+  // path, and its names below that folder.
+  std::vector<std::pair<std::string, std::vector<std::string>>> kept_ways_;
+  // The save set's links followed, each by its identity and the path that
+  // names it: where it led, or how its way ended.
+  std::map<LeadKey, std::pair<std::optional<Place>, Ending>> followed_;
   // Where each path kept lies in result_.judged.
   std::map<std::string, std::size_t> kept_;
   // How the last way ended, and the links being followed on it.
@@ -653,7 +756,9 @@ std::string unreachable_text(const ForeignEntry& entry) {
              " and you may not enter it; " + own_folder_advice(entry);
     case ForeignEntry::Cause::not_a_folder:
       return "What stands at " + path + on_the_way + " is not a folder, where the game keeps one; " +
-             own_folder_advice(entry);
+             (entry.may_fix ? "to put it right, move it out of the way: mv " + path + " " +
+                                  shell_quoted(entry.path + ".old") + "."
+                            : own_folder_advice(entry));
     case ForeignEntry::Cause::not_a_file:
       return link + " leads to no file; " + (entry.may_fix ? remove : own_folder_advice(entry));
     case ForeignEntry::Cause::failed:
@@ -681,15 +786,20 @@ std::string others_file_text(const ForeignEntry& entry) {
 
 }  // namespace
 
-SaveSetFolders game_save_set_folders(const std::string& home) {
-  return {home, {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}}, product_sub_folder};
+SaveSetFolders game_save_set_folders(const std::string& home, std::vector<std::string> kept) {
+  SaveSetFolders folders{
+      home, {{user_data_root(), "XDG_DATA_HOME"}, {user_config_root(), "XDG_CONFIG_HOME"}}, product_sub_folder};
+  folders.kept = std::move(kept);
+  return folders;
 }
 
 SaveSetSurvey survey_save_set(const SaveSetFolders& folders, const AccountFiles& accounts) {
   const std::string home = without_trailing_slashes(folders.home);
   Survey survey(accounts, folders.user, home);
   for (const SaveSetRoot& root : folders.roots) {
-    if (!root.path.empty()) survey.survey(home, without_trailing_slashes(root.path), root.variable, folders.sub);
+    if (!root.path.empty()) {
+      survey.survey(home, without_trailing_slashes(root.path), root.variable, folders.sub, folders.kept);
+    }
   }
   return survey.take();
 }

@@ -89,6 +89,11 @@ struct SaveSetFolders {
   std::string sub;
   // Whose saves they are: this process's user unless a test says otherwise.
   uid_t user = ::geteuid();
+  // The folders the game keeps its files in below its folder in a root
+  // ("<root>/Tavrisk/Ostrel/tavrisk/saves"), as the game names them. The
+  // way to each is walked and judged as the way to the game's folder is:
+  // one that cannot be reached is told, one not there yet is made later.
+  std::vector<std::string> kept;
 };
 
 // What one walk of the save set found.
@@ -109,13 +114,15 @@ struct SaveSetSurvey {
   // is this user's and leads, hop by hop as a link to a folder, to a file of
   // theirs in a folder nobody else may change: that one is judged (read and
   // saved as that file, the link kept). Not looked at: what cannot be read
-  // below the game's folders; missing folders are none, but the way to the
-  // game's folders that cannot be followed is
-  // (unreachable: the link or folder where it ends).
+  // below the game's folders off the ways to the folders it keeps there;
+  // missing folders are none, but the way to the game's folders, or to one
+  // it keeps, that cannot be followed is (unreachable: the link or folder
+  // where it ends).
   std::vector<ForeignEntry> foreign;
-  // The game's folders (a root with `sub`, as named) that the walk could
-  // not reach: its way ended at something told (an entry above says what),
-  // not at a folder that is not there yet.
+  // The game's folders (a root with `sub`, as named, and the folders it
+  // keeps below it) that the walk could not reach: its way ended at
+  // something told (an entry above says what), not at a folder that is not
+  // there yet.
   std::vector<std::string> unreached;
   // This user's links to folders on the way to and in the save set, for the
   // watch during play to keep where they lead from the start.
@@ -138,8 +145,9 @@ struct SaveSetSurvey {
 [[nodiscard]] SaveSetSurvey survey_save_set(const SaveSetFolders& folders, const AccountFiles& accounts = {});
 
 // The game's save set under `home`: its data and configuration roots, each
-// with the variable that names it, and the game's folder in them.
-[[nodiscard]] SaveSetFolders game_save_set_folders(const std::string& home);
+// with the variable that names it, the game's folder in them, and the
+// folders the game keeps below it (`kept`, see SaveSetFolders).
+[[nodiscard]] SaveSetFolders game_save_set_folders(const std::string& home, std::vector<std::string> kept = {});
 
 // The entry as the player is told it, with what puts it right: a command
 // only where the player may carry it out (chmod on a folder of theirs, mv or

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -50,10 +52,11 @@ class ForeignEntriesTest : public ::testing::Test {
   // The test's folder is the home, "root" the one data root unless given;
   // the player is the test's user unless given.
   SaveSetSurvey survey(const std::vector<std::string>& roots = {"root"}, const std::string& home = "",
-                       std::optional<uid_t> player = std::nullopt) const {
+                       std::optional<uid_t> player = std::nullopt, const std::vector<std::string>& kept = {}) const {
     SaveSetFolders folders{dir / home, {}, "Tavrisk/Ostrel"};
     for (const std::string& root : roots) folders.roots.push_back({dir / root, "XDG_DATA_HOME"});
     if (player) folders.user = *player;
+    folders.kept = kept;
     return survey_save_set(folders, fixture_accounts());
   }
 
@@ -509,6 +512,100 @@ TEST_F(ForeignEntriesTest, ARootOutsideTheHomeIsToldWithACommandOnlyWhereThePlay
     EXPECT_EQ(found(walked), c.found);
     ASSERT_EQ(walked.foreign.size(), c.found.empty() ? 0u : 1u);
     if (!c.found.empty()) EXPECT_EQ(foreign_entry_text(walked.foreign.front()), c.text);
+  }
+}
+
+// The folders the game keeps in its folder are reached as the way to it
+// is: where one cannot be, that is told once with its cause, however many
+// ways and the walk below meet it, and it is left unreached.
+TEST_F(ForeignEntriesTest, TheWayToAFolderTheGameKeepsIsToldOnceWhereItCannotBeFollowed) {
+  using Cause = ForeignEntry::Cause;
+  struct Case {
+    const char* name;
+    // Makes what stands in the game's folder "tavrisk" (made anew).
+    std::function<void(const fs::path& tavrisk)> lay_out;
+    // What is told, below the test's folder: path, kind, cause.
+    std::vector<std::tuple<std::string, ForeignEntry::Kind, Cause>> told;
+    // The kept folders left unreached.
+    bool unreached;
+  };
+  constexpr auto unreachable = ForeignEntry::Kind::unreachable;
+  const fs::path saves = game() / "tavrisk/saves";
+  const std::string at = "root/Tavrisk/Ostrel/tavrisk/";
+  const std::vector<Case> cases = {
+      {"a loop of links",
+       [this](const fs::path& tavrisk) {
+         fs::create_directory_symlink(dir.path() / "back", tavrisk / "saves");
+         fs::create_directory_symlink(tavrisk / "saves", dir.path() / "back");
+       },
+       {{at + "saves", unreachable, Cause::link_loop}},
+       true},
+      {"a chain of 41 links",
+       [this](const fs::path& tavrisk) {
+         fs::create_directories(dir.path() / "end");
+         for (int i = 0; i < 40; ++i) {
+           const fs::path next = i < 39 ? dir.path() / ("l" + std::to_string(i + 1)) : dir.path() / "end";
+           fs::create_directory_symlink(next, dir.path() / ("l" + std::to_string(i)));
+         }
+         fs::create_directory_symlink(dir.path() / "l0", tavrisk / "saves");
+       },
+       {{"l39", unreachable, Cause::too_many_links}},
+       true},
+      {"a link to nothing",
+       [this](const fs::path& tavrisk) { fs::create_directory_symlink(dir.path() / "gone", tavrisk / "saves"); },
+       {{at + "saves", unreachable, Cause::leads_nowhere}},
+       true},
+      {"a file",
+       [](const fs::path& tavrisk) { std::ofstream(tavrisk / "saves") << "x"; },
+       {{at + "saves", unreachable, Cause::not_a_folder}},
+       true},
+      {"a file on the way to both",
+       [](const fs::path& tavrisk) {
+         fs::remove(tavrisk);
+         std::ofstream(tavrisk) << "x";
+       },
+       {{"root/Tavrisk/Ostrel/tavrisk", unreachable, Cause::not_a_folder}},
+       true},
+      {"another user's link",
+       [this](const fs::path& tavrisk) {
+         fs::create_directory_symlink(dir.path(), tavrisk / "saves");
+         ASSERT_EQ(::lchown((tavrisk / "saves").c_str(), bob, bob), 0);
+       },
+       {{at + "saves", ForeignEntry::Kind::link, Cause::none}},
+       true},
+      {"the player's link, the autosaves not there yet",
+       [this](const fs::path& tavrisk) {
+         fs::create_directories(dir.path() / "mine");
+         fs::create_directory_symlink(dir.path() / "mine", tavrisk / "saves");
+       },
+       {},
+       false},
+      {"not there yet", [](const fs::path& tavrisk) { fs::remove(tavrisk); }, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* made : {"end", "mine", "back"}) fs::remove_all(dir.path() / made);
+    for (int i = 0; i < 40; ++i) fs::remove(dir.path() / ("l" + std::to_string(i)));
+    fs::remove_all(game() / "tavrisk");
+    fs::create_directories(game() / "tavrisk");
+    ASSERT_NO_FATAL_FAILURE(c.lay_out(game() / "tavrisk"));
+
+    const std::vector<std::string> kept = {saves.string(), (saves / "autosave").string()};
+    const SaveSetSurvey walked = survey({"root"}, "", std::nullopt, kept);
+    std::vector<std::tuple<std::string, ForeignEntry::Kind, Cause>> told;
+    for (const ForeignEntry& entry : walked.foreign) {
+      told.emplace_back(entry.path.substr(dir.path().string().size() + 1), entry.kind, entry.cause);
+    }
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(walked.unreached, c.unreached ? kept : std::vector<std::string>{});
+    // The player's link is followed once, and where it leads is held
+    // under its name.
+    const bool linked = fs::is_symlink(saves) && c.told.empty();
+    const std::vector<std::string> own_links = {saves.string()};
+    EXPECT_EQ(walked.own_links, linked ? own_links : std::vector<std::string>{});
+    EXPECT_EQ(std::count_if(walked.judged.begin(), walked.judged.end(),
+                            [&](const JudgedFolder& folder) { return folder.path() == saves.string(); }),
+              linked ? 1 : 0);
   }
 }
 

@@ -18,7 +18,7 @@ using namespace nurax::platform;
 
 void LarkAppBase::CheckSaveSetFolders() {
   if (mStaleTemporaryFiles) return;
-  SaveSetSurvey survey = survey_save_set(game_save_set_folders(home_folder()));
+  SaveSetSurvey survey = survey_save_set(game_save_set_folders(home_folder(), SaveSetKeptFolders()));
   mStaleTemporaryFiles = std::move(survey.stale_temporary_files);
   mJudgedSaveSet = {std::move(survey.own_links), std::move(survey.judged)};
   if (survey.foreign.empty()) return;

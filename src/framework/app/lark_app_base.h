@@ -134,6 +134,11 @@ class LarkAppBase : public AppHooks {
   // with what puts it right, in the "Game not locked" box. The same walk
   // finds the leftovers of killed saves, removed once the lock is held.
   void CheckSaveSetFolders();
+  // The folders the game keeps its files in below its per-user folders
+  // (GetAppDataFolder), by their paths: the check reaches each as the game
+  // will and tells one it cannot reach, so that no file there is told
+  // unread or unsaved later. None unless the game names them.
+  virtual std::vector<std::string> SaveSetKeptFolders() const { return {}; }
   // True when the override changed the folder itself.
   virtual bool ChangeDirHook(const std::string& /*folder*/) { return false; }
   virtual double GetMusicVolume() { return mMusicVolume; }

@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
@@ -42,6 +44,8 @@ struct Unreachable {
   // What the box must say, with "<t>" for the test's folder; empty where no
   // box is to show.
   std::string told;
+  // The players' file, below the game's per-user folder.
+  std::string players = "profiles.dat";
 };
 
 void PrintTo(const Unreachable& c, std::ostream* out) { *out << c.name; }
@@ -54,6 +58,15 @@ std::string with_folder(std::string text, const fs::path& t) {
 }
 
 class SaveSetUnreachableDeathTest : public AppTest, public ::testing::WithParamInterface<Unreachable> {};
+
+// The application as the game is: it keeps the players' file in
+// "tavrisk/saves" and the autosaves below that.
+class KeepingApp : public TestApp {
+ public:
+  std::vector<std::string> SaveSetKeptFolders() const override {
+    return {GetAppDataFolder() + "tavrisk/saves", GetAppDataFolder() + "tavrisk/saves/autosave"};
+  }
+};
 
 TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy) {
   const Unreachable& c = GetParam();
@@ -79,11 +92,11 @@ TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy
     // The players' file in a folder that cannot be reached is not read (the
     // game reads it before the start looks at the folders), nor saved:
     // neither is told again.
-    TestApp app;
-    if (!c.told.empty()) nurax::set_aside_notice().note(GetAppDataFolder() + "profiles.dat", "not read");
+    KeepingApp app;
+    if (!c.told.empty()) nurax::set_aside_notice().note(GetAppDataFolder() + c.players, "not read");
     app.CheckSaveSetFolders();
     if (!c.told.empty()) {
-      static_cast<void>(nurax::save_notice().note(GetAppDataFolder() + "profiles.dat", ELOOP));
+      static_cast<void>(nurax::save_notice().note(GetAppDataFolder() + c.players, ELOOP));
     }
     nurax::show_pending_notices();
     int failed = 0;
@@ -105,6 +118,16 @@ TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy
 std::string user_called(uid_t user) {
   const passwd* account = ::getpwuid(user);
   return account != nullptr ? std::string(account->pw_name) : std::to_string(user);
+}
+
+// The folder that holds the game's saves' folder, below the test's folder.
+constexpr const char* publisher = "home/.local/share/Tavrisk/Ostrel/tavrisk";
+constexpr const char* players = "tavrisk/saves/profiles.dat";
+
+// The game's saves' folder, below the test's folder (made to hold it).
+fs::path saves_at(const fs::path& t) {
+  fs::create_directories(t / publisher);
+  return t / publisher / "saves";
 }
 
 // Each link of a chain, to the next one below `t`; the last to `end`.
@@ -174,7 +197,68 @@ INSTANTIATE_TEST_SUITE_P(
                     "The folder '<t>/theirs' is user " +
                         user_called(other_user) +
                         "'s; keep the game's folders in a folder of your own instead: set XDG_DATA_HOME to one. Then "
-                        "start the game again."}),
+                        "start the game again."},
+        // Inside the game's folder, on the way to the saves' folder.
+        Unreachable{"ALoopOfLinksAtTheSavesFolder",
+                    [](const fs::path& t) {
+                      fs::create_directory_symlink(t / "back", saves_at(t));
+                      fs::create_directory_symlink(saves_at(t), t / "back");
+                    },
+                    false,
+                    "Your progress is not saved this time: the game cannot reach the folder it keeps it in. The link "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' leads round in a loop of links; to put it "
+                    "right, remove the link: rm '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves'. Then start the "
+                    "game again.",
+                    players},
+        Unreachable{"AChainOf41LinksAtTheSavesFolder",
+                    [](const fs::path& t) {
+                      chain(t, 40, t / "end");
+                      fs::create_directory_symlink(t / "l0", saves_at(t));
+                    },
+                    false,
+                    "The link '<t>/l39', on the way to where your link "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' leads, leads through too many links (more "
+                    "than 40); keep what your link leads to in a folder of your own instead, and remove the link: rm "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves'.",
+                    players},
+        Unreachable{"AChainOf40LinksAtTheSavesFolderIsFollowed",
+                    [](const fs::path& t) {
+                      chain(t, 39, t / "end");
+                      fs::create_directory_symlink(t / "l0", saves_at(t));
+                    },
+                    false, "", players},
+        Unreachable{"ALinkToNothingAtTheSavesFolder",
+                    [](const fs::path& t) { fs::create_directory_symlink(t / "home/gone", saves_at(t)); }, false,
+                    "The link '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' leads to nothing; to put it right, "
+                    "make the folder it leads to, or remove the link: rm "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves'.",
+                    players},
+        Unreachable{"AFileAtTheSavesFolder", [](const fs::path& t) { std::ofstream(saves_at(t)) << "x"; }, false,
+                    "What stands at '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' is not a folder, where the "
+                    "game keeps one; to put it right, move it out of the way: mv "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' "
+                    "'<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves.old'.",
+                    players},
+        Unreachable{"ASavesFolderThePlayerMayNotEnter",
+                    [](const fs::path& t) {
+                      fs::create_directories(saves_at(t) / "autosave");
+                      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(t / "home")) {
+                        if (::lchown(entry.path().c_str(), player, player) != 0) std::exit(2);
+                      }
+                      if (::chown((t / "home").c_str(), player, player) != 0) std::exit(2);
+                      fs::permissions(saves_at(t), fs::perms::owner_write);
+                    },
+                    true,
+                    "The folder '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' is one you may not enter; to put "
+                    "it right: chmod u+rwx '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves'.",
+                    players},
+        Unreachable{"TheSavesFolderThroughThePlayersLinkWithTheAutosavesNotThereYet",
+                    [](const fs::path& t) {
+                      fs::create_directories(t / "mine/saves");
+                      fs::create_directories((t / publisher).parent_path());
+                      fs::create_directory_symlink(t / "mine", t / publisher);
+                    },
+                    false, "", players}),
     [](const ::testing::TestParamInfo<Unreachable>& info) { return std::string(info.param.name); });
 
 }  // namespace
