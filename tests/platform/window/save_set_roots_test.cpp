@@ -1,7 +1,8 @@
 // The save set started as the game starts it (the walk of its folders, then
 // the watch with the folders judged), where the player names its roots
-// through links of their own: the players' file and the settings are saved,
-// the lock taken and both read back, and they lie where the links lead.
+// through links of their own or with ".." steps: the players' file, an
+// autosave and the settings are saved, the lock taken and all read back, and
+// they lie where the links and steps lead.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -53,6 +54,9 @@ std::string bytes_of(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A saved game's name, as the game gives it.
+constexpr const char* autosave_name = "0123456789abcdef0123456789abcdefS";
+
 int roots_told = 0;
 void count_told(const std::string&, const std::string&) { ++roots_told; }
 
@@ -77,6 +81,8 @@ TEST_P(SaveSetRootsDeathTest, AreWrittenLockedAndReadWhereThePlayersLinksLead) {
     const std::string config = user_config_folder() + "/";
     std::string error;
     if (!make_private_folders(data) || !replace_whole_file(data + "profiles.dat", "players", error) ||
+        !make_private_folders(data + "saves/autosave/") ||
+        !replace_whole_file(data + "saves/autosave/" + autosave_name, "level", error) ||
         !make_private_folders(config) || !replace_whole_file(config + "registry.dat", "settings", error)) {
       failed |= 2;
     }
@@ -85,12 +91,16 @@ TEST_P(SaveSetRootsDeathTest, AreWrittenLockedAndReadWhereThePlayersLinksLead) {
     HMUTEX second = CreateMutexW(nullptr, TRUE, L"OstrelRootsTest");
     if (second == nullptr || last_error() != ERROR_ALREADY_EXISTS) failed |= 4;
     std::string players;
+    std::string level;
     std::string settings;
     if (read_whole_file(data + "profiles.dat", 100, players, error) != WholeFile::done || players != "players" ||
-        read_whole_file(config + "registry.dat", 100, settings, error) != WholeFile::done || settings != "settings") {
+        read_whole_file(data + "saves/autosave/" + autosave_name, 100, level, error) != WholeFile::done ||
+        level != "level" || read_whole_file(config + "registry.dat", 100, settings, error) != WholeFile::done ||
+        settings != "settings") {
       failed |= 8;
     }
     if (bytes_of(t / roots.data_lies / "profiles.dat") != "players" ||
+        bytes_of(t / roots.data_lies / "saves/autosave" / autosave_name) != "level" ||
         bytes_of(t / roots.config_lies / "registry.dat") != "settings") {
       failed |= 16;
     }
@@ -157,7 +167,46 @@ INSTANTIATE_TEST_SUITE_P(
                               make_link(t, "out/mine", "out/data");
                               ::setenv("XDG_DATA_HOME", (t / "out/data").c_str(), 1);
                             },
-                            "out/mine/Tavrisk/Ostrel", "home/.config/Tavrisk/Ostrel"}),
+                            "out/mine/Tavrisk/Ostrel", "home/.config/Tavrisk/Ostrel"},
+                      // Roots named with ".." steps keep the saves where the kernel
+                      // reaches them, as the same folders named plainly.
+                      Roots{"ADataRootWithAParentStep",
+                            [](const fs::path& t) {
+                              fs::create_directories(t / "out/sub");
+                              ::setenv("XDG_DATA_HOME", (t / "out/sub/../data").c_str(), 1);
+                            },
+                            "out/data/Tavrisk/Ostrel", "home/.config/Tavrisk/Ostrel"},
+                      Roots{"AHomeWithAParentStep",
+                            [](const fs::path& t) {
+                              fs::create_directories(t / "x");
+                              fs::create_directories(t / "pl");
+                              ::setenv("HOME", (t / "x/../pl").c_str(), 1);
+                            },
+                            "pl/.local/share/Tavrisk/Ostrel", "pl/.config/Tavrisk/Ostrel"},
+                      Roots{"AParentStepBelowALink",
+                            [](const fs::path& t) {
+                              make_link(t, "out/mine", "out/link");
+                              fs::create_directories(t / "out/mine/sub");
+                              ::setenv("XDG_DATA_HOME", (t / "out/link/sub/../data").c_str(), 1);
+                            },
+                            "out/mine/data/Tavrisk/Ostrel", "home/.config/Tavrisk/Ostrel"},
+                      // The ".." is taken from where the link leads, not from the
+                      // folder that holds the link.
+                      Roots{"AParentStepRightAfterALink",
+                            [](const fs::path& t) {
+                              make_link(t, "out/deep/mine", "out/link");
+                              fs::create_directories(t / "out/deep/real");
+                              ::setenv("XDG_DATA_HOME", (t / "out/link/../real/data").c_str(), 1);
+                              ::setenv("XDG_CONFIG_HOME", (t / "out/link/../real/config").c_str(), 1);
+                            },
+                            "out/deep/real/data/Tavrisk/Ostrel", "out/deep/real/config/Tavrisk/Ostrel"},
+                      Roots{"AParentStepRightAfterALinkInTheHome",
+                            [](const fs::path& t) {
+                              make_link(t, "out/mine", "home/link");
+                              fs::create_directories(t / "out/real");
+                              ::setenv("XDG_CONFIG_HOME", (t / "home/link/../real/config").c_str(), 1);
+                            },
+                            "home/.local/share/Tavrisk/Ostrel", "out/real/config/Tavrisk/Ostrel"}),
     [](const ::testing::TestParamInfo<Roots>& info) { return std::string(info.param.name); });
 
 }  // namespace
