@@ -27,16 +27,6 @@ namespace {
 
 const LogChannel autosave_log("Gui.Autosave", log_warning_flag, 0);
 
-bool has_parent_step(const std::string& path) {
-  std::size_t begin = 0;
-  while (begin <= path.size()) {
-    const std::size_t end = std::min(path.find_first_of("/\\", begin), path.size());
-    if (path.compare(begin, end - begin, "..") == 0) return true;
-    begin = end + 1;
-  }
-  return false;
-}
-
 core::Stage stage_of_sub_level(const core::Levels& levels, const std::string& id) {
   const core::SubLevelDescriptor& sub_level = levels.sub_level_descriptor(id);
   const core::LevelDescriptor& level = levels.level_descriptor(sub_level);
@@ -83,8 +73,10 @@ std::string autosave_path(core::Session& session) {
   const std::string name = player->saved_game_name();
   const bool single = name.size() == 33 && name.back() == 'S';
   const std::string id = single ? name.substr(0, name.size() - 1) : name;
-  if (!core::is_saved_game_id(id) || path.size() <= name.size() || !path.ends_with("/" + name) ||
-      has_parent_step(path)) {
+  // Judged on the name the game adds, not on the folder the player names
+  // (which may hold "." or ".." steps of theirs): a saved-game id holds no
+  // separator and no step out of the folder.
+  if (!core::is_saved_game_id(id) || path.size() <= name.size() || !path.ends_with("/" + name)) {
     autosave_log.message() << "refused the autosave path '" << path << "'";
     return {};
   }

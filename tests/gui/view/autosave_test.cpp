@@ -80,6 +80,30 @@ TEST_F(AutosaveTest, ARoundTripRestoresTheStageTheGameAndTheMedalRowAndAsksForAP
   EXPECT_EQ(row(restored).slot({3, 1})->icon->count(), 2u);
 }
 
+// A per-user folder the player names with "." and ".." steps keeps the
+// running level: only the name the game adds to it is judged.
+TEST_F(AutosaveTest, AFolderNamedWithStepsOfThePlayersKeepsTheRunningLevel) {
+  std::filesystem::create_directories(mDir / "elsewhere");
+  session.reset();
+  session = std::make_unique<core::SingleSession>(
+      profiles,
+      core::SessionFolders{mDir / "levels", mDir / "graphics", mDir / "machine/", mDir / "elsewhere/.././user/"});
+  session->set_profile(ann);
+  controller.set_session(session.get());
+  {
+    GameDesktop desktop(&root, nullptr, &controller);
+    desktop.start();
+    desktop.game().add_score(70);
+    ASSERT_TRUE(write_autosave(desktop));
+    desktop.stop();
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(mDir / ("user/saves/autosave/" + player().saved_game_name())));
+
+  GameDesktop restored(&root, nullptr, &controller);
+  ASSERT_TRUE(restored.load_game());
+  EXPECT_EQ(restored.game().score(), 70);
+}
+
 // What the continue dialog shows and the file it offers survive a crash:
 // the profiles on disk name the file and hold its summary.
 TEST_F(AutosaveTest, TheLinkAndTheSummaryAreStoredWithTheProfilesAtOnce) {
