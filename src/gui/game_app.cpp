@@ -32,6 +32,10 @@ namespace {
 
 constexpr const char* publisher_file = "Data/publisher.xml";
 constexpr const char* profiles_file = "saves\\profiles.dat";
+// The folders the game's saves lie in, below the game's folders: the
+// players' file, results and statistics in "saves", the autosaves below it.
+constexpr const char* saves_sub_folder = "saves";
+constexpr const char* autosave_sub_folder = "saves/autosave";
 constexpr const char* skin_file = "data/Skin.xml";
 constexpr const char* resources_file = "data/resources.xml";
 constexpr const char* common_skin_file = "common_skin.xml";
@@ -282,6 +286,18 @@ std::string GameApp::publisher_folder() {
                                 << "' is no plain name; none is used";
   }
   return folder;
+}
+
+std::vector<std::string> GameApp::SaveSetKeptFolders() const {
+  std::vector<std::string> folders;
+  if (const std::string user = user_data_folder(); !user.empty()) {
+    folders.push_back(user + saves_sub_folder);
+    folders.push_back(user + autosave_sub_folder);
+  }
+  if (const std::string machine = machine_data_folder(); !machine.empty()) {
+    folders.push_back(machine + saves_sub_folder);
+  }
+  return folders;
 }
 
 std::string GameApp::user_data_folder() { return with_publisher(Lark::GetAppDataFolder()); }

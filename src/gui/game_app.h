@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/profiles.h"
 #include "core/session.h"
@@ -41,6 +42,9 @@ class GameApp : public lark::App {
   std::unique_ptr<lark::ScreenSystem> create_screen_system() override;
   bool can_close() override;
   bool HandleCustomCmdLineParam(const std::string& name, const std::string& value) override;
+  // The saves' folders: the players' file and the autosaves in the
+  // per-user folder, the results and statistics in the machine-wide one.
+  std::vector<std::string> SaveSetKeptFolders() const override;
 
   // The close confirmation's callback.
   void on_close_confirmed() { quit_ = true; }

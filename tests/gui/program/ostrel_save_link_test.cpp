@@ -18,6 +18,16 @@ namespace fs = std::filesystem;
 
 class OstrelSaveLinkTest : public ProgramWindowTest {};
 
+// How many boxes a told copy's output tells.
+std::size_t BoxesTold(const std::string& output) {
+  std::size_t boxes = 0;
+  for (std::size_t at = output.find("told in the box"); at != std::string::npos;
+       at = output.find("told in the box", at + 1)) {
+    ++boxes;
+  }
+  return boxes;
+}
+
 TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAndLocked) {
   // "user/elsewhere/link" leads to the run's own data folder, "user/data_home"
   // (0755, the player's); the home is "user/home".
@@ -79,12 +89,35 @@ TEST_F(OstrelSaveLinkTest, ADataRootBehindALoopOfLinksIsToldOnceAtStart) {
   const fs::path named = fs::canonical(loop.parent_path()) / loop.filename();
   EXPECT_NE(output.find("The link '" + named.string() + "' leads round in a loop of links", told), std::string::npos)
       << output;
-  std::size_t boxes = 0;
-  for (std::size_t at = output.find("told in the box"); at != std::string::npos;
-       at = output.find("told in the box", at + 1)) {
-    ++boxes;
-  }
-  EXPECT_EQ(boxes, 1u) << output;
+  EXPECT_EQ(BoxesTold(output), 1u) << output;
+}
+
+// A loop of links where the game keeps its saves' folder, inside its own
+// folder: told once at start as on the way to it, and the players' file
+// there, never reached, is not told as unread.
+TEST_F(OstrelSaveLinkTest, ALoopOfLinksAtTheSavesFolderIsToldOnceAtStart) {
+  const fs::path user = temp.path() / "run/user";
+  const fs::path saves = user / "data_home/Tavrisk/Ostrel/tavrisk/saves";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(saves.parent_path());
+    fs::create_directories(user / "elsewhere");
+    fs::create_directory_symlink(user / "elsewhere/back", saves);
+    fs::create_directory_symlink(saves, user / "elsewhere/back");
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
+  box.key("Return");
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EndBySignal();
+
+  const std::string output = run->output();
+  const std::size_t told = output.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(told, std::string::npos) << output;
+  EXPECT_NE(output.find("tavrisk/saves' leads round in a loop of links; to put it right, remove the link", told),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(BoxesTold(output), 1u) << output;
 }
 
 }  // namespace
