@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/crash/call_stack.h"
 #include "platform/folders.h"
+#include "testkit/handed_folder.h"
 #include "testkit/temp_dir.h"
 
 extern char** environ;
@@ -35,9 +38,10 @@ constexpr uid_t other_user = 65534;
 
 // Starts a copy of the crash_child helper named `name` in `dir` (so that its
 // executable's folder, where the log and the dump go, is `dir`; its per-user
-// state folder is in `dir` too) and returns its process id. Its standard
-// error goes to `dir`/stderr.txt.
-pid_t start_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
+// state root is `state_root`, else "state" in `dir`) and returns its process
+// id. Its standard error goes to `dir`/stderr.txt.
+pid_t start_child(const test::TempDir& dir, const std::string& name, const std::string& mode,
+                  const std::string& state_root = {}) {
   const fs::path helper = fs::path(platform::executable_path()).parent_path() / "crash_child";
   const fs::path copy = dir.path() / name;
   fs::copy_file(helper, copy, fs::copy_options::overwrite_existing);
@@ -52,7 +56,7 @@ pid_t start_child(const test::TempDir& dir, const std::string& name, const std::
   env.emplace_back(
       "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
       "handle_abort=0:detect_leaks=0");
-  env.push_back("XDG_STATE_HOME=" + (dir / "state"));
+  env.push_back("XDG_STATE_HOME=" + (state_root.empty() ? dir / "state" : state_root));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -79,8 +83,9 @@ int wait_for(pid_t child) {
   return status;
 }
 
-int run_child(const test::TempDir& dir, const std::string& name, const std::string& mode) {
-  return wait_for(start_child(dir, name, mode));
+int run_child(const test::TempDir& dir, const std::string& name, const std::string& mode,
+              const std::string& state_root = {}) {
+  return wait_for(start_child(dir, name, mode, state_root));
 }
 
 bool is_complete_dump(const std::string& dump) {
@@ -103,6 +108,15 @@ std::vector<std::string> frame_lines(const std::string& log) {
     frames.push_back(line);
   }
   return frames;
+}
+
+// Every name below the folder, links not followed.
+std::set<std::string> everything_below(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  return names;
 }
 
 bool has_frame(const std::vector<std::string>& frames, const std::string& start) {
@@ -274,6 +288,55 @@ TEST(CrashReport, AnExecutableFolderOthersMayWriteToGetsNoReports) {
   EXPECT_FALSE(frame_lines(dir.read("state/Tavrisk/Ostrel/game.log")).empty());
   EXPECT_TRUE(is_complete_dump(dir.read("state/Tavrisk/Ostrel/game.dmp")));
   EXPECT_EQ(nurax::test::file_permissions(state), 0700u);
+}
+
+// Where the executable's folder cannot take them, a state folder on whose
+// way another user's folder or link stands takes neither the log nor the
+// dump: nothing is made through it, and the log's lines, the call stack
+// with them, go to standard error, saying why.
+TEST(CrashReport, AStateFolderAnotherUserCouldChangeGetsNoReports) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give folders and links to another user";
+  struct Way {
+    const char* what;
+    std::function<void(const test::TempDir&)> lay_out;
+    const char* root;  // the state root in the test's folder
+    const char* told;  // in the line that says why, after the test's folder
+  };
+  const Way ways[] = {
+      {"another user's folder",
+       [](const test::TempDir& d) {
+         fs::create_directory(d.path() / "theirs");
+         chmod((d / "theirs").c_str(), 0777);
+         ASSERT_EQ(chown((d / "theirs").c_str(), test::other_member, test::other_member), 0);
+       },
+       "theirs/state", "/theirs' is user "},
+      {"another user's link to a folder of the player's",
+       [](const test::TempDir& d) {
+         fs::create_directory(d.path() / "mine");
+         fs::create_directory_symlink(d.path() / "mine", d.path() / "way");
+         ASSERT_EQ(lchown((d / "way").c_str(), test::other_member, test::other_member), 0);
+       },
+       "way/state", "/way' is user "},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "exe");
+    chmod((dir / "exe").c_str(), 01777);
+    way.lay_out(dir);
+    std::set<std::string> expected = everything_below(dir.path());
+    expected.insert({"exe/game", "stderr.txt"});
+
+    ASSERT_TRUE(died_with(run_child(dir, "exe/game", "segv", dir / way.root), SIGSEGV));
+    EXPECT_EQ(everything_below(dir.path()), expected) << "made beside the program or through the way";
+    const std::string error_output = dir.read("stderr.txt");
+    EXPECT_TRUE(has_frame(frame_lines(error_output), "(anonymous namespace)::write_nowhere();")) << error_output;
+    EXPECT_NE(error_output.find("The log's lines go to standard error, not to '" + (dir / way.root) +
+                                "/Tavrisk/Ostrel/game.log': "),
+              std::string::npos)
+        << error_output;
+    EXPECT_NE(error_output.find(fs::canonical(dir.path()).string() + way.told), std::string::npos) << error_output;
+  }
 }
 
 }  // namespace

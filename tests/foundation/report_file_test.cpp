@@ -33,6 +33,11 @@ uid_t owner_of(const fs::path& path) {
 
 bool write_text(File& file, const std::string& text) { return file.write(text.data(), text.size()) == text.size(); }
 
+// The per-user folder at `path`, its way judged as at start, as it is now.
+platform::StateFolder judged(const std::string& path) {
+  return platform::StateFolder::judge("", path, "XDG_STATE_HOME", "");
+}
+
 TEST(ReportFile, Base36Names) {
   struct Case {
     std::uint32_t n;
@@ -101,7 +106,7 @@ TEST(ReportFile, NumberedNamesStopAt2t) {
 
 TEST(ReportFile, FallsBackToTheExecutableFolderThenThePerUserFolder) {
   test::TempDir dir;
-  const ReportFolders folders{dir / "exe/", dir / "state/Tavrisk/Ostrel"};
+  const ReportFolders folders{dir / "exe/", judged(dir / "state/Tavrisk/Ostrel")};
   fs::create_directory(dir.path() / "exe");
   dir.write("blocked", "a file, not a folder");
 
@@ -116,20 +121,20 @@ TEST(ReportFile, FallsBackToTheExecutableFolderThenThePerUserFolder) {
   File in_user;
   const ReportFolders no_exe{"", folders.user_folder};
   ASSERT_TRUE(open_with_fallbacks(in_user, "game.log", for_writing, no_exe));
-  EXPECT_EQ(in_user.path(), folders.user_folder + "/game.log");
-  EXPECT_EQ(fs::status(folders.user_folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(in_user.path(), folders.user_folder.path() + "/game.log");
+  EXPECT_EQ(fs::status(folders.user_folder.path()).permissions(), fs::perms::owner_all);
   EXPECT_EQ(fs::status(in_user.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   File again;  // an existing per-user folder is used too
   ASSERT_TRUE(open_with_fallbacks(again, "other.log", for_writing, no_exe));
-  EXPECT_EQ(again.path(), folders.user_folder + "/other.log");
+  EXPECT_EQ(again.path(), folders.user_folder.path() + "/other.log");
 
   EXPECT_FALSE(open_with_fallbacks(in_user, "x.log", for_writing, no_exe));
 }
 
 TEST(ReportFile, ReadingLooksInTheGivenOrExecutableFolderOnly) {
   test::TempDir dir;
-  const ReportFolders folders{dir / "exe/", dir / "state"};
+  const ReportFolders folders{dir / "exe/", judged(dir / "state")};
   dir.write("exe/game.log.ini", "[!] *");
   dir.write("state/other.ini", "[!] *");
 
@@ -203,7 +208,6 @@ TEST(ReportFile, NumberedNamesNeverReuseAFile) {
 
 TEST(ReportFile, AFolderOthersMayWriteToIsNeverWrittenTo) {
   test::TempDir dir;
-  const ReportFolders folders{dir / "exe/", dir / "state/Tavrisk/Ostrel"};
   std::vector<std::pair<const char*, std::function<void(const std::string&)>>> shares = {
       {"writable by all", [](const std::string& f) { chmod(f.c_str(), 0777); }},
       {"shared with a sticky bit", [](const std::string& f) { chmod(f.c_str(), 01777); }},
@@ -219,12 +223,13 @@ TEST(ReportFile, AFolderOthersMayWriteToIsNeverWrittenTo) {
     fs::create_directories(dir.path() / "given");
     share(dir / "exe");
     share(dir / "given");
+    const ReportFolders folders{dir / "exe/", judged(dir / "state/Tavrisk/Ostrel")};
     File bare;
     ASSERT_TRUE(open_with_fallbacks(bare, "game.dmp", for_writing, folders));
-    EXPECT_EQ(bare.path(), folders.user_folder + "/game.dmp");
+    EXPECT_EQ(bare.path(), folders.user_folder.path() + "/game.dmp");
     File given;
     ASSERT_TRUE(open_with_fallbacks(given, (dir / "given/game.log").c_str(), for_writing, folders));
-    EXPECT_EQ(given.path(), folders.user_folder + "/game.log");
+    EXPECT_EQ(given.path(), folders.user_folder.path() + "/game.log");
     EXPECT_TRUE(fs::is_empty(dir.path() / "exe"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "given"));
   }
@@ -232,7 +237,7 @@ TEST(ReportFile, AFolderOthersMayWriteToIsNeverWrittenTo) {
 
 TEST(ReportFile, AFileOthersMayChangeIsNeverReadFrom) {
   test::TempDir dir;
-  const ReportFolders folders{dir / "exe/", dir / "state"};
+  const ReportFolders folders{dir / "exe/", judged(dir / "state")};
   std::vector<std::pair<const char*, std::function<void()>>> shares = {
       {"a folder writable by all", [&] { chmod((dir / "exe").c_str(), 0777); }},
       {"a folder shared with a sticky bit", [&] { chmod((dir / "exe").c_str(), 01777); }},
@@ -274,7 +279,7 @@ TEST(ReportFile, AFileOnlyItsOwnersPrivateGroupMayChangeIsRead) {
     GTEST_SKIP() << "this user's group is not the user's alone on this machine";
   }
   test::TempDir dir;
-  const ReportFolders folders{dir / "exe/", dir / "state"};
+  const ReportFolders folders{dir / "exe/", judged(dir / "state")};
   dir.write("exe/game.log.ini", "[!] *");
   chmod((dir / "exe").c_str(), 0775);
   chmod((dir / "exe/game.log.ini").c_str(), 0664);

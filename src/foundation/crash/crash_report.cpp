@@ -20,6 +20,7 @@
 #include "foundation/log/log.h"
 #include "platform/folders.h"
 #include "platform/secure_open.h"
+#include "platform/state_folder.h"
 #include "platform/thread.h"
 
 // Signal safety: the handler first writes the dump with async-signal-safe
@@ -56,8 +57,12 @@ struct PreparedDump {
   platform::FileHandle folders[2] = {platform::invalid_file_handle, platform::invalid_file_handle};
   char folder_paths[2][PATH_MAX] = {};  // each ending with '/'
   // The per-user folder is made at the crash: the executable's folder cannot
-  // take the dump and the per-user one was not there at installation.
+  // take the dump and the per-user one was not there at installation. It is
+  // made from the deepest folder judged on its way, held open, down the
+  // names below that.
   bool make_user_folder = false;
+  platform::FileHandle user_base = platform::invalid_file_handle;
+  char user_below[PATH_MAX] = {};
   char stem[report_name_size] = {};
   char name[report_name_size] = {};
   char previous[report_name_size] = {};
@@ -163,6 +168,27 @@ void hold_folder(std::size_t index, const std::string& folder) {
   prepared.folders[index] = platform::open_owned_folder(folder.c_str());
 }
 
+// The per-user folder, only where its way was judged fit: held where it
+// exists; where the executable's folder cannot be used it is made at a
+// crash, not now: a copy that keeps nothing of the user's (told so at
+// start) makes no folder before it crashes.
+void hold_user_folder(const platform::StateFolder& state) {
+  if (!state.fit() || !copy_name(prepared.folder_paths[1], state.path() + "/")) return;
+  prepared.folders[1] = state.open(false);
+  if (prepared.folders[0] != platform::invalid_file_handle || prepared.folders[1] != platform::invalid_file_handle) {
+    return;
+  }
+  std::string below;
+  const platform::FileHandle base = state.base(below);
+  if (base == platform::invalid_file_handle) return;
+  if (!copy_name(prepared.user_below, below)) {
+    ::close(base);
+    return;
+  }
+  prepared.user_base = base;
+  prepared.make_user_folder = true;
+}
+
 void prepare_dump() {
   std::string stem = executable_base_name();
   if (stem.empty() || stem.size() + sizeof ".prev" + sizeof dump_extension > report_name_size) stem = "minidump";
@@ -172,12 +198,7 @@ void prepare_dump() {
   }
   const ReportFolders folders = ReportFolders::of_process();
   hold_folder(0, folders.exe_folder);
-  // The per-user folder is held where it exists; where the executable's
-  // cannot be used it is made at a crash, not now: a copy that keeps nothing
-  // of the user's (told so at start) makes no folder before it crashes.
-  hold_folder(1, folders.user_folder);
-  prepared.make_user_folder =
-      prepared.folders[0] == platform::invalid_file_handle && prepared.folders[1] == platform::invalid_file_handle;
+  hold_user_folder(folders.user_folder);
   dump_prepared.store(true);
 }
 
@@ -185,14 +206,7 @@ void prepare_dump() {
 // alone, then held. Async-signal-safe.
 void make_user_folder_now() {
   prepared.make_user_folder = false;
-  char* const path = prepared.folder_paths[1];
-  for (char* slash = path + 1; *slash != '\0'; ++slash) {
-    if (*slash != '/') continue;
-    *slash = '\0';
-    static_cast<void>(::mkdir(path, 0700));
-    *slash = '/';
-  }
-  prepared.folders[1] = platform::open_owned_folder(path);
+  prepared.folders[1] = platform::open_folders_below(prepared.user_base, prepared.user_below, true);
 }
 
 // The dump in the first prepared folder that is still only this user's to

@@ -14,8 +14,9 @@ namespace nurax {
 // installing thread gets one here, every thread the project starts gets its
 // own, platform/thread.h) and the std::terminate handler. It also prepares
 // the dump: its names and its folders, held open (the executable's folder
-// when only this user may write to it; the per-user state folder, created
-// when the executable's is not usable). The first call installs; later calls
+// when only this user may write to it; the per-user state folder, where its
+// way is judged fit (platform/state_folder.h), made at a crash when the
+// executable's is not usable). The first call installs; later calls
 // do nothing. The handlers found before are kept but not called: after the
 // report the signal's default action ends the process.
 void install_unhandled_exception_filter();

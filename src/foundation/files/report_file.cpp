@@ -86,7 +86,10 @@ void log_retry() { default_log.message() << "can't create unique file, trying ag
 // the names made all refer to one folder, whatever happens to its path.
 class HeldFolder {
  public:
-  explicit HeldFolder(std::string_view path) : path_(path), fd_(platform::open_owned_folder(path_.c_str())) {
+  explicit HeldFolder(std::string_view path)
+      : HeldFolder(path, platform::open_owned_folder(std::string(path).c_str())) {}
+  // The folder at `path`, opened already (`fd`, which it takes).
+  HeldFolder(std::string_view path, platform::FileHandle fd) : path_(path), fd_(fd) {
     if (fd_ == platform::invalid_file_handle) {
       const std::uint32_t error = platform::last_error();
       io::log_warning.message() << '\'' << path_
@@ -102,6 +105,7 @@ class HeldFolder {
 
   bool usable() const { return fd_ != platform::invalid_file_handle; }
   platform::FileHandle fd() const { return fd_; }
+  const std::string& path() const { return path_; }
 
   // Opens in `file` the file just made as `name` (its handle `made`, which
   // is closed here), making sure the path still leads to it.
@@ -136,6 +140,9 @@ LogFileOpen open_in_folders(File& file, const char* path, int mode, const Report
 // One folder of open_in_folders; with `lock`, the log's own lock first.
 LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
                            int mode, LogLock* lock);
+// The same for writing, in a folder held open.
+LogFileOpen write_in_folder(File& file, const HeldFolder& held, std::string_view stem, std::string_view extension,
+                            int mode, LogLock* lock);
 
 }  // namespace
 
@@ -143,12 +150,16 @@ ReportFolders ReportFolders::of_process() {
   ReportFolders folders;
   const std::string exe = platform::executable_path();
   folders.exe_folder = exe.substr(0, find_last_of(exe, "\\/"));
-  folders.user_folder = platform::user_state_folder();
+  folders.user_folder = platform::StateFolder::of_process();
   return folders;
 }
 
 bool open_report_file(File& file, const char* path, int mode) {
-  return open_with_fallbacks(file, path, mode, ReportFolders::of_process());
+  if (writes(mode)) return open_with_fallbacks(file, path, mode, ReportFolders::of_process());
+  // What is read (".log.ini") comes from the program's folder only, and
+  // before the start has judged the way to the per-user folder.
+  const std::string exe = platform::executable_path();
+  return open_with_fallbacks(file, path, mode, ReportFolders{exe.substr(0, find_last_of(exe, "\\/")), {}});
 }
 
 bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFolders& folders) {
@@ -186,9 +197,19 @@ LogFileOpen open_in_folders(File& file, const char* path, int mode, const Report
     const LogFileOpen opened = open_in_folder(file, folders.exe_folder, stem, extension, mode, lock);
     if (opened != LogFileOpen::failed || reads(mode)) return opened;
   }
-  const std::string& user = folders.user_folder;
-  const bool usable = writes(mode) ? platform::make_private_folders(user) : is_folder(user);
-  return usable ? open_in_folder(file, user, stem, extension, mode, lock) : LogFileOpen::failed;
+  const platform::StateFolder& user = folders.user_folder;
+  if (!user.fit()) {
+    // Another user may change what stands on its way: nothing is made there.
+    return writes(mode) && !user.refusal().empty() ? LogFileOpen::not_kept : LogFileOpen::failed;
+  }
+  if (!writes(mode)) {
+    return is_folder(user.path()) ? open_in_folder(file, user.path(), stem, extension, mode, lock)
+                                  : LogFileOpen::failed;
+  }
+  if (platform::passes_over_save_set(user.path())) return LogFileOpen::failed;
+  // Made and opened from the folders judged on its way.
+  const HeldFolder held(user.path(), user.open(true));
+  return write_in_folder(file, held, stem, extension, mode, lock);
 }
 
 LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view stem, std::string_view extension,
@@ -209,11 +230,16 @@ LogFileOpen open_in_folder(File& file, std::string_view folder, std::string_view
 
   // A save set this copy leaves alone gets no report: the next folder does.
   if (platform::passes_over_save_set(std::string(folder))) return LogFileOpen::failed;
-  const HeldFolder held(folder);
+  return write_in_folder(file, HeldFolder(folder), stem, extension, mode, lock);
+}
+
+LogFileOpen write_in_folder(File& file, const HeldFolder& held, std::string_view stem, std::string_view extension,
+                            int mode, LogLock* lock) {
+  file.set_owner_only(true);
   if (!held.usable()) return LogFileOpen::failed;
   const std::string name = join_path({}, stem, extension);
   LogLock taken;
-  if (lock != nullptr && take_log_lock(held.fd(), folder, name, taken) == LockTaken::held) {
+  if (lock != nullptr && take_log_lock(held.fd(), held.path(), name, taken) == LockTaken::held) {
     lock->held_by = std::move(taken.held_by);
     return LogFileOpen::held_elsewhere;
   }

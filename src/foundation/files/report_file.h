@@ -10,22 +10,30 @@
 
 #include "foundation/files/file.h"
 #include "platform/holder_lock_file.h"
+#include "platform/state_folder.h"
 
 namespace nurax {
 
 // The folders tried after the one a path names.
 struct ReportFolders {
-  std::string exe_folder;   // the executable's folder, with its separator
-  std::string user_folder;  // the per-user state folder, created 0700 when missing
-  // The folders of this process.
+  std::string exe_folder;  // the executable's folder, with its separator
+  // The per-user state folder as its way was judged (platform::StateFolder):
+  // made 0700 when missing, and written only where that way is fit.
+  platform::StateFolder user_folder;
+  // The folders of this process (its state folder judged once, at the first
+  // call).
   static ReportFolders of_process();
 };
 
-// open_with_fallbacks with the folders of this process.
+// open_with_fallbacks with the folders of this process. Reading looks in
+// the path's folder and the executable's only.
 [[nodiscard]] bool open_report_file(File& file, const char* path, int mode);
 
-// How opening a log file came out.
-enum class LogFileOpen { opened, held_elsewhere, failed };
+// How opening a log file came out: for `not_kept`, neither the folders
+// tried before could take it nor may the per-user folder, whose way is
+// another user's to change (ReportFolders::user_folder's refusal says why):
+// its lines go to standard error, as a copy's told at start do.
+enum class LogFileOpen { opened, held_elsewhere, not_kept, failed };
 
 // A log's holder file that keeps the log from this process, and what it
 // names.
@@ -58,8 +66,10 @@ void release_log_lock(LogLock& lock);
 [[nodiscard]] LogFileOpen open_log_file(File& file, const char* path, int mode, LogLock& lock);
 
 // Tries the path's folder, then the executable's folder, then the per-user
-// folder. Reading stops after the executable's folder when that is known.
-// Never the shared temporary folder or the current folder.
+// folder where its way is fit (made there relative to the folders judged on
+// that way, never by its path). Reading stops after the executable's folder
+// when that is known. Never the shared temporary folder or the current
+// folder.
 [[nodiscard]] bool open_with_fallbacks(File& file, const char* path, int mode, const ReportFolders& folders);
 
 // folder + stem + extension, never through a symbolic link. Reading opens

@@ -74,6 +74,17 @@ std::string held_elsewhere_note(const LogHolderFile& held) {
          "may be done once the program no longer runs there.\n";
 }
 
+// Where neither the program's folder nor the per-user state folder may take
+// a log, the latter for what stands on its way: its lines go to standard
+// error, and this says why, once, before them.
+std::string not_kept_note(const std::string& log_path) {
+  std::string_view folder, stem, extension;
+  split_path(log_path, folder, stem, extension);
+  const platform::StateFolder& state = ReportFolders::of_process().user_folder;
+  return "The log's lines go to standard error, not to '" + join_path(state.path(), stem, extension) +
+         "': " + state.refusal() + "\n";
+}
+
 // The buffers as they are now, where the next one starts set first.
 std::vector<LogFileBuf*> every_log_setting(LogFileBuf::Sink sink) {
   EveryLog& logs = every_log();
@@ -232,6 +243,12 @@ bool LogFileBuf::deliver(const std::string& text) {
         if (file_lock_.held_by && file_lock_.held_by->place != platform::HolderPlace::here) {
           static_cast<void>(write_to_stderr(held_elsewhere_note(*file_lock_.held_by)));
         }
+        return write_to_stderr(text);
+      case LogFileOpen::not_kept:
+        // Nothing of it is made where another user could change it: it
+        // goes where a told copy's log goes, saying why once.
+        sink_ = Sink::standard_error;
+        static_cast<void>(write_to_stderr(not_kept_note(file_name_)));
         return write_to_stderr(text);
       case LogFileOpen::failed:
         file_name_.clear();

@@ -80,8 +80,10 @@ AppDebugTools::~AppDebugTools() = default;
 
 void AppDebugTools::Start(LarkAppBase& app) {
   CrashHandlerSettings settings;
-  // Where a copy that leaves the save set alone keeps its logs too.
-  settings.mAsideFolder = nurax::ReportFolders::of_process().user_folder;
+  // Where a copy that leaves the save set alone keeps its logs too; none
+  // where another user could change what stands on its way.
+  const nurax::platform::StateFolder& state = nurax::ReportFolders::of_process().user_folder;
+  settings.mAsideFolder = state.fit() ? state.path() : std::string();
   settings.mReportFolder = GetAppDataDir();
   if (settings.mReportFolder.empty()) settings.mReportFolder = settings.mAsideFolder;
   settings.mReporterPath = mReporterPath;
