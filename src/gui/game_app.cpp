@@ -59,15 +59,6 @@ std::string with_publisher(const std::string& folder) {
 GameApp::GameApp(gui::AppScreensFactory screens_factory)
     : screens_factory_(screens_factory ? std::move(screens_factory) : gui::make_screen_system) {
   set_config_name(internal_name);
-  // Without the data the publisher's folder is unknown, so the players'
-  // file would be written to the wrong folder; Init refuses to start then.
-  if (!game_data_absence().empty()) {
-    default_error_log.message() << "No game data: the players are not kept";
-  } else if (const std::string folder = user_data_folder(); !folder.empty()) {
-    profiles_.open(folder + profiles_file);
-  } else {
-    default_error_log.message() << "No user data folder: the players are not kept";
-  }
   mProductName = product_name;
   mProductVersion = version;
   mTitle = to_wide(mProductName);
@@ -98,6 +89,9 @@ void GameApp::Init() {
   // publisher's folder, named by the data, would be missing from every
   // path written: it stops before the configuration is read or written.
   if (const std::string absence = game_data_absence(); !absence.empty()) {
+    // Without the data the publisher's folder is unknown, so the players'
+    // file would be written to the wrong folder.
+    default_error_log.message() << "No game data: the players are not kept";
     refuse_start(absence);
     return;
   }
@@ -140,6 +134,16 @@ void GameApp::Init() {
   music_player_.play();
   Lark::SWTriInitTable();
   started_at_ = mClock->TimeGetTime();
+}
+
+void GameApp::on_save_set_judged() {
+  // Read no sooner: the start check has judged the folders on the way, and
+  // the file is read through them.
+  if (const std::string folder = user_data_folder(); !folder.empty()) {
+    profiles_.open(folder + profiles_file);
+  } else {
+    default_error_log.message() << "No user data folder: the players are not kept";
+  }
 }
 
 void GameApp::GotFocus() {

@@ -33,6 +33,8 @@ class GameApp : public lark::App {
   ~GameApp() override;
 
   void Init() override;
+  // Reads the players' file.
+  void on_save_set_judged() override;
   void GotFocus() override;
   void LostFocus() override;
   // The web statistics' tick, the adapter's update, then the music's.

@@ -1,11 +1,14 @@
 #include "gui/game_app.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include <boost/make_shared.hpp>
@@ -29,11 +32,14 @@
 #include "lark/path_manager.h"
 #include "lark/path_manager_testing.h"
 #include "lark/services/web_statistics.h"
+#include "platform/save_set.h"
 #include "testkit/failing_file_steps.h"
 #include "testkit/scoped_env.h"
 
 namespace nurax::ob {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The configuration files of this process only: a file the build puts
 // beside the programs under the game's own name is not read.
@@ -45,6 +51,13 @@ class TestGameApp : public GameApp {
   }
   // The test's folder stays the current one.
   bool ChangeDirHook(const std::string&) override { return true; }
+  // What another user does right after the start check, around the read
+  // of the players (given).
+  void on_save_set_judged() override {
+    const auto read = [this] { GameApp::on_save_set_judged(); };
+    around_players_read ? around_players_read(read) : read();
+  }
+  std::function<void(const std::function<void()>& read)> around_players_read;
 };
 
 class GameAppTest : public Lark::test::AppWindowTest {
@@ -118,7 +131,62 @@ TEST_F(GameAppTest, FilesAreNamedAfterTheGame) {
   EXPECT_EQ(game.application_config_path(), lark::PathManager::process_path() + "config/Rokul.cfg.xml");
   EXPECT_EQ(game.user_config_path(), GameFolder("user") + "config/Rokul_user.cfg.xml");
   EXPECT_EQ(game.user_config_fallback_path(), lark::PathManager::process_path() + "config/Rokul_user.cfg.xml");
-  EXPECT_EQ(game.profiles().path(), GameFolder("user") + "saves\\profiles.dat");
+  // The players' file is named and read at start, after the check.
+  EXPECT_TRUE(game.profiles().path().empty());
+}
+
+// The players' file is read only once the start check has judged the
+// folders on the way, and through the folders it judged: what stood at
+// their names before the check, or stands there after it, is not read.
+// In a child process: the folder moved after the check leaves the save set
+// alone for good.
+using GameAppDeathTest = GameAppTest;
+
+TEST_F(GameAppDeathTest, ThePlayersAreReadAfterTheStartCheckThroughTheFoldersItJudged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto child = [&] {
+    // The publisher's folder below the game's, named by the data beside
+    // the program, is known once an application was made.
+    std::make_unique<TestGameApp>().reset();
+    const fs::path judged = mTemp / "user/Tavrisk/Ostrel";
+    const fs::path another = mTemp / "another";
+    const fs::path below = fs::path(GameFolder("user")).lexically_relative(judged);
+    const auto write_players = [&below](const fs::path& folder, const char* name) {
+      fs::create_directories(folder / below / "saves");
+      core::Profiles players;
+      players.open((folder / below / "saves\\profiles.dat").string());
+      players.add(boost::make_shared<core::Profile>(name));
+      players.save();
+    };
+    const auto exchange = [](const fs::path& one, const fs::path& other) {
+      return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+    };
+    write_players(judged, "Bob");
+    write_players(mTemp / "player", "Ann");
+    write_players(another, "Eve");
+    WriteEmptyData();
+    // Another user's saves stand at the saves' name while the game
+    // starts, and are exchanged for the player's before the check.
+    app = std::make_unique<TestGameApp>();
+    std::filesystem::current_path(mTemp / "work");
+    if (!exchange(judged / below / "saves", mTemp / "player" / below / "saves")) std::exit(2);
+    // Between the check and the read the judged folder is exchanged for
+    // another (the game tells it as moved at its first write).
+    app->around_players_read = [&](const std::function<void()>& read) {
+      if (!exchange(judged, another)) std::exit(2);
+      read();
+    };
+    app->Init();
+    int failed = 0;
+    if (app->mShutdown) failed |= 4;
+    if (app->profiles().path() != GameFolder("user") + "saves\\profiles.dat") failed |= 8;
+    const core::Profiles& players = app->profiles();
+    if (players.count() != 1 || players.at(0)->name() != "Ann") failed |= 16;
+    std::exit(failed);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+      << "4: the start failed, 8: the players' file is named otherwise, 16: the players read were not the "
+         "player's alone";
 }
 
 TEST_F(GameAppTest, WithoutConfigurationEveryKeyHasItsDefault) {

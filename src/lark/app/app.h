@@ -59,6 +59,11 @@ class App : public Lark::LarkAppBase {
   bool UpdateApp() override;
 
   virtual boost::shared_ptr<PropertyManagerSelecter> create_property_manager_selecter();
+  // Called in Init once the save set's folders are judged and watched,
+  // before anything is made or read there: the first file of the save set
+  // is read now, through the folders judged (before the check a name on
+  // the way may lead anywhere).
+  virtual void on_save_set_judged() {}
   // Called once the configuration files are loaded.
   virtual void on_config_loaded() {}
   // Asked after every update of the screens, and after each call of

@@ -64,6 +64,7 @@ void App::Init() {
   }
   CheckSaveSetFolders();
   Lark::WatchSaveSetFolders(mJudgedSaveSet);
+  on_save_set_judged();
   // Only now, when this copy knows whether it may write there.
   PathManager::make_product_folder();
   PropertyManagerSelecter::install(create_property_manager_selecter());
