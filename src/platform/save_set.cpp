@@ -60,6 +60,7 @@ struct Gate {
   std::map<std::string, Kept> seen;
   std::vector<JudgedFolder> judged;
   SaveSetMovedHandler moved = nullptr;
+  SaveSetRefusedHandler refused = nullptr;
 };
 
 // Never destroyed: logs written at exit, after static objects may be gone,
@@ -166,12 +167,36 @@ const JudgedFolder* judged_holder(const Gate& state, const std::string& folder) 
   return deepest;
 }
 
+// The way to a read or a write during play met the folder (a normal path)
+// unfit to pass through: `who` besides the player may change it (empty: a
+// link or something else stands in a folder's place). The first time, the
+// save set is left alone from now on and the player told.
+void refused_on_way(const std::string& folder, const std::string& who) {
+  Gate& state = gate();
+  SaveSetRefusedHandler tell = nullptr;
+  std::string saves_were;
+  {
+    const std::lock_guard guard(state.lock);
+    if (left) return;
+    left = true;
+    tell = state.refused;
+    const auto where = std::find_if(state.folders.begin(), state.folders.end(), [&](const SaveSetFolder& named) {
+      return lies_in(folder, named.folder) || lies_in(named.folder, folder);
+    });
+    saves_were = where != state.folders.end() ? saves_were_through(state, *where, folder) : folder;
+  }
+  if (tell != nullptr) tell(folder, who, saves_were);
+}
+
 // The folder (a normal path) reached from the deepest judged folder that
 // holds it, one name at a time: never through a link, and through no
-// folder of another user's. AT_FDCWD where no judged folder holds it.
+// folder of another user's. AT_FDCWD where no judged folder holds it. A
+// folder met on the way that is not fit to pass (not a folder not there)
+// is told (refused_on_way).
 Reached reach(const std::string& folder) {
   Reached reached{AT_FDCWD};
   std::string rest;
+  std::string from;
   if (watched) {
     Gate& state = gate();
     const std::lock_guard guard(state.lock);
@@ -179,7 +204,8 @@ Reached reach(const std::string& folder) {
     if (judged == nullptr) return reached;
     reached.folder = judged->handle();
     reached.base = judged->shared_handle();
-    rest = folder.substr(judged->path().size());
+    from = judged->path();
+    rest = folder.substr(from.size());
   }
   for (std::size_t at = 0; at < rest.size();) {
     std::size_t end = rest.find('/', at);
@@ -195,14 +221,20 @@ Reached reach(const std::string& folder) {
       // Judged as at start: the user's own or the superuser's, and nobody
       // else's to change.
       struct stat st;
-      const bool fit = next >= 0 && ::fstat(next, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
-                       writers_beside_owner(st).empty();
+      const bool examined = next >= 0 && ::fstat(next, &st) == 0;
+      const bool fit = examined && (st.st_uid == ::geteuid() || st.st_uid == 0) && writers_beside_owner(st).empty();
       const int error = next < 0 ? errno : EACCES;
       if (reached.owned) ::close(reached.folder);
       reached.owned = next >= 0;
       reached.folder = next;
       if (!fit) {
         if (next >= 0) ::close(next);
+        // Another's folder, one others may change, or a link or a file in a
+        // folder's place (O_NOFOLLOW with O_DIRECTORY: ENOTDIR); a folder
+        // not there is none of these.
+        if (examined || error == ENOTDIR) {
+          refused_on_way(from + rest.substr(0, end), examined ? other_writers(st) : std::string());
+        }
         errno = error;
         return Reached{};
       }
@@ -315,7 +347,7 @@ void leave_save_set_alone() {
 bool save_set_left_alone() { return left; }
 
 void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links,
-                            const std::vector<JudgedFolder>& folders) {
+                            const std::vector<JudgedFolder>& folders, SaveSetRefusedHandler refused) {
   Gate& state = gate();
   const std::lock_guard guard(state.lock);
   if (left) return;
@@ -323,6 +355,7 @@ void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::st
   state.seen.clear();
   state.judged = folders;
   state.moved = moved;
+  state.refused = refused;
   // The game's folders themselves too, where they are already.
   for (const SaveSetFolder& where : state.folders) {
     static_cast<void>(changed_on_way(state, where, where.folder + "/"));

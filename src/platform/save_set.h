@@ -69,6 +69,16 @@ void leave_save_set_alone();
 // set is left alone. Called on the thread of the write that found it.
 using SaveSetMovedHandler = void (*)(const std::string& folder, const std::string& saves_were);
 
+// Told, once, of a folder of the save set (or on the way to it) that the
+// way to a read or a write met unfit to pass through during play, and why:
+// `who` besides the player may change it, in other_writers' words ("user
+// bob, its owner"), or empty where a link or something else stands in a
+// folder's place. `saves_were` as for SaveSetMovedHandler. Nothing is read
+// there, and from then on the save set is left alone. Called on the thread
+// of the read or write that found it.
+using SaveSetRefusedHandler = void (*)(const std::string& folder, const std::string& who,
+                                       const std::string& saves_were);
+
 // Once the save set's folders are judged fit to write: the identity of each
 // folder from the data and configuration roots down to the game's folders
 // is kept, and of the player's own links among and below them that the
@@ -80,9 +90,10 @@ using SaveSetMovedHandler = void (*)(const std::string& folder, const std::strin
 // leads exchanged, too), is written through no more, and `moved` is told.
 // From then on every write of a path in the save set's folders (or of a
 // folder on the way to them) is made relative to the deepest of `folders`
-// that holds it (save_set_place); without them, by the path.
+// that holds it (save_set_place); without them, by the path. A folder below
+// them that such a read or write cannot pass through is told to `refused`.
 void watch_save_set_folders(SaveSetMovedHandler moved, const std::vector<std::string>& links = {},
-                            const std::vector<JudgedFolder>& folders = {});
+                            const std::vector<JudgedFolder>& folders = {}, SaveSetRefusedHandler refused = nullptr);
 
 // This process removed the folder (and what it held) itself: a new one of
 // that name is no swap.

@@ -345,7 +345,8 @@ TEST(SaveSetSwapAtTheWriteDeathTest, ALinkPutAtAMissingFolderAboveARootAfterTheS
 // A folder the game makes during play, below the folders judged at start,
 // is made inside the judged folder's handle and reached without following
 // a link; what has become of it before a save is judged as at start: one
-// others may change, another user's, or a link in its place, gets nothing.
+// others may change, another user's, or a link in its place, gets nothing,
+// and the save set is left alone from then on.
 TEST(SaveSetSwapAtTheWriteDeathTest, AFolderMadeDuringPlayIsJudgedBeforeEachWriteIntoIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
@@ -380,12 +381,14 @@ TEST(SaveSetSwapAtTheWriteDeathTest, AFolderMadeDuringPlayIsJudgedBeforeEachWrit
       if (!make_private_folders(data + "later")) std::exit(4);
       c.change(data + "later", elsewhere);
       std::string error;
-      const bool saved = replace_whole_file(data + "later/profiles.dat", "mine", error);
-      std::exit((saved == c.written ? 0 : 8) | (fs::is_empty(elsewhere) ? 0 : 16));
+      const bool saved =
+          replace_whole_file(data + "later/profiles.dat", "mine", error) && fs::exists(data + "later/profiles.dat");
+      std::exit((saved == c.written ? 0 : 8) | (fs::is_empty(elsewhere) ? 0 : 16) |
+                (save_set_left_alone() == c.written ? 32 : 0));
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
         << "4: the folder was not made, 8: the save was " << (c.written ? "not " : "") << "made, 16: written "
-        << "elsewhere";
+        << "elsewhere, 32: the save set was " << (c.written ? "" : "not ") << "left alone";
   }
 }
 
