@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -471,6 +474,12 @@ TEST(SaveSetSwapAtTheReadDeathTest, AFolderAboveWhereThePlayersLinkLeadsChangedD
          "was there for the game, 32: the reads told or left the save set, 64: it was listed or found by its name";
 }
 
+// A file's bytes as they lie on disk; empty when it cannot be read.
+std::string BytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The game's reads of a file that is not the player's: each that read it,
 // after a blank; empty when none did. read_whole_file must fail (not take
 // the file for one not there), and open_file must not open it.
@@ -512,18 +521,32 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
     uid_t link_owner;
     uid_t target_owner;
     bool told;
+    // Where the link leads lies on another file system (/dev/shm), where
+    // a temporary file beside the link could not be renamed over it.
+    bool other_file_system;
   };
   const uid_t player = ::geteuid();
   const std::vector<Case> cases = {
-      {"the player's link to their file", player, player, false},
-      {"another user's link", test::other_member, test::other_member, true},
-      {"the player's link to another user's file", player, test::other_member, true},
+      {"the player's link to their file", player, player, false, false},
+      {"the player's link to their file on another file system", player, player, false, true},
+      {"another user's link", test::other_member, test::other_member, true, false},
+      {"the player's link to another user's file", player, test::other_member, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.told && player != 0) continue;  // another user's entries need the superuser
     test::TempDir temp;
-    const fs::path elsewhere = temp / "elsewhere";
+    fs::path elsewhere = temp / "elsewhere";
+    if (c.other_file_system) {
+      struct stat shm;
+      struct stat tmp;
+      std::string made = "/dev/shm/nurax-test-XXXXXX";
+      if (::stat("/dev/shm", &shm) != 0 || ::stat(temp.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev ||
+          ::mkdtemp(made.data()) == nullptr) {
+        continue;  // no other file system at hand
+      }
+      elsewhere = made;
+    }
     const auto child = [&] {
       const std::string data = GameFoldersIn(temp.path());
       fs::create_directories(data + "saves");
@@ -547,7 +570,7 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
           // Not read, and not replaced by a save.
           if (!ReadsOfAFileNotThePlayers(link).empty()) failed |= 4;
           if (!replace_whole_file(link, "saved", error) || !fs::is_symlink(link) ||
-              temp.read("elsewhere/" + target) != "elsewhere") {
+              BytesOf(elsewhere / target) != "elsewhere") {
             failed |= 8;
           }
           continue;
@@ -555,7 +578,7 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
         if (AsTheGameReads(link) != "elsewhere") failed |= 4;
         if (!replace_whole_file(link, "saved", error)) failed |= 8;
         if (!fs::is_symlink(link) || fs::read_symlink(link) != elsewhere / target ||
-            temp.read("elsewhere/" + target) != "saved" || AsTheGameReads(link) != "saved") {
+            BytesOf(elsewhere / target) != "saved" || AsTheGameReads(link) != "saved") {
           failed |= 16;
         }
       }
@@ -573,6 +596,7 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
         << "3: told at start or not as expected, 4: read (or not) through the link, 8: saved (or not) through it, "
            "16: the link was not kept or the save not read back, 32: files left beside, 64: a file outside the "
            "save set was not read through its link";
+    if (c.other_file_system) fs::remove_all(elsewhere);
   }
 }
 
