@@ -548,6 +548,12 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
       elsewhere = made;
     }
     const auto child = [&] {
+      // A death test's child runs the test anew: what it made on the other
+      // file system is its own to remove.
+      const auto end = [&](int code) {
+        if (c.other_file_system) fs::remove_all(elsewhere);
+        std::exit(code);
+      };
       const std::string data = GameFoldersIn(temp.path());
       fs::create_directories(data + "saves");
       fs::create_directories(elsewhere);
@@ -558,12 +564,12 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
       for (const auto& [link, target] : links) {
         if (!replace_whole_file(elsewhere / target, "elsewhere", error) ||
             ::chown((elsewhere / target).c_str(), c.target_owner, c.target_owner) != 0) {
-          std::exit(2);
+          end(2);
         }
         fs::create_symlink(elsewhere / target, link);
-        if (::lchown(link.c_str(), c.link_owner, c.link_owner) != 0) std::exit(2);
+        if (::lchown(link.c_str(), c.link_owner, c.link_owner) != 0) end(2);
       }
-      if (StartAsTheGameDoes(temp.path()) != c.told) std::exit(3);
+      if (StartAsTheGameDoes(temp.path()) != c.told) end(3);
       int failed = 0;
       for (const auto& [link, target] : links) {
         if (c.told) {
@@ -590,7 +596,7 @@ TEST(SaveSetReadDeathTest, ALinkAtAFilesOwnNameIsReadAndSavedThroughOnlyWhereItI
       if (entries(elsewhere) != 2 || entries(data + "saves") != 1) failed |= 32;
       fs::create_symlink(elsewhere / "players.dat", elsewhere / "beside.dat");
       if (!c.told && AsTheGameReads(elsewhere / "beside.dat") != "saved") failed |= 64;
-      std::exit(failed);
+      end(failed);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
         << "3: told at start or not as expected, 4: read (or not) through the link, 8: saved (or not) through it, "
