@@ -40,6 +40,9 @@ namespace fs = std::filesystem;
 // that is half a minute of play, slower on a loaded machine.
 constexpr auto autosave_limit = std::chrono::minutes(10);
 
+// How long a screen of play is looked for where play should still go on.
+constexpr auto in_play_limit = std::chrono::seconds(30);
+
 // The start-up loading's budget of an update, in milliseconds.
 std::string LoadingSettings(const std::string& loading_tick) {
   return "<loading_screen loading_tick=\"" + loading_tick + "\"/>";
@@ -572,7 +575,9 @@ TEST_P(OstrelDemoTimingTest, EscapeOnTheMarkerListOfARunningReplayOpensNoBreakMe
   // one ended at the automatic play's first save lost the race against the
   // level's end on a slow one.
   std::this_thread::sleep_for(std::chrono::seconds(20));
-  ASSERT_TRUE(playfield(driver->picture())) << "no longer in play: " << keep(driver->picture(), "recorded");
+  // Looked at again for a while: a moment of the screen may still mislead,
+  // and a failure says whether the game still runs.
+  ASSERT_TRUE(wait_for(playfield, "playfield at the recording's end", in_play_limit));
   ASSERT_NO_FATAL_FAILURE(EndBySignal());
 
   const std::optional<int> paused = ReplayPausedOn(demo, playfield, "replayed playfield");

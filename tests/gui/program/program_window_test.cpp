@@ -49,7 +49,15 @@ bool campaign_map(const WindowPicture& picture) {
   return !covered(picture) && grassy(picture.at(400, 491)) && sandy(picture.at(400, 8));
 }
 bool help(const WindowPicture& picture) { return covered(picture) && panel(picture.at(110, 500)); }
-bool playfield(const WindowPicture& picture) { return !covered(picture) && grassy(picture.at(400, 8)); }
+// The green bar along the top of the field. The texts and sparks of play
+// float over it here and there, and its icons stand at fixed places: most of
+// the bar stays green.
+bool playfield(const WindowPicture& picture) {
+  int green_spots = 0;
+  int spots = 0;
+  for (int x = 20; x < 720; x += 40, ++spots) green_spots += grassy(picture.at(x, 8)) ? 1 : 0;
+  return !covered(picture) && 3 * green_spots >= 2 * spots;
+}
 // The main menu's dark panel between its first buttons; the loading screen
 // before it shows the title and hills there.
 bool main_menu(const WindowPicture& picture) {
