@@ -212,12 +212,10 @@ std::size_t page_size() {
 
 namespace {
 
-// What stands at the host path. In the save set's folders it is looked at
-// as their reads go (save_set_place): a link there counts only when the
-// start judged it the player's own, as the folder it leads to.
-bool status_of(const std::string& host, struct stat& st) {
-  const SaveSetPlace at = save_set_place(host);
-  if (!at) return false;
+// What stands at the host path, at the place the reads of it go. In the
+// save set's folders a link counts only when the start judged it the
+// player's own, as the folder (or the file) it leads to.
+bool looked_at(const SaveSetPlace& at, const std::string& host, struct stat& st) {
   if (!at.judged()) return ::stat(host.c_str(), &st) == 0;
   if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISLNK(st.st_mode)) return true;
@@ -226,6 +224,15 @@ bool status_of(const std::string& host, struct stat& st) {
   const bool looked = ::fstat(folder, &st) == 0;
   ::close(folder);
   return looked;
+}
+
+// What stands at the host path as the game's reads find it: another user's
+// file in the save set's folders, which they never read, is not there for
+// the game.
+bool status_of(const std::string& host, struct stat& st) {
+  const SaveSetPlace at = save_set_place(host);
+  if (!at || !looked_at(at, host, st)) return false;
+  return !S_ISREG(st.st_mode) || players_file(at, st);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ struct PathStatus {
   int attributes = 0;
   std::uint64_t size = 0;
 };
+// In the save set's folders another user's file is not there, as for its
+// reads (open_file).
 PathStatus path_status(const std::string& path);
 
 // A folder (a host path) opened to be listed: in the save set's folders

@@ -649,8 +649,12 @@ TEST(SaveSetReadDeathTest, AnotherUsersFileInTheSavesFolderIsToldAndNeverReadAsT
         } else {
           watch_save_set_folders(&record_told, survey.own_links, survey.judged);
         }
-        // Asked for by the name the game gives it.
-        if (!ReadsOfAFileNotThePlayers(data + "saves/profiles.dat").empty()) failed |= 8;
+        // Asked for by the name the game gives it: not read, nor there for
+        // the game (so that no saved game of it is offered).
+        if (!ReadsOfAFileNotThePlayers(data + "saves/profiles.dat").empty() ||
+            path_status(data + "saves/profiles.dat").exists) {
+          failed |= 8;
+        }
         // Nor opened to be written as the player's.
         FileOpenOptions written;
         written.access = FileAccess::write;
