@@ -95,6 +95,8 @@ void GameApp::Init() {
     refuse_start(absence);
     return;
   }
+  // Without a per-user folder the players are neither read nor kept.
+  if (user_data_folder().empty()) default_error_log.message() << "No user data folder: the players are not kept";
   App::Init();
   if (mShutdown) return;
 
@@ -139,11 +141,7 @@ void GameApp::Init() {
 void GameApp::on_save_set_judged() {
   // Read no sooner: the start check has judged the folders on the way, and
   // the file is read through them.
-  if (const std::string folder = user_data_folder(); !folder.empty()) {
-    profiles_.open(folder + profiles_file);
-  } else {
-    default_error_log.message() << "No user data folder: the players are not kept";
-  }
+  if (const std::string folder = user_data_folder(); !folder.empty()) profiles_.open(folder + profiles_file);
 }
 
 void GameApp::GotFocus() {
