@@ -1,9 +1,9 @@
 #include "gui/game_app.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "config/xml_value_map.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/sound/named_sounds.h"
@@ -173,15 +173,11 @@ void GameApp::on_config_loaded() {
 bool GameApp::need_exit() {
   // A signal from outside ends the run without asking, as a confirmed quit
   // does: the running level, the players and the settings are saved on the
-  // way out.
-  if (const int signal_number = platform::termination_signal(); signal_number != 0 && !quit_) {
-    const char* name = ::sigabbrev_np(signal_number);
-    default_log.message() << "Ending on signal " << signal_number << " (SIG" << (name != nullptr ? name : "?")
-                          << ") without asking; the game is saved";
+  // way out. Whether they were is told once the saves are done.
+  if (platform::termination_signal() != 0 && !quit_) {
+    default_log.message() << "Ending on " << platform::termination_signal_text() << " without asking";
     quit_ = true;
-    // What cannot be saved on the way out is still told, and waits for the
-    // player unless another request comes.
-    platform::termination_answered();
+    save_notice().end_begins();
   }
   if (quit_) return true;
   if (exit_after_ms_ && started_at_ && mClock->TimeGetTime() - *started_at_ >= *exit_after_ms_) return true;

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/profile/profile.h"
@@ -17,6 +19,8 @@
 #include "lark/gui/skin.h"
 #include "lark/path_manager.h"
 #include "platform/file_system.h"
+#include "platform/save_set.h"
+#include "platform/termination_request.h"
 #include "platform/window/display_lost.h"
 #include "platform/window/window.h"
 
@@ -48,6 +52,31 @@ std::string fatal_error_text(const std::exception& error, bool running) {
   }
   return std::string(running ? "The game has to close: " : "The game cannot start: ") + what +
          "\n\nWhere a file of the game is named, installing the game again puts it right.";
+}
+
+// The saves at exit are done: what failed is told now at the latest, in a
+// box that waits for the player. A run asked to end from outside (a logout,
+// kill) ends without waiting: nobody may be there to answer, and whoever
+// asked waits for the end. What a box would say is written to stderr and the
+// log instead, and the last line says whether the game is saved.
+void tell_at_exit() {
+  const std::string ending = platform::termination_signal_text();
+  if (ending.empty()) {
+    show_pending_notices();
+    return;
+  }
+  const std::string not_saved = save_notice().failed_on_the_way_out();
+  show_pending_notices(Telling::in_writing);
+  std::string line = "Ended on " + ending;
+  if (platform::save_set_left_alone()) {
+    line += "; nothing is saved: this copy writes nothing of the saves";
+  } else if (!not_saved.empty()) {
+    line += "; not everything is saved: " + not_saved;
+  } else {
+    line += "; the game is saved";
+  }
+  default_log.message() << line;
+  std::fprintf(stderr, "%s: %s\n", GameApp::product_name, line.c_str());
 }
 
 }  // namespace
@@ -90,7 +119,7 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
       // Told in the box and the log already; a save refused on the way out
       // is told as at any other exit.
       app.reset();
-      show_pending_notices();
+      tell_at_exit();
       return lark::fatal_error_status;
     }
   } catch (const std::exception& error) {
@@ -98,12 +127,11 @@ int win_main(const std::vector<std::string>& args, UrlLauncher& launcher, gui::A
     lark::show_fatal_error(title, fatal_error_text(error, running), app != nullptr ? app->mHWnd : nullptr);
     app.reset();
     // A save refused on the way out is told as at any other exit.
-    show_pending_notices();
+    tell_at_exit();
     return lark::fatal_error_status;
   }
   app.reset();
-  // The saves at exit are done: what failed is told now at the latest.
-  show_pending_notices();
+  tell_at_exit();
   if (lark::Skin* skin = lark::skin()) skin->clear_image_cache();
   if (lark::Skin* skin = lark::common_skin()) skin->clear_image_cache();
 

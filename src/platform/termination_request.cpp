@@ -1,6 +1,7 @@
 #include "platform/termination_request.h"
 
 #include <signal.h>
+#include <string.h>
 
 #include <atomic>
 #include <csignal>
@@ -15,8 +16,8 @@ namespace {
 volatile std::sig_atomic_t g_signal = 0;
 std::atomic<int> g_requests{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-// The requests the program has begun to answer; main thread.
-std::atomic<int> g_answered{0};
+// The requests a test had no longer count.
+std::atomic<int> g_forgotten{0};
 
 void note_signal(int signal_number) {
   if (g_signal == 0) g_signal = signal_number;
@@ -40,10 +41,19 @@ bool install_termination_handler() {
 
 int termination_signal() { return static_cast<int>(g_signal); }
 
-bool termination_pending() {
-  return g_requests.load(std::memory_order_relaxed) > g_answered.load(std::memory_order_relaxed);
+std::string termination_signal_text() {
+  const int signal_number = termination_signal();
+  if (signal_number == 0) return {};
+  const char* name = ::sigabbrev_np(signal_number);
+  return "signal " + std::to_string(signal_number) + " (SIG" + (name != nullptr ? name : "?") + ")";
 }
 
-void termination_answered() { g_answered.store(g_requests.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+bool termination_pending() {
+  return g_requests.load(std::memory_order_relaxed) > g_forgotten.load(std::memory_order_relaxed);
+}
+
+void forget_termination_requests_for_test() {
+  g_forgotten.store(g_requests.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 }  // namespace nurax::platform

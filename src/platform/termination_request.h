@@ -2,8 +2,12 @@
 // logout, systemctl, kill), SIGHUP (the terminal went away) or SIGINT
 // (Ctrl+C). The handler only notes the signal; the main loop asks for it and
 // ends the run as a confirmed quit does, saving first. Later signals change
-// nothing, so a save under way is not cut short.
+// nothing, so a save under way is not cut short. Nobody may be there to
+// answer a window on the way out, and whoever sent the signal waits for the
+// end: from the request on, a window ends as with its default answer.
 #pragma once
+
+#include <string>
 
 namespace nurax::platform {
 
@@ -15,15 +19,16 @@ namespace nurax::platform {
 // The first of the signals received since the handler was installed; 0
 // while none came.
 int termination_signal();
+// That signal for a person: "signal 15 (SIGTERM)"; empty while none came.
+std::string termination_signal_text();
 
-// Whether a request came that the program has not begun to answer: a
-// window waiting for the user ends on it as with its default answer, so
-// that a logout is not held up by a box nobody reads.
+// Whether a request came: a window waiting for the user ends on it as with
+// its default answer, so that a logout is not held up by a box nobody reads.
 bool termination_pending();
 
-// The program has begun to end on the requests received so far: a window
-// shown on the way out (what could not be saved) waits for the user again,
-// until another request comes.
-void termination_answered();
+// Tests only: the requests received so far no longer count, so that a
+// window shown next waits again until another comes; the first signal
+// stays the one noted.
+void forget_termination_requests_for_test();
 
 }  // namespace nurax::platform

@@ -156,6 +156,45 @@ TEST_F(SaveNoticeTest, AFullDiskAloneIsToldInWords) {
                                "' is full. Free some space on it to keep your progress.");
 }
 
+// A run ended from outside ends without waiting for anybody: what a box
+// would say goes to standard error (and the log) instead, and no box
+// follows.
+TEST_F(SaveNoticeTest, APendingNoticeToldInWritingGoesToStandardErrorAndNoBoxFollows) {
+  EXPECT_TRUE(notice.note(game + "ws.dat", EDQUOT));
+  ::testing::internal::CaptureStderr();
+  notice.show_pending(Telling::in_writing);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  notice.show_pending();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(written, "Progress not saved: Your progress cannot be saved: the disk that holds the folder '" + game +
+                         "' is full. Free some space on it to keep your progress.\n");
+}
+
+// The saves on the way out of such a run are judged apart from those
+// before: where none of them failed there is nothing to tell; where one did,
+// the whole text is given (the folders noted before too), whether its box
+// was shown during play or not, and no box follows.
+TEST_F(SaveNoticeTest, TheSavesOnTheWayOutAreJudgedApartAndTheirFailureIsGivenWhole) {
+  EXPECT_TRUE(notice.note(game + "saves/profiles.dat", EACCES));
+  notice.show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  notice.end_begins();
+  EXPECT_EQ(notice.failed_on_the_way_out(), "") << "none failed on the way out";
+  EXPECT_TRUE(notice.note(game + "saves/profiles.dat", EACCES));
+  EXPECT_EQ(notice.failed_on_the_way_out(), boxes[0].text);
+
+  SaveNotice pending;
+  EXPECT_TRUE(pending.note(game + "saves/profiles.dat", EACCES));
+  pending.end_begins();
+  EXPECT_TRUE(pending.note(machine + "saves/results.bin", ENOSPC));
+  EXPECT_EQ(pending.failed_on_the_way_out(),
+            "Your progress cannot be saved: the folder '" + game +
+                "saves/' may not be written to, and the disk that holds the folder '" + machine +
+                "saves/' is full. Make it writable for your user and free some space on it to keep your progress.");
+  pending.show_pending();
+  EXPECT_EQ(boxes.size(), 1u) << "a box after the text was given";
+}
+
 // A save that fails for any other cause (its folder exchanged back before
 // the rename, say) is told too, naming the folder.
 TEST_F(SaveNoticeTest, ASaveThatFailsForAnyOtherCauseIsToldNamingTheFolder) {

@@ -140,6 +140,7 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   // A copy that leaves the save set alone (told at start) saves nothing
   // there: a save that would have been passed over did not fail.
   if (platform::save_set_left_alone() && platform::passes_over_save_set(path)) return false;
+  failures_.fetch_add(1);
   const std::string folder = refusing_folder(path);
   // A save that failed otherwise where the folder refuses this user (one it
   // would have made below is missing) failed for that: told as refused.
@@ -189,11 +190,20 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   return true;
 }
 
-void SaveNotice::show_pending() {
-  box_.show_pending([this] {
-    if (not_writable_.empty() && full_.empty() && failed_.empty()) return std::string();
-    return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_, failed_);
-  });
+std::string SaveNotice::text() const {
+  if (not_writable_.empty() && full_.empty() && failed_.empty()) return {};
+  return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_, failed_);
+}
+
+void SaveNotice::show_pending(Telling telling) {
+  box_.show_pending([this] { return text(); }, telling);
+}
+
+void SaveNotice::end_begins() { failures_before_end_ = failures_.load(); }
+
+std::string SaveNotice::failed_on_the_way_out() {
+  if (failures_.load() == failures_before_end_.load()) return {};
+  return box_.take([this] { return text(); });
 }
 
 void SaveNotice::reset_for_test() {
@@ -205,6 +215,8 @@ void SaveNotice::reset_for_test() {
     settings_lost_ = false;
   });
   data_folders_looked_at_ = false;
+  failures_ = 0;
+  failures_before_end_ = 0;
 }
 
 SaveNotice& save_notice() {

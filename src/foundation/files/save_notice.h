@@ -40,12 +40,23 @@ class SaveNotice {
   // The box of what was noted, unless one was shown this session already;
   // main thread only, as boxes without a parent window are. Called at every
   // step of the main loop: without a note it costs one atomic read.
-  void show_pending();
+  void show_pending(Telling telling = Telling::box);
+
+  // The run begins to end on a request from outside: the saves from now on
+  // are those on the way out.
+  void end_begins();
+  // Once they are done: where one of them failed, what the box says (of
+  // every failure noted this session, whether the box was shown or not),
+  // and no box after it; else empty.
+  std::string failed_on_the_way_out();
 
   // Tests only: nothing noted, nothing told.
   void reset_for_test();
 
  private:
+  // What the box says of every failure noted; under the box's lock.
+  std::string text() const;
+
   ToldOnceBox box_{"Progress not saved"};
   // Guarded by the box's lock.
   std::vector<std::string> not_writable_;
@@ -54,6 +65,9 @@ class SaveNotice {
   bool progress_lost_ = false;
   bool settings_lost_ = false;
   std::atomic<bool> data_folders_looked_at_{false};
+  // The failed saves noted, and how many of them came before end_begins.
+  std::atomic<std::uint64_t> failures_{0};
+  std::atomic<std::uint64_t> failures_before_end_{0};
 };
 
 // The session's notice.

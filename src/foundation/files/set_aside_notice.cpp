@@ -38,12 +38,14 @@ void SetAsideNotice::never_reached(const std::string& folder) {
   }));
 }
 
-void SetAsideNotice::show_pending() {
-  box_.show_pending([this] {
-    std::string text;
-    for (const Noted& noted : noted_) text += (text.empty() ? "" : "\n") + noted.line;
-    return text;
-  });
+std::string SetAsideNotice::text() const {
+  std::string text;
+  for (const Noted& noted : noted_) text += (text.empty() ? "" : "\n") + noted.line;
+  return text;
+}
+
+void SetAsideNotice::show_pending(Telling telling) {
+  box_.show_pending([this] { return text(); }, telling);
 }
 
 void SetAsideNotice::reset_for_test() {
@@ -73,12 +75,12 @@ SetAsideNotice& not_kept_notice() {
   return notice;
 }
 
-void show_pending_notices() {
-  save_notice().show_pending();
-  set_aside_notice().show_pending();
-  level_not_restored_notice().show_pending();
-  lock_notice().show_pending();
-  not_kept_notice().show_pending();
+void show_pending_notices(Telling telling) {
+  save_notice().show_pending(telling);
+  set_aside_notice().show_pending(telling);
+  level_not_restored_notice().show_pending(telling);
+  lock_notice().show_pending(telling);
+  not_kept_notice().show_pending(telling);
 }
 
 void reset_notices_for_test() {

@@ -28,7 +28,7 @@ class SetAsideNotice {
 
   // The box of what was noted, unless one was shown this session already;
   // main thread only.
-  void show_pending();
+  void show_pending(Telling telling = Telling::box);
 
   // Tests only: nothing noted, nothing told.
   void reset_for_test();
@@ -38,6 +38,9 @@ class SetAsideNotice {
     std::string path;
     std::string line;
   };
+
+  // The box's text: a line for each path noted; under the box's lock.
+  std::string text() const;
 
   ToldOnceBox box_;
   // Guarded by the box's lock.
@@ -60,7 +63,7 @@ SetAsideNotice& not_kept_notice();
 
 // Every told-once box that is pending: the saves refused, the files set
 // aside and a start without a lock. Main thread only.
-void show_pending_notices();
+void show_pending_notices(Telling telling = Telling::box);
 // Tests only: every one of them as at the start of a session, so that what
 // a test counts of them does not hang on the tests run before it.
 void reset_notices_for_test();

@@ -10,6 +10,11 @@
 
 namespace nurax {
 
+// How a pending notice is told: in a box that waits for the player, or in
+// writing (standard error and the log) by a program that must end without
+// waiting for anybody.
+enum class Telling { box, in_writing };
+
 class ToldOnceBox {
  public:
   explicit ToldOnceBox(std::string title) : title_(std::move(title)) {}
@@ -21,7 +26,11 @@ class ToldOnceBox {
   // Shows the text that `text` makes under the lock, unless the box was
   // shown this session already or the text is empty. Main thread only;
   // without a note it costs one atomic read.
-  void show_pending(const std::function<std::string()>& text);
+  void show_pending(const std::function<std::string()>& text, Telling telling = Telling::box);
+
+  // The text that `text` makes under the lock, whether the box was shown
+  // or not, and no box after it: the caller tells it its own way.
+  std::string take(const std::function<std::string()>& text);
 
   // Tests only: the box as at the start of a session, once clear (run
   // under the lock) has dropped what its owner gathered.

@@ -13,8 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/program/program_window_test.h"
 
@@ -94,6 +97,28 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
     ASSERT_TRUE(ReachMainMenuAsANewPlayer());
     ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
     ExpectACleanEnd();
+  }
+
+  // Played to the main menu, the saves made to fail (`refuse`), then the
+  // game ended as a session's end ends it: it ends by itself with no box,
+  // and says on stderr and in its log what it could not save. The limit
+  // only bounds a box that would wait.
+  void EndBySignalWhereTheSavesFail(const std::function<void()>& refuse, const std::string& cause) {
+    ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+    refuse();
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    ExpectACleanEnd();
+    const std::string log = run->log();
+    EXPECT_EQ(log.find("told in the box \"Progress not saved\""), std::string::npos) << log;
+    // The last line, in the log and on stderr, says what was not saved.
+    const std::string ended = "Ended on signal 15 (SIGTERM); not everything is saved: Your progress";
+    const std::size_t at = log.rfind(ended);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find('\n', at), log.size() - 1) << log;
+    const std::string last = log.substr(at, log.size() - 1 - at);
+    EXPECT_NE(last.find(cause), std::string::npos) << last;
+    EXPECT_NE(run->output().find("Ostrel: " + last + "\n"), std::string::npos) << run->output();
+    EXPECT_EQ((log + run->output()).find("the game is saved"), std::string::npos);
   }
 
   void ExpectACleanEnd() {
@@ -321,7 +346,9 @@ class SmallDisk {
   std::string error_;
 };
 
-TEST_F(OstrelSaveNoticeTest, ADiskThatFillsUpIsToldInOneBoxAtExitNamingTheFolder) {
+// The saves of an end by signal fail on a full disk: nobody may be there to
+// answer a box, and the session waits for the game.
+TEST_F(OstrelSaveNoticeTest, ADiskFullAtAnEndBySignalIsWrittenNamingTheFolderWithoutABox) {
   std::unique_ptr<SmallDisk> disk;
   std::string not_mounted;
   setup.before_start = [&](const fs::path& folder) {
@@ -330,18 +357,32 @@ TEST_F(OstrelSaveNoticeTest, ADiskThatFillsUpIsToldInOneBoxAtExitNamingTheFolder
   };
   ASSERT_TRUE(Start());
   if (!not_mounted.empty()) GTEST_SKIP() << "no small disk for the player's folder (mount: " << not_mounted << ")";
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-
-  disk->fill();
-  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
-  XWindowDriver box(setup.display);
-  const std::optional<WindowPicture> picture = FindTheNotice(box, "at_exit");
-  ASSERT_TRUE(picture);
-  // OK, at the right of the band at the bottom.
-  box.click(picture->width - 12 - 37, picture->height - 22);
-  ExpectACleanEnd();
+  ASSERT_NO_FATAL_FAILURE(EndBySignalWhereTheSavesFail([&disk] { disk->fill(); }, "the disk that holds the folder"));
   const std::string log = run->log();
   EXPECT_NE(log.find("the disk that holds the folder '" + game_folder().string()), std::string::npos) << log;
+}
+
+// The same where the player's folders refuse the saves of the end, as they
+// do once taken from the player during play.
+TEST_F(OstrelSaveNoticeTest, AFolderThatRefusesTheSavesOfAnEndBySignalIsWrittenWithoutABox) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  ASSERT_TRUE(Start());
+  std::vector<fs::path> taken;
+  const auto refuse = [&] {
+    for (const fs::path& root : {data_home(), run->folder() / "user/config_home"}) {
+      taken.push_back(root);
+      std::error_code error;
+      for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::end(entry);
+           entry.increment(error)) {
+        if (entry->is_directory()) taken.push_back(entry->path());
+      }
+    }
+    for (const fs::path& folder : taken) fs::permissions(folder, fs::perms(0555));
+  };
+  EndBySignalWhereTheSavesFail(refuse, "may not be written to");
+  // Given back, so that the test's folder can be removed by a user who is
+  // not the superuser.
+  for (const fs::path& folder : taken) fs::permissions(folder, fs::perms(0755));
 }
 
 }  // namespace

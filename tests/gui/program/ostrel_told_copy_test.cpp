@@ -47,12 +47,17 @@ TEST_F(OstrelToldCopyTest, ARootWhoseParentIsMissingBelowAFolderOthersMayChangeG
   ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
   box.key("Return");
   // Played as a player does, the settings written at the start and at
-  // the end (SIGTERM saves as a confirmed quit does).
+  // the end (SIGTERM saves as a confirmed quit does, where a copy saves).
   ASSERT_TRUE(ReachMainMenuAsANewPlayer());
   ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
   ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 0, screen_limit));
 
+  // Its log lines go to stderr: the last says that nothing is saved.
   const std::string told = run->output();
+  EXPECT_NE(told.find("Ended on signal 15 (SIGTERM); nothing is saved: this copy writes nothing of the saves\n"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("the game is saved"), std::string::npos) << told;
   const std::size_t at = told.find("told in the box \"Game not locked\": ");
   ASSERT_NE(at, std::string::npos) << told;
   EXPECT_NE(told.substr(at, told.find('\n', at) - at).find("The folder '" + srv.string() + "' can be changed"),

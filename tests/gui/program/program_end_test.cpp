@@ -36,8 +36,7 @@ TEST_F(ProgramEndTest, AWaitCutShortByTheGamesEndSaysHowItEnded) {
     const char* logged;  // in the log, where the game noticed the signal
   };
   const Case cases[] = {
-      {"terminated", SIGTERM, "the program ended with status 0",
-       "Ending on signal 15 (SIGTERM) without asking; the game is saved"},
+      {"terminated", SIGTERM, "the program ended with status 0", "Ended on signal 15 (SIGTERM); the game is saved"},
       {"killed", SIGKILL, "the program was ended by signal 9 (SIGKILL)", nullptr},
   };
   const Shows never = [](const WindowPicture&) { return false; };

@@ -296,13 +296,13 @@ TEST_F(DesktopMessageBox, ARequestToEndEndsEitherBoxWithItsDefaultAnswer) {
   });
   EXPECT_EQ(show_message_box(request), A::no);
   logout.join();
-  termination_answered();
+  forget_termination_requests_for_test();
   EXPECT_FALSE(own_box_shown);
 
   std::filesystem::remove(folder / "bin/zenity");
   ::kill(::getpid(), SIGTERM);
   EXPECT_EQ(show_message_box(request), A::no);
-  termination_answered();
+  forget_termination_requests_for_test();
   EXPECT_TRUE(own_box_shown);
 
   EXPECT_EQ(g_forks.load(), forks);
