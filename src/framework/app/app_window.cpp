@@ -189,10 +189,15 @@ void LarkAppBase::DeviceFailed() {
     mDeviceMessageShown = true;
     // The reason first, in the log and on the terminal; the box's own words
     // only where a box can show (without a display they would come again on
-    // the terminal, saying less).
+    // the terminal, saying less). Without a display the reason is that
+    // alone, not a want of 3D acceleration.
     const bool display = video_available();
     const std::string reason = display ? "the renderer could not be started" : no_display_reason();
-    nurax::default_error_log.message() << no_device_title << ": " << reason;
+    if (display) {
+      nurax::default_error_log.message() << no_device_title << ": " << reason;
+    } else {
+      nurax::default_error_log.message() << reason;
+    }
     std::fprintf(stderr, "%s: %s\n", mProductName.c_str(), reason.c_str());
     if (display) MessageBoxA(nullptr, no_device_text, no_device_title, MB_OK | MB_ICONERROR);
   }

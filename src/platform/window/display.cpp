@@ -98,14 +98,8 @@ bool video_available() {
       if (std::string(SDL_GetCurrentVideoDriver()) == "x11") watch_for_lost_display();
       install_desktop_message_box();
     } else {
-      std::string cause;
-      if (on_x) {
-        cause = "; " + opening.answer.described();
-        // In whole seconds, rounded up.
-        const long long waited_s = static_cast<long long>((opening.waited.count() + 999) / 1000);
-        if (waited_s > 0) cause += "; tried again for " + std::to_string(waited_s) + " s";
-      }
-      state.no_display_reason = "no display could be opened (" + display_tried() + ": " + SDL_GetError() + cause + ")";
+      state.no_display_reason = on_x ? opening.failure(display_tried(), SDL_GetError())
+                                     : "no display could be opened (" + display_tried() + ": " + SDL_GetError() + ")";
     }
   });
   return state.available;

@@ -173,6 +173,18 @@ std::string XServerAnswer::described() const {
   return "no X server answers there";
 }
 
+std::string XServerOpening::failure(const std::string& display, const std::string& video_error) const {
+  // In whole seconds, rounded up.
+  const long long waited_s = static_cast<long long>((waited.count() + 999) / 1000);
+  const std::string tried_again = waited_s > 0 ? "; tried again for " + std::to_string(waited_s) + " s" : "";
+  // What the video system says then is only that it fell back to a driver
+  // without a screen.
+  if (answer.kind == XServerAnswer::Kind::refused) {
+    return "the X server of " + display + " refused the connection: " + printable(answer.reason) + tried_again;
+  }
+  return "no display could be opened (" + display + ": " + video_error + "; " + answer.described() + tried_again + ")";
+}
+
 XServerOpening open_while_answered(const std::function<bool()>& open, const std::function<XServerAnswer()>& look,
                                    const XServerWait& wait, const std::function<void(const XServerAnswer&)>& told) {
   XServerOpening opening;

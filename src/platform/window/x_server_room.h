@@ -58,6 +58,12 @@ struct XServerOpening {
   XServerAnswer answer;
   // How long it waited to try again.
   std::chrono::milliseconds waited{0};
+
+  // Why the display named `display` ("DISPLAY ':1'") could not be opened,
+  // for the log and the terminal: a server's refusal is the reason itself;
+  // otherwise what the video system said (`video_error`) and what the
+  // server answered. Each with how long the start tried again.
+  std::string failure(const std::string& display, const std::string& video_error) const;
 };
 
 // Opens with `open`. Where that fails while `look` finds an X server worth

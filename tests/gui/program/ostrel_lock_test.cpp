@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/program/program_window_test.h"
+#include "testkit/x_authority.h"
 
 namespace nurax::test {
 namespace {
@@ -214,6 +215,32 @@ TEST_F(OstrelLockTest, AStartWithoutADisplayFailsAndSaysWhy) {
   EXPECT_NE(reason, std::string::npos) << output;
   EXPECT_LT(reason, output.find("3D Acceleration")) << output;
   EXPECT_EQ(output.find("This application requires 3D Acceleration"), std::string::npos) << output;
+}
+
+// A server that asks for a cookie the game does not have: the refusal is
+// the reason, first on the terminal and in the log, not a want of 3D
+// acceleration nor the video system's fallback to a driver without a screen.
+TEST_F(OstrelLockTest, AStartItsXServerRefusesSaysTheRefusal) {
+  const std::string authority = temp.path() / "authority";
+  ASSERT_TRUE(write_x_authority(authority, "0123456789abcdef"));
+  const PrivateXServer refusing("640x480x24", {"-auth", authority, "-noreset"});
+  ASSERT_FALSE(refusing.display_name().empty()) << "Xvfb did not start";
+  setup.display = refusing.display_name();
+  setup.environment.emplace_back("XAUTHORITY", (temp.path() / "none").string());
+  run = std::make_unique<ProgramRun>(temp.path() / "run", setup);
+  ASSERT_EQ(run->failure(), "");
+  ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 1, lock_test_exit_limit));
+  const std::string reason = "the X server of DISPLAY '" + setup.display +
+                             "' refused the connection: Authorization required, but no authorization protocol "
+                             "specified";
+  const std::string log = run->log();
+  EXPECT_NE(log.find("] error: " + reason + "\n"), std::string::npos) << log;
+  const std::string output = run->output();
+  EXPECT_NE(output.find("Ostrel: " + reason + "\n"), std::string::npos) << output;
+  for (const std::string& text : {log, output}) {
+    EXPECT_EQ(text.find("3D Acceleration"), std::string::npos) << text;
+    EXPECT_EQ(text.find("offscreen"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/window/x_server_room.h"
 
-#include <X11/Xauth.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "testkit/private_x_server.h"
 #include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
+#include "testkit/x_authority.h"
 #include "testkit/x_server_filler.h"
 
 namespace nurax::platform {
@@ -246,6 +245,40 @@ TEST(XServerRoom, AServerThatRefusesForGoodIsAskedOnce) {
             "the X server refused a new client: Authorization required, but no authorization protocol specified");
 }
 
+// Why a start could not open its display, as its log and the terminal say:
+// a server's refusal is the reason itself, with nothing before it of the
+// video system, which then only fell back to a driver without a screen;
+// where no server refused, the video system's words come with the server's
+// answer.
+TEST(XServerRoom, AFailedOpeningIsToldByTheServersRefusal) {
+  const std::string display = "DISPLAY ':7'";
+  const std::string fallback = "only the offscreen video driver is available";
+  const struct {
+    const char* what;
+    XServerOpening opening;
+    std::string told;
+  } rows[] = {
+      {"refused for good",
+       {false, {Kind::refused, "Authorization required, but no authorization protocol specified\n"}, milliseconds(0)},
+       "the X server of DISPLAY ':7' refused the connection: Authorization required, but no authorization protocol "
+       "specified"},
+      {"full to the end",
+       {false, {Kind::refused, "Maximum number of clients reached"}, milliseconds(10000)},
+       "the X server of DISPLAY ':7' refused the connection: Maximum number of clients reached; tried again for 10 s"},
+      {"no server",
+       {false, {}, milliseconds(0)},
+       "no display could be opened (DISPLAY ':7': " + fallback + "; no X server answers there)"},
+      {"resetting to the end",
+       {false, {Kind::closed, ""}, milliseconds(9750)},
+       "no display could be opened (DISPLAY ':7': " + fallback +
+           "; the X server closed a new connection unanswered, as it does while it resets after its last client "
+           "left; tried again for 10 s)"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.opening.failure(display, fallback), row.told) << row.what;
+  }
+}
+
 // The look at a server that asks for a cookie gives the one the program's
 // own connection gives: with it the server takes the client, and only
 // without it is the start refused for good. A look without would end a
@@ -253,18 +286,7 @@ TEST(XServerRoom, AServerThatRefusesForGoodIsAskedOnce) {
 TEST(XServerRoom, TheLookGivesTheUsersCookie) {
   const test::TempDir folder;
   const std::string authority = folder / "authority";
-  {
-    char any[] = "";
-    char cookie_name[] = "MIT-MAGIC-COOKIE-1";
-    char cookie[] = "0123456789abcdef";
-    // Any address, any display.
-    Xauth entry{FamilyWild, 0, any, 0, any, 18, cookie_name, 16, cookie};
-    FILE* file = std::fopen(authority.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const bool written = ::XauWriteAuth(file, &entry) == 1;
-    ASSERT_EQ(std::fclose(file), 0);
-    ASSERT_TRUE(written);
-  }
+  ASSERT_TRUE(test::write_x_authority(authority, "0123456789abcdef"));
   // Without a reset as the look that it takes leaves: the next look would
   // meet that.
   test::PrivateXServer server("640x480x24", {"-auth", authority, "-noreset"});
