@@ -1,10 +1,12 @@
 // The built program whose data root the player names through a link of
 // their own outside the home, to a folder of theirs: the game saves there
 // and takes its lock there as in the folder itself, and tells nothing. One
-// whose data root cannot be reached through its links is told once.
+// whose data root cannot be reached through its links is told once, and so
+// is one whose saves' folder, inside the game's folder, cannot be reached.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -16,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OstrelSaveLinkTest : public ProgramWindowTest {};
-
 // How many boxes a told copy's output tells.
 std::size_t BoxesTold(const std::string& output) {
   std::size_t boxes = 0;
@@ -27,6 +27,27 @@ std::size_t BoxesTold(const std::string& output) {
   }
   return boxes;
 }
+
+class OstrelSaveLinkTest : public ProgramWindowTest {
+ protected:
+  // Starts the game, answers the one "Game not locked" box, plays on as a
+  // new player without saving and ends: the box holds `text`, and nothing
+  // else was told in a box (a told copy's lines go to stderr).
+  void PlaysOnAfterOneBoxTelling(const std::string& text) {
+    ASSERT_TRUE(Start());
+    XWindowDriver box(setup.display);
+    ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
+    box.key("Return");
+    ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+    EndBySignal();
+
+    const std::string output = run->output();
+    const std::size_t told = output.find("told in the box \"Game not locked\": ");
+    ASSERT_NE(told, std::string::npos) << output;
+    EXPECT_NE(output.find(text, told), std::string::npos) << output;
+    EXPECT_EQ(BoxesTold(output), 1u) << output;
+  }
+};
 
 TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAndLocked) {
   // "user/elsewhere/link" leads to the run's own data folder, "user/data_home"
@@ -75,26 +96,13 @@ TEST_F(OstrelSaveLinkTest, ADataRootBehindALoopOfLinksIsToldOnceAtStart) {
     fs::create_directory_symlink(loop.parent_path() / "back", loop);
     fs::create_directory_symlink(loop, loop.parent_path() / "back");
   };
-  ASSERT_TRUE(Start());
-  XWindowDriver box(setup.display);
-  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
-  box.key("Return");
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  EndBySignal();
-
-  // A told copy's lines go to stderr.
-  const std::string output = run->output();
-  const std::size_t told = output.find("told in the box \"Game not locked\": ");
-  ASSERT_NE(told, std::string::npos) << output;
-  const fs::path named = fs::canonical(loop.parent_path()) / loop.filename();
-  EXPECT_NE(output.find("The link '" + named.string() + "' leads round in a loop of links", told), std::string::npos)
-      << output;
-  EXPECT_EQ(BoxesTold(output), 1u) << output;
+  const fs::path named = fs::canonical(temp.path()) / "run/user/elsewhere/loop";
+  PlaysOnAfterOneBoxTelling("The link '" + named.string() + "' leads round in a loop of links");
 }
 
-// A loop of links where the game keeps its saves' folder, inside its own
-// folder: told once at start as on the way to it, and the players' file
-// there, never reached, is not told as unread.
+// Inside the game's own folder, where it keeps its saves' folder: a loop of
+// links, or a file, is told once at start as on the way to that folder, and
+// the players' file there, never reached, is not told as unread.
 TEST_F(OstrelSaveLinkTest, ALoopOfLinksAtTheSavesFolderIsToldOnceAtStart) {
   const fs::path user = temp.path() / "run/user";
   const fs::path saves = user / "data_home/Tavrisk/Ostrel/tavrisk/saves";
@@ -104,20 +112,18 @@ TEST_F(OstrelSaveLinkTest, ALoopOfLinksAtTheSavesFolderIsToldOnceAtStart) {
     fs::create_directory_symlink(user / "elsewhere/back", saves);
     fs::create_directory_symlink(saves, user / "elsewhere/back");
   };
-  ASSERT_TRUE(Start());
-  XWindowDriver box(setup.display);
-  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
-  box.key("Return");
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  EndBySignal();
+  PlaysOnAfterOneBoxTelling("tavrisk/saves' leads round in a loop of links; to put it right, remove the link");
+}
 
-  const std::string output = run->output();
-  const std::size_t told = output.find("told in the box \"Game not locked\": ");
-  ASSERT_NE(told, std::string::npos) << output;
-  EXPECT_NE(output.find("tavrisk/saves' leads round in a loop of links; to put it right, remove the link", told),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(BoxesTold(output), 1u) << output;
+TEST_F(OstrelSaveLinkTest, AFileAtTheSavesFolderIsToldOnceAtStart) {
+  const fs::path saves = temp.path() / "run/user/data_home/Tavrisk/Ostrel/tavrisk/saves";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(saves.parent_path());
+    std::ofstream(saves) << "x";
+  };
+  PlaysOnAfterOneBoxTelling(
+      "tavrisk/saves' is not a folder, where the game keeps one; to put it right, move it out "
+      "of the way: mv");
 }
 
 }  // namespace
