@@ -61,12 +61,9 @@ std::string fatal_error_text(const std::exception& error, bool running) {
 // log instead, and the last line says whether the game is saved.
 void tell_at_exit() {
   const std::string ending = platform::termination_signal_text();
-  if (ending.empty()) {
-    show_pending_notices();
-    return;
-  }
-  const std::string not_saved = save_notice().failed_on_the_way_out();
-  show_pending_notices(Telling::in_writing);
+  const std::string not_saved = ending.empty() ? std::string() : save_notice().failed_on_the_way_out();
+  show_pending_notices();
+  if (ending.empty()) return;
   std::string line = "Ended on " + ending;
   if (platform::save_set_left_alone()) {
     line += "; nothing is saved: this copy writes nothing of the saves";

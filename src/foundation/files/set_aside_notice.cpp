@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/files/save_notice.h"
+#include "platform/termination_request.h"
 
 namespace nurax {
 
@@ -75,12 +76,14 @@ SetAsideNotice& not_kept_notice() {
   return notice;
 }
 
-void show_pending_notices(Telling telling) {
-  save_notice().show_pending(telling);
-  set_aside_notice().show_pending(telling);
-  level_not_restored_notice().show_pending(telling);
-  lock_notice().show_pending(telling);
-  not_kept_notice().show_pending(telling);
+void show_pending_notices() {
+  // Asked again for each: the request may come while a box stands.
+  const auto telling = [] { return platform::termination_signal() != 0 ? Telling::in_writing : Telling::box; };
+  save_notice().show_pending(telling());
+  set_aside_notice().show_pending(telling());
+  level_not_restored_notice().show_pending(telling());
+  lock_notice().show_pending(telling());
+  not_kept_notice().show_pending(telling());
 }
 
 void reset_notices_for_test() {

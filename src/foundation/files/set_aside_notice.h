@@ -62,8 +62,10 @@ SetAsideNotice& lock_notice();
 SetAsideNotice& not_kept_notice();
 
 // Every told-once box that is pending: the saves refused, the files set
-// aside and a start without a lock. Main thread only.
-void show_pending_notices(Telling telling = Telling::box);
+// aside and a start without a lock. Once the program is asked to end from
+// outside, nobody may be there to answer, and a box would end at once: each
+// is written to stderr and the log instead. Main thread only.
+void show_pending_notices();
 // Tests only: every one of them as at the start of a session, so that what
 // a test counts of them does not hang on the tests run before it.
 void reset_notices_for_test();

@@ -101,16 +101,21 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
 
   // Played to the main menu, the saves made to fail (`refuse`), then the
   // game ended as a session's end ends it: it ends by itself with no box,
-  // and says on stderr and in its log what it could not save. The limit
-  // only bounds a box that would wait.
+  // and says on stderr and in its log what it could not save.
   void EndBySignalWhereTheSavesFail(const std::function<void()>& refuse, const std::string& cause) {
     ASSERT_TRUE(ReachMainMenuAsANewPlayer());
     refuse();
     ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    ExpectAnEndBySignalThatDidNotSave(cause);
+    EXPECT_EQ(run->log().find("told in the box \"Progress not saved\""), std::string::npos) << run->log();
+  }
+
+  // The game, sent SIGTERM, ends by itself (the limit only bounds a box
+  // that would wait), and its last line, in the log and on stderr, says
+  // what it could not save.
+  void ExpectAnEndBySignalThatDidNotSave(const std::string& cause) {
     ExpectACleanEnd();
     const std::string log = run->log();
-    EXPECT_EQ(log.find("told in the box \"Progress not saved\""), std::string::npos) << log;
-    // The last line, in the log and on stderr, says what was not saved.
     const std::string ended = "Ended on signal 15 (SIGTERM); not everything is saved: Your progress";
     const std::size_t at = log.rfind(ended);
     ASSERT_NE(at, std::string::npos) << log;
@@ -163,6 +168,26 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
                             (run->folder() / "user/config_home/").string() + "' and '" + data_home().string() +
                             "/' may not be written to. Make them writable for your user to keep your progress and "
                             "settings.");
+}
+
+// A box standing when the session's end comes ends as with its default
+// answer; the box that would follow it ("Game not locked") is written to
+// stderr and the log instead, and the game ends by itself.
+TEST_F(OstrelSaveNoticeTest, ABoxStandingAtAnEndBySignalEndsAndTheNextIsWritten) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  setup.before_start = [](const fs::path& folder) {
+    fs::permissions(folder / "user/data_home", fs::perms(0555));
+    fs::permissions(folder / "user/config_home", fs::perms(0555));
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  ASSERT_TRUE(FindTheNotice(box, "standing"));
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectAnEndBySignalThatDidNotSave("may not be written to");
+  const std::string log = run->log();
+  EXPECT_EQ(log.find("told in the box \"Game not locked\""), std::string::npos) << log;
+  EXPECT_NE(log.find("told on standard error \"Game not locked\": "), std::string::npos) << log;
+  EXPECT_NE(run->output().find("\nGame not locked: "), std::string::npos) << run->output();
 }
 
 // Only the settings folder refuses: every save of progress is made, and
