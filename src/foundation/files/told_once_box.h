@@ -23,9 +23,10 @@ class ToldOnceBox {
   // the box is pending. Answers what add answered.
   bool note(const std::function<bool()>& add);
 
-  // Shows the text that `text` makes under the lock, unless the box was
-  // shown this session already or the text is empty. Main thread only;
-  // without a note it costs one atomic read.
+  // Shows the text that `text` makes under the lock (or, told in writing,
+  // writes it to stderr and the log), unless the box was told this session
+  // already or the text is empty. Main thread only; without a note it costs
+  // one atomic read.
   void show_pending(const std::function<std::string()>& text, Telling telling = Telling::box);
 
   // The text that `text` makes under the lock, whether the box was shown
