@@ -22,6 +22,7 @@
 #include "platform/private_group.h"
 #include "platform/save_set.h"
 #include "platform/secure_open.h"
+#include "platform/state_folder.h"
 #include "platform/system_error.h"
 #include "platform/window/utf8.h"
 
@@ -93,10 +94,21 @@ class RuntimeFolder {
     // Inherited from another user (su, sudo) it fails the check.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && use(runtime)) return;
-    const std::string state = user_state_folder();
-    if (state.empty()) return;
-    const std::string fallback = state + "/run";
-    if (make_private_folders(fallback)) static_cast<void>(use(fallback));
+    // Made below the state folder as its logs are: reached from the folders
+    // judged on its way, never by its path, and nowhere where another user's
+    // folder or link stands on that way.
+    const StateFolder state =
+        StateFolder::judge(home_folder(), user_state_root(), "XDG_STATE_HOME", product_sub_folder);
+    const FileHandle folder = state.open(true);
+    if (folder < 0) return;
+    fd_ = open_folders_below(folder, "run", true);
+    ::close(folder);
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0) path_ = state.path() + "/run";
   }
   ~RuntimeFolder() {
     if (fd_ >= 0) ::close(fd_);

@@ -433,6 +433,30 @@ TEST_F(SingleInstance, APlantedFallbackIsNeitherFollowedNorTakenForARunningCopy)
   }
 }
 
+// The fallback lies in the state folder, reached as its logs are: where
+// another user's folder or link stands on the state folder's way, nothing
+// is made through it, and no copy is reached there.
+TEST_F(SingleInstance, NoFallbackIsMadeWhereAnotherUsersFolderOrLinkStandsOnTheStateFoldersWay) {
+  if (!can_plant_other_users_files()) GTEST_SKIP() << "needs to plant another user's folder and link";
+  const test::ScopedEnv no_runtime("XDG_RUNTIME_DIR", nullptr);
+  const fs::path theirs = dir.path() / "theirs";
+  const fs::path mine = dir.path() / "mine";
+  const fs::path link = dir.path() / "their_link";
+  ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
+  ASSERT_EQ(chown(theirs.c_str(), other_user, other_user), 0);
+  ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+  fs::create_directory_symlink(mine, link);
+  ASSERT_EQ(lchown(link.c_str(), other_user, other_user), 0);
+  for (const fs::path& state : {theirs / "state", link / "state"}) {
+    SCOPED_TRACE(state.string());
+    const test::ScopedEnv env("XDG_STATE_HOME", state.c_str());
+    EXPECT_EQ(runtime_folder(), "");
+    EXPECT_FALSE(send_to_instances(L"ThroughTheirs", 1, 2));
+  }
+  EXPECT_TRUE(fs::is_empty(theirs));
+  EXPECT_TRUE(fs::is_empty(mine));
+}
+
 TEST_F(SingleInstance, APlantedLockFileIsReplacedNotFollowed) {
   dir.write("victim", "precious");
   fs::create_directories(saves());
