@@ -213,6 +213,10 @@ class Survey final : public FolderVisitor {
     // are reached as the game reaches them, whether it could list them or
     // not.
     for (const auto& [path, way] : kept_ways_) reach_kept(*at, way, path, rules);
+    // Where the game keeps no folder of its own there (the configuration
+    // folder holds its files alone), the game's folder itself is entered as
+    // the game enters it.
+    if (kept_ways_.empty()) reach_kept(*at, {}, game, rules);
   }
 
   bool enter(const std::string& path, const struct stat& st) override {

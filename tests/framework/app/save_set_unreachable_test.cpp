@@ -21,6 +21,7 @@
 #include "foundation/files/set_aside_notice.h"
 #include "framework/app/app_test_support.h"
 #include "platform/app_data_folders.h"
+#include "platform/folders.h"
 #include "platform/save_set.h"
 
 namespace Lark::test {
@@ -46,6 +47,9 @@ struct Unreachable {
   std::string told;
   // The players' file, below the game's per-user folder.
   std::string players = "profiles.dat";
+  // Whether the folder out of reach is the configuration folder: the file
+  // not read is the settings' file there, in place of the players' file.
+  bool in_configuration = false;
 };
 
 void PrintTo(const Unreachable& c, std::ostream* out) { *out << c.name; }
@@ -93,11 +97,11 @@ TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy
     // game reads it before the start looks at the folders), nor saved:
     // neither is told again.
     KeepingApp app;
-    if (!c.told.empty()) nurax::set_aside_notice().note(GetAppDataFolder() + c.players, "not read");
+    const std::string unread =
+        c.in_configuration ? nurax::platform::user_config_folder() + "/registry.dat" : GetAppDataFolder() + c.players;
+    if (!c.told.empty()) nurax::set_aside_notice().note(unread, "not read");
     app.CheckSaveSetFolders();
-    if (!c.told.empty()) {
-      static_cast<void>(nurax::save_notice().note(GetAppDataFolder() + c.players, ELOOP));
-    }
+    if (!c.told.empty()) static_cast<void>(nurax::save_notice().note(unread, ELOOP));
     nurax::show_pending_notices();
     int failed = 0;
     if (c.told.empty()) {
@@ -252,6 +256,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "The folder '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves' is one you may not enter; to put "
                     "it right: chmod u+rwx '<t>/home/.local/share/Tavrisk/Ostrel/tavrisk/saves'.",
                     players},
+        Unreachable{"AConfigurationFolderThePlayerMayNotEnter",
+                    [](const fs::path& t) {
+                      fs::create_directories(t / "home/.config/Tavrisk/Ostrel");
+                      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(t / "home")) {
+                        if (::lchown(entry.path().c_str(), player, player) != 0) std::exit(2);
+                      }
+                      if (::chown((t / "home").c_str(), player, player) != 0) std::exit(2);
+                      fs::permissions(t / "home/.config/Tavrisk/Ostrel", fs::perms::owner_write);
+                    },
+                    true,
+                    "The folder '<t>/home/.config/Tavrisk/Ostrel' is one you may not enter; to put it right: chmod "
+                    "u+rwx '<t>/home/.config/Tavrisk/Ostrel'.",
+                    players, true},
         Unreachable{"TheSavesFolderThroughThePlayersLinkWithTheAutosavesNotThereYet",
                     [](const fs::path& t) {
                       fs::create_directories(t / "mine/saves");
