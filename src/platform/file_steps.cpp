@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "platform/regular_file.h"
 #include "platform/save_set.h"
 
@@ -56,8 +57,18 @@ bool FileSteps::remove(const std::string& path) {
   return at && ::unlinkat(at.folder(), at.name(), 0) == 0;
 }
 
-void FileSteps::flush_folder(const std::string& folder) {
-  const int handle = open_save_set_folder(folder.empty() ? "." : folder);
+void FileSteps::flush_folder_of(const std::string& file) {
+  const SaveSetPlace at = save_set_place(file);
+  if (!at) return;
+  int handle;
+  if (at.folder() == AT_FDCWD) {
+    const std::string folder = folder_of(file);
+    handle = open_save_set_folder(folder.empty() ? "." : folder);
+  } else {
+    do {
+      handle = ::openat(at.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+  }
   if (handle < 0) return;
   ::fsync(handle);
   ::close(handle);

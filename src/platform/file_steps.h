@@ -37,8 +37,10 @@ class FileSteps {
   virtual bool close(FileHandle handle);
   virtual bool rename(const std::string& from, const std::string& to);
   virtual bool remove(const std::string& path);
-  // Makes a rename inside the folder durable; best effort.
-  virtual void flush_folder(const std::string& folder);
+  // Makes a rename to the file's name durable: flushes the folder the file
+  // is kept in (where the player's link at its name leads, in the save
+  // set); best effort.
+  virtual void flush_folder_of(const std::string& file);
 
   // The steps on the host file system.
   static FileSteps& host();

@@ -75,7 +75,7 @@ Replaced replace_with(const std::string& path, std::string& error, FileSteps& st
     set_last_error(code);
     return Replaced::failed;
   }
-  steps.flush_folder(folder_of(target));
+  steps.flush_folder_of(target);
   return Replaced::done;
 }
 

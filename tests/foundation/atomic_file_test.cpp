@@ -44,8 +44,8 @@ class BreakingSteps : public platform::FileSteps {
     return FileSteps::close(handle) && go_on;
   }
   bool rename(const std::string& from, const std::string& to) override { return step() && FileSteps::rename(from, to); }
-  void flush_folder(const std::string& folder) override {
-    if (step()) FileSteps::flush_folder(folder);
+  void flush_folder_of(const std::string& file) override {
+    if (step()) FileSteps::flush_folder_of(file);
   }
 
   int steps() const { return count_; }
