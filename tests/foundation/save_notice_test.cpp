@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,7 +164,13 @@ TEST_F(SaveNoticeTest, APendingNoticeToldInWritingGoesToStandardErrorAndNoBoxFol
   EXPECT_TRUE(notice.note(game + "ws.dat", EDQUOT));
   ::testing::internal::CaptureStderr();
   notice.show_pending(Telling::in_writing);
-  const std::string written = ::testing::internal::GetCapturedStderr();
+  // The log's own lines go to stderr as well where another test program of
+  // this build holds the log file meanwhile: the notice's lines are judged.
+  std::istringstream captured(::testing::internal::GetCapturedStderr());
+  std::string written;
+  for (std::string line; std::getline(captured, line);) {
+    if (!line.starts_with("[")) written += line + "\n";
+  }
   notice.show_pending();
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(written, "Progress not saved: Your progress cannot be saved: the disk that holds the folder '" + game +
