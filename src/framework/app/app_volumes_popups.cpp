@@ -1,22 +1,26 @@
 // The volumes and mute count of LarkAppBase, and the popups (message boxes
 // and fatal errors) that stop its loop.
 #include <ctime>
-#include <fstream>
 
-#include "foundation/files/file_functions.h"
+#include "foundation/files/report_file.h"
 #include "foundation/files/set_aside_notice.h"
 #include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
 #include "framework/app/str_format.h"
 #include "framework/app/string_conversion.h"
 #include "platform/app_data_folders.h"
-#include "platform/folders.h"
 #include "platform/system_error.h"
 #include "platform/window/display.h"
 #include "platform/window/message_box_sdl.h"
 #include "platform/window/window.h"
 
 namespace Lark {
+
+namespace {
+
+constexpr const char* scr_error_file = "ScrError.txt";
+
+}  // namespace
 
 using namespace nurax::platform;
 
@@ -116,19 +120,26 @@ void LarkAppBase::PopupFatalErrorW(const std::wstring& text) {
   EndPopup();
 }
 
-// A screen saver shows no boxes: its errors go to a file of the user's.
+// A screen saver shows no boxes: its errors go to a file of the user's, in
+// the per-user state folder as the logs do (made there from the folders
+// judged on its way, and nowhere where another user could change that
+// way), made anew at the run's first error.
 void LarkAppBase::LogScreenSaverError(const std::string& text) {
-  const std::string path = user_state_folder() + "/ScrError.txt";
-  static_cast<void>(nurax::create_directories_for(path));  // a folder that cannot be made shows in the open below
-  std::ofstream out(path, mScrErrorStarted ? std::ios::app : std::ios::trunc);
-  mScrErrorStarted = true;
+  if (!mScrError.is_open() &&
+      !nurax::open_with_fallbacks(mScrError, scr_error_file, nurax::file_mode::out | nurax::file_mode::trunc,
+                                  {{}, nurax::platform::StateFolder::of_process()})) {
+    app_warning_log.message() << "cannot write '" << scr_error_file << "' in the state folder: " << text;
+    return;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char clock[16];
   std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
-  out << StrFormat("%s %s %u\n", text.c_str(), clock, mClock->GetTickCount());
-  if (!out) app_warning_log.message() << "cannot write '" << path << "'";
+  const std::string line = StrFormat("%s %s %u\n", text.c_str(), clock, mClock->GetTickCount());
+  if (mScrError.write(line.data(), line.size()) != line.size()) {
+    app_warning_log.message() << "cannot write '" << scr_error_file << "' in the state folder";
+  }
 }
 
 void LarkAppBase::URLOpenFailed(const std::string& /*url*/) { mURLPending = false; }

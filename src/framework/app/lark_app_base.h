@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/files/file.h"
 #include "framework/app/app_clock.h"
 #include "framework/app/app_debug.h"
 #include "framework/app/app_demo.h"
@@ -467,7 +468,7 @@ class LarkAppBase : public AppHooks {
   int mDeviceFailures = 0;  // consecutive
   bool mDeviceMessageShown = false;
   bool mDeviceRunning = false;
-  bool mScrErrorStarted = false;
+  nurax::File mScrError;  // the screen saver's errors of this run, made at the first
   // The screen saver's state.
   bool mScreenSaverClosing = false;
   bool mScreenSaverStarted = false;
