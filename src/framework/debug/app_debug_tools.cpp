@@ -80,12 +80,12 @@ AppDebugTools::~AppDebugTools() = default;
 
 void AppDebugTools::Start(LarkAppBase& app) {
   CrashHandlerSettings settings;
-  // Where a copy that leaves the save set alone keeps its logs too; none
-  // where another user could change what stands on its way.
-  const nurax::platform::StateFolder& state = nurax::ReportFolders::of_process().user_folder;
-  settings.mAsideFolder = state.fit() ? state.path() : std::string();
+  // Where a copy that leaves the save set alone keeps its logs too; not
+  // used where another user could change what stands on its way.
+  settings.mAsideFolder = nurax::ReportFolders::of_process().user_folder;
   settings.mReportFolder = GetAppDataDir();
-  if (settings.mReportFolder.empty()) settings.mReportFolder = settings.mAsideFolder;
+  if (settings.mReportFolder.empty() && settings.mAsideFolder.fit())
+    settings.mReportFolder = settings.mAsideFolder.path();
   settings.mReporterPath = mReporterPath;
   if (settings.mReporterPath.empty()) {
     const std::string exe = nurax::platform::executable_path();

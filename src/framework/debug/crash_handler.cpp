@@ -52,9 +52,10 @@ struct ReportPlace {
   nurax::platform::FileHandle mFolder = nurax::platform::invalid_file_handle;
   std::string mPath;  // ends with '/'
   std::string mDemoPath;
-  // Where the folder is not there yet: its path and each folder above it,
-  // made at the crash.
-  std::vector<std::string> mToMake;
+  // Where the folder is not there yet: the deepest folder judged on its way
+  // and the names below it, made at the crash.
+  nurax::platform::FileHandle mBase = nurax::platform::invalid_file_handle;
+  std::string mBelow;
 };
 
 // The argument that names the report folder, after "--folder".
@@ -136,9 +137,8 @@ void RunReporter() {
 // there before. Async-signal-safe.
 ReportPlace* ChoosePlace() {
   ReportPlace& place = state->mPlaces[nurax::platform::save_set_left_alone() ? 1 : 0];
-  if (place.mFolder == nurax::platform::invalid_file_handle && !place.mToMake.empty()) {
-    for (const std::string& folder : place.mToMake) ::mkdir(folder.c_str(), 0700);
-    place.mFolder = nurax::platform::open_owned_folder(place.mToMake.back().c_str());
+  if (place.mFolder == nurax::platform::invalid_file_handle && place.mBase != nurax::platform::invalid_file_handle) {
+    place.mFolder = nurax::platform::open_folders_below(place.mBase, place.mBelow.c_str(), true);
   }
   return place.mFolder != nurax::platform::invalid_file_handle ? &place : nullptr;
 }
@@ -223,21 +223,12 @@ std::unique_ptr<Published> NewBlock(std::size_t capacity) {
   return block;
 }
 
-// The place of a folder: made and held now when `now` (its failure logged),
-// else held when it is there and made at the crash otherwise. False when it
-// cannot serve.
-bool HoldPlace(ReportPlace& place, const std::string& folder, bool now) {
+// The place of the report folder: made and held now (its failure logged).
+// False when it cannot serve.
+bool HoldPlace(ReportPlace& place, const std::string& folder) {
   if (folder.empty()) return false;
   place.mPath = folder.back() == '/' ? folder : folder + "/";
   place.mDemoPath = place.mPath + crash_demo_file;
-  const nurax::platform::PathStatus status = nurax::platform::path_status(folder);
-  if (!now && !status.exists) {
-    for (std::size_t slash = place.mPath.find('/', 1); slash != std::string::npos;
-         slash = place.mPath.find('/', slash + 1)) {
-      place.mToMake.push_back(place.mPath.substr(0, slash));
-    }
-    return true;
-  }
   if (!nurax::platform::make_private_folders(folder)) {
     nurax::io::log_error.message() << "crash handler: can't make '" << folder << "'\n";
     return false;
@@ -249,6 +240,25 @@ bool HoldPlace(ReportPlace& place, const std::string& folder, bool now) {
     return false;
   }
   return true;
+}
+
+// The place of the state folder, reached from the folders judged on its
+// way as the logs are: made and held now when `now` (its failure logged),
+// else held when it is there and made at the crash otherwise. False where
+// its way is not fit or it cannot serve.
+bool HoldAsidePlace(ReportPlace& place, const nurax::platform::StateFolder& state, bool now) {
+  if (!state.fit()) return false;
+  place.mPath = state.path() + "/";
+  place.mDemoPath = place.mPath + crash_demo_file;
+  place.mFolder = state.open(now);
+  if (place.mFolder != nurax::platform::invalid_file_handle) return true;
+  if (!now && errno == ENOENT) {
+    place.mBase = state.base(place.mBelow);
+    return place.mBase != nurax::platform::invalid_file_handle;
+  }
+  nurax::io::log_error.message() << "crash handler: can't make '" << state.path()
+                                 << "': " << nurax::platform::error_text(nurax::platform::last_error()) << '\n';
+  return false;
 }
 
 }  // namespace
@@ -263,9 +273,9 @@ bool InstallCrashHandler(const CrashHandlerSettings& settings) {
   // copy that saves makes it now where so; otherwise it is made at a crash,
   // where it is not there yet, so that a copy that leaves the save set alone
   // makes no folder before it crashes.
-  const bool report = HoldPlace(made->mPlaces[0], settings.mReportFolder, true);
+  const bool report = HoldPlace(made->mPlaces[0], settings.mReportFolder);
   const bool aside =
-      HoldPlace(made->mPlaces[1], settings.mAsideFolder, !report && !nurax::platform::save_set_left_alone());
+      HoldAsidePlace(made->mPlaces[1], settings.mAsideFolder, !report && !nurax::platform::save_set_left_alone());
   if (!report && !aside) return false;
   if (!report) made->mPlaces[0] = made->mPlaces[1];
   made->mReporterPath = settings.mReporterPath;

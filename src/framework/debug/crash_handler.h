@@ -12,13 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/state_folder.h"
+
 namespace Lark {
 
 struct CrashHandlerSettings {
   std::string mReportFolder;  // where the reporter writes; made private when missing
   // Where the crash's files go instead while this copy leaves the save set
-  // (which holds the report folder) alone; made at the crash when missing.
-  std::string mAsideFolder;
+  // (which holds the report folder) alone: the per-user state folder as its
+  // way was judged at start, used only where that way is fit, and made at
+  // the crash from the folders judged on it when missing.
+  nurax::platform::StateFolder mAsideFolder;
   std::string mReporterPath;  // the reporter program
   std::string mReportServer;  // empty: no upload is offered
   std::string mProduct;
