@@ -1,6 +1,7 @@
 #include "platform/secure_open.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,6 +226,45 @@ bool make_private_folders(const std::string& folder) {
   if (made < 0) return false;  // ENOTDIR for what is no folder
   ::close(made);
   return true;
+}
+
+FileHandle open_folders_below(FileHandle base, const char* below, bool make) {
+  int at = base;
+  const char* rest = below;
+  for (;;) {
+    while (*rest == '/') ++rest;
+    if (*rest == '\0') break;
+    char name[NAME_MAX + 1];
+    std::size_t length = 0;
+    while (rest[length] != '\0' && rest[length] != '/') {
+      if (length == NAME_MAX) {
+        if (at != base) refuse_open(at);
+        errno = ENAMETOOLONG;
+        return invalid_file_handle;
+      }
+      name[length] = rest[length];
+      ++length;
+    }
+    name[length] = '\0';
+    rest += length;
+    if (make && ::mkdirat(at, name, 0700) != 0 && errno != EEXIST) {
+      if (at != base) refuse_open(at);
+      return invalid_file_handle;
+    }
+    // A place to pass through; the folder itself is opened below.
+    const int next = open_retrying(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (at != base) refuse_open(at);
+    if (next < 0) return invalid_file_handle;
+    at = next;
+  }
+  const int folder = open_retrying(at, ".", O_RDONLY | O_DIRECTORY);
+  if (at != base) refuse_open(at);
+  if (folder < 0) return invalid_file_handle;
+  if (!is_owned_folder(folder)) {
+    refuse_open(folder);
+    return invalid_file_handle;
+  }
+  return folder;
 }
 
 }  // namespace nurax::platform

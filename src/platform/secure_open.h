@@ -33,6 +33,13 @@ namespace nurax::platform {
 [[nodiscard]] FileHandle open_private_folder(const char* path);
 // True while an open folder passes the checks of open_owned_folder.
 [[nodiscard]] bool is_owned_folder(FileHandle folder);
+// The folders named in `below` ("a/b", empty for `base` itself) reached
+// from `base` one name at a time without following a link, each one that is
+// missing made 0700 where `make`, and the last opened (O_RDONLY |
+// O_DIRECTORY) when only this user may write to it (is_owned_folder); -1
+// with errno set when it cannot be. Allocates nothing and takes no lock: the
+// crash handler calls it.
+[[nodiscard]] FileHandle open_folders_below(FileHandle base, const char* below, bool make);
 // Whether nobody but this user or the superuser (who installs programs) may
 // change a file: it and its folder are owned by one of them, others may write
 // to neither, and a group that may write to either is its owner's private

@@ -1,9 +1,6 @@
 #include "platform/state_folder.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -43,20 +40,6 @@ bool way_below(const std::string& path, const std::string& folder, std::string& 
   if (path.compare(0, prefix.size(), prefix) != 0) return false;
   below = path.substr(prefix.size());
   return true;
-}
-
-int open_at_retrying(int folder, const char* name, int flags) {
-  int fd;
-  do {
-    fd = ::openat(folder, name, flags | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-void close_keeping_error(int fd) {
-  const int code = errno;
-  ::close(fd);
-  errno = code;
 }
 
 }  // namespace
@@ -117,45 +100,6 @@ FileHandle StateFolder::base(std::string& below) const {
   if (!fit()) return invalid_file_handle;
   below = judged_->below;
   return ::fcntl(*judged_->base, F_DUPFD_CLOEXEC, 0);
-}
-
-FileHandle open_folders_below(FileHandle base, const char* below, bool make) {
-  int at = base;
-  const char* rest = below;
-  for (;;) {
-    while (*rest == '/') ++rest;
-    if (*rest == '\0') break;
-    char name[NAME_MAX + 1];
-    std::size_t length = 0;
-    while (rest[length] != '\0' && rest[length] != '/') {
-      if (length == NAME_MAX) {
-        if (at != base) close_keeping_error(at);
-        errno = ENAMETOOLONG;
-        return invalid_file_handle;
-      }
-      name[length] = rest[length];
-      ++length;
-    }
-    name[length] = '\0';
-    rest += length;
-    if (make && ::mkdirat(at, name, 0700) != 0 && errno != EEXIST) {
-      if (at != base) close_keeping_error(at);
-      return invalid_file_handle;
-    }
-    // A place to pass through; the folder itself is opened below.
-    const int next = open_at_retrying(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW);
-    if (at != base) close_keeping_error(at);
-    if (next < 0) return invalid_file_handle;
-    at = next;
-  }
-  const int folder = open_at_retrying(at, ".", O_RDONLY | O_DIRECTORY);
-  if (at != base) close_keeping_error(at);
-  if (folder < 0) return invalid_file_handle;
-  if (!is_owned_folder(folder)) {
-    close_keeping_error(folder);
-    return invalid_file_handle;
-  }
-  return folder;
 }
 
 }  // namespace nurax::platform

@@ -15,6 +15,7 @@
 
 #include "platform/file_system.h"
 #include "platform/private_group.h"
+#include "platform/secure_open.h"
 
 namespace nurax::platform {
 
@@ -57,13 +58,5 @@ class StateFolder {
   struct Judged;
   std::shared_ptr<const Judged> judged_;
 };
-
-// The folders named in `below` ("a/b", empty for `base` itself) reached
-// from `base` one name at a time without following a link, each one that is
-// missing made 0700 where `make`, and the last opened (O_RDONLY |
-// O_DIRECTORY) when only this user may write to it (is_owned_folder); -1
-// with errno set when it cannot be. Allocates nothing and takes no lock: the
-// crash handler calls it.
-[[nodiscard]] FileHandle open_folders_below(FileHandle base, const char* below, bool make);
 
 }  // namespace nurax::platform
