@@ -39,27 +39,14 @@ TEST_F(OstrelForeignFileTest, AnotherUsersPlayersFileIsToldOnceAndItsPlayersNeve
   ASSERT_EQ(::chown(players->c_str(), other_member, other_member), 0);
   const std::string theirs = read_file(*players);
 
-  ASSERT_TRUE(StartAgain());
-  XWindowDriver box(setup.display);
-  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
-  box.key("Return");
-  // Its player is not offered: the start asks for a new player's name.
-  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-  EndBySignal();
-
   // One box, naming the file, its owner and how to move it aside; no
-  // "Players not read" for the file it told.
-  const std::string output = run->output();
-  const std::size_t told = output.find("told in the box \"Game not locked\": ");
-  ASSERT_NE(told, std::string::npos) << output;
+  // "Players not read" for the file it told. Its player is not offered: the
+  // start asks for a new player's name.
   const std::string quoted = "'" + players->string() + "'";
-  EXPECT_NE(output.find("The file " + quoted + " is user " + name_of(other_member) +
-                            "'s; to put it right, move it out of the way: mv " + quoted + " '" + players->string() +
-                            ".not-mine'.",
-                        told),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(output.find("told in the box", told + 1), std::string::npos) << output;
+  PlaysOnAfterOneBoxTelling("The file " + quoted + " is user " + name_of(other_member) +
+                                "'s; to put it right, move it out of the way: mv " + quoted + " '" + players->string() +
+                                ".not-mine'.",
+                            true);
   // Left as it was: neither written back nor taken.
   struct stat st {};
   ASSERT_EQ(::stat(players->c_str(), &st), 0);

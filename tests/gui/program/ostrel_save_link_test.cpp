@@ -18,36 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many boxes a told copy's output tells.
-std::size_t BoxesTold(const std::string& output) {
-  std::size_t boxes = 0;
-  for (std::size_t at = output.find("told in the box"); at != std::string::npos;
-       at = output.find("told in the box", at + 1)) {
-    ++boxes;
-  }
-  return boxes;
-}
-
-class OstrelSaveLinkTest : public ProgramWindowTest {
- protected:
-  // Starts the game, answers the one "Game not locked" box, plays on as a
-  // new player without saving and ends: the box holds `text`, and nothing
-  // else was told in a box (a told copy's lines go to stderr).
-  void PlaysOnAfterOneBoxTelling(const std::string& text) {
-    ASSERT_TRUE(Start());
-    XWindowDriver box(setup.display);
-    ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
-    box.key("Return");
-    ASSERT_TRUE(ReachMainMenuAsANewPlayer());
-    EndBySignal();
-
-    const std::string output = run->output();
-    const std::size_t told = output.find("told in the box \"Game not locked\": ");
-    ASSERT_NE(told, std::string::npos) << output;
-    EXPECT_NE(output.find(text, told), std::string::npos) << output;
-    EXPECT_EQ(BoxesTold(output), 1u) << output;
-  }
-};
+class OstrelSaveLinkTest : public ProgramWindowTest {};
 
 TEST_F(OstrelSaveLinkTest, ADataRootThroughThePlayersLinkOutsideTheHomeIsSavedAndLocked) {
   // "user/elsewhere/link" leads to the run's own data folder, "user/data_home"

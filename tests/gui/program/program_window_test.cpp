@@ -373,6 +373,22 @@ void ProgramWindowTest::EndBySignal() {
   EXPECT_NE(logged.find("Ending on signal 15 (SIGTERM) without asking"), std::string::npos) << run->how_it_ended();
 }
 
+void ProgramWindowTest::PlaysOnAfterOneBoxTelling(const std::string& text, bool again) {
+  ASSERT_TRUE(again ? StartAgain() : Start());
+  XWindowDriver box(setup.display);
+  ASSERT_EQ(box_missing(box, *run, "Game not locked", "not_locked"), "");
+  box.key("Return");
+  ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+  EndBySignal();
+
+  const std::string output = run->output();
+  const std::size_t told = output.find("told in the box \"Game not locked\": ");
+  ASSERT_NE(told, std::string::npos) << output;
+  EXPECT_NE(output.find(text, told), std::string::npos) << output;
+  EXPECT_EQ(output.find("told in the box"), told) << output;
+  EXPECT_EQ(output.find("told in the box", told + 1), std::string::npos) << output;
+}
+
 ScreenHands ProgramWindowTest::hands() {
   return {[this](Spot spot) { click(spot); },
           [this](const Shows& shows, const std::string& what) { return wait_for(shows, what); },

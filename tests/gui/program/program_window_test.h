@@ -186,6 +186,11 @@ class ProgramWindowTest : public ::testing::Test {
   // As a desktop session ends a program (SIGTERM): it saves, logs why it
   // ends, and ends by itself with status 0 (its leak check run and clean).
   void EndBySignal();
+  // Starts the game (again, where `again`: as the same player's next start),
+  // answers the one "Game not locked" box, plays on as a new player without
+  // saving and ends: the box holds `text`, and nothing else was told in a
+  // box (a told copy's lines go to stderr).
+  void PlaysOnAfterOneBoxTelling(const std::string& text, bool again = false);
   // The same user's copy from another session (no runtime folder of its
   // own), beside the running one.
   ProgramSetup FromAnotherSession() const;
