@@ -126,6 +126,15 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
     EXPECT_EQ((log + run->output()).find("the game is saved"), std::string::npos);
   }
 
+  // The per-user data and configuration folders the player may not write
+  // to, as a player may find them after a copy from another account.
+  void MakeUserFoldersReadOnly() {
+    setup.before_start = [](const fs::path& folder) {
+      fs::permissions(folder / "user/data_home", fs::perms(0555));
+      fs::permissions(folder / "user/config_home", fs::perms(0555));
+    };
+  }
+
   void ExpectACleanEnd() {
     ASSERT_NO_FATAL_FAILURE(ExpectEndsWith(*run, 0, screen_limit));
     // Every box was a window: none fell back to the text on stderr.
@@ -136,12 +145,7 @@ class OstrelSaveNoticeTest : public ProgramWindowTest {
 
 TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
   if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
-  // The per-user data and configuration folders, as a player may find
-  // them after a copy from another account.
-  setup.before_start = [](const fs::path& folder) {
-    fs::permissions(folder / "user/data_home", fs::perms(0555));
-    fs::permissions(folder / "user/config_home", fs::perms(0555));
-  };
+  MakeUserFoldersReadOnly();
   ASSERT_TRUE(Start());
 
   // The settings are the first write, as the game starts: the box comes
@@ -175,10 +179,7 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
 // stderr and the log instead, and the game ends by itself.
 TEST_F(OstrelSaveNoticeTest, ABoxStandingAtAnEndBySignalEndsAndTheNextIsWritten) {
   if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
-  setup.before_start = [](const fs::path& folder) {
-    fs::permissions(folder / "user/data_home", fs::perms(0555));
-    fs::permissions(folder / "user/config_home", fs::perms(0555));
-  };
+  MakeUserFoldersReadOnly();
   ASSERT_TRUE(Start());
   XWindowDriver box(setup.display);
   ASSERT_TRUE(FindTheNotice(box, "standing"));
