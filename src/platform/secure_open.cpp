@@ -251,10 +251,14 @@ FileHandle open_folders_below(FileHandle base, const char* below, bool make) {
       if (at != base) refuse_open(at);
       return invalid_file_handle;
     }
-    // A place to pass through; the folder itself is opened below.
+    // A place to pass through; the folder itself is opened below. Below
+    // `base` nothing was there when the way was judged: a folder met there
+    // is gone into only where it is this user's alone, not one another
+    // user made since.
     const int next = open_retrying(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW);
     if (at != base) refuse_open(at);
     if (next < 0) return invalid_file_handle;
+    if (!is_owned_folder(next)) return refuse_open(next);
     at = next;
   }
   const int folder = open_retrying(at, ".", O_RDONLY | O_DIRECTORY);

@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const fs::path& t) {
                             make_folder(t / "elsewhere", fs::perms::owner_all);
                             fs::create_directory_symlink(t / "elsewhere", t / "new");
-                          }}),
+                          }},
+                      // Nor through a folder another user made on the way since.
+                      Way{"AFolderAnotherUserMadeOnTheWayAfterTheJudgement", [](const fs::path&) {}, "new/state", "",
+                          "", [](const fs::path& t) { make_folder(t / "new", fs::perms::owner_all, other); }}),
     [](const ::testing::TestParamInfo<Way>& info) { return std::string(info.param.name); });
 
 }  // namespace
