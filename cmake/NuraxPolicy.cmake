@@ -42,6 +42,13 @@ function(nurax_apply_policy target)
   # Clang's, which gates the tests, reports no such paths.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wshadow=local)
+    # GCC 12 reports a memcpy of 2^63 bytes that "may overlap" inside libstdc++ wherever it inlines a literal put
+    # before a temporary string ("'" + name()): its own false alarm (GCC bug 105651), landing on a different few
+    # of the many such lines as inlining changes, so no rewrite of them keeps it away. The tests' address
+    # sanitizer catches a real overlapping copy when it runs.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   else()
     target_compile_options(${target} PRIVATE -Wnull-dereference)
   endif()
