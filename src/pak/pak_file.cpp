@@ -27,7 +27,7 @@ std::shared_ptr<const PakMapping> PakMapping::Map(const std::string& path, std::
   namespace platform = nurax::platform;
   const platform::FileHandle handle = platform::open_regular_file(platform::host_path(path));
   if (handle == platform::invalid_file_handle) {
-    error = platform::file_error_text(platform::last_error());
+    error = platform::error_text(platform::last_error());
     return nullptr;
   }
   const std::int64_t size = platform::file_size(handle);

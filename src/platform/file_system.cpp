@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "platform/save_set.h"
 
 namespace nurax::platform {
@@ -118,20 +119,15 @@ FileHandle open_file(const std::string& path, const FileOpenOptions& options) {
   // player's.
   const bool cut = at.in_save_set() && options.creation == FileCreation::create_always;
   const int flags = (open_flags(options) & ~(cut ? O_TRUNC : 0)) | (at.judged() ? O_NOFOLLOW : 0);
-  int fd;
-  do {
-    fd = ::openat(at.folder(), at.name(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 || !at.in_save_set()) return fd < 0 ? invalid_file_handle : fd;
+  struct stat st;
+  const int fd = open_regular_at(at.folder(), at.name(), flags, mode, st);
+  if (fd < 0 || !at.in_save_set()) return fd;
   // Another user's file there is neither read nor written as the player's,
   // whatever its name or count of links: told at start.
-  struct stat st;
   int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!players_file(at, st)) {
+  if (!players_file(at, st)) {
     error = EACCES;
-  } else if (cut && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  } else if (cut && ::ftruncate(fd, 0) != 0) {
     error = errno;
   }
   if (error == 0) return fd;

@@ -34,8 +34,11 @@ struct FileOpenOptions {
 };
 
 // Every call below sets the last error (system_error.h) when it fails.
-// In the save set's folders a file is opened as save_set_place reaches it,
-// and another user's file there is refused (EACCES).
+// Only a regular file is opened, for reading or writing: anything else at
+// the path (a FIFO, socket, device or folder) is refused at once
+// (not_regular_file_error), never waited on. In the save set's folders a
+// file is opened as save_set_place reaches it, and another user's file
+// there is refused (EACCES).
 FileHandle open_file(const std::string& path, const FileOpenOptions& options);
 bool close_file(FileHandle handle);
 // A C stream on the file opened as open_file opens it (through the save

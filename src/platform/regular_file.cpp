@@ -1,13 +1,11 @@
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/save_set.h"
-#include "platform/system_error.h"
 
 namespace nurax::platform {
 
@@ -19,7 +17,38 @@ FileHandle refuse(int handle) {
   return invalid_file_handle;
 }
 
+// Closes a handle that failed its check, keeping the check's error.
+FileHandle refuse_with(int handle, int error) {
+  ::close(handle);
+  errno = error;
+  return invalid_file_handle;
+}
+
 }  // namespace
+
+FileHandle open_regular_at(int folder, const char* name, int flags, unsigned mode, struct stat& opened) {
+  // Looked at before opening, so that opening a device has no effect on it;
+  // a link not followed fails the open (ELOOP).
+  const bool follow = (flags & O_NOFOLLOW) == 0;
+  if (::fstatat(folder, name, &opened, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(opened.st_mode) &&
+      !S_ISLNK(opened.st_mode)) {
+    return refuse(-1);
+  }
+  // Not blocking, so that a FIFO put in its place meanwhile cannot stall
+  // the open; the check on the open file decides.
+  int handle;
+  do {
+    handle = ::openat(folder, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (handle < 0 && errno == EINTR);
+  // A non-blocking open fails so only for what is no file: a FIFO without a
+  // reader opened to be written, a socket, a device without its driver.
+  if (handle < 0) return errno == ENXIO ? refuse(-1) : invalid_file_handle;
+  if (::fstat(handle, &opened) != 0) return refuse_with(handle, errno);
+  if (!S_ISREG(opened.st_mode)) return refuse(handle);
+  const int status = ::fcntl(handle, F_GETFL);
+  if (status >= 0) ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
+  return handle;
+}
 
 FileHandle open_regular_file(const std::string& path, bool follow_links) {
   // In the save set's folders as their writes are, relative to the folder
@@ -27,37 +56,12 @@ FileHandle open_regular_file(const std::string& path, bool follow_links) {
   const SaveSetPlace at = save_set_place(path);
   if (!at) return invalid_file_handle;
   const bool follow = follow_links && !at.judged();
-  // Looked at before opening, so that opening a device has no effect on it.
   struct stat st;
-  const int looked = ::fstatat(at.folder(), at.name(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
-  if (looked == 0 && !S_ISREG(st.st_mode) && !(S_ISLNK(st.st_mode) && !follow)) return refuse(-1);
-
-  // Not blocking, so that a FIFO put in its place meanwhile cannot stall
-  // the open; the check on the open file decides.
-  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (!follow) flags |= O_NOFOLLOW;
-  int handle;
-  do {
-    handle = ::openat(at.folder(), at.name(), flags);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return invalid_file_handle;
-  if (::fstat(handle, &st) != 0) {
-    const int error = errno;
-    ::close(handle);
-    errno = error;
-    return invalid_file_handle;
-  }
-  if (!S_ISREG(st.st_mode)) return refuse(handle);
-  if (!players_file(at, st)) {
-    // Another user's file in the save set's folders is never read as the
-    // player's, whatever its name or count of links: told at start.
-    ::close(handle);
-    errno = EACCES;
-    return invalid_file_handle;
-  }
-  const int status = ::fcntl(handle, F_GETFL);
-  if (status >= 0) ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
-  return handle;
+  const FileHandle handle = open_regular_at(at.folder(), at.name(), O_RDONLY | (follow ? 0 : O_NOFOLLOW), 0, st);
+  if (handle == invalid_file_handle) return invalid_file_handle;
+  // Another user's file in the save set's folders is never read as the
+  // player's, whatever its name or count of links: told at start.
+  return players_file(at, st) ? handle : refuse_with(handle, EACCES);
 }
 
 FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_size) {
@@ -70,10 +74,6 @@ FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_s
     return invalid_file_handle;
   }
   return handle;
-}
-
-std::string file_error_text(std::uint32_t code) {
-  return code == not_regular_file_error ? std::string("not a regular file") : error_text(code);
 }
 
 }  // namespace nurax::platform

@@ -1,18 +1,29 @@
-// Opening files for reading only when they are regular files: a FIFO,
-// device, socket or folder named like a data or saved file is refused at
-// once, never waited on or read without end.
+// Opening files only when they are regular files: a FIFO, device, socket or
+// folder named like a data, saved or settings file is refused at once, never
+// waited on, woken or read without end. Every open of the game's files that
+// may meet what stands at a name, for reading or for writing, goes through
+// open_regular_at.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 
 namespace nurax::platform {
 
-// The last error after open_regular_file refused something that is not a
-// regular file; outside the range of the system's codes.
-inline constexpr std::uint32_t not_regular_file_error = 0x4E520001;
+// Opens `name` in the open folder `folder` (AT_FDCWD: the current one) with
+// the open flags `flags` (O_CREAT making a file with the permission bits of
+// `mode` less the umask) where a regular file stands there, or nothing and
+// O_CREAT makes one. Anything else is refused (not_regular_file_error)
+// without being opened, or closed at once where it came in the file's place
+// meanwhile: the open never waits, as on a FIFO. A link at the name is
+// followed unless `flags` hold O_NOFOLLOW. The handle blocks as usual, and
+// `opened` receives its status; invalid_file_handle with the last error set.
+[[nodiscard]] FileHandle open_regular_at(int folder, const char* name, int flags, unsigned mode, struct stat& opened);
 
 // Opens an existing regular file read-only; the path is used as written (a
 // host path). A symbolic link is followed unless follow_links is false, or
@@ -27,8 +38,5 @@ inline constexpr std::uint32_t not_regular_file_error = 0x4E520001;
 // may replace by a link); invalid_file_handle with the last error set (EFBIG
 // for a larger file).
 [[nodiscard]] FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_size);
-
-// The text of a last error, "not a regular file" for not_regular_file_error.
-std::string file_error_text(std::uint32_t code);
 
 }  // namespace nurax::platform

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "platform/file_system.h"
-#include "platform/regular_file.h"
 #include "platform/save_set.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -17,7 +16,7 @@ namespace {
 
 constexpr std::size_t piece_size = 64 * 1024;
 
-std::string reason(const std::string& what) { return what + ": " + file_error_text(last_error()); }
+std::string reason(const std::string& what) { return what + ": " + error_text(last_error()); }
 
 bool write_all(FileSteps& steps, FileHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -63,7 +63,7 @@ TEST(WholeFile, OnlyAMissingFileIsAbsentAndNothingButARegularFileIsRead) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
   EXPECT_EQ(open_regular_file("/dev/null"), invalid_file_handle);
-  EXPECT_EQ(file_error_text(last_error()), "not a regular file");
+  EXPECT_EQ(error_text(last_error()), "not a regular file");
 }
 
 TEST(WholeFile, EachSaveWritesATemporaryFileOfItsOwn) {

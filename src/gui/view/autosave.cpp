@@ -20,6 +20,7 @@
 #include "gui/view/medal_row_seam.h"
 #include "logic/game/game.h"
 #include "logic/game/game_setup.h"
+#include "platform/file_system.h"
 
 namespace nurax::ob::gui {
 
@@ -116,6 +117,9 @@ bool write_autosave(GameDesktop& desktop, const AutosaveOptions& options) {
 bool can_continue_autosave(core::Session& session) {
   if (!session.has_saved_game()) return false;
   const std::string path = session.saved_game_path();
+  // What stands at its name but is no file (a FIFO, a socket) holds no game
+  // to offer: it is never opened, and the start told it.
+  if (!platform::path_status(path).regular) return false;
   io::IFStream in(path);
   std::uint8_t version = 0;
   io::read_byte(in, version);

@@ -63,7 +63,7 @@ std::string autosave_path(core::Session& session);
 [[nodiscard]] AutosaveRead read_autosave(GameDesktop& desktop);
 
 // True when the player's autosave exists and this version can continue it:
-// a file of a newer version is not offered (logged).
+// a file of a newer version is not offered (logged), nor what is no file.
 [[nodiscard]] bool can_continue_autosave(core::Session& session);
 
 }  // namespace nurax::ob::gui
