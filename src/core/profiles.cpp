@@ -6,11 +6,13 @@
 
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/load_stream_file.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/shared_io.h"
 #include "platform/file_system.h"
 #include "platform/stored_file_guard.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
@@ -25,14 +27,17 @@ constexpr std::uint32_t long_count_mark = 0xFFFFFFFEu;
 
 // The log is not enough: the player would meet a store without them. The
 // box tells what became of the file: copied aside (the next save may
-// replace it), or left as it is (and not replaced).
-void tell_set_aside(const std::string& path, const std::string& kept) {
+// replace it), or left as it is; where it could not be copied, it is not
+// replaced, and no save of this session keeps what the player does.
+void tell_set_aside(const std::string& path, const std::string& kept, bool refused) {
   const std::string file = platform::host_path(path);
+  std::string fate = "is kept as a copy, '" + kept + "'.";
+  if (kept.empty()) {
+    fate = "is left as it is, since no copy of it could be made: the game does not replace it" +
+           std::string(refused ? ", so new players and changes will not be kept this session." : ".");
+  }
   set_aside_notice().note(file, "The saved players could not all be read from '" + file +
-                                    "': those that could be read are kept, and the file itself " +
-                                    (kept.empty() ? std::string("is left as it is, since no copy of it could be made: "
-                                                                "the game does not replace it.")
-                                                  : "is kept as a copy, '" + kept + "'."));
+                                    "': those that could be read are kept, and the file itself " + fate);
 }
 
 }  // namespace
@@ -101,6 +106,9 @@ void Profiles::save() {
   std::string kept;
   if (path.empty()) throw io::Failure("the profile store has no file");
   if (!impl_->guard.before_save(path, error, kept, impl_->steps)) {
+    // A player made or changed now is lost with this save: told as it is
+    // lost, not only logged.
+    static_cast<void>(save_notice().note_not_replaced(platform::host_path(path), platform::last_error()));
     throw io::Failure(error);
   }
   if (!kept.empty()) profiles_log.message() << "'" << path << "' is kept as '" << kept << "'";
@@ -166,12 +174,13 @@ void Profiles::load() {
   // Kept at once, so that the player can be told where; without a copy the
   // guard keeps the file from being replaced.
   std::string kept;
-  if (!impl_->guard.before_save(path, error, kept, impl_->steps)) {
+  const bool refused = !impl_->guard.before_save(path, error, kept, impl_->steps);
+  if (refused) {
     profiles_log.message() << error;
   } else if (!kept.empty()) {
     profiles_log.message() << "'" << path << "' is kept as '" << kept << "'";
   }
-  tell_set_aside(path, kept);
+  tell_set_aside(path, kept, refused);
 }
 
 }  // namespace nurax::ob::core

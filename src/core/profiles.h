@@ -40,7 +40,8 @@ class Profiles {
 
   // Replaces the file whole; raises io::Failure when it cannot, leaving the
   // old file. A file that loaded only in part, or could not be read, is
-  // first kept as "profiles.dat.damaged"; when that fails the save raises.
+  // first kept as "profiles.dat.damaged"; when that fails the save raises,
+  // and the player is told (save_notice) that their progress is not saved.
   void save();
   // Reads the file: a missing one leaves the store as it is; a damaged or
   // newer one, or one with bytes after its last profile, keeps the profiles

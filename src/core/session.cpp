@@ -12,6 +12,7 @@
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/files/load_stream_file.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/stream.h"
@@ -19,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/save_set.h"
 #include "platform/stored_file_guard.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
@@ -154,6 +156,7 @@ bool Session::save_stats_file() const {
   std::string error;
   std::string kept;
   if (!impl_->stats_guard.before_save(path, error, kept, impl_->steps)) {
+    static_cast<void>(save_notice().note_not_replaced(platform::host_path(path), platform::last_error()));
     io::log_warning.message() << "statistics not saved: " << error;
     return false;
   }

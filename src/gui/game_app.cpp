@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "config/xml_value_map.h"
-#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/text.h"
 #include "framework/sound/named_sounds.h"
@@ -177,7 +176,6 @@ bool GameApp::need_exit() {
   if (platform::termination_signal() != 0 && !quit_) {
     default_log.message() << "Ending on " << platform::termination_signal_text() << " without asking";
     quit_ = true;
-    save_notice().end_begins();
   }
   if (quit_) return true;
   if (exit_after_ms_ && started_at_ && mClock->TimeGetTime() - *started_at_ >= *exit_after_ms_) return true;

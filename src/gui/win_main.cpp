@@ -58,10 +58,12 @@ std::string fatal_error_text(const std::exception& error, bool running) {
 // box that waits for the player. A run asked to end from outside (a logout,
 // kill) ends without waiting: nobody may be there to answer, and whoever
 // asked waits for the end. What a box would say is written to stderr and the
-// log instead, and the last line says whether the game is saved.
+// log instead, and the last line says whether the game is saved: only
+// where no save of the session failed, those of play included, since what
+// one of them lost (a player made) need not be saved again on the way out.
 void tell_at_exit() {
   const std::string ending = platform::termination_signal_text();
-  const std::string not_saved = ending.empty() ? std::string() : save_notice().failed_on_the_way_out();
+  const std::string not_saved = ending.empty() ? std::string() : save_notice().failed_in_session();
   show_pending_notices();
   if (ending.empty()) return;
   std::string line = "Ended on " + ending;

@@ -8,13 +8,16 @@
 
 #include "core/campaign_player.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "foundation/log_capture.h"
 #include "foundation/stream/factory.h"
 #include "foundation/stream/shared_io.h"
+#include "platform/app_data_folders.h"
 #include "platform/message_box.h"
 #include "stored_bytes.h"
 #include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -219,7 +222,8 @@ TEST_F(ProfilesFile, AStoreReadOnlyInPartIsToldToThePlayerWithWhatBecameOfIt) {
                                "': those that could be read are kept, and the file itself is kept as a copy, '" +
                                backup() + "'.\nThe saved players could not all be read from '" + full_path +
                                "': those that could be read are kept, and the file itself is left as it is, since "
-                               "no copy of it could be made: the game does not replace it.");
+                               "no copy of it could be made: the game does not replace it, so new players and "
+                               "changes will not be kept this session.");
   EXPECT_THROW(full_store.save(), io::Failure);
   EXPECT_EQ(dir.read("full/profiles.dat"), whole.substr(0, whole.size() - 10));
 }
@@ -254,6 +258,69 @@ TEST_F(ProfilesFile, AStoreThatCannotBeReadIsNeverReplaced) {
   }
   EXPECT_EQ(dir.read("saves/profiles.dat"), before);
   EXPECT_FALSE(fs::exists(backup()));
+}
+
+// Where the store can be neither read whole nor kept aside, every save of
+// the session is refused: the start says so, and a player made then is told
+// lost at its first save, in the box of a failed save that names what stood
+// in the way; once a session.
+TEST(ProfilesInTheGamesFolder, APlayerMadeWhereTheStoreCannotBeReplacedIsToldAsItsSaveFails) {
+  nurax::test::TempDir dir;
+  nurax::test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
+  const std::string path = Lark::GetAppDataFolder() + "saves/profiles.dat";
+  {
+    Profiles store;
+    store.open(path);
+    store.add(player("ann"));
+    store.save();
+  }
+  const std::string stored = dir.read("data/Tavrisk/Ostrel/saves/profiles.dat");
+  // The player's own file that they may not read (the superuser passes the
+  // mode), and one cut short whose copy finds the disk full.
+  nurax::test::UnreadableFiles unreadable("profiles.dat", nurax::test::UnreadableFiles::At::open, EACCES);
+  nurax::test::FullDisk full_disk;
+  const struct Case {
+    const char* name;
+    platform::FileSteps* steps;
+    std::string bytes;
+    std::string cause;
+  } cases[] = {
+      {"unreadable", &unreadable, stored,
+       "the file '" + path +
+           "' could not be read whole and no copy of it could be made, so it is not replaced. Move it aside"},
+      {"cut short, the disk full", &full_disk, stored.substr(0, stored.size() - 4),
+       "the disk that holds the folder '" + Lark::GetAppDataFolder() + "saves/' is full. Free some space on it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("data/Tavrisk/Ostrel/saves/profiles.dat", c.bytes);
+    reset_notices_for_test();
+    std::vector<platform::MessageBoxRequest> boxes;
+    platform::set_message_box_handler([&boxes](const platform::MessageBoxRequest& box) {
+      boxes.push_back(box);
+      return std::optional(platform::MessageBoxAnswer::ok);
+    });
+    {
+      Profiles store;
+      store.open(path, c.steps);
+      show_pending_notices();
+      store.add(player("bob"));
+      EXPECT_THROW(store.save(), io::Failure);
+      show_pending_notices();
+      store.add(player("cid"));
+      EXPECT_THROW(store.save(), io::Failure);
+      show_pending_notices();
+    }
+    platform::set_message_box_handler({});
+    EXPECT_EQ(dir.read("data/Tavrisk/Ostrel/saves/profiles.dat"), c.bytes);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Players not read");
+    EXPECT_TRUE(boxes[0].text.ends_with("so new players and changes will not be kept this session.")) << boxes[0].text;
+    EXPECT_EQ(boxes[1].title, "Progress not saved");
+    EXPECT_EQ(boxes[1].text, "Your progress cannot be saved: " + c.cause + " to keep your progress.");
+    EXPECT_EQ(save_notice().failed_in_session(), boxes[1].text) << "the end would say the game is saved";
+  }
+  reset_notices_for_test();
 }
 
 // A campaign state that cannot be written.

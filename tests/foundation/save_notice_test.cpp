@@ -177,24 +177,21 @@ TEST_F(SaveNoticeTest, APendingNoticeToldInWritingGoesToStandardErrorAndNoBoxFol
                          "' is full. Free some space on it to keep your progress.\n");
 }
 
-// The saves on the way out of such a run are judged apart from those
-// before: where none of them failed there is nothing to tell; where one did,
-// the whole text is given (the folders noted before too), whether its box
-// was shown during play or not, and no box follows.
-TEST_F(SaveNoticeTest, TheSavesOnTheWayOutAreJudgedApartAndTheirFailureIsGivenWhole) {
+// The end of such a run is judged on every save of the session: one that
+// failed during play (a player made) may never be written again. Where one
+// failed, the whole text is given, whether its box was shown or not, and no
+// box follows; where none did, nothing.
+TEST_F(SaveNoticeTest, EveryFailedSaveOfTheSessionIsGivenWholeAtTheEnd) {
+  EXPECT_EQ(notice.failed_in_session(), "") << "none failed";
   EXPECT_TRUE(notice.note(game + "saves/profiles.dat", EACCES));
   notice.show_pending();
-  ASSERT_EQ(boxes.size(), 1u);
-  notice.end_begins();
-  EXPECT_EQ(notice.failed_on_the_way_out(), "") << "none failed on the way out";
-  EXPECT_TRUE(notice.note(game + "saves/profiles.dat", EACCES));
-  EXPECT_EQ(notice.failed_on_the_way_out(), boxes[0].text);
+  ASSERT_EQ(boxes.size(), 1u) << "the end asked of before kept no box from showing";
+  EXPECT_EQ(notice.failed_in_session(), boxes[0].text) << "failed during play, told in its box";
 
   SaveNotice pending;
   EXPECT_TRUE(pending.note(game + "saves/profiles.dat", EACCES));
-  pending.end_begins();
   EXPECT_TRUE(pending.note(machine + "saves/results.bin", ENOSPC));
-  EXPECT_EQ(pending.failed_on_the_way_out(),
+  EXPECT_EQ(pending.failed_in_session(),
             "Your progress cannot be saved: the folder '" + game +
                 "saves/' may not be written to, and the disk that holds the folder '" + machine +
                 "saves/' is full. Make it writable for your user and free some space on it to keep your progress.");
@@ -289,6 +286,72 @@ TEST_F(SaveNoticeTest, TheFirstDataFolderToRefuseBringsInTheOthersThePlayerMayNo
                           return boxes.size() == 1 ? 0 : 5;
                         }),
             0);
+}
+
+// A file not read whole of which no copy could be made is not replaced: its
+// save failed, whatever error the copy left. Where its folder took the copy
+// and its disk had room, the file stood in the way itself, and is named.
+TEST_F(SaveNoticeTest, AFileNotReplacedIsToldByWhatStoodInTheWay) {
+  const std::string players = game + "saves/profiles.dat";
+  const std::string stats = machine + "saves/stats.dat";
+  const std::string players_told =
+      "Your progress cannot be saved: the file '" + players +
+      "' could not be read whole and no copy of it could be made, so it is not replaced. Move it aside to keep your "
+      "progress.";
+  struct Note {
+    std::string path;
+    std::uint32_t code;
+    bool not_replaced = true;  // else a save that failed
+  };
+  const struct Case {
+    const char* name;
+    std::vector<Note> notes;
+    std::string text;
+  } cases[] = {
+      {"a file this user may not read", {{players, EACCES}}, players_told},
+      {"a copy that left no error", {{players, 0}}, players_told},
+      {"two files, one noted twice",
+       {{players, EIO}, {stats, EIO}, {players, EACCES}},
+       "Your progress cannot be saved: the files '" + players + "' and '" + stats +
+           "' could not be read whole and no copy of them could be made, so they are not replaced. Move them aside "
+           "to keep your progress."},
+      {"a copy the disk had no room for",
+       {{players, ENOSPC}},
+       "Your progress cannot be saved: the disk that holds the folder '" + game +
+           "saves/' is full. Free some space on it to keep your progress."},
+      {"beside a save that failed in its folder",
+       {{game + "saves/stats.dat", EIO, false}, {players, EIO}},
+       "Your progress cannot be saved: saving in the folder '" + game + "saves/' failed, and the file '" + players +
+           "' could not be read whole and no copy of it could be made, so it is not replaced. Check what stands in it "
+           "and move it aside to keep your progress."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveNotice fresh;
+    for (const Note& n : c.notes) {
+      EXPECT_TRUE(n.not_replaced ? fresh.note_not_replaced(n.path, n.code) : fresh.note(n.path, n.code)) << n.path;
+    }
+    EXPECT_EQ(fresh.failed_in_session(), c.text);
+  }
+  EXPECT_FALSE(notice.note_not_replaced(dir / "elsewhere/profiles.dat", EACCES)) << "not one of the game's folders";
+
+  // A file read in part in a folder the player may not write to: the folder
+  // refused the copy.
+  std::filesystem::permissions(game + "saves", std::filesystem::perms(0555));
+  EXPECT_EQ(as_a_player(dir.path(),
+                        [&] {
+                          if (!notice.note_not_replaced(players, EACCES)) return 1;
+                          const std::string told = notice.failed_in_session();
+                          if (told == "Your progress cannot be saved: the folder '" + game +
+                                          "saves/' may not be written to. Make it writable for your user to keep "
+                                          "your progress.") {
+                            return 0;
+                          }
+                          std::fprintf(stderr, "told: %s\n", told.c_str());
+                          return 2;
+                        }),
+            0);
+  std::filesystem::permissions(game + "saves", std::filesystem::perms(0755));
 }
 
 }  // namespace

@@ -76,15 +76,18 @@ std::vector<std::string> unwritable_data_folders() {
   return found;
 }
 
-// "the folder 'a'", "the folders 'a' and 'b'", "the folders 'a', 'b' and 'c'".
-std::string folders_phrase(const std::vector<std::string>& folders) {
-  std::string phrase = folders.size() == 1 ? "the folder " : "the folders ";
-  for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (i > 0) phrase += i + 1 == folders.size() ? " and " : ", ";
-    phrase += "'" + folders[i] + "'";
+// "the folder 'a'", "the folders 'a' and 'b'", "the folders 'a', 'b' and 'c'";
+// the same of files.
+std::string names_phrase(const std::string& kind, const std::vector<std::string>& names) {
+  std::string phrase = "the " + kind + (names.size() == 1 ? " " : "s ");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) phrase += i + 1 == names.size() ? " and " : ", ";
+    phrase += "'" + names[i] + "'";
   }
   return phrase;
 }
+
+std::string folders_phrase(const std::vector<std::string>& folders) { return names_phrase("folder", folders); }
 
 // What the player loses: "progress", "settings" or both.
 std::string lost_phrase(bool progress, bool settings) {
@@ -93,7 +96,8 @@ std::string lost_phrase(bool progress, bool settings) {
 }
 
 std::string notice_text(const std::string& lost, const std::vector<std::string>& not_writable,
-                        const std::vector<std::string>& full, const std::vector<std::string>& failed) {
+                        const std::vector<std::string>& full, const std::vector<std::string>& failed,
+                        const std::vector<std::string>& not_replaced) {
   std::string causes;
   std::string remedies;
   if (!not_writable.empty()) {
@@ -109,6 +113,13 @@ std::string notice_text(const std::string& lost, const std::vector<std::string>&
     causes += (causes.empty() ? "" : ", and ") + std::string("saving in ") + folders_phrase(failed) + " failed";
     remedies +=
         (remedies.empty() ? "" : " and ") + std::string("check what stands in ") + (failed.size() == 1 ? "it" : "them");
+  }
+  if (!not_replaced.empty()) {
+    const bool one = not_replaced.size() == 1;
+    causes += (causes.empty() ? "" : ", and ") + names_phrase("file", not_replaced) +
+              " could not be read whole and no copy of " + (one ? "it" : "them") + " could be made, so " +
+              (one ? "it is" : "they are") + " not replaced";
+    remedies += (remedies.empty() ? "" : " and ") + std::string("move ") + (one ? "it" : "them") + " aside";
   }
   remedies[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedies[0])));
   return "Your " + lost + " cannot be saved: " + causes + ". " + remedies + " to keep your " + lost + ".";
@@ -134,18 +145,31 @@ SaveRefusal save_refusal(std::uint32_t code) {
 }
 
 bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData what) {
+  return note_refusal(path, code, what, false);
+}
+
+bool SaveNotice::note_not_replaced(const std::string& path, std::uint32_t code, SavedData what) {
+  return note_refusal(path, code, what, true);
+}
+
+bool SaveNotice::note_refusal(const std::string& path, std::uint32_t code, SavedData what, bool not_replaced) {
   SaveRefusal refusal = save_refusal(code);
-  if (refusal == SaveRefusal::none) return false;
+  // A file not replaced is a save not made, whatever error the copy left.
+  if (refusal == SaveRefusal::none && !not_replaced) return false;
   if (!in_game_folder(path)) return false;
   // A copy that leaves the save set alone (told at start) saves nothing
   // there: a save that would have been passed over did not fail.
   if (platform::save_set_left_alone() && platform::passes_over_save_set(path)) return false;
-  failures_.fetch_add(1);
   const std::string folder = refusing_folder(path);
   // A save that failed otherwise where the folder refuses this user (one it
-  // would have made below is missing) failed for that: told as refused.
-  if (refusal == SaveRefusal::failed && ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
-    refusal = SaveRefusal::not_writable;
+  // would have made below is missing) failed for that: told as refused. A
+  // file not replaced where its folder takes the copy and its disk has room
+  // stood in the way itself (one this user may not read, say).
+  bool file_at_fault = false;
+  if (not_replaced ? refusal != SaveRefusal::disk_full : refusal == SaveRefusal::failed) {
+    const bool refuses = ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0;
+    refusal = refuses ? SaveRefusal::not_writable : SaveRefusal::failed;
+    file_at_fault = not_replaced && !refuses;
   }
   // A data folder that refuses one save refuses the player's progress too,
   // whatever the save held: it is kept there.
@@ -157,30 +181,36 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
   if (refusal == SaveRefusal::not_writable && in_data_folder(path) && !data_folders_looked_at_.exchange(true)) {
     others = unwritable_data_folders();
   }
-  bool new_folder = false;
+  // What the box names: the file that stood in the way, or the folder.
+  const std::string& named = file_at_fault ? path : folder;
+  bool new_name = false;
   std::vector<std::string> also;
   box_.note([&] {
     const bool more = (progress && !progress_lost_) || (settings && !settings_lost_);
     progress_lost_ = progress_lost_ || progress;
     settings_lost_ = settings_lost_ || settings;
-    std::vector<std::string>& folders = refusal == SaveRefusal::not_writable ? not_writable_
-                                        : refusal == SaveRefusal::disk_full  ? full_
+    std::vector<std::string>& names = file_at_fault                          ? not_replaced_
+                                      : refusal == SaveRefusal::not_writable ? not_writable_
+                                      : refusal == SaveRefusal::disk_full    ? full_
                                                                              : failed_;
-    new_folder = std::find(folders.begin(), folders.end(), folder) == folders.end();
-    if (new_folder) folders.push_back(folder);
+    new_name = std::find(names.begin(), names.end(), named) == names.end();
+    if (new_name) names.push_back(named);
     for (const std::string& other : others) {
       if (std::find(not_writable_.begin(), not_writable_.end(), other) != not_writable_.end()) continue;
       not_writable_.push_back(other);
       also.push_back(other);
     }
-    return new_folder || more || !also.empty();
+    return new_name || more || !also.empty();
   });
   const std::string lost = lost_phrase(progress, settings);
-  if (new_folder && refusal == SaveRefusal::not_writable) {
+  if (new_name && file_at_fault) {
+    io::log_error.message() << "the file '" << path << "' could not be read whole and cannot be kept aside; " << lost
+                            << " not saved";
+  } else if (new_name && refusal == SaveRefusal::not_writable) {
     io::log_error.message() << "the folder '" << folder << "' may not be written to; " << lost << " not saved";
-  } else if (new_folder && refusal == SaveRefusal::disk_full) {
+  } else if (new_name && refusal == SaveRefusal::disk_full) {
     io::log_error.message() << "the disk that holds the folder '" << folder << "' is full; " << lost << " not saved";
-  } else if (new_folder) {
+  } else if (new_name) {
     io::log_error.message() << "saving in the folder '" << folder << "' failed ("
                             << std::strerror(static_cast<int>(code)) << "); " << lost << " not saved";
   }
@@ -191,18 +221,15 @@ bool SaveNotice::note(const std::string& path, std::uint32_t code, SavedData wha
 }
 
 std::string SaveNotice::text() const {
-  if (not_writable_.empty() && full_.empty() && failed_.empty()) return {};
-  return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_, failed_);
+  if (not_writable_.empty() && full_.empty() && failed_.empty() && not_replaced_.empty()) return {};
+  return notice_text(lost_phrase(progress_lost_, settings_lost_), not_writable_, full_, failed_, not_replaced_);
 }
 
 void SaveNotice::show_pending(Telling telling) {
   box_.show_pending([this] { return text(); }, telling);
 }
 
-void SaveNotice::end_begins() { failures_before_end_ = failures_.load(); }
-
-std::string SaveNotice::failed_on_the_way_out() {
-  if (failures_.load() == failures_before_end_.load()) return {};
+std::string SaveNotice::failed_in_session() {
   return box_.take([this] { return text(); });
 }
 
@@ -211,12 +238,11 @@ void SaveNotice::reset_for_test() {
     not_writable_.clear();
     full_.clear();
     failed_.clear();
+    not_replaced_.clear();
     progress_lost_ = false;
     settings_lost_ = false;
   });
   data_folders_looked_at_ = false;
-  failures_ = 0;
-  failures_before_end_ = 0;
 }
 
 SaveNotice& save_notice() {

@@ -1,8 +1,8 @@
 // The player is told once a session when their progress or settings cannot
 // be saved because of where they are kept: a folder that may not be written
-// to, or a full disk. Saves note their failures from any thread; the box
-// waits for the main thread, which shows it at its next update or at exit,
-// naming every folder noted by then.
+// to, a full disk, or a file there that may not be replaced. Saves note
+// their failures from any thread; the box waits for the main thread, which
+// shows it at its next update or at exit, naming everything noted by then.
 #pragma once
 
 #include <atomic>
@@ -37,18 +37,24 @@ class SaveNotice {
   // later: one box names them all.
   bool note(const std::string& path, std::uint32_t code, SavedData what = SavedData::progress);
 
+  // Notes the save of path refused before it was tried: the file there was
+  // not read whole and no copy of it could be made (code is the copy's
+  // error), so it is not replaced. Told as note() tells a failed save, but
+  // where neither its folder refused nor its disk was full, the file stands
+  // in the way: the box names it, to be moved aside.
+  bool note_not_replaced(const std::string& path, std::uint32_t code, SavedData what = SavedData::progress);
+
   // The box of what was noted, unless one was shown this session already;
   // main thread only, as boxes without a parent window are. Called at every
   // step of the main loop: without a note it costs one atomic read.
   void show_pending(Telling telling = Telling::box);
 
-  // The run begins to end on a request from outside: the saves from now on
-  // are those on the way out.
-  void end_begins();
-  // Once they are done: where one of them failed, what the box says (of
-  // every failure noted this session, whether the box was shown or not),
-  // and no box after it; else empty.
-  std::string failed_on_the_way_out();
+  // Once the saves of a run asked to end from outside are done: where any
+  // save of the session failed, what the box says (of every failure noted,
+  // whether the box was shown or not), and no box after it; else empty. A
+  // save that failed during play may hold what no later save writes again
+  // (a player made, a result), so the end is judged on all of them.
+  std::string failed_in_session();
 
   // Tests only: nothing noted, nothing told.
   void reset_for_test();
@@ -56,18 +62,19 @@ class SaveNotice {
  private:
   // What the box says of every failure noted; under the box's lock.
   std::string text() const;
+  // Notes the failure of path, told by what refused it.
+  bool note_refusal(const std::string& path, std::uint32_t code, SavedData what, bool not_replaced);
 
   ToldOnceBox box_{"Progress not saved"};
   // Guarded by the box's lock.
   std::vector<std::string> not_writable_;
   std::vector<std::string> full_;
   std::vector<std::string> failed_;
+  // Files, not folders: those that stood in the way of their own saves.
+  std::vector<std::string> not_replaced_;
   bool progress_lost_ = false;
   bool settings_lost_ = false;
   std::atomic<bool> data_folders_looked_at_{false};
-  // The failed saves noted, and how many of them came before end_begins.
-  std::atomic<std::uint64_t> failures_{0};
-  std::atomic<std::uint64_t> failures_before_end_{0};
 };
 
 // The session's notice.
