@@ -23,8 +23,8 @@ std::string environment(const char* name) {
 // alike, its "." and ".." steps taken out.
 std::string xdg_folder(const char* variable, const char* below_home) {
   std::string value = environment(variable);
-  if (!value.empty() && value.front() == '/') return named_once_as_reached(value);
   const std::string home = home_folder();
+  if (!value.empty() && value.front() == '/') return named_once_as_reached(value, home);
   return home.empty() ? std::string() : home + "/" + below_home;
 }
 

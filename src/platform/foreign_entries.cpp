@@ -18,6 +18,7 @@
 
 #include "platform/folder_walk.h"
 #include "platform/folders.h"
+#include "platform/passed_folder.h"
 #include "platform/secure_open.h"
 #include "platform/temporary_files.h"
 
@@ -418,7 +419,7 @@ class Survey final : public FolderVisitor {
   // once.
   void judge_passed(const Place& folder, uid_t below, const Rules& rules) {
     if (seen_.count(folder.identity()) != 0 || (home_ && lies_below(home_->real, folder.real))) return;
-    if ((folder.st.st_mode & S_ISVTX) != 0 && mine(folder.st.st_uid) && mine(below)) return;
+    if (passes_on_way(folder.st, below, user_, accounts_)) return;
     // What is left depends on the folder alone: judged once.
     if (!passed_.insert(folder.identity()).second) return;
     std::optional<ForeignEntry> entry = entry_for(folder.real, folder.st, false);

@@ -206,7 +206,26 @@ INSTANTIATE_TEST_SUITE_P(
                               fs::create_directories(t / "out/real");
                               ::setenv("XDG_CONFIG_HOME", (t / "home/link/../real/config").c_str(), 1);
                             },
-                            "home/.local/share/Tavrisk/Ostrel", "out/real/config/Tavrisk/Ostrel"}),
+                            "home/.local/share/Tavrisk/Ostrel", "out/real/config/Tavrisk/Ostrel"},
+                      // The link before the ".." reached through another of the
+                      // player's, and one with a relative text that climbs, as stow
+                      // makes them.
+                      Roots{"AParentStepRightAfterALinkBehindALink",
+                            [](const fs::path& t) {
+                              make_link(t, "out/a", "out/link");
+                              make_link(t, "out/b/c", "out/a/inner");
+                              ::setenv("XDG_DATA_HOME", (t / "out/link/inner/../data").c_str(), 1);
+                            },
+                            "out/b/data/Tavrisk/Ostrel", "home/.config/Tavrisk/Ostrel"},
+                      Roots{"AParentStepRightAfterAStowLink",
+                            [](const fs::path& t) {
+                              fs::create_directories(t / "out/stow/pkg/share");
+                              fs::create_directories(t / "out/local");
+                              fs::create_directory_symlink("../stow/pkg/share", t / "out/local/share");
+                              ::setenv("XDG_DATA_HOME", (t / "out/local/share/../data").c_str(), 1);
+                              ::setenv("XDG_CONFIG_HOME", (t / "out/local/share/./../config").c_str(), 1);
+                            },
+                            "out/stow/pkg/data/Tavrisk/Ostrel", "out/stow/pkg/config/Tavrisk/Ostrel"}),
     [](const ::testing::TestParamInfo<Roots>& info) { return std::string(info.param.name); });
 
 }  // namespace
