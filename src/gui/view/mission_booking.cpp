@@ -68,7 +68,10 @@ void book_mission_result(core::Session& session, const MissionOutcome& outcome) 
     player.set_carry_stats(false);
     player.run().reset();
   }
-  session.profiles().save();
+  // A store that cannot be saved now (its folder refuses, its disk is
+  // full) is told and logged by the save; play goes on, the outcome in
+  // memory goes with the next save.
+  if (!session.save_profiles()) return;
   // The autosave held the sub-level that has just ended. Only once the
   // outcome is stored: a crash before that keeps the sub-level to continue.
   session.delete_saved_game();

@@ -121,6 +121,22 @@ TEST_F(MissionBookingTest, EitherEndDeletesTheAutosave) {
   }
 }
 
+// A store that cannot be saved at the end of a level (here a folder stands
+// at its name) does not end the game: the outcome is booked in memory for
+// the next save, and the autosave stays until the outcome is stored.
+TEST_F(MissionBookingTest, AStoreThatCannotBeSavedKeepsTheGameGoingAndTheAutosave) {
+  player().set_stage(core::Stage(0, 1));
+  const std::filesystem::path saved = platform::host_path(fixture.session->saved_game_path());
+  std::filesystem::create_directories(saved.parent_path());
+  std::ofstream(saved) << "saved";
+  std::filesystem::remove(fixture.profiles_path());
+  std::filesystem::create_directories(std::filesystem::path(fixture.profiles_path()) / "in_the_way");
+
+  EXPECT_NO_THROW(book_mission_result(*fixture.session, outcome(MissionEnd::complete, 1200)));
+  EXPECT_EQ(player().stage(), core::Stage(0, 2));
+  EXPECT_TRUE(fixture.session->has_saved_game());
+}
+
 TEST_F(MissionBookingTest, AStageOutsideTheLevelsRaisesWhateverTheOutcome) {
   player().set_stage(core::Stage(0, 5));
   EXPECT_ANY_THROW(book_mission_result(*fixture.session, outcome(MissionEnd::complete, 1)));
