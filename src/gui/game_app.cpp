@@ -35,6 +35,11 @@ constexpr const char* profiles_file = "saves\\profiles.dat";
 // players' file, results and statistics in "saves", the autosaves below it.
 constexpr const char* saves_sub_folder = "saves";
 constexpr const char* autosave_sub_folder = "saves/autosave";
+// The other folders the game reads its files in there, as the application
+// names them below its product folder: the user's configuration and the
+// cached sounds.
+constexpr const char* config_sub_folder = "config";
+constexpr const char* sound_cache_sub_folder = "cached";
 constexpr const char* skin_file = "data/Skin.xml";
 constexpr const char* resources_file = "data/resources.xml";
 constexpr const char* common_skin_file = "common_skin.xml";
@@ -287,8 +292,9 @@ std::string GameApp::publisher_folder() {
 std::vector<std::string> GameApp::SaveSetKeptFolders() const {
   std::vector<std::string> folders;
   if (const std::string user = user_data_folder(); !user.empty()) {
-    folders.push_back(user + saves_sub_folder);
-    folders.push_back(user + autosave_sub_folder);
+    for (const char* sub : {saves_sub_folder, autosave_sub_folder, config_sub_folder, sound_cache_sub_folder}) {
+      folders.push_back(user + sub);
+    }
   }
   if (const std::string machine = machine_data_folder(); !machine.empty()) {
     folders.push_back(machine + saves_sub_folder);

@@ -44,7 +44,8 @@ class GameApp : public lark::App {
   std::unique_ptr<lark::ScreenSystem> create_screen_system() override;
   bool can_close() override;
   bool HandleCustomCmdLineParam(const std::string& name, const std::string& value) override;
-  // The saves' folders: the players' file and the autosaves in the
+  // The folders the game reads and writes its files in: the players' file,
+  // the autosaves, the user's configuration and the cached sounds in the
   // per-user folder, the results and statistics in the machine-wide one.
   std::vector<std::string> SaveSetKeptFolders() const override;
 

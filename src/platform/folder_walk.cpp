@@ -9,17 +9,6 @@
 
 namespace nurax::platform {
 
-namespace {
-
-unsigned char kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return DT_DIR;
-  if (S_ISLNK(mode)) return DT_LNK;
-  if (S_ISREG(mode)) return DT_REG;
-  return DT_UNKNOWN;
-}
-
-}  // namespace
-
 long long walk_below(int folder, const std::string& path, FolderVisitor& visitor) {
   DIR* dir = ::fdopendir(folder);
   if (dir == nullptr) {
@@ -38,7 +27,7 @@ long long walk_below(int folder, const std::string& path, FolderVisitor& visitor
     if (kind == DT_UNKNOWN) {
       struct stat st;
       if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      kind = kind_of(st.st_mode);
+      kind = IFTODT(st.st_mode);
     }
     if (kind == DT_DIR) {
       below.emplace_back(name);

@@ -174,30 +174,23 @@ class Survey final : public FolderVisitor {
       const Rules above;
       for (const std::string& name : names) {
         keep(*at);
-        at = step_on_way(*at, name, above, game);
-        if (!at) return;
+        if (!go_on(at, name, above, game)) return;
       }
       keep(*at);
       // What is not there yet the game would make, the user's own.
       struct stat entry;
       judge_passed(*at, ::fstatat(at->fd(), last.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 ? entry.st_uid : user_,
                    above);
-      at = step_on_way(*at, last, Rules{true, false}, game);
-      if (!at) return;
+      if (!go_on(at, last, Rules{true, false}, game)) return;
       names.clear();
     }
     for (const std::string& name : names_of(sub.empty() ? std::string() : sub)) names.push_back(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
       keep(*at);
-      at = step_on_way(*at, names[i], rules, game);
-      if (!at) return;
+      if (!go_on(at, names[i], rules, game)) return;
     }
     keep(*at);
-    if (!walked_.insert(at->identity()).second) return;
-    int below;
-    do {
-      below = ::openat(at->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (below < 0 && errno == EINTR);
+    if (listed_.count(at->identity()) != 0) return;
     kept_ways_.clear();
     for (const std::string& folder : kept) {
       std::string path = without_trailing_slashes(folder);
@@ -205,11 +198,8 @@ class Survey final : public FolderVisitor {
         kept_ways_.emplace_back(std::move(path), std::move(*way));
       }
     }
-    if (below >= 0) {
-      save_set_ = &*at;
-      result_.entries += walk_below(below, at->shown, *this);
-      save_set_ = nullptr;
-    }
+    plan_read_folders(*at);
+    list_below(*at);
     // The walk below lists what it can; the folders the game keeps there
     // are reached as the game reaches them, whether it could list them or
     // not.
@@ -221,48 +211,107 @@ class Survey final : public FolderVisitor {
   }
 
   bool enter(const std::string& path, const struct stat& st) override {
-    return seen_.insert({st.st_dev, st.st_ino}).second && judge_folder(path, st, true);
+    if (!seen_.insert({st.st_dev, st.st_ino}).second || !judge_folder(path, st, true)) return false;
+    listed_.insert({st.st_dev, st.st_ino});
+    return true;
   }
 
   void visit(const WalkedEntry& entry) override {
-    if (on_kept_way(entry)) return;
-    if (entry.kind == DT_LNK) {
-      struct stat st;
-      if (save_set_ != nullptr && ::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(st.st_mode)) {
-        // The folder that holds the link, as the walk below holds it.
-        Place holder{handle_of(::fcntl(entry.folder, F_DUPFD_CLOEXEC, 0)), entry.folder_path,
-                     save_set_->real + entry.folder_path.substr(save_set_->shown.size())};
-        if (*holder.handle < 0 || ::fstat(holder.fd(), &holder.st) != 0) return;
-        // A link to a folder counts as the folder, any other as a link at
-        // a file's own name; one in a loop of links is judged as the way
-        // to a folder, as the game's folders are reached.
-        struct stat led;
-        const bool led_there = ::fstatat(entry.folder, entry.name, &led, 0) == 0;
-        if (led_there ? !S_ISDIR(led.st_mode) : errno != ELOOP) {
-          judge_file_link(holder, entry.name, st);
-        } else if (std::optional<Place> target = follow(holder, entry.name, st, Rules{true, true}, 0)) {
-          keep(*target);
-        }
-      }
-    } else if (entry.kind == DT_REG) {
-      if (is_stale_temporary_name(entry.name)) result_.stale_temporary_files.push_back(entry.path());
-      judge_file(entry);
+    const Listing& listing = listing_of(entry.folder_path);
+    if (std::any_of(listing.ways_on.begin(), listing.ways_on.end(),
+                    [&entry](const std::string* next) { return *next == entry.name; })) {
+      return;  // reached as the game reaches it (reach_kept)
     }
+    if (entry.kind == DT_LNK) {
+      visit_link(entry);
+      return;
+    }
+    // What the game reads, and the leftovers of killed saves it removes,
+    // are judged; the rest of a large save set costs no call of its own.
+    const bool leftover = entry.kind == DT_REG && is_stale_temporary_name(entry.name);
+    if (listing.read || leftover) judge_entry(entry, leftover);
   }
 
   SaveSetSurvey take() { return std::move(result_); }
 
  private:
-  // Whether the walk below met the entry where a folder the game keeps, or
-  // one on the way to it, is to be: that way is walked and told on its own
-  // (reach_kept).
-  bool on_kept_way(const WalkedEntry& entry) const {
-    const std::optional<std::vector<std::string>> names = names_below(entry.path(), save_set_->shown);
-    return names && std::any_of(kept_ways_.begin(), kept_ways_.end(), [&names](const auto& kept) {
-             const std::vector<std::string>& way = kept.second;
-             return names->size() <= way.size() && std::equal(names->begin(), names->end(), way.begin());
-           });
+  // What a folder listed below the game's folder is to the game: whether it
+  // reads files there (the game's folder, the folders it keeps and those on
+  // the way to them), and the names there on the way to a folder it keeps.
+  struct Listing {
+    std::string folder;
+    bool read = false;
+    std::vector<const std::string*> ways_on;
+  };
+
+  // The folders the game reads files in below the game's folder `game`, by
+  // the paths the walk names them (through the player's links), each with
+  // the name on from it to a folder it keeps (empty for that folder).
+  void plan_read_folders(const Place& game) {
+    read_folders_.assign(1, {game.shown, std::string()});
+    for (const auto& [path, way] : kept_ways_) {
+      std::string folder = game.shown;
+      for (const std::string& name : way) {
+        read_folders_.emplace_back(folder, name);
+        folder = joined(folder, name);
+      }
+      read_folders_.emplace_back(std::move(folder), std::string());
+    }
+    listing_ = Listing{};
+  }
+
+  // The entries of one folder come one after the other: it is looked up
+  // once.
+  const Listing& listing_of(const std::string& folder) {
+    if (folder == listing_.folder) return listing_;
+    listing_.folder = folder;
+    listing_.read = false;
+    listing_.ways_on.clear();
+    for (const auto& [at, next] : read_folders_) {
+      if (at != folder) continue;
+      listing_.read = true;
+      if (!next.empty()) listing_.ways_on.push_back(&next);
+    }
+    return listing_;
+  }
+
+  // Lists what is below a folder of the save set not listed yet (the
+  // game's folder, or one the player's link on the way to a folder the game
+  // keeps leads to), named as the game names it.
+  void list_below(const Place& place) {
+    if (!listed_.insert(place.identity()).second) return;
+    int below;
+    do {
+      below = ::openat(place.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (below < 0 && errno == EINTR);
+    if (below < 0) return;
+    const Place* outer = listed_from_;
+    listed_from_ = &place;
+    result_.entries += walk_below(below, place.shown, *this);
+    listed_from_ = outer;
+  }
+
+  // A link below the game's folder: to a folder it counts as the folder,
+  // any other as a link at a file's own name.
+  void visit_link(const WalkedEntry& entry) {
+    struct stat st;
+    if (listed_from_ == nullptr || ::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(st.st_mode)) {
+      return;
+    }
+    // The folder that holds the link, as the walk below holds it.
+    Place holder{handle_of(::fcntl(entry.folder, F_DUPFD_CLOEXEC, 0)), entry.folder_path,
+                 listed_from_->real + entry.folder_path.substr(listed_from_->shown.size())};
+    if (*holder.handle < 0 || ::fstat(holder.fd(), &holder.st) != 0) return;
+    // One in a loop of links is judged as the way to a folder, as the
+    // game's folders are reached.
+    struct stat led;
+    const bool led_there = ::fstatat(entry.folder, entry.name, &led, 0) == 0;
+    if (led_there ? !S_ISDIR(led.st_mode) : errno != ELOOP) {
+      judge_file_link(holder, entry.name, st);
+    } else if (std::optional<Place> target = follow(holder, entry.name, st, Rules{true, true}, 0)) {
+      keep(*target);
+    }
   }
 
   bool mine(uid_t owner) const { return owner == user_ || owner == 0; }
@@ -292,6 +341,17 @@ class Survey final : public FolderVisitor {
     return went_on(step(at, name, rules, 0), told, game);
   }
 
+  // One name further on the way to the game's folders `game`, which the
+  // game makes where they are not there yet: in the folder reached last,
+  // which must then be one the player may write to. False where the way
+  // ends.
+  bool go_on(std::optional<Place>& at, const std::string& name, const Rules& rules, const std::string& game) {
+    std::optional<Place> next = step_on_way(*at, name, rules, game);
+    if (!next && ending_.missing) judge_writable(*at);
+    at = std::move(next);
+    return at.has_value();
+  }
+
   // What a step on the way to `game` reached (`next`), the way left
   // unreached and its end told where it did not go on. An end met again (on
   // the ways to two folders the game keeps) is told once.
@@ -314,24 +374,38 @@ class Survey final : public FolderVisitor {
   // The way from the game's folder `from` to a folder it keeps there
   // (`path`, by the names below it), judged as the way to the game's folder
   // is; that folder is then entered as the game enters it to read and
-  // write. A link of the player's on the way is held where it leads, as
-  // one the walk below meets.
+  // write, and must be one the player may write to (or, not there yet, the
+  // folder it would be made in). A link of the player's on the way is held
+  // where it leads, as one the walk below meets, and what it leads to is
+  // listed as a plain folder on the way would be.
   void reach_kept(const Place& from, const std::vector<std::string>& names, const std::string& path,
                   const Rules& rules) {
     std::optional<Place> at = from;
     for (const std::string& name : names) {
       struct stat entry;
       const bool link = ::fstatat(at->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
-      at = step_on_way(*at, name, rules, path);
-      if (!at) return;
-      if (link) keep(*at);
+      if (!go_on(at, name, rules, path)) return;
+      if (!link) continue;
+      keep(*at);
+      list_below(*at);
     }
     const std::size_t told = result_.foreign.size();
     ending_ = {};
     struct stat entered;
-    if (::fstatat(at->fd(), ".", &entered, AT_SYMLINK_NOFOLLOW) == 0) return;
+    if (::fstatat(at->fd(), ".", &entered, AT_SYMLINK_NOFOLLOW) == 0) {
+      judge_writable(*at);
+      return;
+    }
     end_at(*at, ".", errno, rules);
     static_cast<void>(went_on(std::nullopt, told, path));
+  }
+
+  // A folder the game writes in, once: where the player may not write to
+  // it (its modes, a file system mounted read-only), no save there is kept.
+  void judge_writable(const Place& folder) {
+    if (!writable_judged_.insert(folder.identity()).second) return;
+    if (::faccessat(folder.fd(), ".", W_OK, AT_EACCESS) == 0 || (errno != EACCES && errno != EROFS)) return;
+    result_.unwritable.emplace_back(folder.shown, errno);
   }
 
   // The way ends out of reach at the path (a link, or a folder of `owner`'s).
@@ -466,15 +540,25 @@ class Survey final : public FolderVisitor {
     return next;
   }
 
-  // A file below the game's folders: another user's, whatever its name or
-  // count of links, is never the player's; told with what puts it right.
-  void judge_file(const WalkedEntry& entry) {
+  // An entry where the game reads or removes files: another user's file,
+  // whatever its name or count of links, is never the player's, and what is
+  // not a file at all (a named pipe, a socket, a device) is never opened;
+  // each is told with what puts it right. A leftover of a killed save of
+  // the player's is kept to be removed.
+  void judge_entry(const WalkedEntry& entry, bool leftover) {
     struct stat st;
-    if (::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || mine(st.st_uid)) {
+    if (::fstatat(entry.folder, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) ||
+        S_ISLNK(st.st_mode)) {
+      return;
+    }
+    if (S_ISREG(st.st_mode) && mine(st.st_uid)) {
+      if (leftover) result_.stale_temporary_files.push_back(entry.path());
       return;
     }
     ForeignEntry told = owned_by(entry.path(), st.st_uid);
-    told.kind = Kind::others_file;
+    told.kind = S_ISREG(st.st_mode) ? Kind::others_file : Kind::not_a_file;
+    told.type = st.st_mode & S_IFMT;
+    told.yours = st.st_uid == user_;
     told.unread = told.path;
     struct stat folder;
     told.may_fix = ::fstat(entry.folder, &folder) == 0 && folder.st_uid == user_;
@@ -695,9 +779,11 @@ class Survey final : public FolderVisitor {
   std::optional<Place> home_;
   std::string variable_;
   SaveSetSurvey result_;
-  const Place* save_set_ = nullptr;  // the game's folder while the walk below it runs
+  // The folder whose entries are being listed below, and those listed.
+  const Place* listed_from_ = nullptr;
+  std::set<std::pair<dev_t, ino_t>> listed_;
   std::set<std::pair<dev_t, ino_t>> seen_;
-  std::set<std::pair<dev_t, ino_t>> walked_;
+  std::set<std::pair<dev_t, ino_t>> writable_judged_;
   std::set<std::pair<dev_t, ino_t>> passed_;
   // A folder and what is left of a link's text from it.
   using LeadKey = std::tuple<dev_t, ino_t, std::string>;
@@ -705,6 +791,10 @@ class Survey final : public FolderVisitor {
   // The folders the game keeps below the game's folder being walked: each
   // path, and its names below that folder.
   std::vector<std::pair<std::string, std::vector<std::string>>> kept_ways_;
+  // The folders the game reads files in there (plan_read_folders), and what
+  // the folder being listed is.
+  std::vector<std::pair<std::string, std::string>> read_folders_;
+  Listing listing_;
   // The save set's links followed, each by its identity and the path that
   // names it: where it led, or how its way ended.
   std::map<LeadKey, std::pair<std::optional<Place>, Ending>> followed_;
@@ -789,6 +879,19 @@ std::string others_file_text(const ForeignEntry& entry) {
          shell_quoted(entry.path + ".not-mine") + ".";
 }
 
+// A named pipe, socket or device where the game reads its files, and what
+// puts it right.
+std::string not_a_file_text(const ForeignEntry& entry) {
+  const std::string path = shell_quoted(entry.path);
+  const char* what = S_ISFIFO(entry.type) ? "a named pipe" : S_ISSOCK(entry.type) ? "a socket" : "a device";
+  const std::string whose = entry.yours        ? "yours"
+                            : entry.owner == 0 ? "the superuser's"
+                                               : "user " + entry.owner_name + "'s";
+  const std::string told = "What stands at " + path + " is " + what + " of " + whose + ", not a file; ";
+  if (!entry.may_fix) return told + own_folder_advice(entry);
+  return told + "to put it right, move it out of the way: mv " + path + " " + shell_quoted(entry.path + ".old") + ".";
+}
+
 }  // namespace
 
 SaveSetFolders game_save_set_folders(const std::string& home, std::vector<std::string> kept) {
@@ -826,6 +929,8 @@ std::string foreign_entry_text(const ForeignEntry& entry) {
       return unreachable_text(entry);
     case Kind::others_file:
       return others_file_text(entry);
+    case Kind::not_a_file:
+      return not_a_file_text(entry);
     case Kind::folder:
     case Kind::others_folder:
       break;

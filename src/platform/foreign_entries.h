@@ -27,7 +27,8 @@ struct ForeignEntry {
     others_folder,  // another user's folder
     own_link,       // the user's link to a folder others may change
     unreachable,    // where the way to the game's folders cannot be followed
-    others_file     // another user's file in the save set, or where the user's link there leads
+    others_file,    // another user's file in the save set, or where the user's link there leads
+    not_a_file      // a named pipe, socket or device where the game reads its files
   };
   // Why an unreachable way ends there.
   enum class Cause {
@@ -42,6 +43,10 @@ struct ForeignEntry {
   };
   std::string path;
   Kind kind = Kind::folder;
+  // What stands there, for not_a_file (S_IFIFO, S_IFSOCK, S_IFCHR, S_IFBLK),
+  // and whether it is the user's own.
+  mode_t type = 0;
+  bool yours = false;
   Cause cause = Cause::none;
   int error = 0;
   // Who may change it (for own_link: the folder it leads to), in
@@ -101,23 +106,29 @@ struct SaveSetSurvey {
   // The folders above and in the save set that someone besides this user or
   // the superuser may change (other_writers; a group that is its owner's own
   // is fine), and the links among them that are not this user's own. A link
-  // of this user's counts as the folder it leads to (owner and modes), which
-  // is never walked into, and the folders above that one, up to the home
-  // when it lies in it, else up to the root of the file system, are judged
-  // as those above a root outside the home: there a folder only the
-  // superuser or this user may change passes, and so does a sticky one (as
-  // /tmp) of theirs whose entry on the way is this user's or the
-  // superuser's (nobody else may rename or remove it). Below the save set's
-  // folders nothing is walked through a link. A file there of another
+  // of this user's counts as the folder it leads to (owner and modes), and
+  // the folders above that one, up to the home when it lies in it, else up
+  // to the root of the file system, are judged as those above a root
+  // outside the home: there a folder only the superuser or this user may
+  // change passes, and so does a sticky one (as /tmp) of theirs whose entry
+  // on the way is this user's or the superuser's (nobody else may rename or
+  // remove it). Below the game's folder nothing is walked through a link
+  // but the player's own on the way to a folder the game keeps, whose
+  // folder is listed as a plain one there would be.
+  //
+  // Where the game reads files (its folder, the folders it keeps and those
+  // on the way to them, wherever the player's links lead them), and for the
+  // leftovers of killed saves it removes anywhere below, a file of another
   // user's (neither this user's nor the superuser's) is told, whatever its
-  // name or count of links, and so is a link at a file's own name unless it
-  // is this user's and leads, hop by hop as a link to a folder, to a file of
-  // theirs in a folder nobody else may change: that one is judged (read and
-  // saved as that file, the link kept). Not looked at: what cannot be read
-  // below the game's folders off the ways to the folders it keeps there;
-  // missing folders are none, but the way to the game's folders, or to one
-  // it keeps, that cannot be followed is (unreachable: the link or folder
-  // where it ends).
+  // name or count of links, and so is a named pipe, a socket or a device,
+  // whoever's it is. Everywhere below, a link at a file's own name is told
+  // unless it is this user's and leads, hop by hop as a link to a folder,
+  // to a file of theirs in a folder nobody else may change: that one is
+  // judged (read and saved as that file, the link kept). Not looked at:
+  // what cannot be read below the game's folders off the ways to the
+  // folders it keeps there; missing folders are none, but the way to the
+  // game's folders, or to one it keeps, that cannot be followed is
+  // (unreachable: the link or folder where it ends).
   std::vector<ForeignEntry> foreign;
   // The game's folders (a root with `sub`, as named, and the folders it
   // keeps below it) that the walk could not reach: its way ended at
@@ -135,6 +146,11 @@ struct SaveSetSurvey {
   // (watch_save_set_folders). And the player's links at a file's own name
   // judged, each with the folder of the file it leads to.
   std::vector<JudgedFolder> judged;
+  // The folders the game keeps (or, where one is not there yet, the folder
+  // it would be made in) that the player may enter but not write to, as the
+  // game names them, each with the error a write there would meet (EACCES,
+  // EROFS).
+  std::vector<std::pair<std::string, int>> unwritable;
   // The temporary files that killed saves left in the save set (see
   // temporary_files.h), for the copy that holds the lock to remove.
   std::vector<std::string> stale_temporary_files;

@@ -71,6 +71,12 @@ class ForeignEntriesTest : public ::testing::Test {
   }
   std::vector<Found> found() const { return found(survey()); }
 
+  // The folders the game keeps below its folder, as the game names them.
+  std::vector<std::string> kept_folders() const {
+    return {(game() / "tavrisk/saves").string(), (game() / "tavrisk/saves/autosave").string(),
+            (game() / "tavrisk/config").string()};
+  }
+
   using Folders = std::vector<std::tuple<const char*, uid_t, gid_t, mode_t>>;
 
   // For one case of a table: the folders the last case made removed, the
@@ -141,7 +147,7 @@ TEST_F(ForeignEntriesTest, AnotherUsersFileInTheSaveSetIsToldWithItsOwnerWhateve
     ASSERT_EQ(::chown(made.c_str(), c.owner, c.owner), 0);
     if (c.hard_link) fs::create_hard_link(made, file);
 
-    const SaveSetSurvey walked = survey({"root"}, "", alice);
+    const SaveSetSurvey walked = survey({"root"}, "", alice, kept_folders());
     if (c.fix == nullptr) {
       EXPECT_EQ(found(walked), std::vector<Found>{});
       continue;
@@ -155,6 +161,69 @@ TEST_F(ForeignEntriesTest, AnotherUsersFileInTheSaveSetIsToldWithItsOwnerWhateve
     EXPECT_EQ(foreign_entry_text(walked.foreign.front()), "The file " + quoted + " is user bob's; " + fix);
     // The game's read of it is not told again.
     EXPECT_EQ(walked.foreign.front().unread, file.string());
+  }
+}
+
+// Where the player's own link stands in the game's folder or on the way to
+// a folder it keeps, what it leads to is judged as a plain folder there
+// would be: another user's file is told with its owner and is not read,
+// and so is a named pipe, whoever's it is; the player's own file is not.
+TEST_F(ForeignEntriesTest, WhatStandsBehindThePlayersLinkIsJudgedAsInAPlainFolder) {
+  struct Case {
+    const char* link;  // below the test's folder, to its folder "mine"
+    const char* file;  // below "mine"
+    uid_t owner;
+    bool pipe;
+  };
+  const std::vector<Case> cases = {
+      {"root/Tavrisk/Ostrel/tavrisk", "saves/profiles.dat", bob, false},
+      {"root/Tavrisk/Ostrel/tavrisk", "grm.dat", bob, false},
+      {"root/Tavrisk/Ostrel/tavrisk/saves", "profiles.dat", bob, false},
+      {"root/Tavrisk/Ostrel/tavrisk/saves/autosave", "1.sav", bob, false},
+      {"root/Tavrisk/Ostrel/tavrisk/config", "Rokul_user.cfg.xml", bob, false},
+      {"conf/Tavrisk/Ostrel", "registry.dat", bob, false},
+      {"root/Tavrisk/Ostrel/tavrisk/saves/autosave", "1.sav", alice, true},
+      {"root/Tavrisk/Ostrel/tavrisk/saves", "profiles.dat", alice, false},
+      {"root/Tavrisk/Ostrel/tavrisk", "saves/autosave/1.sav", alice, false},
+      {"conf/Tavrisk/Ostrel", "registry.dat", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " to " + c.file);
+    LayOut({"mine", "conf"}, {{"mine", alice, alice, 0755}});
+    fs::create_directories(game() / "tavrisk/saves/autosave");
+    fs::create_directories(dir.path() / "conf/Tavrisk");
+    const fs::path link = dir.path() / c.link;
+    fs::remove_all(link);
+    const fs::path file = dir.path() / "mine" / c.file;
+    fs::create_directories(file.parent_path());
+    ASSERT_EQ(::chown(file.parent_path().c_str(), alice, alice), 0);
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else {
+      dir.write(fs::relative(file, dir.path()), "x");
+    }
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+    fs::create_directory_symlink(dir.path() / "mine", link);
+    ASSERT_EQ(::lchown(link.c_str(), alice, alice), 0);
+
+    const SaveSetSurvey walked = survey({"root", "conf"}, "", alice, kept_folders());
+    const fs::path named = link / c.file;
+    if (c.owner != bob && !c.pipe) {
+      EXPECT_EQ(found(walked), std::vector<Found>{});
+      continue;
+    }
+    ASSERT_EQ(walked.foreign.size(), 1u) << foreign_entry_text(walked.foreign.front());
+    const ForeignEntry& told = walked.foreign.front();
+    EXPECT_EQ(told.path, named.string());
+    EXPECT_EQ(told.unread, named.string());
+    const std::string quoted = "'" + named.string() + "'";
+    EXPECT_EQ(foreign_entry_text(told), c.pipe ? "What stands at " + quoted +
+                                                     " is a named pipe of yours, not a file; to put it right, move it "
+                                                     "out of the way: mv " +
+                                                     quoted + " '" + named.string() + ".old'."
+                                               : "The file " + quoted +
+                                                     " is user bob's; to put it right, move it out of the way: mv " +
+                                                     quoted + " '" + named.string() + ".not-mine'.");
   }
 }
 

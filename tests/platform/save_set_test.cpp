@@ -46,9 +46,11 @@ std::string GameFoldersIn(const fs::path& temp) {
 }
 
 // The start's judgement of the save set's folders in `temp`
-// (GameFoldersIn), the home "temp/home".
+// (GameFoldersIn), the home "temp/home", of a game that keeps its files in
+// "saves" there.
 SaveSetSurvey SurveyGameFoldersIn(const fs::path& temp) {
-  return survey_save_set(game_save_set_folders(temp / "home"), fixture_accounts());
+  return survey_save_set(game_save_set_folders(temp / "home", {Lark::GetAppDataFolder() + "saves"}),
+                         fixture_accounts());
 }
 
 // Left alone for good: in a child process of its own, which ends with 0
@@ -617,11 +619,13 @@ TEST(SaveSetReadDeathTest, AnotherUsersFileInTheSavesFolderIsToldAndNeverReadAsT
     const char* name;
     const char* file;  // in "saves"
     bool hard_link;    // of the other user's file outside the save set
+    bool linked;       // "saves" the player's link to a folder of theirs
   };
   const std::vector<Case> cases = {
-      {"its own file", "profiles.dat", false},
-      {"a hard link of its file", "profiles.dat", true},
-      {"a name in other case", "PROFILES.DAT", false},
+      {"its own file", "profiles.dat", false, false},
+      {"a hard link of its file", "profiles.dat", true, false},
+      {"a name in other case", "PROFILES.DAT", false, false},
+      {"behind the player's link", "profiles.dat", false, true},
   };
   for (const Case& c : cases) {
     for (const bool left_alone : {false, true}) {
@@ -629,7 +633,12 @@ TEST(SaveSetReadDeathTest, AnotherUsersFileInTheSavesFolderIsToldAndNeverReadAsT
       test::TempDir temp;
       const auto child = [&] {
         const std::string data = GameFoldersIn(temp.path());
-        fs::create_directories(data + "saves");
+        if (c.linked) {
+          fs::create_directories(temp.path() / "mine");
+          fs::create_directory_symlink(temp.path() / "mine", data + "saves");
+        } else {
+          fs::create_directories(data + "saves");
+        }
         const fs::path file = data + "saves/" + c.file;
         const fs::path made = c.hard_link ? temp.path() / "theirs.dat" : file;
         std::string error;

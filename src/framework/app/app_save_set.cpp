@@ -1,9 +1,11 @@
 // Whether this copy of the game writes the player's save set: only where
 // the folders are the user's own, and only while no other copy plays on it.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/files/save_notice.h"
 #include "foundation/files/set_aside_notice.h"
 #include "framework/app/app_log.h"
 #include "framework/app/lark_app_base.h"
@@ -21,17 +23,37 @@ void LarkAppBase::CheckSaveSetFolders() {
   SaveSetSurvey survey = survey_save_set(game_save_set_folders(home_folder(), SaveSetKeptFolders()));
   mStaleTemporaryFiles = std::move(survey.stale_temporary_files);
   mJudgedSaveSet = {std::move(survey.own_links), std::move(survey.judged)};
-  if (survey.foreign.empty()) return;
+  if (survey.foreign.empty()) {
+    // A folder the game keeps that refuses every save there is told now,
+    // as the first save refused would tell it.
+    for (const auto& [folder, error] : survey.unwritable) {
+      static_cast<void>(nurax::save_notice().note(folder + "/", static_cast<std::uint32_t>(error)));
+    }
+    return;
+  }
   std::string problems;
   bool changeable = false;
   bool unreachable = false;
+  bool not_a_file = false;
   for (const ForeignEntry& entry : survey.foreign) {
     problems += " " + foreign_entry_text(entry);
-    (entry.kind == ForeignEntry::Kind::unreachable ? unreachable : changeable) = true;
+    switch (entry.kind) {
+      case ForeignEntry::Kind::unreachable:
+        unreachable = true;
+        break;
+      case ForeignEntry::Kind::not_a_file:
+        not_a_file = true;
+        break;
+      default:
+        changeable = true;
+    }
   }
-  const std::string why = std::string(changeable ? "another user could change what the game keeps for you" : "") +
-                          (changeable && unreachable ? ", and " : "") +
-                          (unreachable ? "the game cannot reach the folder it keeps it in" : "");
+  std::vector<std::string> causes;
+  if (changeable) causes.emplace_back("another user could change what the game keeps for you");
+  if (not_a_file) causes.emplace_back("something that is not a file stands where the game keeps one");
+  if (unreachable) causes.emplace_back("the game cannot reach the folder it keeps it in");
+  std::string why;
+  for (const std::string& cause : causes) why += (why.empty() ? "" : ", and ") + cause;
   LeaveSaveSetAlone(why + ":" + problems);
   // The start told why the files there were not read: no box of each.
   for (const std::string& folder : survey.unreached) {

@@ -61,6 +61,26 @@ std::string with_folder(std::string text, const fs::path& t) {
   return text;
 }
 
+// The home below the test's folder `t`, and all in it, the player's.
+void GiveHomeToPlayer(const fs::path& t) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(t / "home")) {
+    if (::lchown(entry.path().c_str(), player, player) != 0) std::exit(2);
+  }
+  if (::chown((t / "home").c_str(), player, player) != 0) std::exit(2);
+}
+
+// The child process goes on as the player, who passes through the test's
+// folders to their own.
+void BecomePlayer(const fs::path& t) {
+  for (const fs::path& folder : {t, t.parent_path()}) {
+    fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  }
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(player, player, player) != 0 ||
+      ::setresuid(player, player, player) != 0) {
+    std::exit(2);
+  }
+}
+
 class SaveSetUnreachableDeathTest : public AppTest, public ::testing::WithParamInterface<Unreachable> {};
 
 // The application as the game is: it keeps the players' file in
@@ -83,16 +103,7 @@ TEST_P(SaveSetUnreachableDeathTest, IsToldOnceAtStartNamingWhereTheWayEndsAndWhy
     ::unsetenv("XDG_CONFIG_HOME");
     fs::create_directories(t / "home");
     c.lay_out(t);
-    if (c.as_player) {
-      // The player passes through the test's folders to their own.
-      for (const fs::path& folder : {t, t.parent_path()}) {
-        fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
-      }
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(player, player, player) != 0 ||
-          ::setresuid(player, player, player) != 0) {
-        std::exit(2);
-      }
-    }
+    if (c.as_player) BecomePlayer(t);
     // The players' file in a folder that cannot be reached is not read (the
     // game reads it before the start looks at the folders), nor saved:
     // neither is told again.
@@ -246,10 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unreachable{"ASavesFolderThePlayerMayNotEnter",
                     [](const fs::path& t) {
                       fs::create_directories(saves_at(t) / "autosave");
-                      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(t / "home")) {
-                        if (::lchown(entry.path().c_str(), player, player) != 0) std::exit(2);
-                      }
-                      if (::chown((t / "home").c_str(), player, player) != 0) std::exit(2);
+                      GiveHomeToPlayer(t);
                       fs::permissions(saves_at(t), fs::perms::owner_write);
                     },
                     true,
@@ -259,10 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unreachable{"AConfigurationFolderThePlayerMayNotEnter",
                     [](const fs::path& t) {
                       fs::create_directories(t / "home/.config/Tavrisk/Ostrel");
-                      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(t / "home")) {
-                        if (::lchown(entry.path().c_str(), player, player) != 0) std::exit(2);
-                      }
-                      if (::chown((t / "home").c_str(), player, player) != 0) std::exit(2);
+                      GiveHomeToPlayer(t);
                       fs::permissions(t / "home/.config/Tavrisk/Ostrel", fs::perms::owner_write);
                     },
                     true,
@@ -277,6 +282,56 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false, "", players}),
     [](const ::testing::TestParamInfo<Unreachable>& info) { return std::string(info.param.name); });
+
+// A folder the game keeps that the player may enter but not write to (a
+// restore with wrong modes, a read-only mount) refuses every save there: the
+// start tells it once, in the box a refused save shows, and plays on,
+// saving what it can. A folder not there yet is made in the one above it,
+// which is judged in its place.
+using SaveSetUnwritableDeathTest = AppTest;
+
+TEST_F(SaveSetUnwritableDeathTest, AKeptFolderThePlayerMayNotWriteToIsToldOnceAtStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders to the player";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* read_only;  // below the game's per-user folder; none for no such folder
+    bool autosaves_there;
+  };
+  for (const Case& c : {Case{"tavrisk/saves", true}, Case{"tavrisk/saves/autosave", true}, Case{"tavrisk/saves", false},
+                        Case{nullptr, true}}) {
+    SCOPED_TRACE(std::string(c.read_only != nullptr ? c.read_only : "none") +
+                 (c.autosaves_there ? "" : ", the autosaves not there yet"));
+    const fs::path t = fs::canonical(mTemp.path());
+    const auto child = [&] {
+      ::setenv("HOME", (t / "home").c_str(), 1);
+      ::unsetenv("XDG_DATA_HOME");
+      ::unsetenv("XDG_CONFIG_HOME");
+      fs::create_directories(c.autosaves_there ? saves_at(t) / "autosave" : saves_at(t));
+      fs::create_directories(t / "home/.config/Tavrisk/Ostrel");
+      GiveHomeToPlayer(t);
+      const fs::path game = t / publisher / "..";
+      if (c.read_only != nullptr) fs::permissions(game / c.read_only, fs::perms::owner_read | fs::perms::owner_exec);
+      BecomePlayer(t);
+      KeepingApp app;
+      app.CheckSaveSetFolders();
+      nurax::show_pending_notices();
+      nurax::show_pending_notices();
+      int failed = 0;
+      if (c.read_only == nullptr) {
+        if (!mBoxes.empty()) failed |= 4;
+      } else if (mBoxes.size() != 1 || mBoxes.front().title != "Progress not saved" ||
+                 mBoxes.front().text.find("'" + fs::weakly_canonical(game / c.read_only).string() +
+                                          "/' may not be written to") == std::string::npos) {
+        failed |= 8;
+      }
+      if (nurax::platform::save_set_left_alone()) failed |= 16;
+      std::exit(failed);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "")
+        << "4: told where nothing is wrong, 8: not one box \"Progress not saved\" naming the folder, 16: the save "
+           "set left alone for it";
+  }
+}
 
 }  // namespace
 }  // namespace Lark::test

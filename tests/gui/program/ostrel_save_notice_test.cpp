@@ -174,6 +174,66 @@ TEST_F(OstrelSaveNoticeTest, AFolderThePlayerMayNotWriteToIsToldInOneBox) {
                             "settings.");
 }
 
+// A saves folder the player may enter but not write to (a restore with
+// wrong modes, a read-only mount) is told at start, before a save fails
+// there, and so again at the next start after a session ended by a signal.
+TEST_F(OstrelSaveNoticeTest, ASavesFolderThePlayerMayNotWriteToIsToldAtEveryStart) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  const fs::path saves = game_folder() / "tavrisk/saves";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(saves / "autosave");
+    fs::permissions(saves, fs::perms(0555));
+  };
+  for (const char* start : {"first_start", "next_start"}) {
+    SCOPED_TRACE(start);
+    ASSERT_TRUE(start == std::string("first_start") ? Start() : StartAgain());
+    XWindowDriver box(setup.display);
+    ASSERT_TRUE(FindTheNotice(box, start));
+    EXPECT_EQ(ToldText(), "Your progress cannot be saved: the folder '" + saves.string() +
+                              "/' may not be written to. Make it writable for your user to keep your progress.");
+    box.key("Return");
+    ASSERT_TRUE(ReachMainMenuAsANewPlayer());
+    ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+    ExpectAnEndBySignalThatDidNotSave("may not be written to");
+  }
+  // Given back, so that the test's folder can be removed by a user who is
+  // not the superuser.
+  fs::permissions(saves, fs::perms(0755));
+}
+
+// The player's own players' file that they may not read (mode 0000): the
+// start says that nothing new will be kept; a player made then cannot be
+// saved, which is told as it is made (not only logged), and an end by
+// signal does not say the game is saved.
+TEST_F(OstrelSaveNoticeTest, APlayerMadeWhereThePlayersFileCannotBeReplacedIsToldAsItIsMade) {
+  if (!RunAsAnotherUser()) GTEST_SKIP() << "run as root without setpriv: modes would not hold";
+  const fs::path players = game_folder() / "tavrisk/saves/profiles.dat";
+  setup.before_start = [&](const fs::path&) {
+    fs::create_directories(players.parent_path());
+    if (!write_file(players, "players")) ADD_FAILURE() << "cannot write " << players;
+    fs::permissions(players, fs::perms::none);
+  };
+  ASSERT_TRUE(Start());
+  XWindowDriver box(setup.display);
+  ASSERT_EQ(box_missing(box, *run, "Players not read", "players_not_read"), "");
+  box.key("Return");
+  ASSERT_TRUE(wait_for(name_dialog, "new-player dialog"));
+  driver->type("Tester");
+  driver->key("Return");
+  ASSERT_TRUE(FindTheNotice(box, "player_made"));
+  box.key("Return");
+  ASSERT_TRUE(wait_for(main_menu, "main menu"));
+
+  ASSERT_EQ(::kill(run->pid(), SIGTERM), 0);
+  ExpectAnEndBySignalThatDidNotSave("could not be read whole");
+  EXPECT_EQ(ToldText(), "Your progress cannot be saved: the file '" + players.string() +
+                            "' could not be read whole and no copy of it could be made, so it is not replaced. Move "
+                            "it aside to keep your progress.");
+  const std::string log = run->log();
+  EXPECT_NE(log.find("so new players and changes will not be kept this session."), std::string::npos) << log;
+  EXPECT_EQ(read_file(players), "players");
+}
+
 // A box standing when the session's end comes ends as with its default
 // answer; the box that would follow it ("Game not locked") is written to
 // stderr and the log instead, and the game ends by itself.
