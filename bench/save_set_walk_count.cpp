@@ -1,8 +1,9 @@
 // Callgrind-counted walks of generated save sets: what the start pays when it
 // checks the player's folders and looks for the leftovers of killed saves
 // (one walk serves both). Cases:
-//   entries    200 folders of 100 small files each, with a few leftovers and
-//              links among them: instructions per entry listed.
+//   entries    200 folders of 100 small files each in the game's saves
+//              folder, with a few leftovers and links among them:
+//              instructions per entry listed.
 //   1_link     the player's link, in one of 100 folders of the save set, to a
 //   100_links  folder 200 deep outside the home (one link in each folder,
 //              each its own text), every folder group-writable by its
@@ -100,11 +101,14 @@ long long make_linked_save_set(const fs::path& base, const fs::path& game, int l
 }
 
 int walk_entries(const fs::path& home) {
-  make_save_set(home / "data/Tavrisk/Ostrel");
+  const fs::path game = home / "data/Tavrisk/Ostrel";
+  make_save_set(game);
   const nurax::platform::SaveSetFolders where{
       home.string(),
       {{(home / "data").string(), "XDG_DATA_HOME"}, {(home / "config").string(), "XDG_CONFIG_HOME"}},
-      "Tavrisk/Ostrel"};
+      "Tavrisk/Ostrel",
+      ::geteuid(),
+      {(game / "tavrisk/saves").string(), (game / "tavrisk/saves/autosave").string()}};
 
   // The first walk reads the folders into the cache, as a start after play.
   nurax::platform::SaveSetSurvey survey = nurax::platform::survey_save_set(where);

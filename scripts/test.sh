@@ -3,7 +3,8 @@
 # benchmarks and the fuzz programs, one build) and runs every test: ctest
 # under a private Xvfb (each benchmark program once, briefly, among them), the
 # threaded layers' tests again under the thread sanitizer (built while ctest
-# runs), then the fuzz programs. Prints the time each step took at the end.
+# runs), the counts held to a bound on the release build, then the fuzz
+# programs. Prints the time each step took at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -138,5 +139,13 @@ run_tsan() {
   in_test_home run_tsan_programs
 }
 step tsan run_tsan
+
+# The instruction counts held to a bound (bench_bounds), on the optimised
+# build the game runs from: callgrind counts what the sanitizers would swell.
+run_bounds() {
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target bench_bounds
+}
+step bounds run_bounds
 
 step fuzz in_test_home env NURAX_BUILD_DIR=build/asan bash scripts/fuzz.sh
