@@ -35,11 +35,10 @@ namespace nurax::platform {
 [[nodiscard]] bool is_owned_folder(FileHandle folder);
 // The folders named in `below` ("a/b", empty for `base` itself) reached
 // from `base` one name at a time without following a link, each one that is
-// missing made 0700 where `make`, each only where it is this user's and
-// only this user may write to it (is_owned_folder), and the last opened
-// (O_RDONLY | O_DIRECTORY); -1
-// with errno set when it cannot be. Allocates nothing and takes no lock: the
-// crash handler calls it.
+// missing made 0700 where `make`, each gone into only where it is this
+// user's and only this user may write to it (is_owned_folder), and the last
+// opened (O_RDONLY | O_DIRECTORY); -1 with errno set when it cannot be.
+// Allocates nothing and takes no lock: the crash handler calls it.
 [[nodiscard]] FileHandle open_folders_below(FileHandle base, const char* below, bool make);
 // Whether nobody but this user or the superuser (who installs programs) may
 // change a file: it and its folder are owned by one of them, others may write
