@@ -1,7 +1,9 @@
 #include "foundation/crash/error_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,6 +59,21 @@ TEST(ErrorBox, ShowsTheLastNineLinesOfTheLog) {
   EXPECT_EQ(box.shown.title, "Ostrel");
   EXPECT_EQ(box.shown.icon, platform::MessageBoxIcon::error);
   EXPECT_TRUE(box.shown.top_most);
+}
+
+// A named pipe put at the log's name is no log to read: the box shows at
+// once, without its lines, rather than waiting on the pipe.
+TEST(ErrorBox, ANamedPipeAtTheLogsNameIsNotWaitedOn) {
+  test::LogCapture log(test::log_everything);
+  default_log.message() << "line";
+  const std::string path = log.log_path();
+  ASSERT_EQ(std::rename(path.c_str(), (path + ".moved").c_str()), 0);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  FakeBox box;
+  report_error("Failed.", "Ostrel", 0, nullptr, "extra");
+  EXPECT_EQ(box.shown.text, "Failed.\n\nRecent log entries (\"" + path + "\"):\n\nextra");
+  std::remove(path.c_str());
+  std::rename((path + ".moved").c_str(), path.c_str());
 }
 
 TEST(ErrorBox, WithoutALogFileHoldsOnlyTheMessageAndTheExtraText) {

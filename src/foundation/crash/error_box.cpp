@@ -1,7 +1,7 @@
 #include "foundation/crash/error_box.h"
 
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/log/log.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 
 namespace nurax {
@@ -53,7 +54,14 @@ void append_recent_log_entries(std::string& text) {
   if (held) {
     std::istringstream in(*held);
     append_last_lines(text, in);
-  } else if (std::ifstream in(path); in.is_open()) {
+  } else if (std::FILE* file = platform::open_file_stream(path, "r")) {
+    // Opened as the game's files are: what stands at the log's name but is
+    // no file (a named pipe) is refused, never waited on.
+    std::string bytes;
+    std::array<char, 4096> chunk;
+    for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) bytes.append(chunk.data(), got);
+    std::fclose(file);
+    std::istringstream in(bytes);
     append_last_lines(text, in);
   }
   text += '\n';
