@@ -57,12 +57,15 @@ std::string Narrow(const std::wstring& text, bool bytes) {
 }
 
 // Logged; a refusal of the game's folders joins the player's notice, since
-// the user configuration holds their settings. Takes the failing step's
-// error before the log can change it.
-bool not_saved(const std::string& file_name, const std::string& error) {
+// the user configuration holds their settings: a file not replaced (not
+// read whole, and no copy of it made) as the file that stands in the way.
+// Takes the failing step's error before the log can change it.
+bool not_saved(const std::string& file_name, const std::string& error, bool not_replaced = false) {
   const std::uint32_t code = platform::last_error();
   config_error_log.message() << "cannot save configuration file '" << file_name << "': " << error;
-  static_cast<void>(save_notice().note(platform::host_path(file_name), code, SavedData::settings));
+  const std::string path = platform::host_path(file_name);
+  static_cast<void>(not_replaced ? save_notice().note_not_replaced(path, code, SavedData::settings)
+                                 : save_notice().note(path, code, SavedData::settings));
   return false;
 }
 
@@ -288,7 +291,7 @@ bool Config::save(const std::string& file_name) const {
   std::string error;
   std::string kept;
   if (!mGuards[platform::host_path(file_name)].before_save(file_name, error, kept, mSteps)) {
-    return not_saved(file_name, error);
+    return not_saved(file_name, error, true);
   }
   if (!kept.empty()) {
     config_warning_log.message() << "configuration file '" << file_name << "' was not read whole; it is kept as '"

@@ -65,10 +65,13 @@ pugi::xml_node element_for(xml::PugiXmlNodeReader& document, const std::string& 
 }
 
 // A refusal of the game's folders (code) is told with the session's one
-// notice; any other failure has its own box.
-bool report_not_saved(const std::string& file_name, const std::string& reason, std::uint32_t code) {
+// notice, a file not replaced (not read whole, and no copy of it made) as
+// the file that stands in the way; any other failure has its own box.
+bool report_not_saved(const std::string& file_name, const std::string& reason, std::uint32_t code,
+                      bool not_replaced = false) {
   io::log_error.message() << "Properties was not saved: " << file_name << ": " << reason;
-  if (save_notice().note(platform::host_path(file_name), code)) return false;
+  const std::string path = platform::host_path(file_name);
+  if (not_replaced ? save_notice().note_not_replaced(path, code) : save_notice().note(path, code)) return false;
   platform::MessageBoxRequest box;
   box.title = "Error";
   box.text = "Properties was not saved: " + file_name;
@@ -144,7 +147,7 @@ bool LarkPropertyManager::save_file(const std::string& file_name) {
     std::string error;
     std::string kept;
     if (!guard_.before_save(file_name, error, kept, steps_)) {
-      return report_not_saved(file_name, error, platform::last_error());
+      return report_not_saved(file_name, error, platform::last_error(), true);
     }
     if (!kept.empty()) {
       io::log_warning.message() << "'" << file_name << "' was not read whole; it is kept as '" << kept << "'";

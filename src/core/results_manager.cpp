@@ -8,10 +8,12 @@
 #include "foundation/files/atomic_file.h"
 #include "foundation/files/file_functions.h"
 #include "foundation/files/load_stream_file.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/log/log.h"
 #include "foundation/stream/shared_io.h"
 #include "platform/file_system.h"
 #include "platform/stored_file_guard.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 namespace nurax::ob::core {
@@ -108,6 +110,7 @@ bool ResultsManager::save() {
   std::string error;
   std::string kept;
   if (!impl_->guard.before_save(impl_->path, error, kept, impl_->steps)) {
+    static_cast<void>(save_notice().note_not_replaced(platform::host_path(impl_->path), platform::last_error()));
     io::log_warning.message() << "results not saved: " << error;
     return false;
   }

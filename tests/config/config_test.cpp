@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +15,10 @@
 #include <map>
 #include <stdexcept>
 
+#include "foundation/files/save_notice.h"
 #include "pak/pak_interface.h"
 #include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::lark {
@@ -232,6 +235,28 @@ TEST_F(ConfigFile, AFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_EQ(mDir.read("app.cfg.xml.damaged"), "<root><a b=\"kept\"/></root>");
     std::filesystem::remove(mDir.path() / "app.cfg.xml.damaged");
   }
+}
+
+// The user's configuration in the player's folder that cannot be read
+// whole, nor kept aside, is not replaced: the notice names the file that
+// stands in the way, not its folder.
+TEST_F(ConfigFile, AFileNotReplacedInTheGameFolderIsToldAsTheFileInTheWay) {
+  save_notice().reset_for_test();
+  const test::ScopedEnv data_home("XDG_DATA_HOME", mDir / "data");
+  const std::string path = mDir / "data/Tavrisk/Ostrel/tavrisk/config/app.cfg.xml";
+  mDir.write("data/Tavrisk/Ostrel/tavrisk/config/app.cfg.xml", "<root><a b=\"kept\"/></root>");
+  test::UnreadableFiles unreadable("app.cfg.xml", test::UnreadableFiles::At::open, EACCES);
+  Config config;
+  config.set_file_steps(&unreadable);
+  EXPECT_FALSE(config.load(path));
+  config.set<std::string>("a/@b", "defaults");
+  EXPECT_FALSE(config.save(path));
+  // Kept in the game's data folder, the settings go with the progress.
+  EXPECT_EQ(save_notice().failed_in_session(),
+            "Your progress and settings cannot be saved: the file '" + path +
+                "' could not be read whole and no copy of it could be made, so it is not replaced. Move it aside to "
+                "keep your progress and settings.");
+  save_notice().reset_for_test();
 }
 
 TEST_F(ConfigFile, ADamagedFileIsKeptAsideBeforeTheFirstSaveOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
@@ -194,6 +195,31 @@ TEST_F(PropertyFiles, AFullGameFolderIsToldOnceWithTheOtherSavesNotInABoxOfItsOw
   EXPECT_NE(boxes[0].find("the disk that holds the folder '" + dir / "data/Tavrisk/Ostrel/tavrisk/" + "' is full"),
             std::string::npos)
       << boxes[0];
+}
+
+// A file in the player's folder that cannot be read whole, nor kept aside,
+// is not replaced: the box names the file that stands in the way, not its
+// folder, and the session's end does not say the game is saved.
+TEST_F(PropertyFiles, AFileNotReplacedInTheGameFolderIsToldAsTheFileInTheWay) {
+  save_notice().reset_for_test();
+  const test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
+  path = dir / "data/Tavrisk/Ostrel/tavrisk/properties.xml";
+  test::UnreadableFiles unreadable("properties.xml", test::UnreadableFiles::At::open, EACCES);
+  {
+    LarkPropertyManager manager;
+    manager.set_file_steps(&unreadable);
+    dir.write("data/Tavrisk/Ostrel/tavrisk/properties.xml", "<r><a x=\"1\"/></r>");
+    EXPECT_THROW(manager.load(path), std::runtime_error);
+    manager.create_properties("r/b")->add_property(properties::PropertyPtr(new properties::Property("y", "2")));
+    EXPECT_FALSE(manager.save());
+  }
+  save_notice().show_pending();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("the file '" + path + "' could not be read whole and no copy of it could be made"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_FALSE(save_notice().failed_in_session().empty());
+  save_notice().reset_for_test();
 }
 
 TEST_F(PropertyFiles, AReadOnlyFileIsSavedAndLeftWritable) {

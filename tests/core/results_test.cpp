@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,11 +10,14 @@
 
 #include "core/profile.h"
 #include "foundation/files/atomic_file.h"
+#include "foundation/files/save_notice.h"
 #include "foundation/stream/factory.h"
 #include "foundation/stream/shared_io.h"
 #include "foundation/stream/stream.h"
+#include "platform/app_data_folders.h"
 #include "stored_bytes.h"
 #include "testkit/failing_file_steps.h"
+#include "testkit/scoped_env.h"
 #include "testkit/temp_dir.h"
 
 namespace nurax::ob::core::test {
@@ -182,6 +186,24 @@ TEST_F(Results, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(dir.read("saves/results.bin"), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), std::filesystem::directory_iterator()),
             1);
+}
+
+// In the game's folders, the refused save is told as every store's is: the
+// file that stands in the way is named, and the session is not saved.
+TEST_F(Results, AFileNotReplacedInTheGameFolderIsToldAsTheFileInTheWay) {
+  save_notice().reset_for_test();
+  const nurax::test::ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
+  const std::string stored = Lark::GetAppDataFolder() + "saves/results.bin";
+  {
+    ResultsManager results(stored, 10);
+    fill(results, {300});
+  }
+  nurax::test::UnreadableFiles unreadable("results.bin", nurax::test::UnreadableFiles::At::open, EACCES);
+  ResultsManager results(stored, 10, &unreadable);
+  results.add(table_id, row("x", 100));
+  EXPECT_NE(save_notice().failed_in_session().find("the file '" + stored + "' could not be read whole"),
+            std::string::npos);
+  save_notice().reset_for_test();
 }
 
 // A result whose class the reading program may not know; it ranks below
