@@ -62,11 +62,7 @@ Handle handle_of(int fd) {
 // A folder on a way is held as a place (O_PATH): one the user may only
 // pass through, not list, is reached and judged all the same.
 int open_at(int folder, const char* name, int flags) {
-  int fd;
-  do {
-    fd = ::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return open_retrying(folder, name, O_PATH | O_DIRECTORY | flags);
 }
 
 // A folder the walk reached, open: by the path the player names it
@@ -280,10 +276,7 @@ class Survey final : public FolderVisitor {
   // keeps leads to), named as the game names it.
   void list_below(const Place& place) {
     if (!listed_.insert(place.identity()).second) return;
-    int below;
-    do {
-      below = ::openat(place.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (below < 0 && errno == EINTR);
+    const int below = open_retrying(place.fd(), ".", O_RDONLY | O_DIRECTORY);
     if (below < 0) return;
     const Place* outer = listed_from_;
     listed_from_ = &place;

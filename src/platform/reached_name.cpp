@@ -17,6 +17,7 @@
 
 #include "platform/passed_folder.h"
 #include "platform/private_group.h"
+#include "platform/secure_open.h"
 
 namespace nurax::platform {
 
@@ -136,10 +137,7 @@ class HeldWay {
   bool theirs(uid_t owner) const { return owner == user_ || owner == 0; }
 
   std::optional<HeldFolder> opened(int folder, const char* name, int flags = O_NOFOLLOW) {
-    int fd;
-    do {
-      fd = ::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_retrying(folder, name, O_PATH | O_DIRECTORY | flags);
     if (fd < 0) {
       error_ = errno;
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/save_set.h"
+#include "platform/secure_open.h"
 
 namespace nurax::platform {
 
@@ -14,13 +15,6 @@ namespace {
 FileHandle refuse(int handle) {
   if (handle >= 0) ::close(handle);
   set_last_error(not_regular_file_error);
-  return invalid_file_handle;
-}
-
-// Closes a handle that failed its check, keeping the check's error.
-FileHandle refuse_with(int handle, int error) {
-  ::close(handle);
-  errno = error;
   return invalid_file_handle;
 }
 
@@ -36,14 +30,11 @@ FileHandle open_regular_at(int folder, const char* name, int flags, unsigned mod
   }
   // Not blocking, so that a FIFO put in its place meanwhile cannot stall
   // the open; the check on the open file decides.
-  int handle;
-  do {
-    handle = ::openat(folder, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
-  } while (handle < 0 && errno == EINTR);
+  const int handle = open_retrying(folder, name, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
   // A non-blocking open fails so only for what is no file: a FIFO without a
   // reader opened to be written, a socket, a device without its driver.
   if (handle < 0) return errno == ENXIO ? refuse(-1) : invalid_file_handle;
-  if (::fstat(handle, &opened) != 0) return refuse_with(handle, errno);
+  if (::fstat(handle, &opened) != 0) return refuse_open(handle);
   if (!S_ISREG(opened.st_mode)) return refuse(handle);
   const int status = ::fcntl(handle, F_GETFL);
   if (status >= 0) ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK);
@@ -61,7 +52,9 @@ FileHandle open_regular_file(const std::string& path, bool follow_links) {
   if (handle == invalid_file_handle) return invalid_file_handle;
   // Another user's file in the save set's folders is never read as the
   // player's, whatever its name or count of links: told at start.
-  return players_file(at, st) ? handle : refuse_with(handle, EACCES);
+  if (players_file(at, st)) return handle;
+  errno = EACCES;
+  return refuse_open(handle);
 }
 
 FileHandle open_regular_file_within(const std::string& path, std::uint64_t max_size) {

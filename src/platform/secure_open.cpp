@@ -15,14 +15,7 @@
 
 namespace nurax::platform {
 
-namespace {
-
-bool fail(int code) {
-  errno = code;
-  return false;
-}
-
-FileHandle open_retrying(int folder, const char* path, int flags, mode_t mode = 0) {
+FileHandle open_retrying(int folder, const char* path, int flags, mode_t mode) {
   int fd;
   do {
     fd = ::openat(folder, path, flags | O_CLOEXEC, mode);
@@ -30,12 +23,18 @@ FileHandle open_retrying(int folder, const char* path, int flags, mode_t mode = 
   return fd;
 }
 
-// Closes a handle that failed its check, keeping the check's error.
 FileHandle refuse_open(FileHandle fd) {
   const int code = errno;
   ::close(fd);
   errno = code;
   return invalid_file_handle;
+}
+
+namespace {
+
+bool fail(int code) {
+  errno = code;
+  return false;
 }
 
 bool passes_folder_check(FileHandle folder, mode_t forbidden_bits) {

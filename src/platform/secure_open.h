@@ -18,6 +18,12 @@ namespace nurax::platform {
 // function sets the last error (system_error.h) when it fails; a failed
 // check gives EACCES.
 
+// openat with O_CLOEXEC, tried again where a signal cut it short.
+[[nodiscard]] FileHandle open_retrying(int folder, const char* path, int flags, mode_t mode = 0);
+// Closes a handle that failed its check, keeping the check's error in
+// errno; invalid_file_handle.
+FileHandle refuse_open(FileHandle fd);
+
 // Opens a folder (O_DIRECTORY; a link to it is followed, since what is
 // checked is the folder opened) that this user owns and that neither its
 // group nor others may write to.
